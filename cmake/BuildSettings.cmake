@@ -1,0 +1,16 @@
+# Build-time settings of the application, written into a generated header.
+set(ZARVO_API_BASE_URL "https://api.zarvo.app/api/v1/" CACHE STRING "Built-in base address of the library service's interface")
+set(ZARVO_WEB_URL "https://zarvo.app" CACHE STRING "Origin of the public website")
+set(ZARVO_PACKAGE_NAME "com.dremmonvale.zarvo" CACHE STRING "Package name")
+set(ZARVO_VERSION_NAME "1.4.5" CACHE STRING "Version name")
+set(ZARVO_BUILD_NUMBER "10" CACHE STRING "Build number")
+
+# The base address must be https; plain http is allowed only on the loopback
+# interface, where tests and local runs point at a local service.
+if(NOT ZARVO_API_BASE_URL MATCHES "^https://[^/]+"
+   AND NOT ZARVO_API_BASE_URL MATCHES "^http://(127\\.0\\.0\\.1|localhost)(:[0-9]+)?(/|$)")
+  message(FATAL_ERROR "ZARVO_API_BASE_URL must be an https address (or http on 127.0.0.1/localhost): '${ZARVO_API_BASE_URL}'")
+endif()
+if(NOT ZARVO_WEB_URL MATCHES "^https://[^/]+")
+  message(FATAL_ERROR "ZARVO_WEB_URL must be an https origin: '${ZARVO_WEB_URL}'")
+endif()
