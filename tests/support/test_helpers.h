@@ -5,7 +5,10 @@
 #include <QString>
 #include <QTest>
 #include <QCoro/QCoroTask>
+#include <exception>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 
 // The object called objectName: root itself or any descendant; nullptr when none.
 template <class T>
@@ -26,9 +29,33 @@ inline bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 50
     return QTest::qWaitFor(predicate, timeoutMs);
 }
 
-// Runs a coroutine to its end and gives its result (or rethrows its exception).
+// Runs a coroutine to its end and gives its result, or rethrows what it threw.
+// (QCoro::waitFor never returns when the task throws.) Fails after timeoutMs.
 template <class T>
-T runTask(QCoro::Task<T>&& task)
+T runTask(QCoro::Task<T>&& task, int timeoutMs = 15000)
 {
-    return QCoro::waitFor(std::move(task));
+    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
+    std::optional<Stored> value;
+    std::exception_ptr error;
+    bool done = false;
+    auto drive = [](QCoro::Task<T> t, std::optional<Stored>& out, std::exception_ptr& err, bool& finished) -> QCoro::Task<void> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(t);
+                out.emplace(true);
+            } else {
+                out.emplace(co_await std::move(t));
+            }
+        } catch (...) {
+            err = std::current_exception();
+        }
+        finished = true;
+    };
+    auto running = drive(std::move(task), value, error, done);
+    if (!QTest::qWaitFor([&] { return done; }, timeoutMs))
+        throw std::runtime_error("runTask: the task did not finish in time");
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*value);
 }

@@ -2,6 +2,7 @@
 
 #include "toolkit/async.h"
 #include "toolkit/uncaught_errors.h"
+#include "support/test_helpers.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -41,8 +42,8 @@ private Q_SLOTS:
         SharedTask<int> shared(source());
         auto first = shared.task();
         auto second = shared.task();
-        QCOMPARE(QCoro::waitFor(first), 42);
-        QCOMPARE(QCoro::waitFor(second), 42);
+        QCOMPARE(runTask(std::move(first)), 42);
+        QCOMPARE(runTask(std::move(second)), 42);
         QCOMPARE(runs, 1);
         QVERIFY(shared.isSettled());
     }
@@ -50,15 +51,15 @@ private Q_SLOTS:
     void sharedTaskRethrowsToEveryAwaiter()
     {
         SharedTask<int> shared(after(1, 3, true));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, QCoro::waitFor(shared.task()));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, QCoro::waitFor(shared.task()));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(shared.task()));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(shared.task()));
     }
 
     void whenAllRunsTogetherAndKeepsOrder()
     {
         QElapsedTimer clock;
         clock.start();
-        auto [a, b] = QCoro::waitFor(whenAll(after(60, 1), after(60, 2)));
+        auto [a, b] = runTask(whenAll(after(60, 1), after(60, 2)));
         QCOMPARE(a, 1);
         QCOMPARE(b, 2);
         QVERIFY2(clock.elapsed() < 115, "the tasks ran one after the other");
@@ -66,7 +67,7 @@ private Q_SLOTS:
 
     void whenAllRethrowsTheFirstFailureAfterAllSettle()
     {
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, QCoro::waitFor(whenAll(after(5, 1), after(1, 2, true))));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(whenAll(after(5, 1), after(1, 2, true))));
     }
 };
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "toolkit/provider.h"
+#include "support/test_helpers.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -139,7 +140,7 @@ private Q_SLOTS:
         ProviderContainer container;
         auto a = container.watch(itemProvider(1), nullptr, [](const auto&) {});
         auto b = container.watch(itemProvider(2), nullptr, [](const auto&) {});
-        QCOMPARE(QCoro::waitFor(container.future(itemProvider(2))), QStringLiteral("item 2"));
+        QCOMPARE(runTask(container.future(itemProvider(2))), QStringLiteral("item 2"));
         QTRY_VERIFY(container.read(itemProvider(1)).hasValue());
         QCOMPARE(container.read(itemProvider(1)).value(), std::optional<QString>(QStringLiteral("item 1")));
         const int loadsBefore = itemLoads;
