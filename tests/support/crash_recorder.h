@@ -1,0 +1,27 @@
+#pragma once
+
+#include "utils/crash_reporter.h"
+
+#include <QList>
+#include <QStringList>
+
+// Collects what the code under test reports to CrashReporter while it lives.
+// One at a time: it takes the reporter's single observer slot and frees it again.
+class CrashRecorder
+{
+public:
+    CrashRecorder();
+    ~CrashRecorder();
+    CrashRecorder(const CrashRecorder&) = delete;
+    CrashRecorder& operator=(const CrashRecorder&) = delete;
+
+    const QList<RecordedError>& errors() const { return m_errors; }
+    const QList<RecordedUser>& users() const { return m_users; }
+    // The reasons of the recorded errors in order (absent ones as null texts).
+    QStringList reasons() const;
+    void clear();
+
+private:
+    QList<RecordedError> m_errors;
+    QList<RecordedUser> m_users;
+};
