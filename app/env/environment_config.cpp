@@ -107,6 +107,11 @@ QString EnvironmentConfig::currentBaseUrl()
     return server ? *server : BASE_API_URL();
 }
 
+QUrl EnvironmentConfig::requestUrl(const QString& pathOrAddress)
+{
+    return QUrl(currentBase().address).resolved(QUrl(pathOrAddress));
+}
+
 const QString& EnvironmentConfig::CONFIGS_URL()
 {
     static const QString url = resolve(QUrl(builtInBase().address), QStringLiteral("configs"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QtGlobal>
 #include <optional>
 
@@ -28,6 +29,10 @@ public:
 
     // serverBaseUrl when set, else BASE_API_URL.
     static QString currentBaseUrl();
+
+    // Where a request goes: a relative path resolved against the current base (taken
+    // with its trailing "/", so no segment of it is lost), a full address unchanged.
+    static QUrl requestUrl(const QString& pathOrAddress);
 
     // Always derived from the built-in base: the configuration decides the override.
     static const QString& CONFIGS_URL();

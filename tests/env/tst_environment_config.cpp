@@ -98,6 +98,29 @@ private Q_SLOTS:
         QCOMPARE(QUrl(*EnvironmentConfig::absoluteUrl(QStringLiteral("x.jpg"))).host(), builtIn.host());
     }
 
+    void requestUrl_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("relative path") << QStringLiteral("https://lib.test/api/v1/") << QStringLiteral("owner/copies/6")
+                                       << QStringLiteral("https://lib.test/api/v1/owner/copies/6");
+        QTest::newRow("base without slash keeps its last segment")
+            << QStringLiteral("https://lib.test/api/v1") << QStringLiteral("auth/login")
+            << QStringLiteral("https://lib.test/api/v1/auth/login");
+        QTest::newRow("full address unchanged") << QStringLiteral("https://lib.test/api/v1/")
+                                                << QStringLiteral("https://lib.test/api/marketplace")
+                                                << QStringLiteral("https://lib.test/api/marketplace");
+    }
+    void requestUrl()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        EnvironmentConfig::useServerBaseUrl(base);
+        QCOMPARE(EnvironmentConfig::requestUrl(path).toString(), expected);
+    }
+
     void legacyUrl_data()
     {
         QTest::addColumn<QString>("base");
