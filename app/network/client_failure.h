@@ -59,6 +59,6 @@ struct ClientFailure
         case Kind::ConnectionError: return QStringLiteral("connectionError");
         case Kind::Other: break;
         }
-        return QStringLiteral("unknown");
+        return QStringLiteral("other");
     }
 };

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -63,7 +64,7 @@ QList<QObject*> CrashReporter::navigatorObservers()
     return {};
 }
 
-void CrashReporter::setObserver(CrashReporterObserver newObserver)
+CrashReporterObserver CrashReporter::setObserver(CrashReporterObserver newObserver)
 {
-    observer() = std::move(newObserver);
+    return std::exchange(observer(), std::move(newObserver));
 }

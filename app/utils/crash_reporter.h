@@ -52,6 +52,6 @@ public:
     static QList<QObject*> navigatorObservers();
 
     // For tests: every recordError / setUser call is also handed to the observer.
-    // An empty observer removes it.
-    static void setObserver(CrashReporterObserver observer);
+    // An empty observer removes it. Returns the one it replaces.
+    static CrashReporterObserver setObserver(CrashReporterObserver observer);
 };

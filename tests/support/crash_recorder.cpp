@@ -2,7 +2,7 @@
 
 CrashRecorder::CrashRecorder()
 {
-    CrashReporter::setObserver({
+    m_previous = CrashReporter::setObserver({
         [this](const RecordedError& error) { m_errors.append(error); },
         [this](const RecordedUser& user) { m_users.append(user); },
     });
@@ -10,7 +10,7 @@ CrashRecorder::CrashRecorder()
 
 CrashRecorder::~CrashRecorder()
 {
-    CrashReporter::setObserver({});
+    CrashReporter::setObserver(std::move(m_previous));
 }
 
 QStringList CrashRecorder::reasons() const

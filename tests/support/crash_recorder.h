@@ -5,8 +5,8 @@
 #include <QList>
 #include <QStringList>
 
-// Collects what the code under test reports to CrashReporter while it lives.
-// One at a time: it takes the reporter's single observer slot and frees it again.
+// Collects what the code under test reports to CrashReporter while it lives. It
+// takes the reporter's single observer slot and gives it back to whoever had it.
 class CrashRecorder
 {
 public:
@@ -22,6 +22,7 @@ public:
     void clear();
 
 private:
+    CrashReporterObserver m_previous;
     QList<RecordedError> m_errors;
     QList<RecordedUser> m_users;
 };

@@ -73,6 +73,19 @@ private Q_SLOTS:
         CrashReporter::recordError(QStringLiteral("after"), QString());
         CrashReporter::setUser(QStringLiteral("1"), std::nullopt);
     }
+
+    void nestedRecorderHandsTheSlotBack()
+    {
+        CrashRecorder outer;
+        {
+            CrashRecorder inner;
+            CrashReporter::recordError(QStringLiteral("first"), QString());
+            QCOMPARE(inner.errors().size(), 1);
+        }
+        CrashReporter::recordError(QStringLiteral("second"), QString());
+        QCOMPARE(outer.errors().size(), 1);
+        QCOMPARE(outer.errors().first().error, QStringLiteral("second"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCrashReporter)
