@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// The options Firebase is brought up with on one platform.
+struct FirebaseOptions
+{
+    QString apiKey;
+    QString appId;
+    QString messagingSenderId;
+    QString projectId;
+    QString storageBucket;
+};
+
+// Raised when Firebase has no options for the platform the program runs on.
+class UnsupportedPlatformError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class DefaultFirebaseOptions
+{
+public:
+    // The options of the running platform. Firebase is set up for the Android
+    // application only, so on every platform this edition runs on it throws
+    // UnsupportedPlatformError.
+    static FirebaseOptions currentPlatform();
+};

@@ -1,0 +1,53 @@
+#include "models/response/api_response.h"
+
+namespace {
+
+const Json& nullJson()
+{
+    static const Json value;
+    return value;
+}
+
+const Json& entryOrNull(const Json& body, std::string_view key)
+{
+    const Json* value = JsonUtils::pick(body, {key});
+    return value ? *value : nullJson();
+}
+
+}  // namespace
+
+Envelope Envelope::fromJson(const Json& body)
+{
+    if (!body.is_object())
+        return {};
+    // "status" counts only when "success" is missing or null: pick stops at the
+    // first key that is present.
+    return {
+        JsonUtils::boolean(body, {"success", "status"}),
+        JsonUtils::string(body, {"code"}),
+        JsonUtils::string(body, {"message"}),
+    };
+}
+
+const Json& Envelope::dataOf(const Json& body)
+{
+    return entryOrNull(body, "data");
+}
+
+const Json& Envelope::metaOf(const Json& body)
+{
+    return entryOrNull(body, "meta");
+}
+
+const Json* listPayload(const Json& data, JsonUtils::Keys aliases)
+{
+    if (data.is_array())
+        return &data;
+    for (std::string_view alias : aliases)
+    {
+        const Json* value = JsonUtils::pick(data, {alias});
+        if (value && value->is_array())
+            return value;
+    }
+    return nullptr;
+}
