@@ -1,0 +1,142 @@
+#include "utils/utils.h"
+
+#include "utils/date_pattern.h"
+#include "utils/iso_date_time.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+QRegularExpression ignoringCase(const char* pattern)
+{
+    return QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
+}
+
+// Tags that carry structure become line breaks and bullets; every other tag goes.
+QString textWithoutTags(QString html)
+{
+    static const QRegularExpression scriptOrStyle = ignoringCase(R"(<(script|style)\b[^>]*>[\s\S]*?</\1>)");
+    static const QRegularExpression lineBreak = ignoringCase(R"(<br\s*/?>)");
+    // \b so that <link> is not taken for a list item.
+    static const QRegularExpression listItem = ignoringCase(R"(<li\b[^>]*>)");
+    static const QRegularExpression blockEnd = ignoringCase(R"(</(p|div|h[1-6]|li|tr|section|article|ul|ol|table)>)");
+    static const QRegularExpression anyTag(QStringLiteral("<[^>]+>"));
+    return html.replace(scriptOrStyle, QString())
+        .replace(lineBreak, QStringLiteral("\n"))
+        .replace(listItem, QStringLiteral("\n• "))
+        .replace(blockEnd, QStringLiteral("\n"))
+        .replace(anyTag, QString());
+}
+
+// In this order: "&amp;" comes second, so "&amp;lt;" ends as "<".
+QString withNamedEntitiesReplaced(QString text)
+{
+    static const std::pair<const char*, const char*> entities[] = {
+        {"&nbsp;", " "}, {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
+        {"&#39;", "'"}, {"&apos;", "'"}, {"&rsquo;", "’"}, {"&lsquo;", "‘"}, {"&rdquo;", "”"},
+        {"&ldquo;", "“"}, {"&mdash;", "—"}, {"&ndash;", "–"}, {"&hellip;", "…"}, {"&bull;", "•"},
+        {"&copy;", "©"},
+    };
+    for (const auto& [entity, character] : entities)
+        text.replace(QLatin1String(entity), QString::fromUtf8(character));
+    return text;
+}
+
+bool isUnicodeScalar(uint code)
+{
+    return code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+
+// "&#65;" and "&#x41;" become "A"; a reference that names no character stays as written.
+QString withNumericReferencesReplaced(const QString& text)
+{
+    static const QRegularExpression reference(QStringLiteral("&#(x?)([0-9a-fA-F]+);"));
+    QString result;
+    qsizetype copiedUpTo = 0;
+    for (const QRegularExpressionMatch& match : reference.globalMatch(text)) {
+        bool parsed = false;
+        const uint code = match.capturedView(2).toUInt(&parsed, match.capturedLength(1) > 0 ? 16 : 10);
+        if (!parsed || !isUnicodeScalar(code))
+            continue;
+        result += QStringView(text).sliced(copiedUpTo, match.capturedStart() - copiedUpTo);
+        const char32_t character = code;
+        result += QString::fromUcs4(&character, 1);
+        copiedUpTo = match.capturedEnd();
+    }
+    result += QStringView(text).sliced(copiedUpTo);
+    return result;
+}
+
+QString withWhitespaceTidied(const QString& text)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
+    static const QRegularExpression manyLineBreaks(QStringLiteral("\n{3,}"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.replace(blanks, QStringLiteral(" ")).trimmed();
+    return lines.join(QLatin1Char('\n')).replace(manyLineBreaks, QStringLiteral("\n\n")).trimmed();
+}
+
+QString localText(const QDateTime& moment, const QString& icuPattern)
+{
+    return QLocale().toString(moment.toLocalTime(), qtDateFormatFromIcuPattern(icuPattern));
+}
+
+} // namespace
+
+QString Utils::plainTextFromHtml(const std::optional<QString>& html)
+{
+    if (!html || html->trimmed().isEmpty())
+        return {};
+    return withWhitespaceTidied(withNumericReferencesReplaced(withNamedEntitiesReplaced(textWithoutTags(*html))));
+}
+
+QString Utils::formatAmount(std::optional<double> amount, const std::optional<QString>& currency)
+{
+    if (!amount || !std::isfinite(*amount))
+        return {};
+    double cents = std::round(*amount * 100) / 100;
+    if (cents == 0)
+        cents = 0; // no "-0"
+    const int decimals = std::abs(cents - std::round(cents)) >= 0.005 ? 2 : 0;
+    // The C locale omits group separators by default; amounts are always grouped.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    const QString number = locale.toString(cents, 'f', decimals);
+    if (currency && !currency->isEmpty())
+        return *currency + QLatin1Char(' ') + number;
+    return number;
+}
+
+QString Utils::formatDate(const std::optional<QString>& value, const QString& pattern)
+{
+    if (!value || value->isEmpty())
+        return {};
+    const std::optional<QDateTime> moment = parseIsoDateTime(*value);
+    return moment ? localText(*moment, pattern) : *value;
+}
+
+QString Utils::formatTime(const std::optional<QString>& value)
+{
+    const std::optional<QDateTime> moment = value ? parseIsoDateTime(*value) : std::nullopt;
+    return moment ? localText(*moment, QStringLiteral("h:mm a")) : QString();
+}
+
+QString Utils::formatDistance(std::optional<double> kilometres)
+{
+    if (!kilometres || !std::isfinite(*kilometres))
+        return {};
+    const double value = *kilometres == 0 ? 0.0 : *kilometres;
+    return QString::number(value, 'f', value == std::trunc(value) ? 0 : 1);
+}
+
+std::optional<QString> Utils::validateFields(const std::optional<QString>& value, const QString& message)
+{
+    if (!value || value->trimmed().isEmpty())
+        return message;
+    return std::nullopt;
+}
