@@ -2,7 +2,7 @@
 #include <QCoro/QCoroTask>
 
 #include "platform/keychain_credential_store.h"
-#include "support/await_blocking.h"
+#include "support/test_helpers.h"
 
 // Runs against a real Secret Service: under scripts/with-keyring a private D-Bus session
 // with an unlocked gnome-keyring. Without a session bus the suite skips.
@@ -26,11 +26,11 @@ int runWithoutKeyring(const QString& operation)
     KeychainCredentialStore store(uniqueService());
     try {
         if (operation == QLatin1String("read"))
-            awaitBlocking(store.read(QStringLiteral("token")));
+            runTask(store.read(QStringLiteral("token")));
         else if (operation == QLatin1String("write"))
-            awaitBlocking(store.write(QStringLiteral("token"), secret));
+            runTask(store.write(QStringLiteral("token"), secret));
         else
-            awaitBlocking(store.remove(QStringLiteral("token")));
+            runTask(store.remove(QStringLiteral("token")));
     } catch (const CredentialStoreError& error) {
         QTextStream(stdout) << error.what();
         return 3;
@@ -68,35 +68,35 @@ private Q_SLOTS:
         KeychainCredentialStore store(uniqueService());
         const QString key = QStringLiteral("token");
 
-        awaitBlocking(store.write(key, secret));
-        QCOMPARE(awaitBlocking(store.read(key)), std::optional<QString>(secret));
+        runTask(store.write(key, secret));
+        QCOMPARE(runTask(store.read(key)), std::optional<QString>(secret));
 
-        awaitBlocking(store.write(key, QStringLiteral("second")));
-        QCOMPARE(awaitBlocking(store.read(key)), std::optional<QString>(QStringLiteral("second")));
+        runTask(store.write(key, QStringLiteral("second")));
+        QCOMPARE(runTask(store.read(key)), std::optional<QString>(QStringLiteral("second")));
 
-        awaitBlocking(store.remove(key));
-        QCOMPARE(awaitBlocking(store.read(key)), std::nullopt);
+        runTask(store.remove(key));
+        QCOMPARE(runTask(store.read(key)), std::nullopt);
     }
 
     void missingEntryReadsAsNoneAndRemovesQuietly()
     {
         KeychainCredentialStore store(uniqueService());
-        QCOMPARE(awaitBlocking(store.read(QStringLiteral("never-written"))), std::nullopt);
-        awaitBlocking(store.remove(QStringLiteral("never-written")));
+        QCOMPARE(runTask(store.read(QStringLiteral("never-written"))), std::nullopt);
+        runTask(store.remove(QStringLiteral("never-written")));
     }
 
     void entriesAreSeparateByKeyAndService()
     {
         KeychainCredentialStore store(uniqueService());
         KeychainCredentialStore otherService(uniqueService() + QStringLiteral("-other"));
-        awaitBlocking(store.write(QStringLiteral("a"), QStringLiteral("value a")));
-        awaitBlocking(store.write(QStringLiteral("b"), QStringLiteral("value b")));
+        runTask(store.write(QStringLiteral("a"), QStringLiteral("value a")));
+        runTask(store.write(QStringLiteral("b"), QStringLiteral("value b")));
 
-        awaitBlocking(store.remove(QStringLiteral("a")));
+        runTask(store.remove(QStringLiteral("a")));
 
-        QCOMPARE(awaitBlocking(store.read(QStringLiteral("b"))), std::optional<QString>(QStringLiteral("value b")));
-        QCOMPARE(awaitBlocking(otherService.read(QStringLiteral("b"))), std::nullopt);
-        awaitBlocking(store.remove(QStringLiteral("b")));
+        QCOMPARE(runTask(store.read(QStringLiteral("b"))), std::optional<QString>(QStringLiteral("value b")));
+        QCOMPARE(runTask(otherService.read(QStringLiteral("b"))), std::nullopt);
+        runTask(store.remove(QStringLiteral("b")));
     }
 
     // A caller that drops its task does not stop the operation, and the job is freed
@@ -108,8 +108,8 @@ private Q_SLOTS:
             auto dropped = store.write(QStringLiteral("dropped"), secret);
         }
         // Jobs run one after another, so the dropped write is done when this read is.
-        QCOMPARE(awaitBlocking(store.read(QStringLiteral("dropped"))), std::optional<QString>(secret));
-        awaitBlocking(store.remove(QStringLiteral("dropped")));
+        QCOMPARE(runTask(store.read(QStringLiteral("dropped"))), std::optional<QString>(secret));
+        runTask(store.remove(QStringLiteral("dropped")));
     }
 
     void withoutKeyringFailsAndWritesNothingElsewhere_data()

@@ -2,7 +2,7 @@
 
 #include "platform/platform_services.h"
 #include "platform/settings_preference_store.h"
-#include "support/await_blocking.h"
+#include "support/test_helpers.h"
 #include "support/fake_platform_services.h"
 #include "utils/utils.h"
 
@@ -50,32 +50,32 @@ private Q_SLOTS:
 
     void freshInstallHasNoSession()
     {
-        QCOMPARE(awaitBlocking(Utils::getAccessToken()), std::nullopt);
-        QCOMPARE(awaitBlocking(Utils::getIsLoggedIn()), false);
-        QCOMPARE(awaitBlocking(Utils::getOnboardingSeen()), false);
+        QCOMPARE(runTask(Utils::getAccessToken()), std::nullopt);
+        QCOMPARE(runTask(Utils::getIsLoggedIn()), false);
+        QCOMPARE(runTask(Utils::getOnboardingSeen()), false);
     }
 
     void tokenIsKeptOnlyInTheProtectedStore()
     {
-        awaitBlocking(Utils::setAccessToken(QStringLiteral("abc")));
+        runTask(Utils::setAccessToken(QStringLiteral("abc")));
         QCOMPARE(protectedToken(), std::optional<QString>(QStringLiteral("abc")));
         QVERIFY(!preferences->contains(tokenKey));
-        QCOMPARE(awaitBlocking(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("abc")));
+        QCOMPARE(runTask(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("abc")));
 
-        awaitBlocking(Utils::removeAccessToken());
+        runTask(Utils::removeAccessToken());
         QCOMPARE(protectedToken(), std::nullopt);
-        QCOMPARE(awaitBlocking(Utils::getAccessToken()), std::nullopt);
+        QCOMPARE(runTask(Utils::getAccessToken()), std::nullopt);
     }
 
     void plainTokenMovesIntoTheProtectedStoreOnce()
     {
         preferences->setString(tokenKey, QStringLiteral("old"));
 
-        QCOMPARE(awaitBlocking(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("old")));
+        QCOMPARE(runTask(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("old")));
         QCOMPARE(protectedToken(), std::optional<QString>(QStringLiteral("old")));
         QVERIFY(!SettingsPreferenceStore(organisation, application).contains(tokenKey));
 
-        QCOMPARE(awaitBlocking(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("old")));
+        QCOMPARE(runTask(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("old")));
     }
 
     void plainTokenStaysWhenTheProtectedStoreFails()
@@ -83,26 +83,26 @@ private Q_SLOTS:
         preferences->setString(tokenKey, QStringLiteral("old"));
         credentials().setFailing(true);
 
-        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitBlocking(Utils::getAccessToken()));
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, runTask(Utils::getAccessToken()));
         QCOMPARE(preferences->string(tokenKey), std::optional<QString>(QStringLiteral("old")));
 
         credentials().setFailing(false);
-        QCOMPARE(awaitBlocking(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("old")));
+        QCOMPARE(runTask(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("old")));
     }
 
     void protectedTokenWinsOverAPlainLeftover()
     {
-        awaitBlocking(Utils::setAccessToken(QStringLiteral("new")));
+        runTask(Utils::setAccessToken(QStringLiteral("new")));
         preferences->setString(tokenKey, QStringLiteral("old"));
 
-        QCOMPARE(awaitBlocking(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("new")));
+        QCOMPARE(runTask(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("new")));
         QVERIFY(!preferences->contains(tokenKey));
     }
 
     void emptyPlainTokenIsNoToken()
     {
         preferences->setString(tokenKey, QString());
-        QCOMPARE(awaitBlocking(Utils::getAccessToken()), std::nullopt);
+        QCOMPARE(runTask(Utils::getAccessToken()), std::nullopt);
         QCOMPARE(protectedToken(), std::nullopt);
         QVERIFY(!preferences->contains(tokenKey));
     }
@@ -112,23 +112,23 @@ private Q_SLOTS:
         preferences->setString(tokenKey, QStringLiteral("old"));
         credentials().setFailing(true);
 
-        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitBlocking(Utils::removeAccessToken()));
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, runTask(Utils::removeAccessToken()));
         QVERIFY(!preferences->contains(tokenKey));
     }
 
     void flagsAreStoredUntilRemoved()
     {
-        awaitBlocking(Utils::setIsLoggedIn());
-        awaitBlocking(Utils::setOnboardingSeen());
+        runTask(Utils::setIsLoggedIn());
+        runTask(Utils::setOnboardingSeen());
         const SettingsPreferenceStore reopened(organisation, application);
         QCOMPARE(reopened.boolean(QStringLiteral("is_logged_in")), std::optional<bool>(true));
         QCOMPARE(reopened.boolean(QStringLiteral("onboarding_seen")), std::optional<bool>(true));
-        QCOMPARE(awaitBlocking(Utils::getIsLoggedIn()), true);
-        QCOMPARE(awaitBlocking(Utils::getOnboardingSeen()), true);
+        QCOMPARE(runTask(Utils::getIsLoggedIn()), true);
+        QCOMPARE(runTask(Utils::getOnboardingSeen()), true);
 
-        awaitBlocking(Utils::removeIsLoggedIn());
-        QCOMPARE(awaitBlocking(Utils::getIsLoggedIn()), false);
-        QCOMPARE(awaitBlocking(Utils::getOnboardingSeen()), true);
+        runTask(Utils::removeIsLoggedIn());
+        QCOMPARE(runTask(Utils::getIsLoggedIn()), false);
+        QCOMPARE(runTask(Utils::getOnboardingSeen()), true);
     }
 };
 
