@@ -46,10 +46,10 @@ void spawn(QCoro::Task<T>&& task, const QString& where = QString())
     detail::runDetached(detail::discardResult(std::move(task)), where);
 }
 
-// One running task whose result many callers await. Copies share the same result;
-// every awaiter resumes when the task settles, with its value or its exception.
+// A result that is set once and awaited by any number of callers. Awaiters resume
+// when it is completed (or failed), in the order they started waiting.
 template <class T>
-class SharedTask
+class Completer
 {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
@@ -58,25 +58,28 @@ class SharedTask
         std::exception_ptr error;
         bool settled = false;
         std::vector<std::coroutine_handle<>> waiters;
-
-        void settle()
-        {
-            settled = true;
-            auto ready = std::move(waiters);
-            for (auto handle : ready)
-                handle.resume();
-        }
     };
 
 public:
-    SharedTask() = default;
-    explicit SharedTask(QCoro::Task<T>&& task) : m_state(std::make_shared<State>())
-    {
-        drive(std::move(task), m_state);
-    }
+    Completer() : m_state(std::make_shared<State>()) {}
 
-    bool isValid() const { return bool(m_state); }
-    bool isSettled() const { return m_state && m_state->settled; }
+    bool isCompleted() const { return m_state->settled; }
+
+    template <class... V>
+    void complete(V&&... value)
+    {
+        if (m_state->settled)
+            return;
+        m_state->value.emplace(std::forward<V>(value)...);
+        settle();
+    }
+    void fail(std::exception_ptr error)
+    {
+        if (m_state->settled)
+            return;
+        m_state->error = error;
+        settle();
+    }
 
     auto operator co_await() const
     {
@@ -92,34 +95,68 @@ public:
                     return *state->value;
             }
         };
-        Q_ASSERT(m_state);
         return Awaiter{m_state};
     }
 
-    // A task that awaits this shared result; for APIs that hand out QCoro::Task.
-    QCoro::Task<T> task() const
+    // A task that gives the result; for APIs that hand out QCoro::Task.
+    QCoro::Task<T> future() const
     {
-        const SharedTask copy = *this;
+        const Completer copy = *this;
         co_return co_await copy;
     }
 
 private:
-    static QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<State> state)
+    void settle()
+    {
+        // Keep the state alive while awaiters run: one of them may drop the last copy.
+        auto state = m_state;
+        state->settled = true;
+        auto ready = std::move(state->waiters);
+        for (auto handle : ready)
+            handle.resume();
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+// One running task whose result many callers await. Copies share the same result.
+template <class T>
+class SharedTask
+{
+public:
+    SharedTask() = default;
+    explicit SharedTask(QCoro::Task<T>&& task) : m_result(Completer<T>())
+    {
+        drive(std::move(task), *m_result);
+    }
+
+    bool isValid() const { return m_result.has_value(); }
+    bool isSettled() const { return m_result && m_result->isCompleted(); }
+
+    auto operator co_await() const
+    {
+        Q_ASSERT(m_result);
+        return m_result->operator co_await();
+    }
+
+    QCoro::Task<T> task() const { return m_result->future(); }
+
+private:
+    static QCoro::Task<void> drive(QCoro::Task<T> task, Completer<T> result)
     {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(task);
-                state->value.emplace();
+                result.complete();
             } else {
-                state->value.emplace(co_await std::move(task));
+                result.complete(co_await std::move(task));
             }
         } catch (...) {
-            state->error = std::current_exception();
+            result.fail(std::current_exception());
         }
-        state->settle();
     }
 
-    std::shared_ptr<State> m_state;
+    std::optional<Completer<T>> m_result;
 };
 
 // Awaits every task (they all run at once) and gives their results in order.

@@ -1,0 +1,169 @@
+#include "toolkit/navigator.h"
+
+#include "toolkit/overlay_host.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace {
+const char* const kEntryProperty = "zarvoRouteName";
+QPointer<Navigator> rootNavigator;
+}  // namespace
+
+Navigator::Navigator(PageFactory factory, QWidget* parent) : QWidget(parent), m_factory(std::move(factory))
+{
+    m_layout = new QStackedLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+Navigator::~Navigator()
+{
+    // Awaiters resume later: the navigator is half destroyed now and they may look at it.
+    std::vector<Completer<QVariant>> pending;
+    for (auto& entry : m_entries)
+        pending.push_back(entry->result);
+    m_entries.clear();
+    for (auto& result : pending)
+        QTimer::singleShot(0, qApp, [result]() mutable { result.complete(QVariant()); });
+}
+
+Navigator::Entry& Navigator::addPage(const RouteSettings& settings)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->settings = settings;
+    std::unique_ptr<QWidget> page = m_factory ? m_factory(settings) : nullptr;
+    if (!page)
+        page = std::make_unique<QLabel>(settings.name);
+    page->setProperty(kEntryProperty, settings.name);
+    entry->page = page.get();
+    m_layout->addWidget(page.release());  // the layout's widget owns it now
+    m_entries.push_back(std::move(entry));
+    return *m_entries.back();
+}
+
+void Navigator::removeEntry(size_t index, const QVariant& result)
+{
+    std::unique_ptr<Entry> entry = std::move(m_entries[index]);
+    m_entries.erase(m_entries.begin() + qsizetype(index));
+    if (entry->page) {
+        m_layout->removeWidget(entry->page);
+        entry->page->hide();
+        entry->page->deleteLater();
+    }
+    entry->result.complete(result);
+}
+
+void Navigator::showTop()
+{
+    if (!m_entries.empty() && m_entries.back()->page) {
+        m_layout->setCurrentWidget(m_entries.back()->page);
+        m_entries.back()->page->setFocus(Qt::OtherFocusReason);
+    }
+    Q_EMIT currentChanged();
+}
+
+QCoro::Task<QVariant> Navigator::pushNamed(const QString& name, const QVariant& arguments)
+{
+    Entry& entry = addPage({name, arguments});
+    auto result = entry.result;
+    showTop();
+    return result.future();
+}
+
+QCoro::Task<QVariant> Navigator::pushReplacementNamed(const QString& name, const QVariant& arguments,
+                                                      const QVariant& result)
+{
+    const bool hadTop = !m_entries.empty();
+    Entry& entry = addPage({name, arguments});
+    auto pushed = entry.result;
+    showTop();
+    if (hadTop)
+        removeEntry(m_entries.size() - 2, result);
+    return pushed.future();
+}
+
+QCoro::Task<QVariant> Navigator::pushNamedAndRemoveUntil(const QString& name, const QVariant& arguments,
+                                                         const RoutePredicate& keep)
+{
+    Entry& entry = addPage({name, arguments});
+    auto pushed = entry.result;
+    showTop();
+    while (m_entries.size() > 1) {
+        const size_t below = m_entries.size() - 2;
+        if (keep && keep(m_entries[below]->settings))
+            break;
+        removeEntry(below, QVariant());
+    }
+    return pushed.future();
+}
+
+void Navigator::pop(const QVariant& result)
+{
+    if (m_entries.empty())
+        return;
+    removeEntry(m_entries.size() - 1, result);
+    showTop();
+}
+
+bool Navigator::maybePop(const QVariant& result)
+{
+    if (!canPop())
+        return false;
+    pop(result);
+    return true;
+}
+
+void Navigator::popUntil(const RoutePredicate& keep)
+{
+    while (canPop() && !(keep && keep(m_entries.back()->settings)))
+        removeEntry(m_entries.size() - 1, QVariant());
+    showTop();
+}
+
+QList<RouteSettings> Navigator::routes() const
+{
+    QList<RouteSettings> list;
+    for (const auto& entry : m_entries)
+        list.append(entry->settings);
+    return list;
+}
+
+RouteSettings Navigator::currentRoute() const
+{
+    return m_entries.empty() ? RouteSettings{} : m_entries.back()->settings;
+}
+
+QWidget* Navigator::currentPage() const
+{
+    return m_entries.empty() ? nullptr : m_entries.back()->page.data();
+}
+
+Navigator* Navigator::of(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* navigator = qobject_cast<Navigator*>(w))
+            return navigator;
+    }
+    return nullptr;
+}
+
+bool Navigator::isCurrent(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    if (auto* host = OverlayHost::find(widget); host && host->hasOpenOverlay() && !host->isAncestorOf(widget))
+        return false;
+    // Walk up through every enclosing stack: each must show the page that holds us.
+    const QWidget* child = widget;
+    for (QWidget* w = widget->parentWidget(); w; child = w, w = w->parentWidget()) {
+        if (auto* navigator = qobject_cast<Navigator*>(w)) {
+            if (navigator->currentPage() != child)
+                return false;
+        }
+    }
+    return true;
+}
+
+Navigator* Navigator::root() { return rootNavigator.data(); }
+void Navigator::setRoot(Navigator* navigator) { rootNavigator = navigator; }

@@ -1,0 +1,82 @@
+#pragma once
+
+// A stack of named pages. Used for the window's root stack and for nested stacks
+// (the staff shell). Pushing gives a task that completes with the page's result when
+// it is popped, and with an empty value when the page goes any other way.
+#include "toolkit/async.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QStackedLayout;
+
+struct RouteSettings
+{
+    QString name;
+    QVariant arguments;
+};
+
+class Navigator : public QWidget
+{
+    Q_OBJECT
+public:
+    // Makes the page widget for a route; the navigator takes ownership.
+    using PageFactory = std::function<std::unique_ptr<QWidget>(const RouteSettings&)>;
+    using RoutePredicate = std::function<bool(const RouteSettings&)>;
+
+    explicit Navigator(PageFactory factory, QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    QCoro::Task<QVariant> pushNamed(const QString& name, const QVariant& arguments = {});
+    // Replaces the top page; the replaced page's push completes with `result`.
+    QCoro::Task<QVariant> pushReplacementNamed(const QString& name, const QVariant& arguments = {},
+                                               const QVariant& result = {});
+    // Pushes, then removes every page below it down to the first that satisfies the
+    // predicate (a predicate that is always false clears the stack).
+    QCoro::Task<QVariant> pushNamedAndRemoveUntil(const QString& name, const QVariant& arguments,
+                                                  const RoutePredicate& keep);
+    void pop(const QVariant& result = {});
+    // Pops unless the top page is the only one; false when nothing was popped.
+    bool maybePop(const QVariant& result = {});
+    void popUntil(const RoutePredicate& keep);
+    bool canPop() const { return m_entries.size() > 1; }
+
+    QList<RouteSettings> routes() const;
+    RouteSettings currentRoute() const;
+    QWidget* currentPage() const;
+
+    // Whether the page holding `widget` is on top of its stack, every enclosing
+    // stack shows it, and no dialog or sheet covers the window.
+    static bool isCurrent(const QWidget* widget);
+    // The nearest stack that holds `widget`.
+    static Navigator* of(const QWidget* widget);
+    // The root stack of the application (set by the entry), for code without a screen.
+    static Navigator* root();
+    static void setRoot(Navigator* navigator);
+
+    static bool isNamed(const RouteSettings& route, const QString& name) { return route.name == name; }
+
+Q_SIGNALS:
+    void currentChanged();
+
+private:
+    struct Entry
+    {
+        RouteSettings settings;
+        QPointer<QWidget> page;
+        Completer<QVariant> result;
+    };
+
+    Entry& addPage(const RouteSettings& settings);
+    void removeEntry(size_t index, const QVariant& result);
+    void showTop();
+
+    PageFactory m_factory;
+    QStackedLayout* m_layout = nullptr;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+};

@@ -1,0 +1,211 @@
+#include <QtTest>
+
+#include "support/test_helpers.h"
+#include "toolkit/navigator.h"
+#include "toolkit/overlay_host.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+std::unique_ptr<QWidget> page(const RouteSettings& route)
+{
+    auto label = std::make_unique<QLabel>(route.name);
+    label->setObjectName(route.name);
+    return label;
+}
+
+// Captures what an awaited push or dialog completed with.
+struct Outcome {
+    bool done = false;
+    QVariant value;
+};
+QCoro::Task<void> capture(QCoro::Task<QVariant> task, Outcome& outcome)
+{
+    outcome.value = co_await std::move(task);
+    outcome.done = true;
+}
+
+QStringList names(const Navigator& navigator)
+{
+    QStringList list;
+    for (const auto& route : navigator.routes())
+        list << route.name;
+    return list;
+}
+}  // namespace
+
+class TestNavigator : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void popCompletesThePushWithItsResult()
+    {
+        Navigator navigator(page);
+        navigator.pushNamed(QStringLiteral("/"));
+        Outcome outcome;
+        auto running = capture(navigator.pushNamed(QStringLiteral("/detail"), 5), outcome);
+        QCOMPARE(navigator.currentRoute().arguments.toInt(), 5);
+        QVERIFY(navigator.canPop());
+        navigator.pop(QStringLiteral("saved"));
+        QVERIFY(outcome.done);
+        QCOMPARE(outcome.value.toString(), QStringLiteral("saved"));
+        QVERIFY(!navigator.maybePop());
+    }
+
+    void everyOtherRemovalCompletesEmpty()
+    {
+        Navigator navigator(page);
+        navigator.pushNamed(QStringLiteral("/"));
+        Outcome replaced, cleared;
+        auto a = capture(navigator.pushNamed(QStringLiteral("/a")), replaced);
+        navigator.pushReplacementNamed(QStringLiteral("/b"));
+        QVERIFY(replaced.done);
+        QVERIFY(!replaced.value.isValid());
+
+        auto b = capture(navigator.pushNamed(QStringLiteral("/c")), cleared);
+        navigator.pushNamedAndRemoveUntil(QStringLiteral("/login"), {}, [](const RouteSettings&) { return false; });
+        QVERIFY(cleared.done);
+        QCOMPARE(names(navigator), QStringList{QStringLiteral("/login")});
+    }
+
+    void destroyedNavigatorStillCompletesItsAwaiters()
+    {
+        Outcome outcome;
+        std::optional<QCoro::Task<void>> running;
+        {
+            Navigator navigator(page);
+            running.emplace(capture(navigator.pushNamed(QStringLiteral("/")), outcome));
+        }
+        QTRY_VERIFY(outcome.done);
+    }
+
+    void popUntilAndRemoveUntilKeepTheNamedRoute()
+    {
+        Navigator navigator(page);
+        for (const char* name : {"/", "/a", "/b", "/c"})
+            navigator.pushNamed(QString::fromLatin1(name));
+        navigator.popUntil([](const RouteSettings& r) { return r.name == QStringLiteral("/a"); });
+        QCOMPARE(names(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/a")}));
+        navigator.pushNamedAndRemoveUntil(QStringLiteral("/z"), {}, [](const RouteSettings& r) { return r.name == QStringLiteral("/"); });
+        QCOMPARE(names(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/z")}));
+    }
+
+    void isCurrentFollowsNestedStacksAndOverlays()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        Navigator root([](const RouteSettings& route) -> std::unique_ptr<QWidget> {
+            if (route.name == QStringLiteral("/shell"))
+                return std::make_unique<Navigator>(page);
+            return page(route);
+        }, &window);
+        root.resize(800, 600);
+        window.show();
+        root.pushNamed(QStringLiteral("/shell"));
+        auto* inner = qobject_cast<Navigator*>(root.currentPage());
+        QVERIFY(inner);
+        inner->pushNamed(QStringLiteral("/dashboard"));
+        QWidget* dashboard = inner->currentPage();
+        QVERIFY(Navigator::isCurrent(dashboard));
+        QCOMPARE(Navigator::of(dashboard), inner);
+
+        inner->pushNamed(QStringLiteral("/scan"));
+        QVERIFY(!Navigator::isCurrent(dashboard));
+        inner->pop();
+        QVERIFY(Navigator::isCurrent(dashboard));
+
+        root.pushNamed(QStringLiteral("/other"));
+        QVERIFY(!Navigator::isCurrent(dashboard));
+        root.pop();
+
+        auto dialogTask = OverlayHost::of(&window)->show(std::make_unique<QLabel>(QStringLiteral("dialog")));
+        QVERIFY(!Navigator::isCurrent(dashboard));
+        OverlayHost::of(&window)->close(OverlayHost::of(&window)->topOverlay());
+        QVERIFY(Navigator::isCurrent(dashboard));
+    }
+};
+
+class TestOverlayHost : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void resultAndDismissal_data()
+    {
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("button result") << false << "close" << true << "ok";
+        QTest::newRow("escape dismisses") << true << "escape" << true << "";
+        QTest::newRow("escape ignored when not dismissible") << false << "escape" << false << "";
+        QTest::newRow("scrim click dismisses") << true << "scrim" << true << "";
+        QTest::newRow("scrim click ignored when not dismissible") << false << "scrim" << false << "";
+    }
+
+    void resultAndDismissal()
+    {
+        QFETCH(bool, dismissible);
+        QFETCH(QString, how);
+        QFETCH(bool, closed);
+        QFETCH(QString, result);
+
+        QWidget window;
+        window.resize(800, 600);
+        auto* beneath = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        beneath->setFocus();
+
+        auto content = std::make_unique<QPushButton>(QStringLiteral("OK"));
+        content->setFixedSize(200, 100);
+        QPushButton* button = content.get();
+        OverlayHost* host = OverlayHost::of(&window);
+        Outcome outcome;
+        auto running = capture(host->show(std::move(content), OverlayOptions{OverlayOptions::Placement::Center, dismissible}), outcome);
+        QVERIFY(host->hasOpenOverlay());
+
+        // Focus cannot move to the page beneath while the dialog is open.
+        beneath->setFocus();
+        QVERIFY(!beneath->hasFocus());
+
+        if (how == QStringLiteral("close"))
+            host->close(button, QStringLiteral("ok"));
+        else if (how == QStringLiteral("escape"))
+            QTest::keyClick(button, Qt::Key_Escape);
+        else
+            QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(5, 5));
+
+        QCOMPARE(outcome.done, closed);
+        QCOMPARE(host->hasOpenOverlay(), !closed);
+        if (closed)
+            QCOMPARE(outcome.value.toString(), result);
+        else
+            host->close(button);
+    }
+
+    void oneToastAtATime()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        OverlayHost* host = OverlayHost::of(&window);
+        host->showToast(std::make_unique<QLabel>(QStringLiteral("first")), 5000);
+        QPointer<QWidget> first = host->currentToast();
+        host->showToast(std::make_unique<QLabel>(QStringLiteral("second")), 30);
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(window.findChildren<QLabel*>().size(), 1);
+        QTRY_VERIFY(host->currentToast() == nullptr);
+        QVERIFY(!host->isVisible());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestNavigator navigator;
+    TestOverlayHost overlay;
+    return QTest::qExec(&navigator, argc, argv) | QTest::qExec(&overlay, argc, argv);
+}
+#include "tst_navigator.moc"
