@@ -4,6 +4,7 @@
 // without awaiting it (with its failure reported, not dropped), one in-flight result
 // that several callers await, and awaiting several tasks at once.
 #include <QString>
+#include <QVariant>
 #include <QCoro/QCoroTask>
 
 #include <coroutine>
@@ -158,6 +159,10 @@ private:
 
     std::optional<Completer<T>> m_result;
 };
+
+// Completes each with an empty value on a later turn of the event loop: for owners
+// that are being destroyed, whose awaiters must not resume into a half-gone object.
+void completeLater(std::vector<Completer<QVariant>> pending);
 
 // Awaits every task (they all run at once) and gives their results in order.
 // When several fail, the first failure in argument order is rethrown after all settle.

@@ -24,8 +24,7 @@ Navigator::~Navigator()
     for (auto& entry : m_entries)
         pending.push_back(entry->result);
     m_entries.clear();
-    for (auto& result : pending)
-        QTimer::singleShot(0, qApp, [result]() mutable { result.complete(QVariant()); });
+    completeLater(std::move(pending));
 }
 
 Navigator::Entry& Navigator::addPage(const RouteSettings& settings)

@@ -40,8 +40,7 @@ OverlayHost::~OverlayHost()
     for (auto& overlay : m_overlays)
         pending.push_back(overlay->result);
     m_overlays.clear();
-    for (auto& result : pending)
-        QTimer::singleShot(0, qApp, [result]() mutable { result.complete(QVariant()); });
+    completeLater(std::move(pending));
 }
 
 OverlayHost* OverlayHost::find(const QWidget* widget)

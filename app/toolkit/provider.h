@@ -305,77 +305,87 @@ template <class P> auto& Ref::notifier(const P& provider) const { return m_conta
 // ---------------------------------------------------------------------------
 // Provider kinds
 
+// What every kind shares: a name, a builder and its element type.
+template <class Derived, class BuilderT>
+class BuiltProvider : public ProviderBase
+{
+public:
+    using Builder = BuilderT;
+    BuiltProvider(const char* name, Builder builder, AutoDispose autoDispose)
+        : ProviderBase(name, autoDispose), m_builder(std::move(builder))
+    {
+    }
+    const Builder& builder() const { return m_builder; }
+    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override
+    {
+        return std::make_unique<typename Derived::Element>(c, *this);
+    }
+
+private:
+    Builder m_builder;
+};
+
+// An element whose value its builder gives at once.
+template <class P, class T>
+class SyncElement : public ValueElement<T>
+{
+public:
+    using ValueElement<T>::ValueElement;
+
+protected:
+    void build() override
+    {
+        const auto& p = static_cast<const P&>(this->m_provider);
+        Ref ref(this->m_container, *this);
+        this->setValue(this->m_container.builderOf(p)(ref));
+    }
+};
+
 // A value computed from other providers, or a service (a repository, a client).
 template <class T>
-class Provider : public ProviderBase
+class Provider : public BuiltProvider<Provider<T>, std::function<T(Ref&)>>
 {
 public:
     using Value = T;
     using Builder = std::function<T(Ref&)>;
 
-    class Element : public ValueElement<T>
+    class Element : public SyncElement<Provider, T>
     {
     public:
-        using ValueElement<T>::ValueElement;
+        using SyncElement<Provider, T>::SyncElement;
         void invalidate() override
         {
             this->m_dirty = true;
             if (this->inUse())
                 this->ensureBuilt();
         }
-
-    protected:
-        void build() override
-        {
-            const auto& p = static_cast<const Provider&>(this->m_provider);
-            Ref ref(this->m_container, *this);
-            this->setValue(this->m_container.builderOf(p)(ref));
-        }
     };
 
     Provider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::No)
-        : ProviderBase(name, autoDispose), m_builder(std::move(builder))
+        : BuiltProvider<Provider, Builder>(name, std::move(builder), autoDispose)
     {
     }
-    const Builder& builder() const { return m_builder; }
-    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override { return std::make_unique<Element>(c, *this); }
-
-private:
-    Builder m_builder;
 };
 
 // A value that screens set; invalidate returns it to its initial value.
 template <class T>
-class StateProvider : public ProviderBase
+class StateProvider : public BuiltProvider<StateProvider<T>, std::function<T(Ref&)>>
 {
 public:
     using Value = T;
     using Builder = std::function<T(Ref&)>;
 
-    class Element : public ValueElement<T>
+    class Element : public SyncElement<StateProvider, T>
     {
     public:
-        using ValueElement<T>::ValueElement;
-        void invalidate() override { build(); }
-
-    protected:
-        void build() override
-        {
-            const auto& p = static_cast<const StateProvider&>(this->m_provider);
-            Ref ref(this->m_container, *this);
-            this->setValue(this->m_container.builderOf(p)(ref));
-        }
+        using SyncElement<StateProvider, T>::SyncElement;
+        void invalidate() override { this->build(); }
     };
 
     StateProvider(const char* name, Builder initial, AutoDispose autoDispose = AutoDispose::No)
-        : ProviderBase(name, autoDispose), m_builder(std::move(initial))
+        : BuiltProvider<StateProvider, Builder>(name, std::move(initial), autoDispose)
     {
     }
-    const Builder& builder() const { return m_builder; }
-    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override { return std::make_unique<Element>(c, *this); }
-
-private:
-    Builder m_builder;
 };
 
 // The QObject half of every notifier: QPointer guards after co_await need it.
@@ -409,7 +419,7 @@ private:
 };
 
 template <class N>
-class NotifierProvider : public ProviderBase
+class NotifierProvider : public BuiltProvider<NotifierProvider<N>, std::function<std::unique_ptr<N>(Ref&)>>
 {
 public:
     using Value = typename N::State;
@@ -456,20 +466,15 @@ public:
     };
 
     NotifierProvider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::Yes)
-        : ProviderBase(name, autoDispose), m_builder(std::move(builder))
+        : BuiltProvider<NotifierProvider, Builder>(name, std::move(builder), autoDispose)
     {
     }
-    const Builder& builder() const { return m_builder; }
-    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override { return std::make_unique<Element>(c, *this); }
-
-private:
-    Builder m_builder;
 };
 
 // A value loaded asynchronously: loading, then data or error. A reload keeps the
 // previous value (marked refreshing) and drops the result of any older load.
 template <class T>
-class FutureProvider : public ProviderBase
+class FutureProvider : public BuiltProvider<FutureProvider<T>, std::function<QCoro::Task<T>(Ref&)>>
 {
 public:
     using Value = AsyncValue<T>;
@@ -525,14 +530,9 @@ public:
     };
 
     FutureProvider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::Yes)
-        : ProviderBase(name, autoDispose), m_builder(std::move(builder))
+        : BuiltProvider<FutureProvider, Builder>(name, std::move(builder), autoDispose)
     {
     }
-    const Builder& builder() const { return m_builder; }
-    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override { return std::make_unique<Element>(c, *this); }
-
-private:
-    Builder m_builder;
 };
 
 // One provider per key: libraryDetailProvider(5). Members are made on first use and
