@@ -30,11 +30,12 @@ Navigator::~Navigator()
 Navigator::Entry& Navigator::addPage(const RouteSettings& settings)
 {
     auto entry = std::make_unique<Entry>();
-    entry->settings = settings;
-    std::unique_ptr<QWidget> page = m_factory ? m_factory(settings) : nullptr;
+    NavigatorPage resolved = m_factory ? m_factory(settings) : NavigatorPage{settings, nullptr};
+    entry->settings = resolved.settings;
+    std::unique_ptr<QWidget> page = std::move(resolved.widget);
     if (!page)
         page = std::make_unique<QLabel>(settings.name);
-    page->setProperty(kEntryProperty, settings.name);
+    page->setProperty(kEntryProperty, entry->settings.name);
     entry->page = page.get();
     m_layout->addWidget(page.release());  // the layout's widget owns it now
     m_entries.push_back(std::move(entry));

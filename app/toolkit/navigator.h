@@ -21,12 +21,20 @@ struct RouteSettings
     QVariant arguments;
 };
 
+// What a route name resolves to: the settings the stack records (a route table may
+// rename it, e.g. to the page it substitutes) and the page widget.
+struct NavigatorPage
+{
+    RouteSettings settings;
+    std::unique_ptr<QWidget> widget;
+};
+
 class Navigator : public QWidget
 {
     Q_OBJECT
 public:
-    // Makes the page widget for a route; the navigator takes ownership.
-    using PageFactory = std::function<std::unique_ptr<QWidget>(const RouteSettings&)>;
+    // Resolves a requested route; the navigator takes ownership of the page.
+    using PageFactory = std::function<NavigatorPage(const RouteSettings&)>;
     using RoutePredicate = std::function<bool(const RouteSettings&)>;
 
     explicit Navigator(PageFactory factory, QWidget* parent = nullptr);

@@ -9,11 +9,11 @@
 #include <QPushButton>
 
 namespace {
-std::unique_ptr<QWidget> page(const RouteSettings& route)
+NavigatorPage page(const RouteSettings& route)
 {
     auto label = std::make_unique<QLabel>(route.name);
     label->setObjectName(route.name);
-    return label;
+    return {route, std::move(label)};
 }
 
 // Captures what an awaited push or dialog completed with.
@@ -81,6 +81,16 @@ private Q_SLOTS:
         QTRY_VERIFY(outcome.done);
     }
 
+    void theStackRecordsTheResolvedName()
+    {
+        Navigator navigator([](const RouteSettings& route) -> NavigatorPage {
+            return page(route.name == QStringLiteral("/home") ? RouteSettings{QStringLiteral("/notice"), route.arguments} : route);
+        });
+        navigator.pushNamed(QStringLiteral("/home"), 3);
+        QCOMPARE(navigator.currentRoute().name, QStringLiteral("/notice"));
+        QCOMPARE(navigator.currentRoute().arguments.toInt(), 3);
+    }
+
     void popUntilAndRemoveUntilKeepTheNamedRoute()
     {
         Navigator navigator(page);
@@ -96,9 +106,9 @@ private Q_SLOTS:
     {
         QWidget window;
         window.resize(800, 600);
-        Navigator root([](const RouteSettings& route) -> std::unique_ptr<QWidget> {
+        Navigator root([](const RouteSettings& route) -> NavigatorPage {
             if (route.name == QStringLiteral("/shell"))
-                return std::make_unique<Navigator>(page);
+                return {route, std::make_unique<Navigator>(page)};
             return page(route);
         }, &window);
         root.resize(800, 600);
