@@ -16,7 +16,7 @@ qreal tightSpacing(qreal fontSize)
 TextStyle makeStyle(qreal fontSize, QFont::Weight weight, const QColor& color, std::optional<qreal> height,
                     std::optional<qreal> letterSpacing)
 {
-    TextStyle style{AppFonts::font(fontSize, weight), color, fontSize, height};
+    TextStyle style{AppFonts::font(fontSize, weight), color, fontSize, height, letterSpacing.value_or(0.0)};
     if (letterSpacing)
         style.font.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);
     return style;

@@ -23,8 +23,8 @@ struct TextStyle
     QColor color;
     qreal fontSize = 14;               // logical pixels
     std::optional<qreal> height;       // line height; none keeps the font's own
+    qreal letterSpacing = 0;           // as designed; the font holds it to 1/64 px
 
-    qreal letterSpacing() const { return font.letterSpacing(); }
     TextStyle withColor(const QColor& newColor) const;
 };
 

@@ -73,6 +73,14 @@ OtpCodeField::OtpCodeField(const OtpCodeFieldOptions& options, QWidget* parent)
     m_fromLooks = m_toLooks;
 }
 
+// The input outlives this part of the object: it is deleted with the children and
+// reports its last focus and cursor moves on the way out.
+OtpCodeField::~OtpCodeField()
+{
+    m_input->removeEventFilter(this);
+    m_input->disconnect(this);
+}
+
 QString OtpCodeField::text() const
 {
     return m_input->text();

@@ -26,6 +26,7 @@ class OtpCodeField : public QWidget
 
 public:
     explicit OtpCodeField(const OtpCodeFieldOptions& options, QWidget* parent = nullptr);
+    ~OtpCodeField() override;
 
     QString text() const;
     void setText(const QString& text);
