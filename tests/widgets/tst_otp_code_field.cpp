@@ -124,6 +124,25 @@ private Q_SLOTS:
         QCOMPARE(m_field->input()->accessibleName(), QStringLiteral("Verification code"));
     }
 
+    void autofocusTakesFocusWhenShown()
+    {
+        QWidget window;
+        auto* field = new OtpCodeField({.autofocus = true}, &window);
+        QVERIFY(showActive(window));
+        QVERIFY(field->input()->hasFocus());
+        QTest::keyClicks(field->input(), QStringLiteral("42"));
+        QCOMPARE(field->text(), QStringLiteral("42"));
+    }
+
+    void firstBoxStartsAtTheLeadingEdge()
+    {
+        QCOMPARE(m_field->layoutDirection(), Qt::LeftToRight);
+        QVERIFY(m_field->boxRect(0).left() < m_field->boxRect(5).left());
+        m_field->setLayoutDirection(Qt::RightToLeft);
+        QVERIFY(m_field->boxRect(0).left() > m_field->boxRect(5).left());
+        QCOMPARE(m_field->boxRect(0).right(), m_field->input()->geometry().right() + 1.0);
+    }
+
 private:
     std::unique_ptr<OtpCodeField> m_field;
     std::unique_ptr<QSignalSpy> m_changed;
