@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+
+// 0xAARRGGBB as the designs write colours.
+constexpr QColor argb(quint32 value)
+{
+    return QColor(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF), int(value >> 24));
+}
+
+// The same colour with another opacity (0 to 1).
+inline QColor withOpacity(QColor color, qreal opacity)
+{
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+// The colour a fraction t (0 to 1) of the way from one colour to another.
+inline QColor lerpColor(const QColor& from, const QColor& to, qreal t)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+}
+
+// The application's palette.
+struct AppColors
+{
+    static constexpr QColor primary = argb(0xFF1A5A61);        // teal
+    static constexpr QColor secondary = argb(0xFF2B7A82);
+    static constexpr QColor onPrimary = argb(0xFFFFFFFF);
+    static constexpr QColor bodyText = argb(0xFF1E3B40);       // body text, on-surface
+    static constexpr QColor ink = argb(0xFF13343A);            // headings, app bar text and icons
+    static constexpr QColor sand = argb(0xFFF3EEE4);           // page background
+    static constexpr QColor surface = argb(0xFFFFFFFF);
+    static constexpr QColor outline = argb(0xFFE2DACB);        // borders, drag handle
+    static constexpr QColor divider = argb(0xFFEAE3D6);
+    static constexpr QColor error = argb(0xFFC0392B);
+    static constexpr QColor drawerScrim = argb(0x8A13343A);
+
+    // The kit's own shades.
+    static constexpr QColor sage = argb(0xFFE2EEEE);           // pale sage fills
+    static constexpr QColor muted = argb(0xFF5C6F73);
+    static constexpr QColor hint = argb(0xFF8A979A);
+    static constexpr QColor errorText = argb(0xFFB3261E);
+    static constexpr QColor errorFill = argb(0xFFFCEEEE);
+    static constexpr QColor displayFill = argb(0xFFEDE7DB);    // read-only display fields
+    static constexpr QColor cream = argb(0xFFFFFCF5);          // the book loader's pages
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+
+// The typefaces compiled into the application: Inter for every text, Noto Nastaliq
+// Urdu where Inter has no glyph (Urdu), and the Material icon font.
+class AppFonts
+{
+public:
+    // Registers the bundled fonts with the font database; later calls do nothing.
+    // Needs the GUI application object.
+    static void load();
+
+    // The family the loader reports for Inter, or "Inter" when it reports none.
+    static QString bodyFamily();
+    static QString urduFamily();
+    static QString iconFamily();
+
+    // A font of the body family (falling back to Urdu) at a size in logical pixels.
+    static QFont font(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+    static QFont iconFont(qreal pixelSize);
+
+    // Urdu glyphs come from the Nastaliq face, which needs far taller lines than Inter;
+    // Qt sizes lines by the first family only, so callers make room themselves.
+    static bool hasUrduText(QStringView text);
+    static QFontMetricsF urduMetrics(const QFont& font);
+    // The height of one line of an editor: taller while the interface is in Urdu, where
+    // most typed and hint texts are Urdu.
+    static qreal editorLineHeight(const QFont& font);
+
+    // Fonts are sized in logical pixels throughout the kit; QFont wants points
+    // for fractional sizes.
+    static qreal pointSizeForPixels(qreal pixelSize);
+};

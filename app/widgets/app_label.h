@@ -1,0 +1,99 @@
+#pragma once
+
+#include "theme/app_text_style.h"
+
+#include <QLabel>
+#include <QTextLayout>
+#include <memory>
+#include <vector>
+
+// Lays out and draws one block of plain text: wrapped or on one line, at most a
+// number of lines with an ellipsis where text is cut, with the style's line height.
+class TextBlock
+{
+public:
+    struct Options
+    {
+        bool wrap = true;
+        int maxLines = 0;                                // 0: no limit
+        Qt::Alignment alignment = Qt::AlignLeading;      // horizontal part only
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QString trailingText = {};                         // drawn right after the text
+        QColor trailingColor = {};
+    };
+
+    TextBlock(const QString& text, const TextStyle& style, const Options& options);
+    ~TextBlock();
+    TextBlock(const TextBlock&) = delete;
+    TextBlock& operator=(const TextBlock&) = delete;
+
+    // Lays the text out in a width; a negative width lays it out unconstrained.
+    void layout(qreal width);
+
+    QSizeF size() const { return m_size; }
+    bool isElided() const { return m_elided; }
+    QStringList lineTexts() const;
+    void draw(QPainter& painter, const QPointF& topLeft) const;
+
+private:
+    struct Line
+    {
+        QTextLayout* layout;
+        int index;
+    };
+
+    std::unique_ptr<QTextLayout> makeLayout(const QString& text, bool withTrailing) const;
+    qreal placeLine(QTextLayout& layout, QTextLine& line, qreal width, qreal top) const;
+
+    QString m_text;
+    TextStyle m_style;
+    Options m_options;
+    std::unique_ptr<QTextLayout> m_body;
+    std::unique_ptr<QTextLayout> m_elidedLine;
+    std::vector<Line> m_lines;
+    QSizeF m_size;
+    bool m_elided = false;
+};
+
+// The kit's label: plain text only (service data can never inject markup), in a
+// TextStyle, with an optional line limit (the last line ends with an ellipsis) and an
+// optional trailing run in another colour (the red " *" of a required field).
+// Without word wrap it keeps to one line and ends with an ellipsis when too narrow.
+class AppLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit AppLabel(QWidget* parent = nullptr);
+    AppLabel(const QString& text, const TextStyle& style, QWidget* parent = nullptr);
+
+    void setTextStyle(const TextStyle& style);
+    const TextStyle& textStyle() const { return m_style; }
+
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
+
+    void setTrailingText(const QString& text, const QColor& color);
+    QString trailingText() const { return m_trailingText; }
+
+    // The lines the label shows at its current width.
+    QStringList visibleLines() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    std::unique_ptr<TextBlock> makeBlock(qreal width) const;
+    QSize withMargins(QSizeF size) const;
+
+    TextStyle m_style;
+    int m_maxLines = 0;
+    QString m_trailingText;
+    QColor m_trailingColor;
+};

@@ -1,0 +1,34 @@
+#include "widgets/icon_view.h"
+
+#include <QPainter>
+#include <cmath>
+
+IconView::IconView(AppIcon icon, qreal size, const QColor& color, QWidget* parent)
+    : QWidget(parent), m_icon(icon), m_size(size), m_color(color)
+{
+    setFixedSize(sizeHint());
+}
+
+void IconView::setAppIcon(AppIcon icon)
+{
+    m_icon = icon;
+    update();
+}
+
+void IconView::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+QSize IconView::sizeHint() const
+{
+    const int edge = int(std::ceil(m_size));
+    return QSize(edge, edge);
+}
+
+void IconView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintIcon(painter, rect(), m_icon, m_size, m_color, layoutDirection());
+}

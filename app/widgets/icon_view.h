@@ -1,0 +1,30 @@
+#pragma once
+
+#include "theme/app_icons.h"
+
+#include <QColor>
+#include <QWidget>
+
+// A still icon: a square of the icon's size.
+class IconView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    IconView(AppIcon icon, qreal size, const QColor& color, QWidget* parent = nullptr);
+
+    void setAppIcon(AppIcon icon);
+    AppIcon appIcon() const { return m_icon; }
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppIcon m_icon;
+    qreal m_size;
+    QColor m_color;
+};

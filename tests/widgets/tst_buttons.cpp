@@ -1,0 +1,146 @@
+#include "support/widget_test_helpers.h"
+#include "widgets/buttons.h"
+#include "widgets/text_fields.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestButtons : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { useKitTheme(); }
+
+    void activatesWithMouseAndKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void activatesWithMouseAndKeyboard()
+    {
+        QFETCH(int, key);
+        AppButton button(QStringLiteral("Save Changes"), AppButtonStyle::primary);
+        QVERIFY(showActive(button));
+        QSignalSpy clicked(&button, &QAbstractButton::clicked);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicked.size(), 1);
+        button.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&button, Qt::Key(key));
+        QCOMPARE(clicked.size(), 2);
+    }
+
+    // A button without an action (disabled) does nothing, whatever reaches it.
+    void disabledButtonDoesNothing_data() { activatesWithMouseAndKeyboard_data(); }
+    void disabledButtonDoesNothing()
+    {
+        QFETCH(int, key);
+        AppButton button(QStringLiteral("Saving…"), AppButtonStyle::primary);
+        button.setEnabled(false);
+        QVERIFY(showActive(button));
+        QSignalSpy clicked(&button, &QAbstractButton::clicked);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::keyClick(&button, Qt::Key(key));
+        QCOMPARE(clicked.size(), 0);
+        QVERIFY(!button.hasFocus());
+    }
+
+    void everyControlOfAFormIsReachedWithTab()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* email = new AppTextField({.label = QStringLiteral("Email")});
+        auto* password = new PasswordField({.label = QStringLiteral("Password")});
+        auto* save = new AppButton(QStringLiteral("Sign In"), AppButtonStyle::auth);
+        auto* back = new BoxIconButton(AppIcon::arrowBack, QStringLiteral("Back"));
+        for (QWidget* widget : {static_cast<QWidget*>(email), static_cast<QWidget*>(password),
+                                static_cast<QWidget*>(save), static_cast<QWidget*>(back)})
+            column->addWidget(widget);
+        QVERIFY(showActive(window));
+        email->setFocus();
+        const QList<QWidget*> expected{password->editor(), password->toggle(), save, back, email->editor()};
+        for (QWidget* next : expected)
+        {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        for (QWidget* control : {static_cast<QWidget*>(save), static_cast<QWidget*>(back),
+                                 static_cast<QWidget*>(password->toggle())})
+            QVERIFY2(!control->accessibleName().isEmpty() || !static_cast<QAbstractButton*>(control)->text().isEmpty(),
+                     qPrintable(control->metaObject()->className()));
+    }
+
+    void longLabelIsCutWithAnEllipsis()
+    {
+        const QString label = QStringLiteral("A label far too long for the width that the button is given here");
+        AppButton button(label, AppButtonStyle::outline, {.icon = AppIcon::info});
+        button.setFixedWidth(200);
+        const QString shown = button.visibleLabel();
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shown.size() < label.size());
+        QCOMPARE(button.text(), label); // what assistive technology reads stays whole
+    }
+
+    void expandFillsTheWidthUnlessTurnedOff()
+    {
+        QWidget window;
+        window.setFixedWidth(400);
+        auto* column = new QVBoxLayout(&window);
+        auto* wide = new AppButton(QStringLiteral("Continue browsing"), AppButtonStyle::outline);
+        auto* narrow = new AppButton(QStringLiteral("My registrations"), AppButtonStyle::outline, {.expand = false});
+        column->addWidget(wide);
+        column->addWidget(narrow, 0, Qt::AlignLeft);
+        QVERIFY(showActive(window));
+        QCOMPARE(wide->width(), window.contentsRect().width() - column->contentsMargins().left() -
+                                    column->contentsMargins().right());
+        QCOMPARE(narrow->width(), narrow->sizeHint().width());
+        QCOMPARE(narrow->visibleLabel(), QStringLiteral("My registrations"));
+        QCOMPARE(narrow->height(), 48);
+    }
+
+    void authLooksLikePrimaryAndAuthSageLikeSage()
+    {
+        const auto same = [](const AppButtonLook& a, const AppButtonLook& b) {
+            return a.background == b.background && a.foreground == b.foreground && a.border == b.border;
+        };
+        QVERIFY(same(appButtonLook(AppButtonStyle::auth), appButtonLook(AppButtonStyle::primary)));
+        QVERIFY(same(appButtonLook(AppButtonStyle::authSage), appButtonLook(AppButtonStyle::sage)));
+        QCOMPARE(toString(AppButtonStyle::authSage), QStringLiteral("AppButtonStyle.authSage"));
+        QCOMPARE(toString(AppButtonStyle::plain), QStringLiteral("AppButtonStyle.plain"));
+        QCOMPARE(appButtonLook(AppButtonStyle::outline).border, argb(0x8C1A5A61));
+    }
+
+    void boxIconButtonRaisedOrFlat()
+    {
+        BoxIconButton flat(AppIcon::arrowBack, QStringLiteral("Back"), {.size = 38});
+        QVERIFY(flat.hasBorder());
+        QCOMPARE(flat.elevation(), 0.0);
+        QCOMPARE(flat.size(), QSize(38, 38)); // a flat tile takes exactly its size in a header
+        QCOMPARE(flat.toolTip(), QStringLiteral("Back"));
+        QCOMPARE(flat.accessibleName(), QStringLiteral("Back"));
+
+        BoxIconButton raised(AppIcon::myLocation, QStringLiteral("Use my location"), {.raised = true});
+        QVERIFY(!raised.hasBorder());
+        QVERIFY(raised.elevation() > 0);
+        QCOMPARE(raised.tileRect().size(), QSizeF(40, 40));
+        QVERIFY(raised.width() > 40); // room for the shadow
+    }
+
+    void boxIconButtonAnswersOnlyOnItsTile()
+    {
+        BoxIconButton raised(AppIcon::myLocation, QStringLiteral("Use my location"), {.raised = true});
+        QVERIFY(showActive(raised));
+        QSignalSpy clicked(&raised, &QAbstractButton::clicked);
+        QTest::mouseClick(&raised, Qt::LeftButton, {}, QPoint(1, 1)); // in the shadow
+        QCOMPARE(clicked.size(), 0);
+        QTest::mouseClick(&raised, Qt::LeftButton, {}, raised.tileRect().center().toPoint());
+        QCOMPARE(clicked.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestButtons)
+#include "tst_buttons.moc"

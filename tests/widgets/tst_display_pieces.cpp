@@ -1,0 +1,218 @@
+#include "support/widget_test_helpers.h"
+#include "widgets/badges.h"
+#include "widgets/book_loader.h"
+#include "widgets/choice_controls.h"
+#include "widgets/headers.h"
+#include "widgets/kit_navigation.h"
+#include "widgets/message_state_view.h"
+#include "widgets/notes.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestDisplayPieces : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { useKitTheme(); }
+    void cleanup() { KitNavigation::install({}, {}); }
+
+    void messageStateViewShowsTheActionOnlyWithLabelAndAction()
+    {
+        MessageStateView labelOnly(AppIcon::inbox, QStringLiteral("No loans yet"), {.actionLabel = QStringLiteral("Browse")});
+        QVERIFY(!labelOnly.actionButton());
+
+        MessageStateView bare(AppIcon::inbox, QStringLiteral("No loans yet"));
+        QVERIFY(!bare.actionButton());
+        QVERIFY(bare.message().isEmpty());
+        QVERIFY(!bare.findChild<QWidget*>(QStringLiteral("message")));
+
+        int actions = 0;
+        MessageStateView full(AppIcon::wifiOff, QStringLiteral("No connection"),
+                              {.message = QStringLiteral("Check your connection."),
+                               .actionLabel = QStringLiteral("Try again"),
+                               .onAction = [&actions] { ++actions; }});
+        QVERIFY(showActive(full));
+        QVERIFY(full.actionButton());
+        QVERIFY(full.actionButton()->buttonStyle() == AppButtonStyle::sage);
+        QTest::mouseClick(full.actionButton(), Qt::LeftButton);
+        QCOMPARE(actions, 1);
+
+        MessageStateView compact(AppIcon::inbox, QStringLiteral("Empty"), {.compact = true});
+        QCOMPARE(compact.tile()->tileSize(), 64.0);
+        QCOMPARE(full.tile()->tileSize(), 92.0);
+    }
+
+    void subPageHeaderBackAsksThePageStack()
+    {
+        QList<QWidget*> popped;
+        KitNavigation::install([](QWidget*) { return true; }, [&popped](QWidget* from) { popped.append(from); });
+        SubPageHeader header(QStringLiteral("Book details"));
+        QSignalSpy back(&header, &SubPageHeader::backRequested);
+        QVERIFY(showActive(header));
+        QTest::mouseClick(header.backButton(), Qt::LeftButton);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(popped, QList<QWidget*>{&header});
+        QCOMPARE(header.backButton()->toolTip(), QStringLiteral("Back"));
+    }
+
+    void subPageHeaderBackWithoutPageStackDoesNothing()
+    {
+        SubPageHeader header(QStringLiteral("Root"), {.centered = true});
+        QVERIFY(showActive(header));
+        QTest::mouseClick(header.backButton(), Qt::LeftButton); // must not fail
+        QVERIFY(header.isVisible());
+    }
+
+    void authHeaderBackButtonFollowsThePageStack_data()
+    {
+        QTest::addColumn<bool>("canPop");
+        QTest::addColumn<bool>("centered");
+        QTest::addColumn<bool>("backShown");
+        QTest::addColumn<bool>("spaceKept");
+        QTest::newRow("first page") << false << false << false << false;
+        QTest::newRow("first page, centred") << false << true << false << true;
+        QTest::newRow("pushed page") << true << false << true << false;
+        QTest::newRow("pushed page, centred") << true << true << true << false;
+    }
+    void authHeaderBackButtonFollowsThePageStack()
+    {
+        QFETCH(bool, canPop);
+        QFETCH(bool, centered);
+        QFETCH(bool, backShown);
+        QFETCH(bool, spaceKept);
+        KitNavigation::install([canPop](QWidget*) { return canPop; }, {});
+        AuthHeader header({.title = QStringLiteral("Verify email"), .centered = centered});
+        header.setFixedWidth(400);
+        QVERIFY(showActive(header));
+        QCOMPARE(header.backButton()->isVisible(), backShown);
+        QCOMPARE(header.leadingSpace()->isVisible(), spaceKept);
+        if (spaceKept)
+        {
+            // The title sits in the middle: as much room before it as after it.
+            auto* title = header.findChild<QWidget*>(QStringLiteral("title"));
+            QCOMPARE(title->geometry().left(), header.width() - title->geometry().right() - 1);
+        }
+    }
+
+    void checkboxReportsTheOppositeValueAndWaitsForTheScreen_data()
+    {
+        QTest::addColumn<bool>("value");
+        QTest::addColumn<bool>("useKeyboard");
+        QTest::newRow("unchecked, mouse") << false << false;
+        QTest::newRow("checked, mouse") << true << false;
+        QTest::newRow("unchecked, Space") << false << true;
+        QTest::newRow("checked, Space") << true << true;
+    }
+    void checkboxReportsTheOppositeValueAndWaitsForTheScreen()
+    {
+        QFETCH(bool, value);
+        QFETCH(bool, useKeyboard);
+        AppCheckbox checkbox(value);
+        QVERIFY(showActive(checkbox));
+        QSignalSpy changed(&checkbox, &AppCheckbox::changed);
+        if (useKeyboard)
+        {
+            checkbox.setFocus(Qt::TabFocusReason);
+            QTest::keyClick(&checkbox, Qt::Key_Space);
+        }
+        else
+        {
+            QTest::mouseClick(&checkbox, Qt::LeftButton);
+        }
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toBool(), !value);
+        QCOMPARE(checkbox.value(), value);
+        checkbox.setValue(!value);
+        QCOMPARE(checkbox.isChecked(), !value);
+    }
+
+    void checkboxErrorBorderWhetherCheckedOrNot()
+    {
+        AppCheckbox checkbox(false);
+        QCOMPARE(checkbox.borderColor(), argb(0xFF8A979A));
+        checkbox.setValue(true);
+        QCOMPARE(checkbox.borderColor(), argb(0xFF1A5A61));
+        checkbox.setHasError(true);
+        QCOMPARE(checkbox.borderColor(), argb(0xFFC0392B));
+        checkbox.setValue(false);
+        QCOMPARE(checkbox.borderColor(), argb(0xFFC0392B));
+    }
+
+    void chipTellsTheTapAndKeepsItsSelection()
+    {
+        AppChoiceChip chip(QStringLiteral("Available"), false, {.trailingIcon = AppIcon::expandMore});
+        QVERIFY(showActive(chip));
+        QSignalSpy clicked(&chip, &QAbstractButton::clicked);
+        QTest::mouseClick(&chip, Qt::LeftButton);
+        chip.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&chip, Qt::Key_Return);
+        QCOMPARE(clicked.size(), 2);
+        QVERIFY(!chip.isSelected());
+        chip.setSelected(true);
+        QVERIFY(chip.isSelected());
+    }
+
+    void smallBadgeUsesTheSmallSizes()
+    {
+        PillBadge small(QStringLiteral("Overdue"), PillTone::amber, {.icon = AppIcon::calendarToday, .small = true});
+        QCOMPARE(small.iconSize(), 10.0);
+        QCOMPARE(small.fontSize(), 9.5);
+        PillBadge regular(QStringLiteral("Overdue"), PillTone::amber);
+        QCOMPARE(regular.iconSize(), 12.0);
+        QCOMPARE(regular.fontSize(), 11.0);
+        QVERIFY(small.sizeHint().height() < regular.sizeHint().height());
+        QCOMPARE(toString(PillTone::outline), QStringLiteral("PillTone.outline"));
+    }
+
+    void errorBannerIsReadAsItsTitleAndMessage()
+    {
+        FormErrorBanner banner(QStringLiteral("Sign in failed"), QStringLiteral("Wrong password."));
+        QCOMPARE(banner.accessibleName(), QStringLiteral("Sign in failed"));
+        banner.setError(QStringLiteral("Could not save"), QStringLiteral("Try again."));
+        QCOMPARE(banner.accessibleDescription(), QStringLiteral("Try again."));
+    }
+
+    void bookLoaderTurnsAtMostThreePagesAtOnce()
+    {
+        const QSizeF book(64, 64 * 0.72);
+        // At the start the first page rests while the other two are mid-turn.
+        QCOMPARE(BookPainter::turningPages(0.0, book).size(), 2);
+        qreal total = 0;
+        const int samples = 1800;
+        for (int i = 0; i < samples; ++i)
+        {
+            const auto pages = BookPainter::turningPages(qreal(i) / samples, book);
+            QVERIFY(pages.size() >= 2 && pages.size() <= 3);
+            for (const BookPainter::Page& page : pages)
+                QVERIFY(qAbs(page.signedWidth) <= 0.45 * book.width() + 1e-9);
+            total += pages.size();
+        }
+        // Each page turns for three quarters of the loop: 2.25 pages on average.
+        QVERIFY(qAbs(total / samples - 2.25) < 0.01);
+    }
+
+    void bookLoaderDrawsTextLinesOnlyOnWidePages()
+    {
+        QVERIFY(!BookPainter::drawsTextLines(0.45 * 16)); // a 16-wide book's resting pages
+        QVERIFY(BookPainter::drawsTextLines(0.45 * 18));
+        QVERIFY(BookPainter::drawsTextLines(-8));
+        QVERIFY(!BookPainter::drawsTextLines(7.9));
+    }
+
+    void bookLoaderRunsWhileShown()
+    {
+        BookLoader loader;
+        QCOMPARE(loader.size(), QSize(64, 47));
+        QVERIFY(!loader.isRunning());
+        loader.show();
+        QVERIFY(loader.isRunning());
+        loader.hide();
+        QVERIFY(!loader.isRunning());
+        QCOMPARE(loader.accessibleName(), QStringLiteral("Refresh"));
+    }
+};
+
+QTEST_MAIN(TestDisplayPieces)
+#include "tst_display_pieces.moc"

@@ -1,0 +1,69 @@
+#include "gallery.h"
+
+#include "theme/app_colors.h"
+#include "theme/app_text_style.h"
+#include "widgets/app_label.h"
+
+#include <QBoxLayout>
+
+namespace {
+
+QList<GalleryPage>& registry()
+{
+    static QList<GalleryPage> pages;
+    return pages;
+}
+
+} // namespace
+
+GalleryRegistration::GalleryRegistration(const QString& name, std::function<QWidget*()> build)
+{
+    registry().append({name, std::move(build)});
+}
+
+const QList<GalleryPage>& GalleryRegistration::pages()
+{
+    return registry();
+}
+
+GalleryCanvas::GalleryCanvas(int width) : m_column(new QVBoxLayout(this))
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, AppColors::sand);
+    setPalette(palette);
+    setFixedWidth(width);
+    m_column->setContentsMargins(24, 20, 24, 24);
+    m_column->setSpacing(10);
+}
+
+void GalleryCanvas::section(const QString& title)
+{
+    auto* label = new AppLabel(title, displayTextStyle(20), this);
+    label->setContentsMargins(0, 12, 0, 2);
+    m_column->addWidget(label);
+}
+
+void GalleryCanvas::add(const QString& caption, QWidget* sample)
+{
+    addRow(caption, {sample});
+}
+
+void GalleryCanvas::addRow(const QString& caption, const QList<QWidget*>& samples)
+{
+    auto* label = new AppLabel(caption, appTextStyle(11, {.color = AppColors::muted}), this);
+    m_column->addWidget(label);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    for (QWidget* sample : samples)
+    {
+        sample->setParent(this);
+        row->addWidget(sample, sample->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding ? 1 : 0,
+                       Qt::AlignTop);
+    }
+    if (std::none_of(samples.begin(), samples.end(), [](QWidget* sample) {
+            return sample->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+        }))
+        row->addStretch();
+    m_column->addLayout(row);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+
+// One page of the gallery: built afresh for each language, shown, then grabbed.
+struct GalleryPage
+{
+    QString name;
+    std::function<QWidget*()> build;
+};
+
+// Pages register themselves from their own files:
+//   static const GalleryRegistration buttons{"buttons", [] { ... return canvas; }};
+class GalleryRegistration
+{
+public:
+    GalleryRegistration(const QString& name, std::function<QWidget*()> build);
+    static const QList<GalleryPage>& pages();
+};
+
+// A page of samples on the application's background, each under a caption.
+class GalleryCanvas : public QWidget
+{
+public:
+    explicit GalleryCanvas(int width = 880);
+
+    void section(const QString& title);
+    void add(const QString& caption, QWidget* sample);
+    void addRow(const QString& caption, const QList<QWidget*>& samples);
+
+    // Runs after the page is shown and before it is grabbed (e.g. to give focus).
+    void afterShow(std::function<void()> step) { m_afterShow = std::move(step); }
+    void runAfterShow() const
+    {
+        if (m_afterShow)
+            m_afterShow();
+    }
+
+private:
+    QVBoxLayout* m_column;
+    std::function<void()> m_afterShow;
+};

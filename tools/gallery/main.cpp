@@ -1,0 +1,79 @@
+// gallery OUTPUT_DIR [PAGE...]: renders the gallery pages (all, or the named ones) in
+// English and in Urdu to OUTPUT_DIR/PAGE-LANG.png. Run with QT_QPA_PLATFORM=offscreen.
+#include "gallery.h"
+
+#include "l10n/app_localizations.h"
+#include "theme/app_theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTextStream>
+#include <memory>
+
+namespace {
+
+// Lets short transitions (focus borders, 120-200 ms) finish before the grab.
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+    {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QStringList arguments = QApplication::arguments().mid(1);
+    QTextStream err(stderr);
+    if (arguments.isEmpty())
+    {
+        err << "usage: gallery OUTPUT_DIR [PAGE...]\n";
+        return 2;
+    }
+    const QDir output(arguments.takeFirst());
+    if (!output.mkpath(QStringLiteral(".")))
+    {
+        err << "cannot create " << output.path() << "\n";
+        return 1;
+    }
+    AppTheme::install();
+
+    int written = 0;
+    for (const AppLocalizations* language :
+         {&AppLocalizations::load(QStringLiteral("en")), &AppLocalizations::load(QStringLiteral("ur"))})
+    {
+        AppLocalizations::install(*language);
+        for (const GalleryPage& page : GalleryRegistration::pages())
+        {
+            if (!arguments.isEmpty() && !arguments.contains(page.name))
+                continue;
+            const std::unique_ptr<QWidget> root(page.build());
+            root->show();
+            root->adjustSize();
+            QApplication::setActiveWindow(root.get());
+            QApplication::processEvents();
+            if (auto* canvas = dynamic_cast<GalleryCanvas*>(root.get()))
+                canvas->runAfterShow();
+            settle();
+            root->adjustSize();
+            QApplication::processEvents();
+            const QString file = output.filePath(page.name + QLatin1Char('-') + language->localeName() + ".png");
+            if (!root->grab().save(file))
+            {
+                err << "cannot write " << file << "\n";
+                return 1;
+            }
+            ++written;
+        }
+    }
+    QTextStream(stdout) << "wrote " << written << " pages to " << output.path() << "\n";
+    return 0;
+}
