@@ -1,10 +1,9 @@
 #include <QtTest>
 
 #include "network/session_expiry.h"
-#include "providers/shell_state.h"
-#include "repository/auth_repository.h"
 #include "support/fake_platform_services.h"
 #include "support/fake_session_dialog.h"
+#include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
@@ -22,18 +21,6 @@ private:
 
     SessionExpiry& expiry() { return *container->read(sessionExpiryProvider); }
 
-    void signIn(const QString& token)
-    {
-        runTask(AuthRepository::persistSession(token, User{.id = QStringLiteral("42")}));
-        container->set(currentUserProvider, User{.id = QStringLiteral("42")});
-    }
-
-    bool signedOut()
-    {
-        return services->credentials->entries().isEmpty() && !services->preferences->contains(QStringLiteral("user_data"))
-            && !runTask(Utils::getIsLoggedIn()) && !container->read(currentUserProvider);
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -45,7 +32,7 @@ private Q_SLOTS:
         container->set(rootNavigationProvider, navigation);
         uncaught.clear();
         setUncaughtErrorHandler([this](const QString& error, const QString&) { uncaught << error; });
-        signIn(QStringLiteral("tok-1"));
+        storeSignedInSession(*container, QStringLiteral("tok-1"));
     }
 
     void cleanup()
@@ -66,12 +53,12 @@ private Q_SLOTS:
         QCOMPARE(dialog->lastTitle, QStringLiteral("Session Expired"));
         QCOMPARE(dialog->lastMessage, QStringLiteral("Your session has expired. Please log in again."));
         QVERIFY(waitUntil([this] { return !expiry().isShowing(); }));
-        QVERIFY(signedOut());
+        QVERIFY(sessionIsCleared(*services, *container));
         QCOMPARE(navigation->stack, QStringList{QStringLiteral("/login")});
         QVERIFY(uncaught.isEmpty());
 
         // Signed in again, a rejected token shows the dialog again.
-        signIn(QStringLiteral("tok-2"));
+        storeSignedInSession(*container, QStringLiteral("tok-2"));
         runTask(expiry().report(QStringLiteral("tok-2")));
         QCOMPARE(dialog->shown, 2);
         QVERIFY(waitUntil([this] { return !expiry().isShowing(); }));
@@ -91,7 +78,7 @@ private Q_SLOTS:
         dialog->answer(true);
         QVERIFY(waitUntil([this] { return !expiry().isShowing(); }));
         QCOMPARE(dialog->shown, 1);
-        QVERIFY(signedOut());
+        QVERIFY(sessionIsCleared(*services, *container));
     }
 
     void staleTokenShowsNothing_data()

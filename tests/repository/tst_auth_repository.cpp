@@ -3,18 +3,16 @@
 
 #include "env/environment_config.h"
 #include "network/network_repository.h"
-#include "providers/shell_state.h"
 #include "providers/sign_in_state.h"
 #include "repository/auth_repository.h"
 #include "support/fake_platform_services.h"
 #include "support/fake_service.h"
 #include "support/fake_session_dialog.h"
+#include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "utils/utils.h"
 
 namespace {
-
-const QString tokenKey = QStringLiteral("token");
 
 // An address on 127.0.0.1 where nothing listens: requests fail at once as offline.
 QString unreachableBase()
@@ -46,21 +44,6 @@ private:
     std::shared_ptr<FakeSessionDialog> dialog;
 
     AuthRepository& repository() { return *container->read(authRepository); }
-    std::optional<QString> storedToken() const
-    {
-        const auto& entries = services->credentials->entries();
-        return entries.contains(tokenKey) ? std::optional(entries.value(tokenKey)) : std::nullopt;
-    }
-    bool sessionCleared()
-    {
-        return !storedToken() && !services->preferences->contains(QStringLiteral("user_data"))
-            && !runTask(Utils::getIsLoggedIn()) && !container->read(currentUserProvider);
-    }
-    void signIn(const QString& token)
-    {
-        runTask(AuthRepository::persistSession(token, User{.id = QStringLiteral("42")}));
-        container->set(currentUserProvider, User{.id = QStringLiteral("42")});
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -104,7 +87,7 @@ private Q_SLOTS:
 
     void signInSendsTheFormWithoutAuthorization()
     {
-        signIn(QStringLiteral("old-token"));
+        storeSignedInSession(*container, QStringLiteral("old-token"));
         fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"), FakeReply::json(200, Json{{"success", false}}));
         runTask(repository().apiLogin(sara()));
 
@@ -146,7 +129,7 @@ private Q_SLOTS:
 
         // The answer comes back as sent, whatever was stored.
         QCOMPARE(toJsonBytes(response.toJson()), toJsonBytes(LoginResponse::fromJson(Json::parse(answer.toStdString())).toJson()));
-        QCOMPARE(storedToken().value_or(QString()), expectedToken);
+        QCOMPARE(storedToken(*services).value_or(QString()), expectedToken);
         QCOMPARE(runTask(Utils::getIsLoggedIn()), !expectedToken.isEmpty());
         const std::optional<User> stored = runTask(Utils::getUserData());
         QCOMPARE(stored ? stored->id.value_or(QString()) : QString(), expectedUserId);
@@ -154,7 +137,7 @@ private Q_SLOTS:
 
     void refusedSignInIsAnErrorAndNeverTheDialog()
     {
-        signIn(QStringLiteral("old-token"));
+        storeSignedInSession(*container, QStringLiteral("old-token"));
         fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"),
                     FakeReply::json(401, Json{{"message", "Invalid credentials"}}));
         auto watching = container->watch(apiAuthNotifierProvider, nullptr, [](const auto&) {});
@@ -167,12 +150,12 @@ private Q_SLOTS:
         QCOMPARE(state.message, QStringLiteral("Invalid credentials"));
         QCOMPARE(std::get<DataException>(*state.data).statusCode(), 401);
         QCOMPARE(dialog->shown, 0);
-        QCOMPARE(storedToken(), std::optional<QString>(QStringLiteral("old-token")));
+        QCOMPARE(storedToken(*services), std::optional<QString>(QStringLiteral("old-token")));
     }
 
     void signOutRevokesTheStoredToken()
     {
-        signIn(QStringLiteral("t-1"));
+        storeSignedInSession(*container, QStringLiteral("t-1"));
         fake->reply(QStringLiteral("POST"), QStringLiteral("auth/logout"), FakeReply::json(200, Json{{"success", true}}));
 
         runTask(repository().removeAllData(true));
@@ -180,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(fake->requestCount(), 1);
         QCOMPARE(fake->lastRequest().path, QStringLiteral("/api/v1/auth/logout"));
         QCOMPARE(fake->lastRequest().header("Authorization"), QByteArray("Bearer t-1"));
-        QVERIFY(sessionCleared());
+        QVERIFY(sessionIsCleared(*services, *container));
     }
 
     void signOutIgnoresWhatTheServiceSays_data()
@@ -198,7 +181,7 @@ private Q_SLOTS:
         QFETCH(bool, offline);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        signIn(QStringLiteral("t-1"));
+        storeSignedInSession(*container, QStringLiteral("t-1"));
         if (offline)
             EnvironmentConfig::useServerBaseUrl(unreachableBase());
         else
@@ -207,7 +190,7 @@ private Q_SLOTS:
         runTask(repository().removeAllData(true));
         QTest::qWait(20);
 
-        QVERIFY(sessionCleared());
+        QVERIFY(sessionIsCleared(*services, *container));
         QCOMPARE(dialog->shown, 0);
     }
 
@@ -215,7 +198,7 @@ private Q_SLOTS:
     {
         runTask(repository().removeAllData(true));
         QCOMPARE(fake->requestCount(), 0);
-        QVERIFY(sessionCleared());
+        QVERIFY(sessionIsCleared(*services, *container));
     }
 };
 
