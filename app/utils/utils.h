@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/user.h"
+
 #include <QString>
 #include <QCoro/QCoroTask>
 #include <optional>
@@ -15,6 +17,12 @@ public:
     static QCoro::Task<std::optional<QString>> getAccessToken();
     static QCoro::Task<void> setAccessToken(QString token);
     static QCoro::Task<void> removeAccessToken();
+    // The signed-in user as last stored; none when "user_data" is absent, empty, or
+    // not a JSON object (a damaged entry restores nobody).
+    static QCoro::Task<std::optional<User>> getUserData();
+    // Stores the user's stored form, then makes it the crash reports' user.
+    static QCoro::Task<void> setUserData(User user);
+    static QCoro::Task<void> removeUserData();
     static QCoro::Task<bool> getIsLoggedIn();
     static QCoro::Task<void> setIsLoggedIn();
     static QCoro::Task<void> removeIsLoggedIn();

@@ -3,10 +3,13 @@
 #include "platform/credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/preference_store.h"
+#include "toolkit/json.h"
+#include "utils/crash_reporter.h"
 
 namespace {
 
 const QLatin1String tokenKey("token");
+const QLatin1String userDataKey("user_data");
 const QLatin1String isLoggedInKey("is_logged_in");
 const QLatin1String onboardingSeenKey("onboarding_seen");
 
@@ -45,6 +48,30 @@ QCoro::Task<void> Utils::removeAccessToken()
     PlatformServices::preferenceStore()->remove(tokenKey);
     const auto credentials = PlatformServices::credentialStore();
     co_await credentials->remove(tokenKey);
+}
+
+QCoro::Task<std::optional<User>> Utils::getUserData()
+{
+    const std::optional<QString> text = PlatformServices::preferenceStore()->string(userDataKey);
+    if (!text || text->isEmpty())
+        co_return std::nullopt;
+    const std::optional<Json> json = parseJson(text->toUtf8());
+    if (!json || !json->is_object())
+        co_return std::nullopt;
+    co_return User::fromJson(*json);
+}
+
+QCoro::Task<void> Utils::setUserData(User user)
+{
+    PlatformServices::preferenceStore()->setString(userDataKey, QString::fromUtf8(toJsonBytes(user.toJson())));
+    CrashReporter::setUser(user.id, user.role);
+    co_return;
+}
+
+QCoro::Task<void> Utils::removeUserData()
+{
+    PlatformServices::preferenceStore()->remove(userDataKey);
+    co_return;
 }
 
 QCoro::Task<bool> Utils::getIsLoggedIn()

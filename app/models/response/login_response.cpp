@@ -1,0 +1,31 @@
+#include "models/response/login_response.h"
+
+#include "models/json_writers.h"
+
+LoginData LoginData::fromJson(const Json& data)
+{
+    LoginData result;
+    result.token = JsonUtils::string(data, {"token", "access_token"});
+    if (const Json* user = JsonUtils::pick(data, {"user", "member"}); user && user->is_object())
+        result.user = User::fromJson(*user);
+    return result;
+}
+
+Json LoginData::toJson() const
+{
+    Json json = Json::object();
+    json["token"] = jsonOrNull(token);
+    if (user)
+        json["user"] = user->toJson();
+    return json;
+}
+
+Json LoginResponse::toJson() const
+{
+    Json json = Json::object();
+    json["success"] = jsonOrNull(success);
+    json["code"] = jsonOrNull(code);
+    json["message"] = jsonOrNull(message);
+    json["data"] = data.toJson();
+    return json;
+}

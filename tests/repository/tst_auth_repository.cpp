@@ -1,0 +1,206 @@
+#include <QTcpServer>
+#include <QtTest>
+
+#include "env/environment_config.h"
+#include "network/network_repository.h"
+#include "providers/sign_in_state.h"
+#include "repository/auth_repository.h"
+#include "support/fake_platform_services.h"
+#include "support/fake_service.h"
+#include "support/fake_session_dialog.h"
+#include "support/session_fixture.h"
+#include "support/test_helpers.h"
+#include "utils/utils.h"
+
+namespace {
+
+// An address on 127.0.0.1 where nothing listens: requests fail at once as offline.
+QString unreachableBase()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(port);
+}
+
+LoginRequestModel sara()
+{
+    return {QStringLiteral("sara@example.com"), QStringLiteral("secret-1")};
+}
+
+}  // namespace
+
+// The sign-in and sign-out endpoints through the real request routine, against the
+// fake service.
+class TestAuthRepository : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakePlatformServices> services;
+    std::unique_ptr<FakeService> fake;
+    std::unique_ptr<ProviderContainer> container;
+    std::shared_ptr<FakeSessionDialog> dialog;
+
+    AuthRepository& repository() { return *container->read(authRepository); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Until the request routine is merged its stand-in reaches nobody.
+        FakePlatformServices probeServices;
+        FakeService probeService;
+        EnvironmentConfig::useServerBaseUrl(probeService.baseUrl().toString());
+        ProviderContainer probeContainer;
+        probeService.reply(QStringLiteral("GET"), QStringLiteral("probe"), FakeReply::json(200, Json::object()));
+        try {
+            runTask(probeContainer.read(networkRepositoryProvider)->getRequest(QStringLiteral("probe"), UrlSuffix::GET, false));
+        } catch (const DataException&) {
+        }
+        EnvironmentConfig::useServerBaseUrl(std::nullopt);
+        if (probeService.requestCount() == 0)
+            QSKIP("request routine not merged yet");
+    }
+
+    void init()
+    {
+        services = std::make_unique<FakePlatformServices>();
+        fake = std::make_unique<FakeService>();
+        EnvironmentConfig::useServerBaseUrl(fake->baseUrl().toString());
+        container = std::make_unique<ProviderContainer>();
+        // A mounted stack and a dialog, so that a wrongly started dialog would show.
+        dialog = std::make_shared<FakeSessionDialog>();
+        dialog->autoAnswer = false;
+        container->set(sessionDialogPresenterProvider, dialog);
+        container->set(rootNavigationProvider, std::make_shared<FakeRootNavigation>());
+    }
+
+    void cleanup()
+    {
+        container.reset();
+        dialog.reset();
+        EnvironmentConfig::useServerBaseUrl(std::nullopt);
+        fake.reset();
+        services.reset();
+    }
+
+    void signInSendsTheFormWithoutAuthorization()
+    {
+        storeSignedInSession(*container, QStringLiteral("old-token"));
+        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"), FakeReply::json(200, Json{{"success", false}}));
+        runTask(repository().apiLogin(sara()));
+
+        const RecordedRequest request = fake->lastRequest();
+        QCOMPARE(request.method, QStringLiteral("POST"));
+        QCOMPARE(request.path, QStringLiteral("/api/v1/auth/login"));
+        QCOMPARE(request.body, QByteArray(R"({"email":"sara@example.com","password":"secret-1"})"));
+        QVERIFY(!request.hasHeader("Authorization"));
+    }
+
+    void signInStoresTheSession_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("expectedToken");
+        QTest::addColumn<QString>("expectedUserId");
+
+        QTest::newRow("token and user")
+            << QByteArray(R"({"success": true, "data": {"token": "t-1", "user": {"id": 5, "email": "sara@example.com"}}})")
+            << QStringLiteral("t-1") << QStringLiteral("5");
+        QTest::newRow("access_token and member")
+            << QByteArray(R"({"success": true, "data": {"access_token": "t-2", "member": {"id": 6}}})")
+            << QStringLiteral("t-2") << QStringLiteral("6");
+        QTest::newRow("token without user") << QByteArray(R"({"success": true, "data": {"token": "t-3"}})")
+                                            << QStringLiteral("t-3") << QString();
+        QTest::newRow("success without token") << QByteArray(R"({"success": true, "data": {"user": {"id": 7}}})")
+                                               << QString() << QString();
+        QTest::newRow("refused with a token") << QByteArray(R"({"success": false, "data": {"token": "t-4"}})")
+                                              << QString() << QString();
+    }
+
+    void signInStoresTheSession()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, expectedToken);
+        QFETCH(QString, expectedUserId);
+        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"), FakeReply::json(200, Json::parse(answer.toStdString())));
+
+        const LoginResponse response = runTask(repository().apiLogin(sara()));
+
+        // The answer comes back as sent, whatever was stored.
+        QCOMPARE(toJsonBytes(response.toJson()), toJsonBytes(LoginResponse::fromJson(Json::parse(answer.toStdString())).toJson()));
+        QCOMPARE(storedToken(*services).value_or(QString()), expectedToken);
+        QCOMPARE(runTask(Utils::getIsLoggedIn()), !expectedToken.isEmpty());
+        const std::optional<User> stored = runTask(Utils::getUserData());
+        QCOMPARE(stored ? stored->id.value_or(QString()) : QString(), expectedUserId);
+    }
+
+    void refusedSignInIsAnErrorAndNeverTheDialog()
+    {
+        storeSignedInSession(*container, QStringLiteral("old-token"));
+        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"),
+                    FakeReply::json(401, Json{{"message", "Invalid credentials"}}));
+        auto watching = container->watch(apiAuthNotifierProvider, nullptr, [](const auto&) {});
+
+        runTask(container->notifier(apiAuthNotifierProvider).apiLogin(sara()));
+        QTest::qWait(20);
+
+        const auto state = container->read(apiAuthNotifierProvider);
+        QCOMPARE(state.state, States::ERROR);
+        QCOMPARE(state.message, QStringLiteral("Invalid credentials"));
+        QCOMPARE(std::get<DataException>(*state.data).statusCode(), 401);
+        QCOMPARE(dialog->shown, 0);
+        QCOMPARE(storedToken(*services), std::optional<QString>(QStringLiteral("old-token")));
+    }
+
+    void signOutRevokesTheStoredToken()
+    {
+        storeSignedInSession(*container, QStringLiteral("t-1"));
+        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/logout"), FakeReply::json(200, Json{{"success", true}}));
+
+        runTask(repository().removeAllData(true));
+
+        QCOMPARE(fake->requestCount(), 1);
+        QCOMPARE(fake->lastRequest().path, QStringLiteral("/api/v1/auth/logout"));
+        QCOMPARE(fake->lastRequest().header("Authorization"), QByteArray("Bearer t-1"));
+        QVERIFY(sessionIsCleared(*services, *container));
+    }
+
+    void signOutIgnoresWhatTheServiceSays_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("offline") << true << 0 << QByteArray();
+        QTest::newRow("token already refused") << false << 401 << QByteArray(R"({"code": "UNAUTHENTICATED"})");
+        QTest::newRow("server error") << false << 500 << QByteArray(R"({"message": "boom"})");
+    }
+
+    void signOutIgnoresWhatTheServiceSays()
+    {
+        QFETCH(bool, offline);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        storeSignedInSession(*container, QStringLiteral("t-1"));
+        if (offline)
+            EnvironmentConfig::useServerBaseUrl(unreachableBase());
+        else
+            fake->reply(QStringLiteral("POST"), QStringLiteral("auth/logout"), FakeReply::json(status, Json::parse(body.toStdString())));
+
+        runTask(repository().removeAllData(true));
+        QTest::qWait(20);
+
+        QVERIFY(sessionIsCleared(*services, *container));
+        QCOMPARE(dialog->shown, 0);
+    }
+
+    void signOutWithoutATokenSendsNothing()
+    {
+        runTask(repository().removeAllData(true));
+        QCOMPARE(fake->requestCount(), 0);
+        QVERIFY(sessionIsCleared(*services, *container));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAuthRepository)
+#include "tst_auth_repository.moc"
