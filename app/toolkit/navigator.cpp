@@ -121,6 +121,20 @@ void Navigator::popUntil(const RoutePredicate& keep)
     showTop();
 }
 
+void Navigator::removeRoute(const QWidget* widget)
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        QWidget* page = m_entries[i]->page;
+        if (page && (page == widget || page->isAncestorOf(widget))) {
+            const bool wasTop = i + 1 == m_entries.size();
+            removeEntry(i, QVariant());
+            if (wasTop)
+                showTop();
+            return;
+        }
+    }
+}
+
 QList<RouteSettings> Navigator::routes() const
 {
     QList<RouteSettings> list;

@@ -52,6 +52,9 @@ public:
     // Pops unless the top page is the only one; false when nothing was popped.
     bool maybePop(const QVariant& result = {});
     void popUntil(const RoutePredicate& keep);
+    // Removes the route whose page holds `widget`, wherever it is in the stack; its
+    // push completes empty.
+    void removeRoute(const QWidget* widget);
     bool canPop() const { return m_entries.size() > 1; }
 
     QList<RouteSettings> routes() const;

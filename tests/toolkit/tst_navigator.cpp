@@ -91,6 +91,21 @@ private Q_SLOTS:
         QCOMPARE(navigator.currentRoute().arguments.toInt(), 3);
     }
 
+    void removeRouteTakesOutAPageBelowOrOnTop()
+    {
+        Navigator navigator(page);
+        navigator.pushNamed(QStringLiteral("/"));
+        Outcome removed;
+        auto running = capture(navigator.pushNamed(QStringLiteral("/link")), removed);
+        QWidget* link = navigator.currentPage();
+        navigator.pushNamed(QStringLiteral("/top"));
+        navigator.removeRoute(link);
+        QVERIFY(removed.done);
+        QCOMPARE(names(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/top")}));
+        navigator.removeRoute(navigator.currentPage());
+        QCOMPARE(navigator.currentRoute().name, QStringLiteral("/"));
+    }
+
     void popUntilAndRemoveUntilKeepTheNamedRoute()
     {
         Navigator navigator(page);
