@@ -1,7 +1,7 @@
 #include "network/session_expiry.h"
 
 #include "repository/auth_repository.h"
-#include "route/root_navigation.h"
+#include "toolkit/navigator.h"
 #include "toolkit/async.h"
 #include "utils/utils.h"
 
@@ -13,11 +13,7 @@ const QString dialogTitle = QStringLiteral("Session Expired");
 const QString dialogMessage = QStringLiteral("Your session has expired. Please log in again.");
 const QString signInRoute = QStringLiteral("/login");
 
-std::shared_ptr<RootNavigation> mountedNavigation(ProviderContainer& container)
-{
-    auto navigation = container.read(rootNavigationProvider);
-    return navigation && navigation->isMounted() ? navigation : nullptr;
-}
+bool navigatorMounted() { return Navigator::root() != nullptr; }
 
 }  // namespace
 
@@ -35,7 +31,7 @@ QCoro::Task<void> SessionExpiry::show()
 {
     // The check and the setting of showing happen in one go on the event loop, so
     // requests that fail together never open two dialogs.
-    if (m_showing || !m_container || !mountedNavigation(*m_container))
+    if (m_showing || !m_container || !navigatorMounted())
         co_return;
     const auto presenter = m_container->read(sessionDialogPresenterProvider);
     if (!presenter)
@@ -69,10 +65,8 @@ QCoro::Task<void> SessionExpiry::signOut()
     // Even a clean-up that failed half-way has signed the user out of this screen:
     // the way on is the sign-in page.
     try {
-        if (m_container) {
-            if (const auto navigation = mountedNavigation(*m_container))
-                navigation->replaceAllWith(signInRoute);
-        }
+        if (Navigator* navigator = Navigator::root())
+            spawn(navigator->pushNamedAndRemoveUntil(signInRoute, {}, [](const RouteSettings&) { return false; }));
     } catch (...) {
         if (!failure)
             failure = std::current_exception();

@@ -16,7 +16,7 @@ private:
     std::unique_ptr<FakePlatformServices> services;
     std::unique_ptr<ProviderContainer> container;
     std::shared_ptr<FakeSessionDialog> dialog;
-    std::shared_ptr<FakeRootNavigation> navigation;
+    std::unique_ptr<TestRootNavigator> navigation;
     QStringList uncaught;
 
     SessionExpiry& expiry() { return *container->read(sessionExpiryProvider); }
@@ -27,9 +27,8 @@ private Q_SLOTS:
         services = std::make_unique<FakePlatformServices>();
         container = std::make_unique<ProviderContainer>();
         dialog = std::make_shared<FakeSessionDialog>();
-        navigation = std::make_shared<FakeRootNavigation>();
+        navigation = std::make_unique<TestRootNavigator>();
         container->set(sessionDialogPresenterProvider, dialog);
-        container->set(rootNavigationProvider, navigation);
         uncaught.clear();
         setUncaughtErrorHandler([this](const QString& error, const QString&) { uncaught << error; });
         storeSignedInSession(*container, QStringLiteral("tok-1"));
@@ -54,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->lastMessage, QStringLiteral("Your session has expired. Please log in again."));
         QVERIFY(waitUntil([this] { return !expiry().isShowing(); }));
         QVERIFY(sessionIsCleared(*services, *container));
-        QCOMPARE(navigation->stack, QStringList{QStringLiteral("/login")});
+        QCOMPARE(navigation->stack(), QStringList{QStringLiteral("/login")});
         QVERIFY(uncaught.isEmpty());
 
         // Signed in again, a rejected token shows the dialog again.
@@ -103,13 +102,13 @@ private Q_SLOTS:
 
     void nothingIsShownWithoutARootStack()
     {
-        navigation->mounted = false;
+        navigation->setMounted(false);
         runTask(expiry().report(QStringLiteral("tok-1")));
         QCOMPARE(dialog->shown, 0);
         QVERIFY(!expiry().isShowing());
 
         // Once the stack is up a later failure shows the dialog.
-        navigation->mounted = true;
+        navigation->setMounted(true);
         dialog->autoAnswer = true;
         runTask(expiry().report(QStringLiteral("tok-1")));
         QCOMPARE(dialog->shown, 1);
@@ -122,7 +121,7 @@ private Q_SLOTS:
         runTask(expiry().show());
         QVERIFY(!expiry().isShowing());
         QCOMPARE(runTask(Utils::getAccessToken()), std::optional<QString>(QStringLiteral("tok-1")));
-        QCOMPARE(navigation->stack.size(), 2);
+        QCOMPARE(navigation->stack().size(), 2);
 
         dialog->autoAnswer = true;
         runTask(expiry().show());
@@ -139,9 +138,9 @@ private Q_SLOTS:
         QCOMPARE(uncaught.size(), 1);
         QVERIFY2(uncaught.first().contains(QStringLiteral("token")), qPrintable(uncaught.first()));
         QVERIFY(!runTask(Utils::getIsLoggedIn()));
-        QCOMPARE(navigation->stack, QStringList{QStringLiteral("/login")});
+        QCOMPARE(navigation->stack(), QStringList{QStringLiteral("/login")});
     }
 };
 
-QTEST_GUILESS_MAIN(TestSessionExpiry)
+QTEST_MAIN(TestSessionExpiry)
 #include "tst_session_expiry.moc"

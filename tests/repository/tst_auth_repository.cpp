@@ -42,6 +42,7 @@ private:
     std::unique_ptr<FakeService> fake;
     std::unique_ptr<ProviderContainer> container;
     std::shared_ptr<FakeSessionDialog> dialog;
+    std::unique_ptr<TestRootNavigator> navigation;
 
     AuthRepository& repository() { return *container->read(authRepository); }
 
@@ -73,12 +74,13 @@ private Q_SLOTS:
         dialog = std::make_shared<FakeSessionDialog>();
         dialog->autoAnswer = false;
         container->set(sessionDialogPresenterProvider, dialog);
-        container->set(rootNavigationProvider, std::make_shared<FakeRootNavigation>());
+        navigation = std::make_unique<TestRootNavigator>();
     }
 
     void cleanup()
     {
         container.reset();
+        navigation.reset();
         dialog.reset();
         EnvironmentConfig::useServerBaseUrl(std::nullopt);
         fake.reset();
@@ -202,5 +204,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthRepository)
+QTEST_MAIN(TestAuthRepository)
 #include "tst_auth_repository.moc"

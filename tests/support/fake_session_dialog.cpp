@@ -17,3 +17,32 @@ QCoro::Task<bool> FakeSessionDialog::showSessionExpired(QString title, QString m
     const std::optional<bool> answer = co_await qCoro(this, &FakeSessionDialog::answered);
     co_return answer.value_or(false);
 }
+
+TestRootNavigator::TestRootNavigator()
+    : m_navigator(std::make_unique<Navigator>([](const RouteSettings& route) {
+          return NavigatorPage{route, std::make_unique<QWidget>()};
+      }))
+{
+    m_navigator->pushNamed(QStringLiteral("/staff_home"));
+    m_navigator->pushNamed(QStringLiteral("/staff_scan"));
+    Navigator::setRoot(m_navigator.get());
+}
+
+TestRootNavigator::~TestRootNavigator()
+{
+    if (Navigator::root() == m_navigator.get())
+        Navigator::setRoot(nullptr);
+}
+
+QStringList TestRootNavigator::stack() const
+{
+    QStringList names;
+    for (const auto& route : m_navigator->routes())
+        names << route.name;
+    return names;
+}
+
+void TestRootNavigator::setMounted(bool mounted)
+{
+    Navigator::setRoot(mounted ? m_navigator.get() : nullptr);
+}

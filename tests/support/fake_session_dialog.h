@@ -1,7 +1,7 @@
 #pragma once
 
 #include "network/session_expiry.h"
-#include "route/root_navigation.h"
+#include "toolkit/navigator.h"
 
 #include <QObject>
 #include <QStringList>
@@ -25,13 +25,19 @@ Q_SIGNALS:
     void answered(bool ok);
 };
 
-// A root page stack that records what it was asked to show.
-class FakeRootNavigation : public RootNavigation
+// A real root page stack of plain labelled pages, set as Navigator::root() while it
+// lives, starting on "/staff_home" with "/staff_scan" on top.
+class TestRootNavigator
 {
 public:
-    bool isMounted() const override { return mounted; }
-    void replaceAllWith(const QString& routeName) override { stack = {routeName}; }
+    TestRootNavigator();
+    ~TestRootNavigator();
 
-    bool mounted = true;
-    QStringList stack{QStringLiteral("/staff_home"), QStringLiteral("/staff_scan")};
+    QStringList stack() const;
+    // Whether code without a screen finds the stack (as before and after start-up).
+    void setMounted(bool mounted);
+    Navigator& navigator() { return *m_navigator; }
+
+private:
+    std::unique_ptr<Navigator> m_navigator;
 };
