@@ -7,21 +7,32 @@
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QCoro/QCoroNetworkReply>
 
 #include <optional>
 
 namespace {
 
-struct DeleteLater
+// Owns a reply until the request settles. The manager may have deleted it already
+// when it went first.
+class ReplyHandle
 {
-    void operator()(QObject* object) const
+public:
+    explicit ReplyHandle(QNetworkReply* reply) : m_reply(reply) {}
+    ReplyHandle(const ReplyHandle&) = delete;
+    ReplyHandle& operator=(const ReplyHandle&) = delete;
+    ~ReplyHandle()
     {
-        if (object)
-            object->deleteLater();
+        if (m_reply)
+            m_reply->deleteLater();
     }
+
+    QNetworkReply* get() const { return m_reply; }
+
+private:
+    QPointer<QNetworkReply> m_reply;
 };
-using ReplyHandle = std::unique_ptr<QNetworkReply, DeleteLater>;
 
 // What the reply's signals told while it ran.
 struct ReplyEvents
@@ -58,8 +69,8 @@ bool sameOrigin(const QUrl& origin, const QUrl& target)
         && effectivePort(origin) == effectivePort(target);
 }
 
-// Errors that Qt derives from the answer's status: the answer itself is complete.
-bool isStatusError(QNetworkReply::NetworkError error)
+// The reply holds a whole answer: no error, or one that Qt derives from the status.
+bool answerIsComplete(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
     return error == QNetworkReply::NoError || (code >= 201 && code <= 299)
@@ -136,6 +147,25 @@ QNetworkRequest networkRequestFor(const HttpRequest& request, const QUrl& url)
     return networkRequest;
 }
 
+// Certificate errors are noted (never ignored); a redirect is followed only within
+// the origin of the request.
+std::shared_ptr<const ReplyEvents> watchEvents(QNetworkReply* reply, const QUrl& url)
+{
+    const auto events = std::make_shared<ReplyEvents>();
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [events](const QList<QSslError>&) {
+        events->certificateRejected = true;
+    });
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [events, reply, url](const QUrl& target) {
+        if (sameOrigin(url, url.resolved(target))) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        events->refusedRedirectStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->abort();
+    });
+    return events;
+}
+
 }  // namespace
 
 const Json& ApiAnswer::json() const
@@ -167,47 +197,39 @@ void HttpClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::mil
     m_receiveTimeout = receive;
 }
 
+QNetworkReply* HttpClient::start(const QNetworkRequest& networkRequest, const HttpRequest& request,
+                                 QHttpMultiPart* multipart)
+{
+    if (request.method == "GET")
+        return m_network.get(networkRequest);  // never a body
+    if (multipart)
+        return m_network.sendCustomRequest(networkRequest, request.method, multipart);
+    const auto* bytes = std::get_if<QByteArray>(&request.body);
+    const QByteArray data = bytes ? *bytes : QByteArray();
+    // post and put say "Content-Length: 0" for no body, which servers want of them.
+    if (request.method == "POST")
+        return m_network.post(networkRequest, data);
+    if (request.method == "PUT")
+        return m_network.put(networkRequest, data);
+    return m_network.sendCustomRequest(networkRequest, request.method, data);
+}
+
 QCoro::Task<ApiAnswer> HttpClient::send(HttpRequest request)
 {
-    const bool isGet = request.method == "GET";
+    const auto keepAlive = weak_from_this().lock();
     std::unique_ptr<QHttpMultiPart> multipart;
-    if (const auto* form = std::get_if<FormData>(&request.body); form && !isGet)
+    if (const auto* form = std::get_if<FormData>(&request.body); form && request.method != "GET")
         multipart = buildMultipartBody(*form);
 
     const QUrl url = withQuery(request.url, request.query);
     const QNetworkRequest networkRequest = networkRequestFor(request, url);
-    ReplyHandle reply;
-    if (isGet) {
-        reply.reset(m_network.get(networkRequest));
-    } else if (multipart) {
-        reply.reset(m_network.sendCustomRequest(networkRequest, request.method, multipart.get()));
+    const ReplyHandle reply(start(networkRequest, request, multipart.get()));
+    if (multipart)
         multipart.release()->setParent(reply.get());
-    } else {
-        const auto* bytes = std::get_if<QByteArray>(&request.body);
-        const QByteArray data = bytes ? *bytes : QByteArray();
-        if (request.method == "POST")
-            reply.reset(m_network.post(networkRequest, data));
-        else if (request.method == "PUT")
-            reply.reset(m_network.put(networkRequest, data));
-        else
-            reply.reset(m_network.sendCustomRequest(networkRequest, request.method, data));
-    }
-
-    auto* deadline = new TransferDeadline(m_connectTimeout, m_receiveTimeout, reply.get());
-    deadline->watch(reply.get());
-    const auto events = std::make_shared<ReplyEvents>();
     QNetworkReply* const running = reply.get();
-    QObject::connect(running, &QNetworkReply::sslErrors, running, [events](const QList<QSslError>&) {
-        events->certificateRejected = true;  // and never ignored
-    });
-    QObject::connect(running, &QNetworkReply::redirected, running, [events, running, url](const QUrl& target) {
-        if (sameOrigin(url, url.resolved(target))) {
-            Q_EMIT running->redirectAllowed();
-            return;
-        }
-        events->refusedRedirectStatus = running->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        running->abort();
-    });
+    auto* deadline = new TransferDeadline(m_connectTimeout, m_receiveTimeout, running);
+    deadline->watch(running);
+    const std::shared_ptr<const ReplyEvents> events = watchEvents(running, url);
 
     co_await running;
 
@@ -220,7 +242,7 @@ QCoro::Task<ApiAnswer> HttpClient::send(HttpRequest request)
         fail(ClientFailure::Kind::BadCertificate, transportMessage(*running, url));
 
     const QVariant status = running->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || !isStatusError(running->error()))
+    if (!status.isValid() || !answerIsComplete(running->error()))
         fail(transportKind(running->error(), *deadline), transportMessage(*running, url));
 
     ApiAnswer answer = readAnswer(*running, status.toInt());

@@ -20,6 +20,10 @@
 #include <memory>
 #include <variant>
 
+class QHttpMultiPart;
+class QNetworkReply;
+class QNetworkRequest;
+
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 // A multipart body: text fields and local files, in order.
@@ -77,7 +81,9 @@ private:
     QByteArray m_what;
 };
 
-class HttpClient
+// Held by a shared_ptr: a request in flight keeps the client (and its connections)
+// alive until it settles.
+class HttpClient : public std::enable_shared_from_this<HttpClient>
 {
 public:
     static constexpr std::chrono::milliseconds defaultConnectTimeout{50'000};
@@ -97,6 +103,8 @@ public:
     QCoro::Task<ApiAnswer> send(HttpRequest request);
 
 private:
+    QNetworkReply* start(const QNetworkRequest& networkRequest, const HttpRequest& request, QHttpMultiPart* multipart);
+
     QNetworkAccessManager m_network;
     std::chrono::milliseconds m_connectTimeout = defaultConnectTimeout;
     std::chrono::milliseconds m_receiveTimeout = defaultReceiveTimeout;

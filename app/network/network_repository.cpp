@@ -81,7 +81,10 @@ QString urlSuffixName(UrlSuffix suffix)
 QCoro::Task<ApiAnswer> NetworkRepository::getRequest(QString path, UrlSuffix suffix, bool authRequired,
                                                      RequestOptions options)
 {
+    // Everything the routine needs of the container is taken now: nothing of it is
+    // touched once the request is under way.
     const std::shared_ptr<HttpClient> client = m_container.read(clientProvider);
+    const std::shared_ptr<SessionExpiry> sessionExpiry = m_container.read(sessionExpiryProvider);
     HttpRequest request;
     std::optional<QString> tokenInUse;
 
@@ -122,7 +125,7 @@ QCoro::Task<ApiAnswer> NetworkRepository::getRequest(QString path, UrlSuffix suf
         CrashReporter::recordError(failure.describe(), routine, QStringLiteral("API ") + method + QLatin1Char(' ') + path);
         if (tokenInUse && mayReportExpiry(path) && isUnauthenticated(failure)) {
             // Not awaited: the caller gets its failure while the dialog is up.
-            spawn(m_container.read(sessionExpiryProvider)->report(*tokenInUse), QStringLiteral("Session expiry"));
+            spawn(sessionExpiry->report(*tokenInUse), QStringLiteral("Session expiry"));
         }
         throw DataException::fromClientError(failure);
     }

@@ -115,6 +115,7 @@ QCoro::Task<AppConfigOutcome> AppConfigRepository::loadAndApply(bool forceRefres
 
 QCoro::Task<AppConfigOutcome> AppConfigRepository::load(bool forceRefresh)
 {
+    const auto keepAlive = weak_from_this().lock();
     const std::optional<AppConfig> cached = forceRefresh ? std::nullopt : m_cache.read(m_configsUrl);
     AppConfigOutcome outcome = AppConfigUnavailable{};
     if (cached && !cached->isExpired(m_clock()))

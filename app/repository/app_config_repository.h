@@ -49,7 +49,8 @@ public:
     void clear();
 };
 
-class AppConfigRepository
+// Held by a shared_ptr: a load in flight keeps the repository alive until it settles.
+class AppConfigRepository : public std::enable_shared_from_this<AppConfigRepository>
 {
 public:
     using Clock = std::function<qint64()>;  // now, in milliseconds since the epoch
