@@ -1,0 +1,253 @@
+#include "network/http_client.h"
+
+#include "network/multipart_body.h"
+#include "network/query_string.h"
+#include "network/transfer_deadline.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QCoro/QCoroNetworkReply>
+
+#include <optional>
+
+namespace {
+
+// Owns a reply until the request settles. The manager may have deleted it already
+// when it went first.
+class ReplyHandle
+{
+public:
+    explicit ReplyHandle(QNetworkReply* reply) : m_reply(reply) {}
+    ReplyHandle(const ReplyHandle&) = delete;
+    ReplyHandle& operator=(const ReplyHandle&) = delete;
+    ~ReplyHandle()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+
+    QNetworkReply* get() const { return m_reply; }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
+// What the reply's signals told while it ran.
+struct ReplyEvents
+{
+    bool certificateRejected = false;
+    std::optional<int> refusedRedirectStatus;
+};
+
+bool isJsonType(const QByteArray& contentType)
+{
+    const QByteArray mime = contentType.split(';').constFirst().trimmed().toLower();
+    return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
+}
+
+ClientFailure::Body decodeBody(const QByteArray& contentType, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::monostate();
+    if (isJsonType(contentType)) {
+        if (std::optional<Json> json = parseJson(bytes))
+            return std::move(*json);
+    }
+    return QString::fromUtf8(bytes);
+}
+
+int effectivePort(const QUrl& url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool sameOrigin(const QUrl& origin, const QUrl& target)
+{
+    return origin.scheme() == target.scheme() && origin.host().compare(target.host(), Qt::CaseInsensitive) == 0
+        && effectivePort(origin) == effectivePort(target);
+}
+
+// The reply holds a whole answer: no error, or one that Qt derives from the status.
+bool answerIsComplete(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return error == QNetworkReply::NoError || (code >= 201 && code <= 299)
+        || error == QNetworkReply::ProtocolInvalidOperationError || (code >= 401 && code <= 499);
+}
+
+ClientFailure::Kind transportKind(QNetworkReply::NetworkError error, const TransferDeadline& deadline)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return ClientFailure::Kind::ConnectionError;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return deadline.isConnected() ? ClientFailure::Kind::ReceiveTimeout : ClientFailure::Kind::ConnectionTimeout;
+    case QNetworkReply::SslHandshakeFailedError:
+        return ClientFailure::Kind::BadCertificate;
+    case QNetworkReply::OperationCanceledError:
+        return ClientFailure::Kind::Cancelled;
+    default:
+        return ClientFailure::Kind::Other;
+    }
+}
+
+// The transport's own words, for crash reports. Qt may quote the address; its query
+// can carry personal data, so only scheme, host and path stay.
+QString transportMessage(const QNetworkReply& reply, const QUrl& url)
+{
+    QString message = reply.errorString();
+    const QString bare = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+    message.replace(url.toString(QUrl::FullyEncoded), bare);
+    message.replace(url.toString(), bare);
+    return message;
+}
+
+ApiAnswer readAnswer(QNetworkReply& reply, int status)
+{
+    ApiAnswer answer;
+    answer.statusCode = status;
+    answer.headers = reply.rawHeaderPairs();
+    answer.body = decodeBody(reply.rawHeader("Content-Type"), reply.isOpen() ? reply.readAll() : QByteArray());
+    return answer;
+}
+
+[[noreturn]] void fail(ClientFailure::Kind kind, QString message, std::optional<int> status = std::nullopt,
+                       ClientFailure::Body body = std::monostate())
+{
+    ClientFailure failure;
+    failure.kind = kind;
+    failure.message = std::move(message);
+    failure.statusCode = status;
+    failure.body = std::move(body);
+    throw HttpClientError(std::move(failure));
+}
+
+QNetworkRequest networkRequestFor(const HttpRequest& request, const QUrl& url)
+{
+    QNetworkRequest networkRequest(url);
+    networkRequest.setRawHeader("Accept", "application/json");
+    for (const auto& [name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // No cookie jar in between: the token is the only credential a request carries.
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    return networkRequest;
+}
+
+// Certificate errors are noted (never ignored); a redirect is followed only within
+// the origin of the request.
+std::shared_ptr<const ReplyEvents> watchEvents(QNetworkReply* reply, const QUrl& url)
+{
+    const auto events = std::make_shared<ReplyEvents>();
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [events](const QList<QSslError>&) {
+        events->certificateRejected = true;
+    });
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [events, reply, url](const QUrl& target) {
+        if (sameOrigin(url, url.resolved(target))) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        events->refusedRedirectStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->abort();
+    });
+    return events;
+}
+
+}  // namespace
+
+const Json& ApiAnswer::json() const
+{
+    static const Json none;
+    const Json* decoded = std::get_if<Json>(&body);
+    return decoded ? *decoded : none;
+}
+
+QByteArray ApiAnswer::header(QByteArrayView name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+HttpClientError::HttpClientError(ClientFailure failure)
+    : m_failure(std::move(failure)), m_what(m_failure.describe().toUtf8())
+{
+}
+
+HttpClient::HttpClient() = default;
+
+void HttpClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
+{
+    m_connectTimeout = connect;
+    m_receiveTimeout = receive;
+}
+
+QNetworkReply* HttpClient::start(const QNetworkRequest& networkRequest, const HttpRequest& request,
+                                 QHttpMultiPart* multipart)
+{
+    if (request.method == "GET")
+        return m_network.get(networkRequest);  // never a body
+    if (multipart)
+        return m_network.sendCustomRequest(networkRequest, request.method, multipart);
+    const auto* bytes = std::get_if<QByteArray>(&request.body);
+    const QByteArray data = bytes ? *bytes : QByteArray();
+    // post and put say "Content-Length: 0" for no body, which servers want of them.
+    if (request.method == "POST")
+        return m_network.post(networkRequest, data);
+    if (request.method == "PUT")
+        return m_network.put(networkRequest, data);
+    return m_network.sendCustomRequest(networkRequest, request.method, data);
+}
+
+QCoro::Task<ApiAnswer> HttpClient::send(HttpRequest request)
+{
+    const auto keepAlive = weak_from_this().lock();
+    std::unique_ptr<QHttpMultiPart> multipart;
+    if (const auto* form = std::get_if<FormData>(&request.body); form && request.method != "GET")
+        multipart = buildMultipartBody(*form);
+
+    const QUrl url = withQuery(request.url, request.query);
+    const QNetworkRequest networkRequest = networkRequestFor(request, url);
+    const ReplyHandle reply(start(networkRequest, request, multipart.get()));
+    if (multipart)
+        multipart.release()->setParent(reply.get());
+    QNetworkReply* const running = reply.get();
+    auto* deadline = new TransferDeadline(m_connectTimeout, m_receiveTimeout, running);
+    deadline->watch(running);
+    const std::shared_ptr<const ReplyEvents> events = watchEvents(running, url);
+
+    co_await running;
+
+    if (const std::optional<ClientFailure::Kind> timedOut = deadline->expired())
+        fail(*timedOut, transportMessage(*running, url));
+    if (events->refusedRedirectStatus)
+        fail(ClientFailure::Kind::BadResponse, QStringLiteral("Redirect to another origin refused"),
+             events->refusedRedirectStatus);
+    if (events->certificateRejected)
+        fail(ClientFailure::Kind::BadCertificate, transportMessage(*running, url));
+
+    const QVariant status = running->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || !answerIsComplete(running->error()))
+        fail(transportKind(running->error(), *deadline), transportMessage(*running, url));
+
+    ApiAnswer answer = readAnswer(*running, status.toInt());
+    const bool accepted = answer.statusCode >= 200 && answer.statusCode <= 299;
+    if (!accepted && !request.acceptAnyStatus)
+        fail(ClientFailure::Kind::BadResponse, QString(), answer.statusCode, std::move(answer.body));
+    co_return answer;
+}

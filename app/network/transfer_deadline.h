@@ -1,0 +1,52 @@
+#pragma once
+
+#include "network/client_failure.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkReply;
+
+// The two time limits of one request, told apart: connecting (until the connection
+// carries the request) and receiving (the longest silence after that, restarted by
+// every byte that moves either way). Expiry is announced once; the caller aborts.
+class TransferDeadline : public QObject
+{
+    Q_OBJECT
+public:
+    TransferDeadline(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout,
+                     QObject* parent = nullptr);
+
+    // Starts the connect phase.
+    void start();
+    // A new connection attempt: the connect phase counts from here (a request that
+    // waited for a free connection has not been trying to connect).
+    void connecting();
+    // The request is on a connection: the receive phase begins.
+    void connected();
+    // Bytes moved: the receive phase starts over (and connecting is over).
+    void progressed();
+    void stop();
+
+    bool isConnected() const { return m_connected; }
+    // The time-out that ran out, if one did.
+    std::optional<ClientFailure::Kind> expired() const { return m_expired; }
+
+    // Feeds the reply's progress signals in and aborts the reply on expiry.
+    void watch(QNetworkReply* reply);
+
+Q_SIGNALS:
+    void timedOut();
+
+private:
+    void expire();
+
+    QTimer m_timer;
+    std::chrono::milliseconds m_connectTimeout;
+    std::chrono::milliseconds m_receiveTimeout;
+    bool m_connected = false;
+    std::optional<ClientFailure::Kind> m_expired;
+};
