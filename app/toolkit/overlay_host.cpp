@@ -123,8 +123,11 @@ QWidget* OverlayHost::topOverlay() const
 
 void OverlayHost::showToast(std::unique_ptr<QWidget> toast, int durationMs)
 {
-    if (m_toast)
+    if (m_toast) {
+        // Gone at once, not at the next turn of the event loop.
+        m_toast->hide();
         m_toast->deleteLater();
+    }
     toast->setParent(this);
     m_toast = toast.release();
     m_toast->adjustSize();

@@ -127,10 +127,13 @@ QCoro::Task<bool> messageDialog(QWidget* context, const DialogTexts& texts, bool
     return present(context, std::move(parts.card), dismissible);
 }
 
-QCoro::Task<void> awaitOk(QCoro::Task<bool> notice)
+QCoro::Task<void> presentSessionExpired(QPointer<QWidget> window)
 {
-    if (!co_await std::move(notice))
-        throw DialogClosedError("The notice closed without OK");
+    // Awaited into a variable: GCC 12 resumes a dead frame when a temporary task is
+    // awaited inside a negated condition.
+    const bool pressed = co_await DialogBuilder::showSessionExpiredDialog(window.data());
+    if (!pressed)
+        throw DialogClosedError("The session-expired notice closed without OK");
 }
 
 } // namespace
@@ -170,7 +173,8 @@ QCoro::Task<void> DialogBuilder::showLogoutDialog(QWidget* context, QString titl
                                   cancelOptions, false);
     addButton(row, QStringLiteral("confirmButton"), confirmLabel, AppButtonStyle::primary, confirmOptions, true);
     parts.card->setFocusProxy(cancel);
-    if (co_await present(context, std::move(parts.card), true) && onConfirm)
+    const bool confirmed = co_await present(context, std::move(parts.card), true);
+    if (confirmed && onConfirm)
         onConfirm();
 }
 
@@ -204,7 +208,7 @@ QCoro::Task<bool> DialogBuilder::showSessionExpiredDialog(QWidget* context)
 
 std::function<QCoro::Task<void>()> DialogBuilder::sessionExpiredPresenter(QWidget* context)
 {
-    return [window = QPointer<QWidget>(context)] { return awaitOk(showSessionExpiredDialog(window.data())); };
+    return [window = QPointer<QWidget>(context)] { return presentSessionExpired(window); };
 }
 
 QCoro::Task<void> DialogBuilder::showRequestSubmittedDialog(QWidget* context, QString serviceMessage,
