@@ -9,6 +9,17 @@ namespace {
 const char* const kHostName = "zarvoOverlayHost";
 const QColor kScrim(0, 0, 0, 110);
 constexpr int kToastMargin = 24;
+
+// The widget's preferred size within bounds. Wrapped text grows taller as it gets
+// narrower, so the height follows the width the bounds leave.
+QSize fittedSize(const QWidget* widget, const QSize& bounds)
+{
+    const QSize hint = widget->sizeHint().expandedTo(widget->minimumSizeHint());
+    const int width = qMin(hint.width(), bounds.width());
+    const int forWidth = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
+    const int height = forWidth >= 0 ? forWidth : hint.height();
+    return QSize(width, qMin(height, bounds.height()));
+}
 }  // namespace
 
 OverlayHost::OverlayHost(QWidget* window) : QWidget(window)
@@ -74,6 +85,7 @@ QCoro::Task<QVariant> OverlayHost::show(std::unique_ptr<QWidget> content, Overla
     if (m_toast)
         m_toast->raise();
     shown->setFocus(Qt::PopupFocusReason);
+    measureAgainWhenDrawn(shown);
     return result.future();
 }
 
@@ -111,8 +123,11 @@ QWidget* OverlayHost::topOverlay() const
 
 void OverlayHost::showToast(std::unique_ptr<QWidget> toast, int durationMs)
 {
-    if (m_toast)
+    if (m_toast) {
+        // Gone at once, not at the next turn of the event loop.
+        m_toast->hide();
         m_toast->deleteLater();
+    }
     toast->setParent(this);
     m_toast = toast.release();
     m_toast->adjustSize();
@@ -120,6 +135,7 @@ void OverlayHost::showToast(std::unique_ptr<QWidget> toast, int durationMs)
     relayout();
     m_toast->show();
     m_toast->raise();
+    measureAgainWhenDrawn(m_toast);
     m_toastTimer->start(durationMs);
 }
 
@@ -130,7 +146,7 @@ void OverlayHost::relayout()
     for (const auto& overlay : m_overlays)
         placeContent(*overlay);
     if (m_toast) {
-        const QSize size = m_toast->sizeHint().boundedTo(QSize(width() - 2 * kToastMargin, height()));
+        const QSize size = fittedSize(m_toast, QSize(width() - 2 * kToastMargin, height()));
         m_toast->setGeometry((width() - size.width()) / 2, height() - size.height() - kToastMargin, size.width(),
                              size.height());
     }
@@ -144,7 +160,7 @@ void OverlayHost::placeContent(const Overlay& overlay)
     const QSize hint = content->sizeHint().expandedTo(content->minimumSizeHint());
     switch (overlay.options.placement) {
     case OverlayOptions::Placement::Center: {
-        const QSize size = hint.boundedTo(QSize(width() - 32, height() - 32));
+        const QSize size = fittedSize(content, QSize(width() - 32, height() - 32));
         content->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
         break;
     }
@@ -172,6 +188,27 @@ void OverlayHost::updateVisibility()
     if (isVisible())
         raise();
     update();
+}
+
+// Text can measure a pixel or two narrower once drawn than before (the Nastaliq face
+// in particular), which would leave a wrapped line's empty room in the overlay. The
+// layouts keep the first measure, so it is dropped after the first paint.
+void OverlayHost::measureAgainWhenDrawn(QWidget* overlay)
+{
+    QTimer::singleShot(0, overlay, [this, overlay] {
+        for (QWidget* child : overlay->findChildren<QWidget*>())
+            child->updateGeometry();
+        relayout();
+    });
+}
+
+bool OverlayHost::event(QEvent* event)
+{
+    // An overlay's preferred size changed (its text was measured again once shown,
+    // or it changed its content): place it anew.
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::event(event);
 }
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event)

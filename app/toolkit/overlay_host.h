@@ -43,6 +43,7 @@ public:
     QWidget* currentToast() const { return m_toast.data(); }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -61,6 +62,7 @@ private:
     };
 
     void relayout();
+    void measureAgainWhenDrawn(QWidget* overlay);
     void placeContent(const Overlay& overlay);
     void updateVisibility();
     void closeAt(size_t index, const QVariant& result);

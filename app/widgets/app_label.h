@@ -55,6 +55,13 @@ private:
     bool m_elided = false;
 };
 
+// The direction a text reads in, by its first strong letter: English text (a service's
+// message) keeps its full stop at its end inside an Urdu page.
+inline Qt::LayoutDirection naturalDirection(const QString& text)
+{
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 // The kit's label: plain text only (service data can never inject markup), in a
 // TextStyle, with an optional line limit (the last line ends with an ellipsis) and an
 // optional trailing run in another colour (the red " *" of a required field).

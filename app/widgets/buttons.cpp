@@ -96,7 +96,7 @@ AppButton::Row AppButton::rowFor(qreal width) const
 
 QString AppButton::visibleLabel() const
 {
-    const AppButtonLook look = appButtonLook(m_style);
+    const AppButtonLook look = this->look();
     TextBlock block(text(), appTextStyle(m_options.fontSize, {.color = look.foreground, .fontWeight = QFont::DemiBold}),
                     {.wrap = false});
     block.layout(rowFor(width()).labelWidth);
@@ -123,12 +123,12 @@ QSize AppButton::minimumSizeHint() const
 
 void AppButton::paintEvent(QPaintEvent*)
 {
-    const AppButtonLook look = appButtonLook(m_style);
+    const AppButtonLook look = this->look();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF box = rect();
-    const qreal radius = 12_r;
+    const qreal radius = m_options.radius;
     const QPainterPath shape = roundedBox(box, radius);
     painter.fillPath(shape, isEnabled() ? look.background : withOpacity(look.background, look.background.alphaF() * 0.55));
     paintStateLayer(painter, shape, look.foreground, stateLayerOpacity());

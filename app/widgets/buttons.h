@@ -44,6 +44,8 @@ struct AppButtonOptions
     qreal height = 48_h;
     qreal fontSize = 15_sp;
     bool expand = true;                   // fill the width; the label then shrinks with an ellipsis
+    qreal radius = 12_r;
+    std::optional<AppButtonLook> look = std::nullopt;   // a look of its own in place of the style's
 };
 
 // The standard labelled button. Disable it (setEnabled(false)) while there is nothing
@@ -62,6 +64,8 @@ public:
     void setButtonStyle(AppButtonStyle style);
     AppButtonStyle buttonStyle() const { return m_style; }
     const AppButtonOptions& options() const { return m_options; }
+    // The colours it is drawn in: the options' own look, else its style's.
+    AppButtonLook look() const { return m_options.look.value_or(appButtonLook(m_style)); }
 
     // The label as drawn at the current width (ends with an ellipsis when cut).
     QString visibleLabel() const;
