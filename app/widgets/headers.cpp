@@ -5,7 +5,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "widgets/app_label.h"
-#include "widgets/kit_navigation.h"
+#include "toolkit/navigator.h"
 
 #include <QBoxLayout>
 
@@ -77,7 +77,8 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
     m_back->setObjectName(QStringLiteral("backButton"));
     connect(m_back, &QAbstractButton::clicked, this, [this] {
         Q_EMIT backRequested();
-        KitNavigation::maybePop(this);
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->maybePop();
     });
 }
 
@@ -116,7 +117,8 @@ AuthHeader::AuthHeader(const AuthHeaderOptions& options, QWidget* parent)
     m_title->setVisible(!options.title.isEmpty());
     connect(m_back, &QAbstractButton::clicked, this, [this] {
         Q_EMIT backRequested();
-        KitNavigation::maybePop(this);
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->maybePop();
     });
     showBackButton(options.canGoBack.value_or(false));
 }
@@ -137,7 +139,7 @@ void AuthHeader::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!m_options.canGoBack)
-        showBackButton(KitNavigation::canPop(this));
+        showBackButton(Navigator::of(this) && Navigator::of(this)->canPop());
 }
 
 FilterIconButton::FilterIconButton(QWidget* parent)

@@ -3,12 +3,20 @@
 #include "widgets/book_loader.h"
 #include "widgets/choice_controls.h"
 #include "widgets/headers.h"
-#include "widgets/kit_navigation.h"
+#include "toolkit/navigator.h"
 #include "widgets/message_state_view.h"
 #include "widgets/notes.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+namespace {
+// Every page is a header, so the header's back button works on a real page stack.
+NavigatorPage headerPages(const RouteSettings& route)
+{
+    return {route, std::make_unique<SubPageHeader>(QStringLiteral("Book details"))};
+}
+}  // namespace
 
 class TestDisplayPieces : public QObject
 {
@@ -16,7 +24,6 @@ class TestDisplayPieces : public QObject
 
 private Q_SLOTS:
     void initTestCase() { useKitTheme(); }
-    void cleanup() { KitNavigation::install({}, {}); }
 
     void messageStateViewShowsTheActionOnlyWithLabelAndAction()
     {
@@ -46,15 +53,16 @@ private Q_SLOTS:
 
     void subPageHeaderBackAsksThePageStack()
     {
-        QList<QWidget*> popped;
-        KitNavigation::install([](QWidget*) { return true; }, [&popped](QWidget* from) { popped.append(from); });
-        SubPageHeader header(QStringLiteral("Book details"));
-        QSignalSpy back(&header, &SubPageHeader::backRequested);
-        QVERIFY(showActive(header));
-        QTest::mouseClick(header.backButton(), Qt::LeftButton);
+        Navigator navigator(headerPages);
+        navigator.pushNamed(QStringLiteral("/list"));
+        navigator.pushNamed(QStringLiteral("/detail"));
+        auto* header = qobject_cast<SubPageHeader*>(navigator.currentPage());
+        QSignalSpy back(header, &SubPageHeader::backRequested);
+        QVERIFY(showActive(navigator));
+        QCOMPARE(header->backButton()->toolTip(), QStringLiteral("Back"));
+        QTest::mouseClick(header->backButton(), Qt::LeftButton);
         QCOMPARE(back.size(), 1);
-        QCOMPARE(popped, QList<QWidget*>{&header});
-        QCOMPARE(header.backButton()->toolTip(), QStringLiteral("Back"));
+        QCOMPARE(navigator.routes().size(), 1);
     }
 
     void subPageHeaderBackWithoutPageStackDoesNothing()
@@ -82,10 +90,16 @@ private Q_SLOTS:
         QFETCH(bool, centered);
         QFETCH(bool, backShown);
         QFETCH(bool, spaceKept);
-        KitNavigation::install([canPop](QWidget*) { return canPop; }, {});
-        AuthHeader header({.title = QStringLiteral("Verify email"), .centered = centered});
-        header.setFixedWidth(400);
-        QVERIFY(showActive(header));
+        Navigator navigator([centered](const RouteSettings& route) {
+            auto header = std::make_unique<AuthHeader>(AuthHeaderOptions{.title = QStringLiteral("Verify email"), .centered = centered});
+            header->setFixedWidth(400);
+            return NavigatorPage{route, std::move(header)};
+        });
+        navigator.pushNamed(QStringLiteral("/login"));
+        if (canPop)
+            navigator.pushNamed(QStringLiteral("/verify_email"));
+        auto& header = *qobject_cast<AuthHeader*>(navigator.currentPage());
+        QVERIFY(showActive(navigator));
         QCOMPARE(header.backButton()->isVisible(), backShown);
         QCOMPARE(header.leadingSpace()->isVisible(), spaceKept);
         if (spaceKept)

@@ -1,0 +1,20 @@
+#include "route/error_page.h"
+
+#include "theme/app_text_style.h"
+#include "widgets/app_label.h"
+#include "widgets/headers.h"
+
+#include <QVBoxLayout>
+
+ErrorPage::ErrorPage(const QString& text, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("errorPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* header = new SubPageHeader(QStringLiteral("Error"));
+    layout->addWidget(header);
+    auto* message = new AppLabel(text, appTextStyle(15));
+    message->setObjectName(QStringLiteral("errorText"));
+    message->setAlignment(Qt::AlignCenter);
+    layout->addWidget(message, 1);
+}

@@ -1,0 +1,16 @@
+#include "route/placeholder_page.h"
+
+#include "theme/app_text_style.h"
+#include "widgets/app_label.h"
+
+#include <QVBoxLayout>
+
+PlaceholderPage::PlaceholderPage(const QString& screen, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(screen);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new AppLabel(screen, displayTextStyle(26));
+    title->setObjectName(QStringLiteral("placeholderTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title, 1);
+}
