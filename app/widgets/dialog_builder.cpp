@@ -127,15 +127,6 @@ QCoro::Task<bool> messageDialog(QWidget* context, const DialogTexts& texts, bool
     return present(context, std::move(parts.card), dismissible);
 }
 
-QCoro::Task<void> presentSessionExpired(QPointer<QWidget> window)
-{
-    // Awaited into a variable: GCC 12 resumes a dead frame when a temporary task is
-    // awaited inside a negated condition.
-    const bool pressed = co_await DialogBuilder::showSessionExpiredDialog(window.data());
-    if (!pressed)
-        throw DialogClosedError("The session-expired notice closed without OK");
-}
-
 } // namespace
 
 QCoro::Task<bool> DialogBuilder::confirm(QWidget* context, QString title, QString message, QString confirmLabel,
@@ -206,9 +197,12 @@ QCoro::Task<bool> DialogBuilder::showSessionExpiredDialog(QWidget* context)
                          false);
 }
 
-std::function<QCoro::Task<void>()> DialogBuilder::sessionExpiredPresenter(QWidget* context)
+WindowSessionDialog::WindowSessionDialog(QWidget* window) : m_window(window) {}
+
+QCoro::Task<bool> WindowSessionDialog::showSessionExpired(QString, QString)
 {
-    return [window = QPointer<QWidget>(context)] { return presentSessionExpired(window); };
+    // The notice's texts are fixed; it shows them in both languages.
+    return DialogBuilder::showSessionExpiredDialog(m_window.data());
 }
 
 QCoro::Task<void> DialogBuilder::showRequestSubmittedDialog(QWidget* context, QString serviceMessage,

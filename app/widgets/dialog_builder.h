@@ -1,5 +1,9 @@
 #pragma once
 
+#include "network/session_expiry.h"
+
+#include <QPointer>
+
 #include "theme/app_icons.h"
 
 #include <QString>
@@ -9,14 +13,6 @@
 #include <stdexcept>
 
 class QWidget;
-
-// A dialog went away without its button being pressed: its window closed, or there
-// was no window to show it in.
-class DialogClosedError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The shared dialogs. Each is drawn in the window's overlay layer over the page that
 // holds `context` and is awaited; none runs an event loop of its own. With no
@@ -45,12 +41,21 @@ public:
     // The session-expired notice (not dismissible). True once "OK" is pressed; false
     // when it went without (its window closed, or there was none).
     static QCoro::Task<bool> showSessionExpiredDialog(QWidget* context);
-    // What session expiry calls to show that notice on context's window: completes
-    // when "OK" is pressed; throws DialogClosedError when the notice went without it.
-    static std::function<QCoro::Task<void>()> sessionExpiredPresenter(QWidget* context);
 
     // The notice after an owner application is sent: the service's message (a
     // standard one when it is blank); dismissible; onPressed runs after "OK".
     static QCoro::Task<void> showRequestSubmittedDialog(QWidget* context, QString serviceMessage,
                                                         std::function<void()> onPressed);
+};
+
+// Session expiry's dialog, shown on a window: true once "OK" is pressed, false when
+// the notice went without it (its window closed, or there was none).
+class WindowSessionDialog : public SessionDialogPresenter
+{
+public:
+    explicit WindowSessionDialog(QWidget* window);
+    QCoro::Task<bool> showSessionExpired(QString title, QString message) override;
+
+private:
+    QPointer<QWidget> m_window;
 };

@@ -182,7 +182,7 @@ private Q_SLOTS:
         int confirmed = 0;
         runTask(DialogBuilder::showSignOutDialog(nullptr, [&] { ++confirmed; }));
         QCOMPARE(confirmed, 0);
-        QVERIFY_THROWS_EXCEPTION(DialogClosedError, runTask(DialogBuilder::sessionExpiredPresenter(nullptr)()));
+        QCOMPARE(runTask(WindowSessionDialog(nullptr).showSessionExpired({}, {})), false);
     }
 
     void confirmAnswers_data()
@@ -334,9 +334,9 @@ private Q_SLOTS:
         AppLocalizations::install(AppLocalizations::load(language));
         Page page;
         QVERIFY(showActive(page.window));
-        const auto presenter = DialogBuilder::sessionExpiredPresenter(&page.window);
+        WindowSessionDialog presenter(&page.window);
         Outcome outcome;
-        auto running = capture(presenter(), outcome);
+        auto running = capture(presenter.showSessionExpired({}, {}), outcome);
         QWidget* dialog = page.dialog();
         QVERIFY(dialog);
         QCOMPARE(labelText(dialog, QStringLiteral("title")), QStringLiteral("Session Expired"));
@@ -357,14 +357,15 @@ private Q_SLOTS:
 
     // When the window goes with the notice still up, "OK" was never pressed: the
     // presenter says so rather than letting session expiry sign out as if it were.
-    void sessionPresenterFailsWhenTheWindowGoesFirst()
+    void sessionPresenterSaysNoWhenTheWindowGoesFirst()
     {
         auto page = std::make_unique<Page>();
         page->window.show();
-        auto presented = DialogBuilder::sessionExpiredPresenter(page.get()->field)();
+        WindowSessionDialog presenter(page.get()->field);
+        auto presented = presenter.showSessionExpired({}, {});
         QVERIFY(page->dialog());
         page.reset();
-        QVERIFY_THROWS_EXCEPTION(DialogClosedError, runTask(std::move(presented)));
+        QCOMPARE(runTask(std::move(presented)), false);
     }
 
     void requestSubmittedNotice_data()
