@@ -121,18 +121,25 @@ void Navigator::popUntil(const RoutePredicate& keep)
     showTop();
 }
 
-void Navigator::removeRoute(const QWidget* widget)
+std::optional<size_t> Navigator::indexOfPage(const QWidget* widget) const
 {
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        QWidget* page = m_entries[i]->page;
-        if (page && (page == widget || page->isAncestorOf(widget))) {
-            const bool wasTop = i + 1 == m_entries.size();
-            removeEntry(i, QVariant());
-            if (wasTop)
-                showTop();
-            return;
-        }
+        const QWidget* page = m_entries[i]->page;
+        if (page && (page == widget || page->isAncestorOf(widget)))
+            return i;
     }
+    return std::nullopt;
+}
+
+void Navigator::removeRoute(const QWidget* widget)
+{
+    const std::optional<size_t> index = indexOfPage(widget);
+    if (!index)
+        return;
+    const bool wasTop = *index + 1 == m_entries.size();
+    removeEntry(*index, QVariant());
+    if (wasTop)
+        showTop();
 }
 
 QList<RouteSettings> Navigator::routes() const

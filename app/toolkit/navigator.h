@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QStackedLayout;
@@ -55,6 +56,9 @@ public:
     // Removes the route whose page holds `widget`, wherever it is in the stack; its
     // push completes empty.
     void removeRoute(const QWidget* widget);
+    // Whether a route of this stack holds `widget` (false once its route is gone,
+    // even before the page is deleted).
+    bool holds(const QWidget* widget) const { return indexOfPage(widget).has_value(); }
     bool canPop() const { return m_entries.size() > 1; }
 
     QList<RouteSettings> routes() const;
@@ -84,6 +88,7 @@ private:
     };
 
     Entry& addPage(const RouteSettings& settings);
+    std::optional<size_t> indexOfPage(const QWidget* widget) const;
     void removeEntry(size_t index, const QVariant& result);
     void showTop();
 

@@ -99,8 +99,10 @@ private Q_SLOTS:
         auto running = capture(navigator.pushNamed(QStringLiteral("/link")), removed);
         QWidget* link = navigator.currentPage();
         navigator.pushNamed(QStringLiteral("/top"));
+        QVERIFY(navigator.holds(link));
         navigator.removeRoute(link);
         QVERIFY(removed.done);
+        QVERIFY2(!navigator.holds(link), "the page is not deleted yet but its route is gone");
         QCOMPARE(names(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/top")}));
         navigator.removeRoute(navigator.currentPage());
         QCOMPARE(navigator.currentRoute().name, QStringLiteral("/"));

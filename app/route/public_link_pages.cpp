@@ -1,0 +1,89 @@
+#include "route/public_link_pages.h"
+
+#include "providers/shell_state.h"
+#include "providers/sign_in_state.h"
+#include "toolkit/navigator.h"
+
+#include <QVBoxLayout>
+
+namespace {
+// Whether the widget's route is still on its stack: a removed page lingers until its
+// deferred deletion, and must not act then.
+bool stillRouted(const QWidget* widget)
+{
+    const Navigator* navigator = Navigator::of(widget);
+    return navigator && navigator->holds(widget);
+}
+}  // namespace
+
+ResetLinkScreen::ResetLinkScreen(ProviderContainer& container, AuthArgs args, ResetPageFactory resetPage,
+                                 QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_args(std::move(args)),
+      m_resetPageFactory(std::move(resetPage)),
+      m_held(!container.read(appStartedProvider)),
+      m_firstFrame([this] { afterFirstFrame(); })
+{
+    setObjectName(QStringLiteral("resetLinkScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!m_held)
+        showResetPage();
+}
+
+void ResetLinkScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_held)
+        m_firstFrame.shown(this);
+}
+
+void ResetLinkScreen::afterFirstFrame()
+{
+    if (!m_held || !stillRouted(this))
+        return;
+    if (m_container.read(appStartedProvider)) {
+        m_held = false;
+        showResetPage();
+        return;
+    }
+    m_container.set(heldResetLinkProvider, std::optional<AuthArgs>(m_args));
+    Navigator::of(this)->removeRoute(this);
+}
+
+void ResetLinkScreen::showResetPage()
+{
+    if (!m_resetPageFactory)
+        return;
+    std::unique_ptr<QWidget> page = m_resetPageFactory(m_args);
+    if (!page)
+        return;
+    m_resetPage = page.get();
+    layout()->addWidget(page.release());  // parented to this by the layout
+}
+
+PublicLinkDispatcher::PublicLinkDispatcher(ProviderContainer& container, DeepLinkTarget target, QWidget* parent)
+    : QWidget(parent), m_container(container), m_target(std::move(target)), m_firstFrame([this] { afterFirstFrame(); })
+{
+    setObjectName(QStringLiteral("publicLinkDispatcher"));
+}
+
+void PublicLinkDispatcher::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_firstFrame.shown(this);
+}
+
+void PublicLinkDispatcher::afterFirstFrame()
+{
+    if (!stillRouted(this))
+        return;
+    m_container.set(pendingDeepLinkProvider, std::optional<DeepLinkTarget>(m_target));
+    Navigator* navigator = Navigator::of(this);
+    if (m_container.read(appStartedProvider))
+        spawn(navigator->pushNamedAndRemoveUntil(QStringLiteral("/home"), {}, [](const RouteSettings&) { return false; }),
+              QStringLiteral("public link"));
+    else
+        navigator->removeRoute(this);
+}

@@ -1,0 +1,50 @@
+#include <QtTest>
+
+#include "env/environment_config.h"
+#include "network/push_notification_service.h"
+#include "providers/shell_state.h"
+#include "support/crash_recorder.h"
+#include "support/fake_platform_services.h"
+#include "support/fake_service.h"
+#include "support/session_fixture.h"
+#include "toolkit/navigator.h"
+#include "utils/crash_reporter.h"
+
+// This edition never brings Firebase up: the push service must stay inert, also for a
+// signed-in user, and leave the session as it found it.
+class TestPushNotificationService : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyOperationReturnsAtOnceWithoutEffect()
+    {
+        QVERIFY(!firebaseReady());
+        FakePlatformServices services;
+        FakeService service;
+        EnvironmentConfig::useServerBaseUrl(service.baseUrl().toString());
+        ProviderContainer container;
+        storeSignedInSession(container, QStringLiteral("token-1"));
+        const auto credentialsBefore = services.credentials->entries();
+        CrashRecorder crashes;
+
+        Navigator navigator({});
+        FirebaseNotificationService::init(container, &navigator);
+        FirebaseNotificationService::requestPermission();
+        QCoro::Task<void> tasks[] = {FirebaseNotificationService::syncToken(), FirebaseNotificationService::unregister(),
+                                     FirebaseNotificationService::forgetDevice()};
+        for (const auto& task : tasks)
+            QVERIFY2(task.isReady(), "finished without waiting for anything");
+
+        QTest::qWait(50);
+        QCOMPARE(service.requestCount(), 0);
+        QCOMPARE(services.credentials->entries(), credentialsBefore);
+        QVERIFY(container.read(currentUserProvider));
+        QVERIFY(navigator.routes().isEmpty());
+        QVERIFY(crashes.errors().isEmpty());
+        EnvironmentConfig::useServerBaseUrl(std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestPushNotificationService)
+#include "tst_push_notification_service.moc"
