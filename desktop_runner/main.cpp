@@ -1,5 +1,7 @@
 // The desktop program: starts Qt, registers the platform services the application
-// reaches through PlatformServices, and shows the application's window.
+// reaches through PlatformServices, and shows the application's window. A link given
+// on the command line (a password-reset or public-website link) opens through the
+// application's start-up route.
 #include "env/build_settings.h"
 #include "main.h"
 #include "platform/desktop_platform_services.h"
@@ -14,7 +16,12 @@ int main(int argc, char* argv[])
 
     registerDesktopPlatformServices(QStringLiteral("Zarvo"), QStringLiteral("Zarvo"));
 
-    std::unique_ptr<QWidget> window = startApplication();
-    window->show();
-    return application.exec();
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString startLink = arguments.size() > 1 ? arguments.at(1) : QStringLiteral("/");
+    std::unique_ptr<ZarvoApplication> zarvo = startApplication(startLink);
+    zarvo->window().resize(1280, 800);
+    zarvo->window().show();
+    const int status = application.exec();
+    zarvo.reset();
+    return status;
 }

@@ -26,6 +26,7 @@ enum class AppIcon : char32_t
     inbox = 0xe156,
     info = 0xe88e,
     infoOutline = 0xe88f,
+    localLibrary = 0xe54b,  // the font has no outlined face: the regular glyph stands in
     lock = 0xe897,
     lockOutline = 0xe899,
     menuBook = 0xea19,

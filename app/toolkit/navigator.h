@@ -49,6 +49,11 @@ public:
     // predicate (a predicate that is always false clears the stack).
     QCoro::Task<QVariant> pushNamedAndRemoveUntil(const QString& name, const QVariant& arguments,
                                                   const RoutePredicate& keep);
+    // Pushes and removes every other page: the new page is the whole stack.
+    QCoro::Task<QVariant> pushNamedAndRemoveAll(const QString& name, const QVariant& arguments = {})
+    {
+        return pushNamedAndRemoveUntil(name, arguments, [](const RouteSettings&) { return false; });
+    }
     void pop(const QVariant& result = {});
     // Pops unless the top page is the only one; false when nothing was popped.
     bool maybePop(const QVariant& result = {});

@@ -5,9 +5,9 @@
 #include "network/network_repository.h"
 #include "providers/sign_in_state.h"
 #include "repository/auth_repository.h"
-#include "support/fake_platform_services.h"
-#include "support/fake_service.h"
 #include "support/fake_session_dialog.h"
+#include "support/request_routine_probe.h"
+#include "support/service_fixture.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "utils/utils.h"
@@ -38,9 +38,10 @@ class TestAuthRepository : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakePlatformServices> services;
-    std::unique_ptr<FakeService> fake;
-    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<ServiceFixture> fixture;
+    FakePlatformServices* services = nullptr;
+    FakeService* fake = nullptr;
+    ProviderContainer* container = nullptr;
     std::shared_ptr<FakeSessionDialog> dialog;
     std::unique_ptr<TestRootNavigator> navigation;
 
@@ -49,27 +50,16 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        // Until the request routine is merged its stand-in reaches nobody.
-        FakePlatformServices probeServices;
-        FakeService probeService;
-        EnvironmentConfig::useServerBaseUrl(probeService.baseUrl().toString());
-        ProviderContainer probeContainer;
-        probeService.reply(QStringLiteral("GET"), QStringLiteral("probe"), FakeReply::json(200, Json::object()));
-        try {
-            runTask(probeContainer.read(networkRepositoryProvider)->getRequest(QStringLiteral("probe"), UrlSuffix::GET, false));
-        } catch (const DataException&) {
-        }
-        EnvironmentConfig::useServerBaseUrl(std::nullopt);
-        if (probeService.requestCount() == 0)
+        if (!requestRoutineReachesFakeService())
             QSKIP("request routine not merged yet");
     }
 
     void init()
     {
-        services = std::make_unique<FakePlatformServices>();
-        fake = std::make_unique<FakeService>();
-        EnvironmentConfig::useServerBaseUrl(fake->baseUrl().toString());
-        container = std::make_unique<ProviderContainer>();
+        fixture = std::make_unique<ServiceFixture>();
+        services = &fixture->services;
+        fake = &fixture->fake;
+        container = &fixture->container;
         // A mounted stack and a dialog, so that a wrongly started dialog would show.
         dialog = std::make_shared<FakeSessionDialog>();
         dialog->autoAnswer = false;
@@ -79,12 +69,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        container.reset();
         navigation.reset();
+        fixture.reset();
         dialog.reset();
-        EnvironmentConfig::useServerBaseUrl(std::nullopt);
-        fake.reset();
-        services.reset();
     }
 
     void signInSendsTheFormWithoutAuthorization()

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/navigator_test_helpers.h"
 #include "support/test_helpers.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
@@ -9,13 +10,6 @@
 #include <QPushButton>
 
 namespace {
-NavigatorPage page(const RouteSettings& route)
-{
-    auto label = std::make_unique<QLabel>(route.name);
-    label->setObjectName(route.name);
-    return {route, std::move(label)};
-}
-
 // Captures what an awaited push or dialog completed with.
 struct Outcome {
     bool done = false;
@@ -26,14 +20,6 @@ QCoro::Task<void> capture(QCoro::Task<QVariant> task, Outcome& outcome)
     outcome.value = co_await std::move(task);
     outcome.done = true;
 }
-
-QStringList names(const Navigator& navigator)
-{
-    QStringList list;
-    for (const auto& route : navigator.routes())
-        list << route.name;
-    return list;
-}
 }  // namespace
 
 class TestNavigator : public QObject
@@ -42,7 +28,7 @@ class TestNavigator : public QObject
 private Q_SLOTS:
     void popCompletesThePushWithItsResult()
     {
-        Navigator navigator(page);
+        Navigator navigator(labelledPage);
         navigator.pushNamed(QStringLiteral("/"));
         Outcome outcome;
         auto running = capture(navigator.pushNamed(QStringLiteral("/detail"), 5), outcome);
@@ -56,7 +42,7 @@ private Q_SLOTS:
 
     void everyOtherRemovalCompletesEmpty()
     {
-        Navigator navigator(page);
+        Navigator navigator(labelledPage);
         navigator.pushNamed(QStringLiteral("/"));
         Outcome replaced, cleared;
         auto a = capture(navigator.pushNamed(QStringLiteral("/a")), replaced);
@@ -67,7 +53,7 @@ private Q_SLOTS:
         auto b = capture(navigator.pushNamed(QStringLiteral("/c")), cleared);
         navigator.pushNamedAndRemoveUntil(QStringLiteral("/login"), {}, [](const RouteSettings&) { return false; });
         QVERIFY(cleared.done);
-        QCOMPARE(names(navigator), QStringList{QStringLiteral("/login")});
+        QCOMPARE(routeNames(navigator), QStringList{QStringLiteral("/login")});
     }
 
     void destroyedNavigatorStillCompletesItsAwaiters()
@@ -75,7 +61,7 @@ private Q_SLOTS:
         Outcome outcome;
         std::optional<QCoro::Task<void>> running;
         {
-            Navigator navigator(page);
+            Navigator navigator(labelledPage);
             running.emplace(capture(navigator.pushNamed(QStringLiteral("/")), outcome));
         }
         QTRY_VERIFY(outcome.done);
@@ -84,7 +70,7 @@ private Q_SLOTS:
     void theStackRecordsTheResolvedName()
     {
         Navigator navigator([](const RouteSettings& route) -> NavigatorPage {
-            return page(route.name == QStringLiteral("/home") ? RouteSettings{QStringLiteral("/notice"), route.arguments} : route);
+            return labelledPage(route.name == QStringLiteral("/home") ? RouteSettings{QStringLiteral("/notice"), route.arguments} : route);
         });
         navigator.pushNamed(QStringLiteral("/home"), 3);
         QCOMPARE(navigator.currentRoute().name, QStringLiteral("/notice"));
@@ -93,7 +79,7 @@ private Q_SLOTS:
 
     void removeRouteTakesOutAPageBelowOrOnTop()
     {
-        Navigator navigator(page);
+        Navigator navigator(labelledPage);
         navigator.pushNamed(QStringLiteral("/"));
         Outcome removed;
         auto running = capture(navigator.pushNamed(QStringLiteral("/link")), removed);
@@ -103,20 +89,20 @@ private Q_SLOTS:
         navigator.removeRoute(link);
         QVERIFY(removed.done);
         QVERIFY2(!navigator.holds(link), "the page is not deleted yet but its route is gone");
-        QCOMPARE(names(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/top")}));
+        QCOMPARE(routeNames(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/top")}));
         navigator.removeRoute(navigator.currentPage());
         QCOMPARE(navigator.currentRoute().name, QStringLiteral("/"));
     }
 
     void popUntilAndRemoveUntilKeepTheNamedRoute()
     {
-        Navigator navigator(page);
+        Navigator navigator(labelledPage);
         for (const char* name : {"/", "/a", "/b", "/c"})
             navigator.pushNamed(QString::fromLatin1(name));
         navigator.popUntil([](const RouteSettings& r) { return r.name == QStringLiteral("/a"); });
-        QCOMPARE(names(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/a")}));
+        QCOMPARE(routeNames(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/a")}));
         navigator.pushNamedAndRemoveUntil(QStringLiteral("/z"), {}, [](const RouteSettings& r) { return r.name == QStringLiteral("/"); });
-        QCOMPARE(names(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/z")}));
+        QCOMPARE(routeNames(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/z")}));
     }
 
     void isCurrentFollowsNestedStacksAndOverlays()
@@ -125,8 +111,8 @@ private Q_SLOTS:
         window.resize(800, 600);
         Navigator root([](const RouteSettings& route) -> NavigatorPage {
             if (route.name == QStringLiteral("/shell"))
-                return {route, std::make_unique<Navigator>(page)};
-            return page(route);
+                return {route, std::make_unique<Navigator>(labelledPage)};
+            return labelledPage(route);
         }, &window);
         root.resize(800, 600);
         window.show();

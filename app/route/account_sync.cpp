@@ -1,0 +1,101 @@
+#include "route/account_sync.h"
+
+#include "l10n/app_localizations.h"
+#include "providers/shell_state.h"
+#include "repository/staff_repository.h"
+#include "route/route_names.h"
+#include "toolkit/clock.h"
+#include "toolkit/navigator.h"
+#include "utils/crash_reporter.h"
+#include "utils/staff_view.h"
+#include "widgets/custom_toast.h"
+
+#include <exception>
+
+namespace {
+
+QString movedMessage(bool staffAccess)
+{
+    if (staffAccess)
+        return tr2(QStringLiteral("You now have staff access. This is your library area."),
+                   QStringLiteral("اب آپ کے پاس اسٹاف رسائی ہے۔ یہ آپ کا لائبریری ایریا ہے۔"));
+    return tr2(QStringLiteral("Your staff access has ended. You're now using ZARVO as a member."),
+               QStringLiteral("آپ کی اسٹاف رسائی ختم ہو گئی ہے۔ اب آپ ZARVO بطور ممبر استعمال کر رہے ہیں۔"));
+}
+
+}  // namespace
+
+bool AccountSync::isThrottled() const
+{
+    if (!m_lastSuccessMs)
+        return false;
+    const qint64 elapsed = Clock::nowMs() - *m_lastSuccessMs;
+    // A clock set back must not hold refreshes off until it has caught up again.
+    return elapsed >= 0 && elapsed < kThrottleMs;
+}
+
+QCoro::Task<bool> AccountSync::refresh(bool force)
+{
+    if (!force && isThrottled())
+        co_return false;
+    if (!m_inFlight.isValid() || m_inFlight.isSettled())
+        m_inFlight = SharedTask<bool>(reread());
+    const SharedTask<bool> running = m_inFlight;
+    co_return co_await running;
+}
+
+QCoro::Task<bool> AccountSync::reread()
+{
+    const auto self = shared_from_this();
+    const QPointer<ProviderContainer> container = m_container;
+    if (!container)
+        co_return false;
+    const std::optional<User> before = container->read(currentUserProvider);
+    if (!before)
+        co_return false;
+
+    std::optional<User> fresh;
+    try {
+        fresh = co_await container->read(staffRepository)->apiRefreshMe();
+    } catch (...) {
+        // The account stays as it was; an expired session was dealt with by the
+        // request routine already.
+        co_return false;
+    }
+    m_lastSuccessMs = Clock::nowMs();
+
+    // Somebody may have signed out, or in as someone else, while the request ran.
+    if (!container || !fresh)
+        co_return false;
+    const std::optional<User> now = container->read(currentUserProvider);
+    if (!now || now->id != before->id)
+        co_return false;
+
+    container->set(currentUserProvider, *fresh);
+    const bool staffAccess = fresh->isStaff();
+    if (staffAccess == before->isStaff())
+        co_return false;
+    co_await openOtherArea(staffAccess);
+    co_return true;
+}
+
+QCoro::Task<void> AccountSync::openOtherArea(bool staffAccess)
+{
+    const QPointer<ProviderContainer> container = m_container;
+    container->set(staffMemberViewProvider, false);
+    try {
+        co_await StaffView::clear();
+    } catch (const std::exception& error) {
+        // The flag is only ever cleared: a store that fails now is no reason to leave
+        // the user in an area that no longer fits the account.
+        CrashReporter::recordError(QString::fromUtf8(error.what()), QString());
+    }
+
+    const QPointer<Navigator> navigator = Navigator::root();
+    if (!navigator || !container)
+        co_return;
+    container->set(navigationIndexProvider, 0);
+    navigator->pushNamedAndRemoveAll(staffAccess ? RouteNames::staffHome : RouteNames::home);
+    if (navigator)
+        CustomToast::showSnack(navigator, movedMessage(staffAccess));
+}
