@@ -21,6 +21,16 @@ QStringList CrashRecorder::reasons() const
     return reasons;
 }
 
+QStringList CrashRecorder::fatalErrors() const
+{
+    QStringList texts;
+    for (const RecordedError& error : m_errors) {
+        if (error.fatal)
+            texts.append(error.error);
+    }
+    return texts;
+}
+
 void CrashRecorder::clear()
 {
     m_errors.clear();

@@ -19,6 +19,8 @@ public:
     const QList<RecordedUser>& users() const { return m_users; }
     // The reasons of the recorded errors in order (absent ones as null texts).
     QStringList reasons() const;
+    // The texts of the errors recorded as fatal, in order.
+    QStringList fatalErrors() const;
     void clear();
 
 private:
