@@ -5,6 +5,7 @@
 #include "env/build_settings.h"
 #include "main.h"
 #include "platform/desktop_platform_services.h"
+#include "startup_probe.h"
 #include "toolkit/uncaught_errors.h"
 
 int main(int argc, char* argv[])
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     const QString startLink = arguments.size() > 1 ? arguments.at(1) : QStringLiteral("/");
     std::unique_ptr<ZarvoApplication> zarvo = startApplication(startLink);
     zarvo->window().resize(1280, 800);
+    StartupProbe::installIfRequested(zarvo->window(), zarvo->navigator());
     zarvo->window().show();
     const int status = application.exec();
     zarvo.reset();

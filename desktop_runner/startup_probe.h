@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+class Navigator;
+
+// For the start-up benchmark only (ZARVO_STARTUP_PROBE set): prints the wall-clock
+// time of the window's first frame and of every change of the root route, so a
+// script outside can measure start-up without touching the application.
+class StartupProbe : public QObject
+{
+    Q_OBJECT
+public:
+    static void installIfRequested(QWidget& window, Navigator& navigator);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+    bool m_painted = false;
+};
