@@ -1,7 +1,11 @@
 #include "route/screens.h"
 
+#include "models/auth_args.h"
+#include "route/deep_link_target.h"
 #include "route/placeholder_page.h"
 #include "toolkit/provider.h"
+#include "views/desktop/desktop_staff_only_screen.h"
+#include "views/splash/splash_screen.h"
 
 #include <QHash>
 
@@ -10,10 +14,27 @@
 namespace {
 using ScreenBuilder = std::function<std::unique_ptr<QWidget>(ProviderContainer&, const QVariant&)>;
 
+// The argument when it holds a T, else none.
+template <class T>
+std::optional<T> optionalArgument(const QVariant& argument)
+{
+    return argument.metaType() == QMetaType::fromType<T>() ? std::optional<T>(argument.value<T>()) : std::nullopt;
+}
+
 // The screens that exist, by class name.
 const QHash<QString, ScreenBuilder>& builders()
 {
-    static const QHash<QString, ScreenBuilder> map = {};
+    static const QHash<QString, ScreenBuilder> map = {
+        {QStringLiteral("SplashScreen"),
+         [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
+             return std::make_unique<SplashScreen>(container, optionalArgument<AuthArgs>(argument),
+                                                   optionalArgument<DeepLinkTarget>(argument));
+         }},
+        {QStringLiteral("DesktopStaffOnlyScreen"),
+         [](ProviderContainer& container, const QVariant&) -> std::unique_ptr<QWidget> {
+             return std::make_unique<DesktopStaffOnlyScreen>(container);
+         }},
+    };
     return map;
 }
 }  // namespace

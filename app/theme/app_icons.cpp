@@ -13,6 +13,7 @@ bool mirrorsInRightToLeft(AppIcon icon)
     case AppIcon::arrowForward:
     case AppIcon::chevronLeft:
     case AppIcon::chevronRight:
+    case AppIcon::logout:
         return true;
     default:
         return false;

@@ -29,8 +29,10 @@ enum class AppIcon : char32_t
     localLibrary = 0xe54b,  // the font has no outlined face: the regular glyph stands in
     lock = 0xe897,
     lockOutline = 0xe899,
+    logout = 0xe9ba,
     menuBook = 0xea19,
     myLocation = 0xe55c,
+    park = 0xea63,
     qrCodeScanner = 0xf206,
     refresh = 0xe5d5,
     search = 0xe8b6,

@@ -21,12 +21,18 @@ QSize IconTile::sizeHint() const
     return QSize(edge, edge);
 }
 
+void IconTile::setCircular(bool circular)
+{
+    m_circular = circular;
+    update();
+}
+
 void IconTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF tile(0, 0, m_size, m_size);
-    painter.fillPath(roundedBox(tile, 0.24 * m_size), AppColors::sage);
+    painter.fillPath(roundedBox(tile, (m_circular ? 0.5 : 0.24) * m_size), AppColors::sage);
     paintIcon(painter, tile, m_icon, 0.36 * m_size, AppColors::primary, layoutDirection());
 }
 

@@ -10,7 +10,7 @@
 class AppButton;
 class AppLabel;
 
-// A pale sage square with an icon in the middle.
+// A pale sage square (or circle) with an icon in the middle.
 class IconTile : public QWidget
 {
     Q_OBJECT
@@ -19,6 +19,8 @@ public:
     IconTile(AppIcon icon, qreal size = 92_r, QWidget* parent = nullptr);
 
     qreal tileSize() const { return m_size; }
+    void setCircular(bool circular);
+    bool isCircular() const { return m_circular; }
     QSize sizeHint() const override;
 
 protected:
@@ -27,6 +29,7 @@ protected:
 private:
     AppIcon m_icon;
     qreal m_size;
+    bool m_circular = false;
 };
 
 struct MessageStateViewOptions

@@ -10,6 +10,7 @@
 #include "route/placeholder_page.h"
 #include "route/route_generator.h"
 #include "toolkit/provider.h"
+#include "views/desktop/desktop_staff_only_screen.h"
 #include "widgets/app_label.h"
 
 using Kind = RouteDescription::Kind;
@@ -141,7 +142,7 @@ private Q_SLOTS:
         NavigatorPage page = routes.makePage(routes.generateRoute({QStringLiteral("/home"), {}}));
         auto* frame = qobject_cast<DesktopAuthFrame*>(page.widget.get());
         QVERIFY(frame);
-        QCOMPARE(frame->child()->objectName(), QStringLiteral("DesktopStaffOnlyScreen"));
+        QVERIFY(qobject_cast<DesktopStaffOnlyScreen*>(frame->child()));
         frame->resize(width, 800);
         frame->show();
         QCOMPARE(frame->isFramed(), framed);

@@ -1,0 +1,22 @@
+#include "support/routed_root_stack.h"
+
+RoutedRootStack::RoutedRootStack(ProviderContainer& container)
+    : m_routes(container), m_navigator(std::make_unique<Navigator>(m_routes.pageFactory()))
+{
+    m_navigator->resize(1000, 700);
+    m_navigator->show();
+    Navigator::setRoot(m_navigator.get());
+}
+
+RoutedRootStack::~RoutedRootStack()
+{
+    Navigator::setRoot(nullptr);
+}
+
+QStringList RoutedRootStack::names() const
+{
+    QStringList names;
+    for (const RouteSettings& route : m_navigator->routes())
+        names << route.name;
+    return names;
+}
