@@ -225,9 +225,11 @@ private Q_SLOTS:
 
     void slowConfigurationHoldsTheStartUntilItAnswers()
     {
-        fake->reply(QStringLiteral("POST"), QStringLiteral("configs"), FakeReply::json(503, Json::object()).withDelay(1800));
+        fake->reply(QStringLiteral("POST"), QStringLiteral("configs"), FakeReply::json(503, Json::object()).withDelay(1900));
         launch();
         QVERIFY(waitForStart());
+        // The answer leaves the fake service 1.9 s after the request; its timer may fire
+        // a little early, so the test only asks for clearly more than the 1.2 s minimum.
         QVERIFY2(sinceShown.elapsed() >= 1800, qPrintable(QString::number(sinceShown.elapsed())));
         QCOMPARE(stack(), QStringList{QStringLiteral("/login")});
     }
