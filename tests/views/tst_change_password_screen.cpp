@@ -325,7 +325,7 @@ private Q_SLOTS:
     void keyboardGoesThroughTheFieldsToTheButton()
     {
         open(false);
-        current()->lineEdit()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), current()->lineEdit());
         for (QWidget* next : {fresh()->editor(), confirmation()->editor(), static_cast<QWidget*>(update())}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);

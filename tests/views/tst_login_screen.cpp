@@ -386,6 +386,7 @@ private Q_SLOTS:
         openLogin(args);
         QCOMPARE(email()->text(), QStringLiteral("amina@example.org"));
         QCOMPARE(password()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), password()->lineEdit());
     }
 
     void backButtonOnlyWithAPageBelow()
@@ -406,7 +407,7 @@ private Q_SLOTS:
     void keyboardGoesFieldFieldButton()
     {
         openLogin();
-        email()->lineEdit()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), email()->lineEdit());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), password()->lineEdit());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -5,6 +5,7 @@
 #include "models/change_password_args.h"
 #include "network/data_exception.h"
 #include "repository/auth_repository.h"
+#include "route/desktop_auth_frame.h"
 #include "toolkit/provider.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
@@ -123,6 +124,21 @@ QWidget* loginPage()
     return canvas;
 }
 
+// The sign-in page as a wide window shows it: in the card of the account pages.
+QWidget* framedLoginPage()
+{
+    auto* canvas = new GalleryCanvas(1100);
+    canvas->section(QStringLiteral("LoginScreen in DesktopAuthFrame"));
+    canvas->add(QStringLiteral("a window 1000 wide"), new ScreenSample(
+                                                          [](ProviderContainer& container) {
+                                                              return new DesktopAuthFrame(
+                                                                  std::make_unique<LoginScreen>(container, AuthArgs{}));
+                                                          },
+                                                          QSize(1000, 860)));
+    canvas->afterShow(waitForAnimations);
+    return canvas;
+}
+
 ScreenSample* changePasswordSample(bool mustChange)
 {
     return new ScreenSample(
@@ -150,6 +166,7 @@ QWidget* changePasswordPage()
 }
 
 const GalleryRegistration login{QStringLiteral("login"), loginPage};
+const GalleryRegistration framedLogin{QStringLiteral("login_framed"), framedLoginPage};
 const GalleryRegistration changePassword{QStringLiteral("change_password"), changePasswordPage};
 
 }  // namespace

@@ -81,6 +81,9 @@ LoginScreen::LoginScreen(ProviderContainer& container, AuthArgs args, QWidget* p
     new LoadingWidget(container, this);
 
     m_email->setText(m_args.email.value_or(QString()));
+    // Typing can start as soon as the page shows: in the address, or in the password
+    // when the address came along.
+    setFocusProxy(m_email->text().isEmpty() ? static_cast<QWidget*>(m_email) : m_password);
     m_authState = container.watch(apiAuthNotifierProvider, this, [this](const ApiStatesModel<AuthData>& state) {
         if (Navigator::isCurrent(this))
             onAuthState(state);
@@ -96,6 +99,7 @@ QWidget* LoginScreen::buildPage()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* page = new LoginPage(scroll);
+    m_page = page;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -140,6 +144,11 @@ QWidget* LoginScreen::buildPage()
 
     scroll->setWidget(page);
     return scroll;
+}
+
+int LoginScreen::heightForWidth(int width) const
+{
+    return m_page->hasHeightForWidth() ? m_page->heightForWidth(width) : m_page->sizeHint().height();
 }
 
 QWidget* LoginScreen::buildForm(QWidget* parent)

@@ -28,6 +28,11 @@ public:
 
     const AuthArgs& arguments() const { return m_args; }
 
+    // As tall as the whole page at that width, so a frame can fit its card to it; a
+    // shorter place scrolls.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 private:
     QWidget* buildPage();
     QWidget* buildForm(QWidget* parent);
@@ -44,6 +49,7 @@ private:
     ProviderContainer& m_container;
     const AuthArgs m_args;
 
+    QWidget* m_page = nullptr;
     LoginHero* m_hero = nullptr;
     QWidget* m_bannerRow = nullptr;
     FormErrorBanner* m_banner = nullptr;

@@ -62,6 +62,8 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, ChangeP
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(buildForm(scroll));
     layout->addWidget(scroll, 1);
+    // Typing can start as soon as the page shows; Escape is then caught here too.
+    setFocusProxy(m_current);
 }
 
 QWidget* ChangePasswordScreen::buildForm(QWidget* parent)
