@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "models/auth_args.h"
+#include "models/change_password_args.h"
 #include "providers/shell_state.h"
 #include "route/route_names.h"
 #include "toolkit/navigator.h"
@@ -110,7 +111,7 @@ void AuthFlow::finish(QWidget* context, ProviderContainer& container, const User
             return;
         navigator->pushNamedAndRemoveAll(RouteNames::staffHome);
         if (user.staff->mustChangePassword)
-            navigator->pushNamed(RouteNames::changePassword);
+            navigator->pushNamed(RouteNames::changePassword, QVariant::fromValue(ChangePasswordArgs{.mustChange = true}));
         return;
     }
 

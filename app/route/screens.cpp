@@ -1,10 +1,13 @@
 #include "route/screens.h"
 
 #include "models/auth_args.h"
+#include "models/change_password_args.h"
 #include "route/deep_link_target.h"
 #include "route/placeholder_page.h"
 #include "toolkit/provider.h"
 #include "views/desktop/desktop_staff_only_screen.h"
+#include "views/login/login_screen.h"
+#include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
 
 #include <QHash>
@@ -33,6 +36,14 @@ const QHash<QString, ScreenBuilder>& builders()
         {QStringLiteral("DesktopStaffOnlyScreen"),
          [](ProviderContainer& container, const QVariant&) -> std::unique_ptr<QWidget> {
              return std::make_unique<DesktopStaffOnlyScreen>(container);
+         }},
+        {QStringLiteral("LoginScreen"),
+         [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
+             return std::make_unique<LoginScreen>(container, argument.value<AuthArgs>());
+         }},
+        {QStringLiteral("ChangePasswordScreen"),
+         [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
+             return std::make_unique<ChangePasswordScreen>(container, argument.value<ChangePasswordArgs>());
          }},
     };
     return map;

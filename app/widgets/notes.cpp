@@ -102,6 +102,8 @@ void FormErrorBanner::setError(const QString& title, const QString& message)
 {
     m_title->setText(title);
     m_message->setText(message);
+    // The service's messages are English on an Urdu page too.
+    m_message->setLayoutDirection(naturalDirection(message));
     setAccessibleName(title);
     setAccessibleDescription(message);
     if (isVisible())

@@ -239,15 +239,17 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
         label->setWordWrap(true);
         if (options.required)
             label->setTrailingText(QStringLiteral(" *"), AppColors::error);
-        labelRow->addWidget(label);
+        // Alone on its line the label takes the whole width, so it wraps only when the
+        // field is too narrow, never because its measure drifted by a pixel since layout.
+        labelRow->addWidget(label, options.badge.isEmpty() ? 1 : 0);
         if (!options.badge.isEmpty())
         {
             auto* badge = new PillBadge(options.badge, options.badgeOutlined ? PillTone::outline : PillTone::sage,
                                         {.icon = options.badgeIcon, .small = true}, this);
             badge->setObjectName(QStringLiteral("badge"));
             labelRow->addWidget(badge, 0, Qt::AlignVCenter);
+            labelRow->addStretch(1);
         }
-        labelRow->addStretch(1);
         column->addLayout(labelRow);
         column->addSpacing(int(6_h));
     }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "network/network_repository.h"
+#include "toolkit/json.h"
+#include "toolkit/provider.h"
+
+#include <QPointer>
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// What a signed-in member asks of the service about their own account. Holds nothing
+// between calls but the container through which it reaches the request routine.
+class MemberActionsRepository
+{
+public:
+    explicit MemberActionsRepository(ProviderContainer& container);
+    virtual ~MemberActionsRepository() = default;
+    MemberActionsRepository(const MemberActionsRepository&) = delete;
+    MemberActionsRepository& operator=(const MemberActionsRepository&) = delete;
+
+    // PUT "me/password" with the three texts exactly as typed. Gives the service's
+    // "message", or an empty text when the answer has none. Throws DataException.
+    virtual QCoro::Task<QString> apiChangePassword(QString currentPassword, QString password,
+                                                   QString passwordConfirmation);
+
+private:
+    // One authorised request; the answer's body when it is a JSON object.
+    QCoro::Task<std::optional<Json>> send(QString path, UrlSuffix method, RequestOptions options);
+    // send(), then the body's "message" or an empty text.
+    QCoro::Task<QString> message(QString path, UrlSuffix method, Json data);
+
+    QPointer<ProviderContainer> m_container;
+};
+
+inline const Provider<std::shared_ptr<MemberActionsRepository>> memberActionsRepository{
+    "memberActionsRepository", [](Ref& ref) { return std::make_shared<MemberActionsRepository>(ref.container()); }};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class PlainIconButton;
+
+// The top of the sign-in page on its dark teal band: a back button when there is a
+// page to go back to, the white wordmark, the welcome and the secure-access pill.
+// The band itself is drawn by the page behind it, since it reaches under the form.
+class LoginHero : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LoginHero(QWidget* parent = nullptr);
+
+    PlainIconButton* backButton() const { return m_back; }
+
+    // The band's colours, top start to bottom end.
+    static const QColor bandStart;
+    static const QColor bandEnd;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    PlainIconButton* m_back;
+};

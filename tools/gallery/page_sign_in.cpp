@@ -1,0 +1,172 @@
+// The sign-in page and the change of password, each in the states a reviewer checks.
+#include "gallery.h"
+
+#include "models/auth_args.h"
+#include "models/change_password_args.h"
+#include "network/data_exception.h"
+#include "repository/auth_repository.h"
+#include "route/desktop_auth_frame.h"
+#include "toolkit/provider.h"
+#include "views/login/login_screen.h"
+#include "views/profile/change_password_screen.h"
+#include "widgets/buttons.h"
+#include "widgets/text_fields.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A sign-in that fails the way a wrong password does, or never ends.
+class ScriptedSignIn : public AuthRepository
+{
+public:
+    ScriptedSignIn(ProviderContainer& container, bool answers) : AuthRepository(container), m_answers(answers) {}
+
+    QCoro::Task<LoginResponse> apiLogin(LoginRequestModel) override
+    {
+        if (!m_answers)
+            co_await m_never;
+        throw DataException(401, QStringLiteral("These credentials do not match our records."));
+    }
+
+private:
+    bool m_answers;
+    Completer<void> m_never;
+};
+
+// One screen at a window's size, with shared state of its own.
+class ScreenSample : public QWidget
+{
+public:
+    using Make = std::function<QWidget*(ProviderContainer&)>;
+
+    ScreenSample(const Make& make, QSize size, std::function<void(ProviderContainer&)> prepare = {})
+    {
+        if (prepare)
+            prepare(m_container);
+        m_screen.reset(make(m_container));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_screen.get());
+        setFixedSize(size);
+    }
+
+    QWidget* screen() const { return m_screen.get(); }
+
+private:
+    ProviderContainer m_container;
+    std::unique_ptr<QWidget> m_screen;  // goes before the container
+};
+
+const QSize windowSize(420, 820);
+
+// Lets the entrance animations and the busy overlay's fade finish.
+void waitForAnimations()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 900) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+void typeInto(QWidget* screen, const QString& field, const QString& text)
+{
+    screen->findChild<AppTextField*>(field)->setText(text);
+}
+
+void press(QWidget* screen, const QString& button)
+{
+    screen->findChild<AppButton*>(button)->click();
+}
+
+ScreenSample* loginSample(std::function<void(ProviderContainer&)> prepare = {})
+{
+    return new ScreenSample([](ProviderContainer& container) { return new LoginScreen(container, AuthArgs{}); },
+                            windowSize, std::move(prepare));
+}
+
+std::function<void(ProviderContainer&)> signInThat(bool answers)
+{
+    return [answers](ProviderContainer& container) {
+        container.overrideWith(authRepository, [answers](Ref& ref) {
+            return std::shared_ptr<AuthRepository>(std::make_shared<ScriptedSignIn>(ref.container(), answers));
+        });
+    };
+}
+
+QWidget* loginPage()
+{
+    auto* canvas = new GalleryCanvas(4 * windowSize.width() + 3 * 16 + 48);
+    canvas->section(QStringLiteral("LoginScreen"));
+    auto* fresh = loginSample();
+    auto* unchecked = loginSample();
+    auto* refused = loginSample(signInThat(true));
+    auto* busy = loginSample(signInThat(false));
+    canvas->addRow(QStringLiteral("fresh; both fields empty on submit; a refused sign-in; signing in"),
+                   {fresh, unchecked, refused, busy});
+    canvas->afterShow([unchecked, refused, busy] {
+        press(unchecked->screen(), QStringLiteral("signInButton"));
+        for (ScreenSample* sample : {refused, busy}) {
+            typeInto(sample->screen(), QStringLiteral("emailField"), QStringLiteral("amina@example.org"));
+            typeInto(sample->screen(), QStringLiteral("passwordField"), QStringLiteral("secret123"));
+            press(sample->screen(), QStringLiteral("signInButton"));
+        }
+        waitForAnimations();
+    });
+    return canvas;
+}
+
+// The sign-in page as a wide window shows it: in the card of the account pages.
+QWidget* framedLoginPage()
+{
+    auto* canvas = new GalleryCanvas(1100);
+    canvas->section(QStringLiteral("LoginScreen in DesktopAuthFrame"));
+    canvas->add(QStringLiteral("a window 1000 wide"), new ScreenSample(
+                                                          [](ProviderContainer& container) {
+                                                              return new DesktopAuthFrame(
+                                                                  std::make_unique<LoginScreen>(container, AuthArgs{}));
+                                                          },
+                                                          QSize(1000, 860)));
+    canvas->afterShow(waitForAnimations);
+    return canvas;
+}
+
+ScreenSample* changePasswordSample(bool mustChange)
+{
+    return new ScreenSample(
+        [mustChange](ProviderContainer& container) {
+            return new ChangePasswordScreen(container, ChangePasswordArgs{.mustChange = mustChange});
+        },
+        QSize(windowSize.width(), 560));
+}
+
+QWidget* changePasswordPage()
+{
+    auto* canvas = new GalleryCanvas(3 * windowSize.width() + 2 * 16 + 48);
+    canvas->section(QStringLiteral("ChangePasswordScreen"));
+    auto* fresh = changePasswordSample(false);
+    auto* invalid = changePasswordSample(false);
+    auto* required = changePasswordSample(true);
+    canvas->addRow(QStringLiteral("opened from the profile; the local checks failing; a change the sign-in requires"),
+                   {fresh, invalid, required});
+    canvas->afterShow([invalid] {
+        typeInto(invalid->screen(), QStringLiteral("newPasswordField"), QStringLiteral("short"));
+        typeInto(invalid->screen(), QStringLiteral("confirmPasswordField"), QStringLiteral("shorter"));
+        press(invalid->screen(), QStringLiteral("updatePasswordButton"));
+    });
+    return canvas;
+}
+
+const GalleryRegistration login{QStringLiteral("login"), loginPage};
+const GalleryRegistration framedLogin{QStringLiteral("login_framed"), framedLoginPage};
+const GalleryRegistration changePassword{QStringLiteral("change_password"), changePasswordPage};
+
+}  // namespace
