@@ -41,6 +41,13 @@ const QHash<QString, ScreenBuilder>& builders()
          [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
              return std::make_unique<LoginScreen>(container, argument.value<AuthArgs>());
          }},
+        // The staff area is not built yet: its stand-in shows who arrived.
+        {QStringLiteral("StaffShellScreen"),
+         [](ProviderContainer& container, const QVariant&) -> std::unique_ptr<QWidget> {
+             auto page = std::make_unique<PlaceholderPage>(QStringLiteral("StaffShellScreen"));
+             page->showSignedInUser(container);
+             return page;
+         }},
         {QStringLiteral("ChangePasswordScreen"),
          [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
              return std::make_unique<ChangePasswordScreen>(container, argument.value<ChangePasswordArgs>());

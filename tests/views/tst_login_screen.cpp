@@ -127,6 +127,10 @@ private Q_SLOTS:
         QVERIFY(app->toast());
         QCOMPARE(app->toast()->text(), QStringLiteral("Signed in."));
         QVERIFY2(app->container.read(passwordLoginProvider).isEmpty(), "the password is not kept after the attempt");
+        // The staff area shows that the librarian arrived.
+        auto* greeting = app->navigator->currentPage()->findChild<AppLabel*>(QStringLiteral("placeholderDetail"));
+        QVERIFY(greeting);
+        QCOMPARE(greeting->text(), QStringLiteral("Signed in as Amina Qureshi"));
     }
 
     void readerSignInLandsOnTheStaffOnlyNotice()
