@@ -77,9 +77,11 @@ QCoro::Task<QVariant> Navigator::pushReplacementNamed(const QString& name, const
     const bool hadTop = !m_entries.empty();
     Entry& entry = addPage({name, arguments});
     auto pushed = entry.result;
-    showTop();
+    // The replaced page goes before the new one shows, so the new page sees the stack
+    // it will live in (a back button asks whether there is a page below).
     if (hadTop)
         removeEntry(m_entries.size() - 2, result);
+    showTop();
     return pushed.future();
 }
 
@@ -88,13 +90,13 @@ QCoro::Task<QVariant> Navigator::pushNamedAndRemoveUntil(const QString& name, co
 {
     Entry& entry = addPage({name, arguments});
     auto pushed = entry.result;
-    showTop();
     while (m_entries.size() > 1) {
         const size_t below = m_entries.size() - 2;
         if (keep && keep(m_entries[below]->settings))
             break;
         removeEntry(below, QVariant());
     }
+    showTop();
     return pushed.future();
 }
 

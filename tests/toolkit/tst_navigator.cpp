@@ -67,6 +67,32 @@ private Q_SLOTS:
         QTRY_VERIFY(outcome.done);
     }
 
+    void aReplacingPageShowsWithTheStackItWillLiveIn()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        std::optional<bool> canPopWhenShown;
+        Navigator* stack = nullptr;
+        // The page asks the stack whether there is anything below it when it shows.
+        struct Probe : QWidget {
+            std::function<void()> onShow;
+            void showEvent(QShowEvent*) override { onShow(); }
+        };
+        Navigator navigator([&](const RouteSettings& route) -> NavigatorPage {
+            if (route.name != QStringLiteral("/login"))
+                return labelledPage(route);
+            auto probe = std::make_unique<Probe>();
+            probe->onShow = [&] { canPopWhenShown = stack->canPop(); };
+            return {route, std::move(probe)};
+        }, &window);
+        stack = &navigator;
+        navigator.resize(400, 300);
+        window.show();
+        navigator.pushNamed(QStringLiteral("/"));
+        navigator.pushNamedAndRemoveUntil(QStringLiteral("/login"), {}, [](const RouteSettings&) { return false; });
+        QCOMPARE(canPopWhenShown, std::optional<bool>(false));
+    }
+
     void theStackRecordsTheResolvedName()
     {
         Navigator navigator([](const RouteSettings& route) -> NavigatorPage {
