@@ -1,6 +1,6 @@
 #include "models/staff_profile.h"
 
-#include "models/json_writers.h"
+#include "models/record_json.h"
 #include "utils/json_utils.h"
 
 namespace {

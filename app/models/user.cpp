@@ -1,10 +1,9 @@
 #include "models/user.h"
 
-#include "models/json_writers.h"
+#include "models/initials.h"
+#include "models/record_json.h"
 #include "utils/json_utils.h"
 
-#include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -28,15 +27,6 @@ std::optional<QString> cityOf(const Json& value)
 {
     const Json* city = JsonUtils::pick(value, {"city"});
     return city ? JsonUtils::name(*city) : std::nullopt;
-}
-
-// The first user-perceived character, so that a letter made of two code units or
-// with combining marks stays whole.
-QString firstCharacter(const QString& word)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-    const qsizetype end = finder.toNextBoundary();
-    return word.left(end > 0 ? end : 1);
 }
 
 }  // namespace
@@ -87,12 +77,5 @@ User User::copyWith(const UserChanges& changes) const
 
 QString User::initials() const
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    const QStringList words = name.value_or(QString()).trimmed().split(whiteSpace, Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return {};
-    QString letters = firstCharacter(words.first());
-    if (words.size() > 1)
-        letters += firstCharacter(words.last());
-    return letters.toUpper();
+    return initialsOf(name.value_or(QString()));
 }

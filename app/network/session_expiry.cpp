@@ -1,6 +1,7 @@
 #include "network/session_expiry.h"
 
 #include "repository/auth_repository.h"
+#include "route/route_names.h"
 #include "toolkit/navigator.h"
 #include "toolkit/async.h"
 #include "utils/utils.h"
@@ -11,7 +12,6 @@ namespace {
 
 const QString dialogTitle = QStringLiteral("Session Expired");
 const QString dialogMessage = QStringLiteral("Your session has expired. Please log in again.");
-const QString signInRoute = QStringLiteral("/login");
 
 bool navigatorMounted() { return Navigator::root() != nullptr; }
 
@@ -66,7 +66,7 @@ QCoro::Task<void> SessionExpiry::signOut()
     // the way on is the sign-in page.
     try {
         if (Navigator* navigator = Navigator::root())
-            spawn(navigator->pushNamedAndRemoveUntil(signInRoute, {}, [](const RouteSettings&) { return false; }));
+            spawn(navigator->pushNamedAndRemoveAll(RouteNames::login));
     } catch (...) {
         if (!failure)
             failure = std::current_exception();

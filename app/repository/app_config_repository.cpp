@@ -3,10 +3,10 @@
 #include "env/environment_config.h"
 #include "platform/platform_services.h"
 #include "platform/preference_store.h"
+#include "toolkit/clock.h"
 #include "utils/crash_reporter.h"
 #include "utils/json_utils.h"
 
-#include <QDateTime>
 #include <QUrl>
 #include <QUuid>
 
@@ -91,18 +91,12 @@ void AppConfigCache::clear()
     PlatformServices::preferenceStore()->remove(key);
 }
 
-AppConfigRepository::AppConfigRepository(QString configsUrl, std::shared_ptr<HttpClient> client, Clock clock,
+AppConfigRepository::AppConfigRepository(QString configsUrl, std::shared_ptr<HttpClient> client,
                                          IdentitySource identity)
     : m_configsUrl(std::move(configsUrl))
     , m_client(std::move(client))
-    , m_clock(std::move(clock))
     , m_identity(std::move(identity))
 {
-}
-
-AppConfigRepository::Clock AppConfigRepository::systemClock()
-{
-    return [] { return QDateTime::currentMSecsSinceEpoch(); };
 }
 
 QCoro::Task<AppConfigOutcome> AppConfigRepository::loadAndApply(bool forceRefresh)
@@ -118,7 +112,7 @@ QCoro::Task<AppConfigOutcome> AppConfigRepository::load(bool forceRefresh)
     const auto keepAlive = weak_from_this().lock();
     const std::optional<AppConfig> cached = forceRefresh ? std::nullopt : m_cache.read(m_configsUrl);
     AppConfigOutcome outcome = AppConfigUnavailable{};
-    if (cached && !cached->isExpired(m_clock()))
+    if (cached && !cached->isExpired(Clock::nowMs()))
         outcome = AppConfigReady{*cached};
     else
         outcome = co_await fetch();
@@ -139,7 +133,7 @@ QCoro::Task<AppConfigOutcome> AppConfigRepository::fetch()
     request.acceptAnyStatus = true;
     Json body = Json::object();
     body["request_id"] = toStdString(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    body["timestamp_millis"] = m_clock();
+    body["timestamp_millis"] = Clock::nowMs();
     body["package_name"] = toStdString(identity.packageName);
     body["app_version_code"] = identity.versionCode;
     body["config_scope"] = "default";
@@ -173,7 +167,7 @@ AppConfigOutcome AppConfigRepository::readAnswer(const ApiAnswer& answer)
             const std::optional<AppConfig> config = data != map->end() ? AppConfig::fromJson(*data) : std::nullopt;
             if (!config)
                 return AppConfigUnavailable{AppConfigFailure::invalidResponse, QString(), std::nullopt};
-            const AppConfig received = config->receivedOn(m_clock());
+            const AppConfig received = config->receivedOn(Clock::nowMs());
             remember(received);
             return AppConfigReady{received};
         }

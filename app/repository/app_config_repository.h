@@ -53,10 +53,9 @@ public:
 class AppConfigRepository : public std::enable_shared_from_this<AppConfigRepository>
 {
 public:
-    using Clock = std::function<qint64()>;  // now, in milliseconds since the epoch
     using IdentitySource = std::function<QCoro::Task<AppIdentity>()>;
 
-    AppConfigRepository(QString configsUrl, std::shared_ptr<HttpClient> client, Clock clock = systemClock(),
+    AppConfigRepository(QString configsUrl, std::shared_ptr<HttpClient> client,
                         IdentitySource identity = &AppIdentity::current);
 
     // The configuration from a cache entry that is still valid, else from the service;
@@ -64,8 +63,6 @@ public:
     // other case the built-in one is used. Callers that overlap share one load (and
     // the later caller's forceRefresh is not looked at).
     QCoro::Task<AppConfigOutcome> loadAndApply(bool forceRefresh = false);
-
-    static Clock systemClock();
 
 private:
     QCoro::Task<AppConfigOutcome> load(bool forceRefresh);
@@ -76,7 +73,6 @@ private:
     QString m_configsUrl;
     std::shared_ptr<HttpClient> m_client;
     AppConfigCache m_cache;
-    Clock m_clock;
     IdentitySource m_identity;
     SharedTask<AppConfigOutcome> m_inFlight;
 };

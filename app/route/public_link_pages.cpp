@@ -2,6 +2,7 @@
 
 #include "providers/shell_state.h"
 #include "providers/sign_in_state.h"
+#include "route/route_names.h"
 #include "toolkit/navigator.h"
 
 #include <QVBoxLayout>
@@ -82,7 +83,7 @@ void PublicLinkDispatcher::afterFirstFrame()
     m_container.set(pendingDeepLinkProvider, std::optional<DeepLinkTarget>(m_target));
     Navigator* navigator = Navigator::of(this);
     if (m_container.read(appStartedProvider))
-        spawn(navigator->pushNamedAndRemoveUntil(QStringLiteral("/home"), {}, [](const RouteSettings&) { return false; }),
+        spawn(navigator->pushNamedAndRemoveAll(RouteNames::home),
               QStringLiteral("public link"));
     else
         navigator->removeRoute(this);

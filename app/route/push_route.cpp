@@ -1,21 +1,23 @@
 #include "route/push_route.h"
 
+#include "route/route_names.h"
+
 #include <QHashFunctions>
 
 PushRoute PushRoute::resolve(const AppNotification& notification, bool isStaff)
 {
     if (notification.isEvent()) {
         if (const std::optional<qint64> eventId = notification.eventId())
-            return {QStringLiteral("/event_detail"), QVariant::fromValue(*eventId)};
+            return {RouteNames::eventDetail, QVariant::fromValue(*eventId)};
     }
     if (notification.isBook()) {
         // The route table turns the id into the text the book page takes.
         if (const std::optional<qint64> bookId = notification.genericBookId())
-            return {QStringLiteral("/book_detail"), QVariant::fromValue(*bookId)};
+            return {RouteNames::bookDetail, QVariant::fromValue(*bookId)};
     }
     if (isStaff && notification.type == QLatin1StringView("subscription_requested"))
-        return {QStringLiteral("/staff_members"), {}};
-    return {QStringLiteral("/notifications"), {}};
+        return {RouteNames::staffMembers, {}};
+    return {RouteNames::notifications, {}};
 }
 
 QString PushRoute::toString() const

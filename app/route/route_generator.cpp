@@ -13,14 +13,12 @@
 #include "route/error_page.h"
 #include "route/deep_links.h"
 #include "route/public_link_pages.h"
+#include "route/route_names.h"
 #include "route/screens.h"
 
 #include <QHash>
 
 #include <optional>
-
-const QString RouteGenerator::splashRoute = QStringLiteral("/");
-const QString RouteGenerator::staffOnlyRoute = QStringLiteral("/desktop_staff_only");
 
 namespace {
 
@@ -97,16 +95,9 @@ const QHash<QString, Row>& table()
     return rows;
 }
 
-bool isSignInPage(const QString& name)
-{
-    static const QStringList names = {QStringLiteral("/login"), QStringLiteral("/register"), QStringLiteral("/verify_email"),
-                                      QStringLiteral("/forgot_password"), QStringLiteral("/reset_password")};
-    return names.contains(name);
-}
-
 bool isStaffOnlyName(const QString& name)
 {
-    return name == QStringLiteral("/home") || name == QStringLiteral("/onboarding") || name == QStringLiteral("/register");
+    return name == RouteNames::home || name == RouteNames::onboarding || name == RouteNames::registration;
 }
 
 RouteDescription errorRoute(const QString& requestedName)
@@ -211,14 +202,14 @@ RouteDescription RouteGenerator::generateRoute(const RouteSettings& settings) co
     if (isStaffOnlyName(settings.name)) {
         RouteDescription route;
         route.kind = RouteDescription::Kind::Screen;
-        route.name = staffOnlyRoute;
+        route.name = RouteNames::staffOnly;
         route.arguments = settings.arguments;
         route.screen = QStringLiteral("DesktopStaffOnlyScreen");
         route.framed = true;
         return route;
     }
     RouteDescription route = fromTable(settings);
-    if (route.kind != RouteDescription::Kind::PublicLink && route.kind != RouteDescription::Kind::Error && isSignInPage(route.name))
+    if (route.kind != RouteDescription::Kind::PublicLink && route.kind != RouteDescription::Kind::Error && RouteNames::signInPages.contains(route.name))
         route.framed = true;
     return route;
 }
@@ -230,7 +221,7 @@ QList<RouteDescription> RouteGenerator::generateInitialRoutes(const QString& ini
         argument = QVariant::fromValue(*reset);
     else if (const auto target = DeepLinks::publicPageOrSection(initialRouteName))
         argument = QVariant::fromValue(*target);
-    return {generateRoute({splashRoute, argument})};
+    return {generateRoute({RouteNames::splash, argument})};
 }
 
 NavigatorPage RouteGenerator::makePage(const RouteDescription& route) const

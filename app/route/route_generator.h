@@ -49,9 +49,6 @@ public:
     // The factory for a Navigator: generateRoute, then makePage.
     Navigator::PageFactory pageFactory() const;
 
-    static const QString splashRoute;
-    static const QString staffOnlyRoute;
-
 private:
     ProviderContainer& m_container;
 };

@@ -16,6 +16,11 @@ struct RouteNames
     static inline const QString forgotPassword = QStringLiteral("/forgot_password");
     static inline const QString resetPassword = QStringLiteral("/reset_password");
     static inline const QString changePassword = QStringLiteral("/change_password");
+    static inline const QString staffOnly = QStringLiteral("/desktop_staff_only");
+    static inline const QString notifications = QStringLiteral("/notifications");
+    static inline const QString eventDetail = QStringLiteral("/event_detail");
+    static inline const QString bookDetail = QStringLiteral("/book_detail");
+    static inline const QString staffMembers = QStringLiteral("/staff_members");
 
     // The pages of signing in, registering and recovering a password.
     static inline const QStringList signInPages{login, registration, verifyEmail, forgotPassword, resetPassword};

@@ -9,18 +9,6 @@ IconView::IconView(AppIcon icon, qreal size, const QColor& color, QWidget* paren
     setFixedSize(sizeHint());
 }
 
-void IconView::setAppIcon(AppIcon icon)
-{
-    m_icon = icon;
-    update();
-}
-
-void IconView::setColor(const QColor& color)
-{
-    m_color = color;
-    update();
-}
-
 QSize IconView::sizeHint() const
 {
     const int edge = int(std::ceil(m_size));

@@ -13,11 +13,6 @@ class IconView : public QWidget
 public:
     IconView(AppIcon icon, qreal size, const QColor& color, QWidget* parent = nullptr);
 
-    void setAppIcon(AppIcon icon);
-    AppIcon appIcon() const { return m_icon; }
-    void setColor(const QColor& color);
-    QColor color() const { return m_color; }
-
     QSize sizeHint() const override;
 
 protected:

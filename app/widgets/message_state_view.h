@@ -20,7 +20,6 @@ public:
 
     qreal tileSize() const { return m_size; }
     void setCircular(bool circular);
-    bool isCircular() const { return m_circular; }
     QSize sizeHint() const override;
 
 protected:

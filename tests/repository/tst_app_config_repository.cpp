@@ -6,6 +6,7 @@
 #include "support/fake_service.h"
 #include "support/network_helpers.h"
 #include "support/test_helpers.h"
+#include "toolkit/clock.h"
 
 #include <QtTest>
 
@@ -82,13 +83,14 @@ private Q_SLOTS:
         m_fake = std::make_unique<FakeService>();
         m_client = std::make_shared<HttpClient>();
         m_now = startOfTest;
-        m_repository = std::make_unique<AppConfigRepository>(
-            configsUrl(), m_client, [this] { return m_now; }, testIdentity);
+        Clock::setSource([this] { return m_now; });
+        m_repository = std::make_unique<AppConfigRepository>(configsUrl(), m_client, testIdentity);
     }
 
     void cleanup()
     {
         m_repository.reset();
+        Clock::setSource({});
         m_client.reset();
         m_fake.reset();
         m_services.reset();
@@ -301,8 +303,7 @@ private Q_SLOTS:
     void noAnswerIsANetworkFailure()
     {
         m_repository = std::make_unique<AppConfigRepository>(
-            QStringLiteral("http://127.0.0.1:%1/api/v1/configs").arg(closedLoopbackPort()), m_client,
-            [this] { return m_now; });
+            QStringLiteral("http://127.0.0.1:%1/api/v1/configs").arg(closedLoopbackPort()), m_client);
         const AppConfigUnavailable outcome = unavailable(load());
         QCOMPARE(outcome.failure, AppConfigFailure::network);
         QVERIFY(!outcome.retryAfterSeconds);

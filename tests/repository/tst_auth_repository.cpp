@@ -6,7 +6,6 @@
 #include "providers/sign_in_state.h"
 #include "repository/auth_repository.h"
 #include "support/fake_session_dialog.h"
-#include "support/request_routine_probe.h"
 #include "support/service_fixture.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
@@ -48,12 +47,6 @@ private:
     AuthRepository& repository() { return *container->read(authRepository); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (!requestRoutineReachesFakeService())
-            QSKIP("request routine not merged yet");
-    }
-
     void init()
     {
         fixture = std::make_unique<ServiceFixture>();

@@ -2,7 +2,6 @@
 
 #include "network/data_exception.h"
 #include "repository/staff_repository.h"
-#include "support/request_routine_probe.h"
 #include "support/service_fixture.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
@@ -32,12 +31,6 @@ private:
     std::optional<QString> storedUserData() const { return fixture->services.preferences->string(userDataKey); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (!requestRoutineReachesFakeService())
-            QSKIP("request routine not merged yet");
-    }
-
     void init()
     {
         fixture = std::make_unique<ServiceFixture>();

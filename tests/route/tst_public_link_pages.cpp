@@ -4,20 +4,13 @@
 #include "providers/sign_in_state.h"
 #include "route/deep_links.h"
 #include "route/public_link_pages.h"
+#include "support/navigator_test_helpers.h"
 #include "support/test_helpers.h"
 #include "toolkit/navigator.h"
 
 #include <QLabel>
 
 namespace {
-
-QStringList names(const Navigator& navigator)
-{
-    QStringList list;
-    for (const auto& route : navigator.routes())
-        list << route.name;
-    return list;
-}
 
 const QString kResetPage = QStringLiteral("resetPasswordScreen");
 
@@ -91,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(screen->isHeld());
         QVERIFY2(!screen->resetPage(), "a held page shows nothing");
 
-        QVERIFY(waitUntil([&] { return names(stack.navigator) == QStringList{QStringLiteral("/")}; }));
+        QVERIFY(waitUntil([&] { return routeNames(stack.navigator) == QStringList{QStringLiteral("/")}; }));
         QCOMPARE(stack.container.read(heldResetLinkProvider), std::optional<AuthArgs>(resetArgs()));
         QVERIFY(stack.resetPagesBuilt.isEmpty());
     }
@@ -109,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(!screen->isHeld());
         QVERIFY(findByName<QLabel>(screen, kResetPage));
         QCOMPARE(stack.resetPagesBuilt, QList<AuthArgs>{resetArgs()});
-        QCOMPARE(names(stack.navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/reset_password")}));
+        QCOMPARE(routeNames(stack.navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/reset_password")}));
         QVERIFY(!stack.container.read(heldResetLinkProvider));
     }
 
@@ -127,7 +120,7 @@ private Q_SLOTS:
 
         settle();
         QCOMPARE(stack.resetPagesBuilt.size(), 1);
-        QCOMPARE(names(stack.navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/reset_password")}));
+        QCOMPARE(routeNames(stack.navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/reset_password")}));
         QVERIFY(!stack.container.read(heldResetLinkProvider));
     }
 
@@ -140,7 +133,7 @@ private Q_SLOTS:
         stack.navigator.pushNamed(QStringLiteral("/login"));
         settle();
         QVERIFY(!stack.container.read(heldResetLinkProvider));
-        QCOMPARE(names(stack.navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/login")}));
+        QCOMPARE(routeNames(stack.navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/login")}));
     }
 
     void publicLinkAfterStartUpReplacesTheStackWithHome()
@@ -152,7 +145,7 @@ private Q_SLOTS:
         stack.navigator.pushNamed(QStringLiteral("/explore/libraries/12-city-central-library"));
         QVERIFY2(!stack.container.read(pendingDeepLinkProvider), "nothing happens before the first frame");
 
-        QVERIFY(waitUntil([&] { return names(stack.navigator) == QStringList{QStringLiteral("/home")}; }));
+        QVERIFY(waitUntil([&] { return routeNames(stack.navigator) == QStringList{QStringLiteral("/home")}; }));
         const DeepLinkTarget expected{.kind = DeepLinkKind::library, .id = 12, .name = QStringLiteral("City Central Library")};
         QCOMPARE(stack.container.read(pendingDeepLinkProvider), std::optional<DeepLinkTarget>(expected));
     }
@@ -164,7 +157,7 @@ private Q_SLOTS:
         stack.navigator.pushNamed(QStringLiteral("/events"));
         QCOMPARE(stack.navigator.routes().size(), 2);
 
-        QVERIFY(waitUntil([&] { return names(stack.navigator) == QStringList{QStringLiteral("/")}; }));
+        QVERIFY(waitUntil([&] { return routeNames(stack.navigator) == QStringList{QStringLiteral("/")}; }));
         QCOMPARE(stack.container.read(pendingDeepLinkProvider),
                  std::optional<DeepLinkTarget>(DeepLinkTarget{.kind = DeepLinkKind::events}));
     }
@@ -177,7 +170,7 @@ private Q_SLOTS:
         stack.navigator.pushNamed(QStringLiteral("/events"));
         stack.navigator.pushNamedAndRemoveUntil(QStringLiteral("/login"), {}, [](const RouteSettings&) { return false; });
         settle();
-        QCOMPARE(names(stack.navigator), QStringList{QStringLiteral("/login")});
+        QCOMPARE(routeNames(stack.navigator), QStringList{QStringLiteral("/login")});
         QVERIFY(!stack.container.read(pendingDeepLinkProvider));
     }
 };

@@ -1,5 +1,7 @@
 #include "support/fake_session_dialog.h"
 
+#include "support/navigator_test_helpers.h"
+
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
@@ -36,10 +38,7 @@ TestRootNavigator::~TestRootNavigator()
 
 QStringList TestRootNavigator::stack() const
 {
-    QStringList names;
-    for (const auto& route : m_navigator->routes())
-        names << route.name;
-    return names;
+    return routeNames(*m_navigator);
 }
 
 void TestRootNavigator::setMounted(bool mounted)

@@ -6,6 +6,7 @@
 #include "providers/sign_in_state.h"
 #include "repository/app_config_repository.h"
 #include "route/route_generator.h"
+#include "route/route_names.h"
 #include "support/crash_recorder.h"
 #include "support/fake_platform_services.h"
 #include "support/fake_service.h"
@@ -102,8 +103,7 @@ private:
     {
         const QString configsUrl = fake->url(QStringLiteral("configs")).toString();
         container->overrideWith(appConfigRepository, [configsUrl, identity](Ref&) {
-            return std::make_shared<AppConfigRepository>(configsUrl, std::make_shared<HttpClient>(),
-                                                         AppConfigRepository::systemClock(), identity);
+            return std::make_shared<AppConfigRepository>(configsUrl, std::make_shared<HttpClient>(), identity);
         });
     }
 
@@ -126,7 +126,7 @@ private:
     void launch(const QVariant& argument = {})
     {
         sinceShown.start();
-        spawn(root->navigator().pushNamed(RouteGenerator::splashRoute, argument));
+        spawn(root->navigator().pushNamed(RouteNames::splash, argument));
     }
 
     bool waitForStart(int timeoutMs = 5000)

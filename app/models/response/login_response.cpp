@@ -1,6 +1,6 @@
 #include "models/response/login_response.h"
 
-#include "models/json_writers.h"
+#include "models/record_json.h"
 
 LoginData LoginData::fromJson(const Json& data)
 {

@@ -1,33 +1,13 @@
 #include "models/staff/staff_person.h"
 
+#include "models/initials.h"
 #include "models/record_json.h"
 #include "utils/json_utils.h"
 
-#include <QStringList>
-#include <QTextBoundaryFinder>
-
-namespace {
-
-// The first user-perceived character, so that a letter with its marks or a
-// character outside the basic plane stays whole.
-QString firstCharacter(const QString& word)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-    const qsizetype end = finder.toNextBoundary();
-    return word.left(end > 0 ? end : 1);
-}
-
-}  // namespace
-
 QString StaffPerson::initials() const
 {
-    const QStringList words = name.value_or(QString()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return QStringLiteral("?");
-    QString letters = firstCharacter(words.first());
-    if (words.size() > 1)
-        letters += firstCharacter(words.last());
-    return letters.toUpper();
+    const QString letters = initialsOf(name.value_or(QString()));
+    return letters.isEmpty() ? QStringLiteral("?") : letters;
 }
 
 StaffPerson StaffPerson::fromJson(const Json& value)

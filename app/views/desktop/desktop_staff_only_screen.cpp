@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/shell_state.h"
 #include "providers/sign_in_state.h"
+#include "route/route_names.h"
 #include "theme/app_text_style.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
@@ -151,6 +152,6 @@ QCoro::Task<void> DesktopStaffOnlyScreen::toSignIn()
         }
     }
     if (root)
-        spawn(root->pushNamedAndRemoveUntil(QStringLiteral("/login"), {}, [](const RouteSettings&) { return false; }),
+        spawn(root->pushNamedAndRemoveAll(RouteNames::login),
               QStringLiteral("DesktopStaffOnlyScreen sign-in"));
 }

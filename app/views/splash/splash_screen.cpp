@@ -2,6 +2,7 @@
 
 #include "providers/shell_state.h"
 #include "providers/sign_in_state.h"
+#include "route/route_names.h"
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
@@ -67,7 +68,7 @@ QCoro::Task<void> settleLoad(std::shared_ptr<AppConfigRepository> repository, Co
 
 void replaceStack(Navigator& navigator, const QString& route)
 {
-    spawn(navigator.pushNamedAndRemoveUntil(route, {}, [](const RouteSettings&) { return false; }),
+    spawn(navigator.pushNamedAndRemoveAll(route),
           QStringLiteral("SplashScreen start route"));
 }
 
@@ -92,8 +93,8 @@ SplashScreen::SplashScreen(ProviderContainer& container, std::optional<AuthArgs>
 QString SplashScreen::startRouteFor(const std::optional<User>& user)
 {
     if (!user)
-        return QStringLiteral("/login");
-    return user->isStaff() ? QStringLiteral("/staff_home") : QStringLiteral("/home");
+        return RouteNames::login;
+    return user->isStaff() ? RouteNames::staffHome : RouteNames::home;
 }
 
 QCoro::Task<AppConfigOutcome> SplashScreen::loadConfig(std::shared_ptr<AppConfigRepository> repository,
@@ -165,7 +166,7 @@ QCoro::Task<void> SplashScreen::start()
     // This page leaves the stack here: only locals from now on.
     replaceStack(navigator, startRouteFor(user));
     if (reset)
-        spawn(navigator.pushNamed(QStringLiteral("/reset_password"), QVariant::fromValue(*reset)),
+        spawn(navigator.pushNamed(RouteNames::resetPassword, QVariant::fromValue(*reset)),
               QStringLiteral("SplashScreen reset link"));
     container.set(appStartedProvider, true);
 }
