@@ -1,6 +1,4 @@
-#include "env/environment_config.h"
 #include "models/response/app_config.h"
-#include "support/fake_platform_services.h"
 
 #include <QtTest>
 
@@ -22,16 +20,7 @@ class TestAppConfig : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakePlatformServices> m_services;
-
 private Q_SLOTS:
-    void init() { m_services = std::make_unique<FakePlatformServices>(); }
-    void cleanup()
-    {
-        m_services.reset();
-        EnvironmentConfig::useServerBaseUrl(std::nullopt);
-    }
-
     void reading_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -1,7 +1,5 @@
-#include "env/environment_config.h"
 #include "network/http_client.h"
 #include "network/transfer_deadline.h"
-#include "support/fake_platform_services.h"
 #include "support/fake_service.h"
 #include "support/network_helpers.h"
 #include "support/test_helpers.h"
@@ -97,14 +95,12 @@ class TestHttpClient : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakePlatformServices> m_services;
     std::unique_ptr<FakeService> m_fake;
     std::unique_ptr<HttpClient> m_client;
 
 private Q_SLOTS:
     void init()
     {
-        m_services = std::make_unique<FakePlatformServices>();
         m_fake = std::make_unique<FakeService>();
         m_client = std::make_unique<HttpClient>();
     }
@@ -113,8 +109,6 @@ private Q_SLOTS:
     {
         m_client.reset();
         m_fake.reset();
-        m_services.reset();
-        EnvironmentConfig::useServerBaseUrl(std::nullopt);
     }
 
     void acceptsJsonUnlessTheRequestSaysOtherwise()

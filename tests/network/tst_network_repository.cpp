@@ -3,10 +3,9 @@
 #include "network/network_repository.h"
 #include "network/session_expiry.h"
 #include "support/crash_recorder.h"
-#include "support/fake_platform_services.h"
-#include "support/fake_service.h"
 #include "support/fake_session_dialog.h"
 #include "support/network_helpers.h"
+#include "support/service_fixture.h"
 #include "support/test_helpers.h"
 #include "utils/utils.h"
 
@@ -27,9 +26,10 @@ class TestNetworkRepository : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<FakeService> m_fake;
-    std::unique_ptr<ProviderContainer> m_container;
+    std::unique_ptr<ServiceFixture> m_fixture;
+    FakePlatformServices* m_services = nullptr;
+    FakeService* m_fake = nullptr;
+    ProviderContainer* m_container = nullptr;
     std::unique_ptr<CrashRecorder> m_crashes;
     std::shared_ptr<FakeSessionDialog> m_dialog;
     std::unique_ptr<TestRootNavigator> m_navigation;
@@ -61,11 +61,11 @@ class TestNetworkRepository : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_services = std::make_unique<FakePlatformServices>();
-        m_fake = std::make_unique<FakeService>();
-        m_container = std::make_unique<ProviderContainer>();
+        m_fixture = std::make_unique<ServiceFixture>();
+        m_services = &m_fixture->services;
+        m_fake = &m_fixture->fake;
+        m_container = &m_fixture->container;
         m_crashes = std::make_unique<CrashRecorder>();
-        EnvironmentConfig::useServerBaseUrl(m_fake->baseUrl().toString());
         // The dialog stays up until the test closes it, as the real one does until the
         // user answers.
         m_dialog = std::make_shared<FakeSessionDialog>();
@@ -81,10 +81,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !expiry->isShowing(); }));
         m_navigation.reset();
         m_crashes.reset();
-        m_container.reset();
-        m_fake.reset();
-        m_services.reset();
-        EnvironmentConfig::useServerBaseUrl(std::nullopt);
+        m_fixture.reset();
     }
 
     void authorisationFollowsTheTokenRules_data()
@@ -302,7 +299,7 @@ private Q_SLOTS:
 
     void transportFailuresMapToTheirMessages()
     {
-        EnvironmentConfig::useServerBaseUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(closedLoopbackPort()));
+        EnvironmentConfig::useServerBaseUrl(closedLoopbackBaseUrl());
         DataException refused = failureOf(QStringLiteral("me"));
         QCOMPARE(refused.message(), QStringLiteral("Please check your internet connection"));
         QCOMPARE(refused.statusCode(), 0);

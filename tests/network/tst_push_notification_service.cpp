@@ -1,11 +1,9 @@
 #include <QtTest>
 
-#include "env/environment_config.h"
 #include "network/push_notification_service.h"
 #include "providers/shell_state.h"
 #include "support/crash_recorder.h"
-#include "support/fake_platform_services.h"
-#include "support/fake_service.h"
+#include "support/service_fixture.h"
 #include "support/session_fixture.h"
 #include "toolkit/navigator.h"
 #include "utils/crash_reporter.h"
@@ -20,10 +18,10 @@ private Q_SLOTS:
     void everyOperationReturnsAtOnceWithoutEffect()
     {
         QVERIFY(!firebaseReady());
-        FakePlatformServices services;
-        FakeService service;
-        EnvironmentConfig::useServerBaseUrl(service.baseUrl().toString());
-        ProviderContainer container;
+        ServiceFixture fixture;
+        auto& services = fixture.services;
+        auto& service = fixture.fake;
+        auto& container = fixture.container;
         storeSignedInSession(container, QStringLiteral("token-1"));
         const auto credentialsBefore = services.credentials->entries();
         CrashRecorder crashes;
@@ -42,7 +40,6 @@ private Q_SLOTS:
         QVERIFY(container.read(currentUserProvider));
         QVERIFY(navigator.routes().isEmpty());
         QVERIFY(crashes.errors().isEmpty());
-        EnvironmentConfig::useServerBaseUrl(std::nullopt);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "env/environment_config.h"
 #include "platform/platform_services.h"
 #include "repository/app_config_repository.h"
+#include "support/app_config_answers.h"
 #include "support/crash_recorder.h"
 #include "support/fake_platform_services.h"
 #include "support/fake_service.h"
@@ -24,21 +25,6 @@ class UnwritablePreferenceStore : public InMemoryPreferenceStore
 public:
     void setString(const QString&, const QString&) override { throw PreferenceStoreError("disk full"); }
 };
-
-Json configData(const Json& values, qint64 ttlSeconds, bool cacheable = true)
-{
-    return Json{{"values", values}, {"issued_at", 1'699'999'999}, {"ttl_seconds", ttlSeconds}, {"cacheable", cacheable}};
-}
-
-QCoro::Task<AppIdentity> testIdentity()
-{
-    co_return AppIdentity{QStringLiteral("org.example.zarvo"), 42, QStringLiteral("4.2")};
-}
-
-FakeReply successAnswer(const Json& data)
-{
-    return FakeReply::json(200, {{"success", true}, {"data", data}});
-}
 
 }  // namespace
 
@@ -303,7 +289,7 @@ private Q_SLOTS:
     void noAnswerIsANetworkFailure()
     {
         m_repository = std::make_unique<AppConfigRepository>(
-            QStringLiteral("http://127.0.0.1:%1/api/v1/configs").arg(closedLoopbackPort()), m_client);
+            closedLoopbackBaseUrl() + QStringLiteral("configs"), m_client);
         const AppConfigUnavailable outcome = unavailable(load());
         QCOMPARE(outcome.failure, AppConfigFailure::network);
         QVERIFY(!outcome.retryAfterSeconds);

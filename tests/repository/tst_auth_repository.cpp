@@ -1,4 +1,3 @@
-#include <QTcpServer>
 #include <QtTest>
 
 #include "env/environment_config.h"
@@ -6,22 +5,13 @@
 #include "providers/sign_in_state.h"
 #include "repository/auth_repository.h"
 #include "support/fake_session_dialog.h"
+#include "support/network_helpers.h"
 #include "support/service_fixture.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "utils/utils.h"
 
 namespace {
-
-// An address on 127.0.0.1 where nothing listens: requests fail at once as offline.
-QString unreachableBase()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(port);
-}
 
 LoginRequestModel sara()
 {
@@ -165,7 +155,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         storeSignedInSession(*container, QStringLiteral("t-1"));
         if (offline)
-            EnvironmentConfig::useServerBaseUrl(unreachableBase());
+            EnvironmentConfig::useServerBaseUrl(closedLoopbackBaseUrl());
         else
             fake->reply(QStringLiteral("POST"), QStringLiteral("auth/logout"), FakeReply::json(status, Json::parse(body.toStdString())));
 

@@ -6,7 +6,6 @@
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 
-Q_DECLARE_METATYPE(FakeReply)
 
 // The member's own account actions, through the real request routine against the fake
 // service.

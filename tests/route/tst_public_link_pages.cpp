@@ -52,20 +52,9 @@ private:
         }
         if (const std::optional<DeepLinkTarget> target = DeepLinks::publicPageOrSection(route.name))
             return {RouteSettings{QString(), route.arguments}, std::make_unique<PublicLinkDispatcher>(container, *target)};
-        auto page = std::make_unique<QLabel>(route.name);
-        page->setObjectName(route.name);
-        return {route, std::move(page)};
+        return labelledPage(route);
     }
 };
-
-// Lets queued work (the first-frame callbacks, deferred deletes) run.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 }  // namespace
 

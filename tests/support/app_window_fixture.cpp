@@ -40,14 +40,6 @@ ToastMessage* AppWindowFixture::toast() const
     return host ? qobject_cast<ToastMessage*>(host->currentToast()) : nullptr;
 }
 
-void AppWindowFixture::settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 void typeInto(AppTextField* field, const QString& text)
 {
     field->lineEdit()->setFocus();

@@ -29,8 +29,6 @@ public:
     QStringList routes() const;
     // The toast on screen, if any.
     ToastMessage* toast() const;
-    // Lets deferred deletes and queued work run.
-    static void settle();
 
 private:
     RouteGenerator m_routes;

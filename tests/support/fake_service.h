@@ -97,3 +97,5 @@ private:
     QList<RecordedRequest> m_requests;
     int m_connectionCount = 0;
 };
+
+Q_DECLARE_METATYPE(FakeReply)

@@ -25,7 +25,7 @@ Q_SIGNALS:
     void answered(bool ok);
 };
 
-// A real root page stack of plain labelled pages, set as Navigator::root() while it
+// A real root page stack of plain pages, set as Navigator::root() while it
 // lives, starting on "/staff_home" with "/staff_scan" on top.
 class TestRootNavigator
 {

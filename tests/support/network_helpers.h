@@ -24,3 +24,9 @@ inline quint16 closedLoopbackPort()
     server.close();
     return port;
 }
+
+// A base address of the service's interface on that port: requests fail at once as offline.
+inline QString closedLoopbackBaseUrl()
+{
+    return QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(closedLoopbackPort());
+}

@@ -1,5 +1,7 @@
 #include "support/routed_root_stack.h"
 
+#include "support/navigator_test_helpers.h"
+
 RoutedRootStack::RoutedRootStack(ProviderContainer& container)
     : m_routes(container), m_navigator(std::make_unique<Navigator>(m_routes.pageFactory()))
 {
@@ -15,8 +17,5 @@ RoutedRootStack::~RoutedRootStack()
 
 QStringList RoutedRootStack::names() const
 {
-    QStringList names;
-    for (const RouteSettings& route : m_navigator->routes())
-        names << route.name;
-    return names;
+    return routeNames(*m_navigator);
 }

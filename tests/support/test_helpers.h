@@ -1,9 +1,12 @@
 #pragma once
 
 // Small helpers shared by the test suites.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <QTest>
+#include <QVariant>
 #include <QCoro/QCoroTask>
 #include <exception>
 #include <functional>
@@ -27,6 +30,35 @@ T* findByName(QObject* root, const QString& objectName)
 inline bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000)
 {
     return QTest::qWaitFor(predicate, timeoutMs);
+}
+
+// Lets queued work run: posted events, first-frame callbacks, deferred deletes.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// What an awaited push or dialog completed with; void tasks count as true.
+struct Outcome
+{
+    bool done = false;
+    QVariant value;
+};
+
+// Awaits task in the background and records its result in outcome.
+template <class T>
+QCoro::Task<void> capture(QCoro::Task<T> task, Outcome& outcome)
+{
+    if constexpr (std::is_void_v<T>) {
+        co_await std::move(task);
+        outcome.value = true;
+    } else {
+        outcome.value = QVariant::fromValue(co_await std::move(task));
+    }
+    outcome.done = true;
 }
 
 // Runs a coroutine to its end and gives its result, or rethrows what it threw.

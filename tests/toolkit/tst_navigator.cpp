@@ -9,19 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-// Captures what an awaited push or dialog completed with.
-struct Outcome {
-    bool done = false;
-    QVariant value;
-};
-QCoro::Task<void> capture(QCoro::Task<QVariant> task, Outcome& outcome)
-{
-    outcome.value = co_await std::move(task);
-    outcome.done = true;
-}
-}  // namespace
-
 class TestNavigator : public QObject
 {
     Q_OBJECT

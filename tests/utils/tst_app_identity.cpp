@@ -1,6 +1,4 @@
 #include "env/build_settings.h"
-#include "env/environment_config.h"
-#include "support/fake_platform_services.h"
 #include "support/test_helpers.h"
 #include "toolkit/async.h"
 #include "utils/app_identity.h"
@@ -16,16 +14,8 @@ class TestAppIdentity : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakePlatformServices> m_services;
-
 private Q_SLOTS:
-    void init() { m_services = std::make_unique<FakePlatformServices>(); }
-    void cleanup()
-    {
-        AppIdentity::setPackageInfoSource({});
-        m_services.reset();
-        EnvironmentConfig::useServerBaseUrl(std::nullopt);
-    }
+    void cleanup() { AppIdentity::setPackageInfoSource({}); }
 
     void fromPackageInfo_data()
     {

@@ -2,8 +2,9 @@
 
 #include "platform/platform_services.h"
 #include "platform/settings_preference_store.h"
-#include "support/test_helpers.h"
 #include "support/fake_platform_services.h"
+#include "support/session_fixture.h"
+#include "support/test_helpers.h"
 #include "utils/utils.h"
 
 namespace {
@@ -25,11 +26,7 @@ private:
     std::shared_ptr<SettingsPreferenceStore> preferences;
 
     InMemoryCredentialStore& credentials() { return *services->credentials; }
-    std::optional<QString> protectedToken()
-    {
-        const auto& entries = credentials().entries();
-        return entries.contains(tokenKey) ? std::optional(entries.value(tokenKey)) : std::nullopt;
-    }
+    std::optional<QString> protectedToken() const { return storedToken(*services); }
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }

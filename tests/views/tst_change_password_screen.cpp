@@ -27,7 +27,6 @@ QString text(const char* utf8)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(FakeReply)
 
 // The change of password in the application's root stack, over the staff home, against
 // the fake service through the real request routine.
@@ -288,7 +287,7 @@ private Q_SLOTS:
         QTest::keyClick(current()->lineEdit(), Qt::Key_Escape);
         QVERIFY(onStaffHome());
 
-        AppWindowFixture::settle();
+        settle();
         app->navigator->pushNamed(QStringLiteral("/change_password"));
         QTest::mouseClick(back(), Qt::LeftButton);
         QVERIFY(onStaffHome());

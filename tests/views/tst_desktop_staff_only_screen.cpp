@@ -1,12 +1,10 @@
 #include <QtTest>
 
-#include "env/environment_config.h"
 #include "providers/shell_state.h"
 #include "route/desktop_auth_frame.h"
 #include "support/crash_recorder.h"
-#include "support/fake_platform_services.h"
-#include "support/fake_service.h"
 #include "support/routed_root_stack.h"
+#include "support/service_fixture.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
@@ -23,9 +21,10 @@ class TestDesktopStaffOnlyScreen : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakePlatformServices> services;
-    std::unique_ptr<FakeService> fake;
-    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<ServiceFixture> fixture;
+    FakePlatformServices* services = nullptr;
+    FakeService* fake = nullptr;
+    ProviderContainer* container = nullptr;
     std::unique_ptr<RoutedRootStack> root;
     std::unique_ptr<CrashRecorder> crashes;
 
@@ -46,23 +45,20 @@ private Q_SLOTS:
     void init()
     {
         useKitTheme();
-        services = std::make_unique<FakePlatformServices>();
-        fake = std::make_unique<FakeService>();
-        EnvironmentConfig::useServerBaseUrl(fake->baseUrl().toString());
+        fixture = std::make_unique<ServiceFixture>();
+        services = &fixture->services;
+        fake = &fixture->fake;
+        container = &fixture->container;
         crashes = std::make_unique<CrashRecorder>();
-        container = std::make_unique<ProviderContainer>();
         root = std::make_unique<RoutedRootStack>(*container);
     }
 
     void cleanup()
     {
         root.reset();
-        container.reset();
+        fixture.reset();
         crashes.reset();
-        EnvironmentConfig::useServerBaseUrl(std::nullopt);
         ExternalLinks::setFailureNotice({});
-        fake.reset();
-        services.reset();
     }
 
     void textsFollowTheSignedInUser_data()

@@ -48,7 +48,6 @@ QString text(const char* utf8)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(FakeReply)
 
 // The sign-in page in the application's own root stack, signing in against the fake
 // service through the real request routine.
@@ -91,19 +90,13 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { useKitTheme(); }
-
     void init()
     {
         useKitTheme();
         app = std::make_unique<AppWindowFixture>();
     }
 
-    void cleanup()
-    {
-        app.reset();
-        EnvironmentConfig::useServerBaseUrl(std::nullopt);
-    }
+    void cleanup() { app.reset(); }
 
     // --- success
 
@@ -248,7 +241,7 @@ private Q_SLOTS:
 
     void noConnectionAsksToCheckIt()
     {
-        EnvironmentConfig::useServerBaseUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(closedLoopbackPort()));
+        EnvironmentConfig::useServerBaseUrl(closedLoopbackBaseUrl());
         openLogin();
         fillIn();
 
@@ -318,7 +311,7 @@ private Q_SLOTS:
 
         // Back on the sign-in page: still filled in, and no banner.
         app->navigator->pop();
-        AppWindowFixture::settle();
+        settle();
         QCOMPARE(email()->text(), QStringLiteral(" amina@example.org "));
         QVERIFY(!bannerShown());
     }
@@ -502,7 +495,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([this] {
             return app->routes() == QStringList{QStringLiteral("/staff_home"), QStringLiteral("/change_password")};
         }));
-        AppWindowFixture::settle();
+        settle();
         auto* change = app->window.findChild<ChangePasswordScreen*>();
         QVERIFY(change);
         QVERIFY(change->keepsUser());

@@ -7,6 +7,7 @@
 #include "repository/app_config_repository.h"
 #include "route/route_generator.h"
 #include "route/route_names.h"
+#include "support/app_config_answers.h"
 #include "support/crash_recorder.h"
 #include "support/fake_platform_services.h"
 #include "support/fake_service.h"
@@ -33,11 +34,6 @@ Q_DECLARE_METATYPE(std::optional<DeepLinkTarget>)
 namespace {
 
 const QString lateBaseUrl = QStringLiteral("https://late.example.org/api/v1/");
-
-QCoro::Task<AppIdentity> testIdentity()
-{
-    co_return AppIdentity{QStringLiteral("org.example.zarvo"), 42, QStringLiteral("4.2")};
-}
 
 QCoro::Task<AppIdentity> brokenIdentity()
 {
@@ -76,11 +72,7 @@ DeepLinkTarget library(qint64 id)
 
 FakeReply configWithBaseUrl(const QString& baseUrl)
 {
-    const Json data{{"values", {{"base_url", baseUrl.toStdString()}}},
-                    {"issued_at", 1'699'999'999},
-                    {"ttl_seconds", 600},
-                    {"cacheable", false}};
-    return FakeReply::json(200, {{"success", true}, {"data", data}});
+    return successAnswer(configData({{"base_url", baseUrl.toStdString()}}, 600, false));
 }
 
 }  // namespace

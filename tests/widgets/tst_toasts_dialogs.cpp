@@ -32,28 +32,6 @@ struct Page
     AppButton* button(const QString& name) { return findByName<AppButton>(dialog(), name); }
 };
 
-// What an awaited dialog completed with; void tasks count as true.
-struct Outcome
-{
-    bool done = false;
-    QVariant value;
-};
-
-template <class T>
-QCoro::Task<void> capture(QCoro::Task<T> task, Outcome& outcome)
-{
-    if constexpr (std::is_void_v<T>)
-    {
-        co_await std::move(task);
-        outcome.value = true;
-    }
-    else
-    {
-        outcome.value = QVariant::fromValue(co_await std::move(task));
-    }
-    outcome.done = true;
-}
-
 // Closes (or tries to close) the top dialog: by a button's object name, by Escape
 // from wherever the focus is, or by a click on the scrim beside the dialog.
 void act(Page& page, const QString& how)
