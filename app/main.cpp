@@ -45,7 +45,7 @@ ZarvoApplication::ZarvoApplication(const QString& initialRoute)
     });
 
     const RouteDescription start = m_routes->generateInitialRoutes(initialRoute).constFirst();
-    spawn(m_navigator->pushNamed(start.name, start.screenArgument), QStringLiteral("initial route"));
+    m_navigator->pushNamed(start.name, start.screenArgument);
 }
 
 ZarvoApplication::~ZarvoApplication()

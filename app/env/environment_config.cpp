@@ -36,15 +36,10 @@ struct BaseAddress
     }
 };
 
-struct ServerOverride
+// The base address the remote configuration chose, if any.
+std::optional<BaseAddress>& serverOverride()
 {
-    std::optional<QString> url;
-    BaseAddress base;
-};
-
-ServerOverride& serverOverride()
-{
-    static ServerOverride value;
+    static std::optional<BaseAddress> value;
     return value;
 }
 
@@ -56,8 +51,8 @@ const BaseAddress& builtInBase()
 
 const BaseAddress& currentBase()
 {
-    const ServerOverride& server = serverOverride();
-    return server.url ? server.base : builtInBase();
+    const std::optional<BaseAddress>& server = serverOverride();
+    return server ? *server : builtInBase();
 }
 
 QString resolve(const QUrl& base, const QString& reference)
@@ -85,26 +80,23 @@ const QString& EnvironmentConfig::BASE_API_URL()
 
 std::optional<QString> EnvironmentConfig::serverBaseUrl()
 {
-    return serverOverride().url;
+    const std::optional<BaseAddress>& server = serverOverride();
+    return server ? std::optional<QString>(server->address) : std::nullopt;
 }
 
 void EnvironmentConfig::useServerBaseUrl(const std::optional<QString>& url)
 {
-    ServerOverride& server = serverOverride();
     const QString trimmed = url ? url->trimmed() : QString();
     if (trimmed.isEmpty())
-    {
-        server = {};
-        return;
-    }
-    server.base = BaseAddress::of(trimmed);
-    server.url = server.base.address;
+        serverOverride().reset();
+    else
+        serverOverride() = BaseAddress::of(trimmed);
 }
 
 QString EnvironmentConfig::currentBaseUrl()
 {
-    const std::optional<QString>& server = serverOverride().url;
-    return server ? *server : BASE_API_URL();
+    const std::optional<BaseAddress>& server = serverOverride();
+    return server ? server->address : BASE_API_URL();
 }
 
 QUrl EnvironmentConfig::requestUrl(const QString& pathOrAddress)

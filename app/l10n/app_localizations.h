@@ -17,7 +17,6 @@ public:
     virtual QString localeName() const = 0;
 
     bool isUrdu() const { return localeName() == QLatin1String("ur"); }
-    QLocale locale() const { return QLocale(localeName()); }
 
     // The supported locale names, the fallback first: "en", "ur".
     static QStringList supportedLocales();

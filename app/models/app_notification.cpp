@@ -16,13 +16,12 @@ bool typeStartsWith(const QString& type, std::initializer_list<QLatin1StringView
 
 AppNotification AppNotification::fromJson(const Json& value)
 {
-    const Json& payload = fieldOf(value, {"data"});
     return {
         .id = JsonUtils::string(value, {"notification_id", "id"}).value_or(QString()),
         .type = JsonUtils::string(value, {"type"}).value_or(QString()),
         .title = JsonUtils::string(value, {"title"}).value_or(QString()),
         .body = JsonUtils::string(value, {"message", "body"}).value_or(QString()),
-        .data = payload.is_object() ? payload : Json::object(),
+        .data = nestedObject(value, {"data"}),
         .readAt = readLocalDate(value, {"read_at"}),
         .createdAt = readLocalDate(value, {"created_at"}),
     };

@@ -10,12 +10,6 @@ bool flag(const Json& value, std::string_view key)
     return JsonUtils::boolean(value, {key}).value_or(false);
 }
 
-std::optional<QString> nameOf(const Json& value, std::string_view key)
-{
-    const Json* picked = JsonUtils::pick(value, {key});
-    return picked ? JsonUtils::name(*picked) : std::nullopt;
-}
-
 }  // namespace
 
 StaffPermissions StaffPermissions::fromJson(const Json& value)
@@ -47,7 +41,7 @@ StaffLibrary StaffLibrary::fromJson(const Json& value)
         JsonUtils::string(value, {"name"}),
         JsonUtils::string(value, {"type"}),
         JsonUtils::string(value, {"status"}),
-        nameOf(value, "city"),
+        JsonUtils::name(fieldOf(value, {"city"})),
     };
 }
 
@@ -68,14 +62,9 @@ StaffProfile StaffProfile::fromJson(const Json& value)
     profile.role = JsonUtils::string(value, {"role"});
     profile.ownerId = JsonUtils::integer(value, {"owner_id"});
     profile.mustChangePassword = flag(value, "must_change_password");
-    if (const Json* list = JsonUtils::pick(value, {"libraries"}); list && list->is_array()) {
-        for (const Json& element : *list) {
-            if (element.is_object())
-                profile.libraries.append(StaffLibrary::fromJson(element));
-        }
-    }
-    if (const Json* permissions = JsonUtils::pick(value, {"permissions"}); permissions && permissions->is_object())
-        profile.permissions = StaffPermissions::fromJson(*permissions);
+    profile.libraries = readObjects<StaffLibrary>(fieldOf(value, {"libraries"}));
+    if (const Json& permissions = fieldOf(value, {"permissions"}); permissions.is_object())
+        profile.permissions = StaffPermissions::fromJson(permissions);
     return profile;
 }
 

@@ -15,20 +15,6 @@ std::optional<bool> emailVerifiedOf(const Json& value)
     return JsonUtils::boolean(value, {"email_verified", "is_email_verified", "is_verified"});
 }
 
-std::optional<StaffProfile> staffOf(const Json& value)
-{
-    const Json* staff = JsonUtils::pick(value, {"staff"});
-    if (!staff || !staff->is_object())
-        return std::nullopt;
-    return StaffProfile::fromJson(*staff);
-}
-
-std::optional<QString> cityOf(const Json& value)
-{
-    const Json* city = JsonUtils::pick(value, {"city"});
-    return city ? JsonUtils::name(*city) : std::nullopt;
-}
-
 }  // namespace
 
 User User::fromJson(const Json& value)
@@ -43,8 +29,8 @@ User User::fromJson(const Json& value)
         JsonUtils::string(value, {"role"}),
         emailVerifiedOf(value),
         JsonUtils::integer(value, {"city_id"}),
-        cityOf(value),
-        staffOf(value),
+        JsonUtils::name(fieldOf(value, {"city"})),
+        readIfObject<StaffProfile>(fieldOf(value, {"staff"})),
         JsonUtils::string(value, {"photo_url", "profile_image_url", "avatar_url", "profile_photo_url", "image_url"}),
     };
 }

@@ -66,7 +66,7 @@ QCoro::Task<void> SessionExpiry::signOut()
     // the way on is the sign-in page.
     try {
         if (Navigator* navigator = Navigator::root())
-            spawn(navigator->pushNamedAndRemoveAll(RouteNames::login));
+            navigator->pushNamedAndRemoveAll(RouteNames::login);
     } catch (...) {
         if (!failure)
             failure = std::current_exception();

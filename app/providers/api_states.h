@@ -61,7 +61,7 @@ protected:
     QCoro::Task<void> runWith(QCoro::Task<R> call, ApiPolicy policy, IsSuccess isSuccess, MessageOf messageOf)
     {
         QPointer<ApiNotifier> self(this);
-        this->setState(loadingState());
+        this->setState(Model{States::LOADING, QString(), std::nullopt});
         try {
             R answer = co_await std::move(call);
             if (!self)
@@ -85,9 +85,6 @@ protected:
             this->setState(Model{States::ERROR, describeException(std::current_exception()), std::nullopt});
         }
     }
-
-    // The state while a request runs; a notifier that keeps its data overrides it.
-    virtual Model loadingState() const { return Model{States::LOADING, QString(), std::nullopt}; }
 
 private:
     static std::optional<D> keptException(const DataException& failure)

@@ -37,7 +37,7 @@ private:
 
 bool isSignedIn(const LoginResponse& answer)
 {
-    return answer.success == true && answer.data.token.has_value();
+    return answer.isSignedIn();
 }
 
 QString messageOf(const LoginResponse& answer)

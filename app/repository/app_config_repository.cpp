@@ -128,8 +128,8 @@ QCoro::Task<AppConfigOutcome> AppConfigRepository::fetch()
     HttpRequest request;
     request.method = QByteArrayLiteral("POST");
     request.url = QUrl(m_configsUrl);
-    request.headers = {{QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")},
-                       {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    // The client adds "Accept: application/json" itself.
+    request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
     request.acceptAnyStatus = true;
     Json body = Json::object();
     body["request_id"] = toStdString(QUuid::createUuid().toString(QUuid::WithoutBraces));

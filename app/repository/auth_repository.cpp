@@ -77,16 +77,6 @@ const std::array<const ProviderBase*, 14> perUserState{
     &staffMemberViewProvider,
 };
 
-// Tells the service to drop the token. Push is off in this edition, so there is no
-// device registration to remove first.
-QCoro::Task<void> revokeStoredToken(std::shared_ptr<NetworkRepository> network)
-{
-    const std::optional<QString> token = co_await Utils::getAccessToken();
-    if (!token || token->isEmpty())
-        co_return;
-    co_await network->getRequest(QStringLiteral("auth/logout"), UrlSuffix::POST, true);
-}
-
 }  // namespace
 
 AuthRepository::AuthRepository(ProviderContainer& container) : m_container(&container)
@@ -101,7 +91,7 @@ QCoro::Task<LoginResponse> AuthRepository::apiLogin(LoginRequestModel request)
         options.data = request.toJson();
         const ApiAnswer answer = co_await network->getRequest(QStringLiteral("auth/login"), UrlSuffix::POST, false, std::move(options));
         LoginResponse response = LoginResponse::fromJson(answer.json());
-        if (response.success == true && response.data.token)
+        if (response.isSignedIn())
             co_await persistSession(*response.data.token, response.data.user);
         co_return response;
     } catch (...) {
@@ -124,8 +114,11 @@ QCoro::Task<void> AuthRepository::removeAllData(bool revokeToken)
     const QPointer<ProviderContainer> container = m_container;
 
     if (revokeToken && container) {
+        // Tells the service to drop the token (the routine sends nothing when none is
+        // stored). Push is off in this edition, so there is no device registration
+        // to remove first.
         try {
-            co_await revokeStoredToken(container->read(networkRepositoryProvider));
+            co_await container->read(networkRepositoryProvider)->getRequest(QStringLiteral("auth/logout"), UrlSuffix::POST, true);
         } catch (...) {
             // Signing out never depends on the service: the local clean-up goes on.
         }

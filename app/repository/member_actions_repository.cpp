@@ -7,24 +7,18 @@ MemberActionsRepository::MemberActionsRepository(ProviderContainer& container) :
 {
 }
 
-QCoro::Task<std::optional<Json>> MemberActionsRepository::send(QString path, UrlSuffix method, RequestOptions options)
+QCoro::Task<QString> MemberActionsRepository::message(QString path, UrlSuffix method, Json data)
 {
     try {
         const auto network = m_container->read(networkRepositoryProvider);
+        RequestOptions options;
+        options.data = std::move(data);
         const ApiAnswer answer = co_await network->getRequest(std::move(path), method, true, std::move(options));
-        const Json& body = answer.json();
-        co_return body.is_object() ? std::optional<Json>(body) : std::nullopt;
+        // An answer that is not a JSON object has no message.
+        co_return Envelope::fromJson(answer.json()).message.value_or(QString());
     } catch (...) {
         throw DataException::fromCurrentException();
     }
-}
-
-QCoro::Task<QString> MemberActionsRepository::message(QString path, UrlSuffix method, Json data)
-{
-    RequestOptions options;
-    options.data = std::move(data);
-    const std::optional<Json> body = co_await send(std::move(path), method, std::move(options));
-    co_return body ? Envelope::fromJson(*body).message.value_or(QString()) : QString();
 }
 
 QCoro::Task<QString> MemberActionsRepository::apiChangePassword(QString currentPassword, QString password,

@@ -27,9 +27,7 @@ public:
                                                    QString passwordConfirmation);
 
 private:
-    // One authorised request; the answer's body when it is a JSON object.
-    QCoro::Task<std::optional<Json>> send(QString path, UrlSuffix method, RequestOptions options);
-    // send(), then the body's "message" or an empty text.
+    // One authorised request with a JSON body; the answer's "message" or an empty text.
     QCoro::Task<QString> message(QString path, UrlSuffix method, Json data);
 
     QPointer<ProviderContainer> m_container;

@@ -1,14 +1,13 @@
 #include "route/desktop_auth_frame.h"
 
+#include "theme/app_colors.h"
+#include "theme/shadows.h"
+#include "widgets/paint_util.h"
+
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
-const QColor kSand(0xF3, 0xEE, 0xE4);
-const QColor kShadow(0x13, 0x34, 0x3A);
-constexpr qreal kShadowOpacity = 0.12;
-constexpr int kShadowOffsetY = 10;
-constexpr int kShadowBlur = 30;
+const BoxShadow kCardShadow{withOpacity(AppColors::ink, 0.12), QPointF(0, 10), 30};
 }  // namespace
 
 DesktopAuthFrame::DesktopAuthFrame(std::unique_ptr<QWidget> child, QWidget* parent) : QWidget(parent)
@@ -43,9 +42,7 @@ void DesktopAuthFrame::placeChild()
     const QRect card = cardRect();
     m_child->setGeometry(card);
     // Clip the page to the card's rounded corners.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, card.width(), card.height()), kRadius, kRadius);
-    m_child->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    m_child->setMask(QRegion(roundedBox(QRectF(0, 0, card.width(), card.height()), kRadius).toFillPolygon().toPolygon()));
 }
 
 void DesktopAuthFrame::resizeEvent(QResizeEvent* event)
@@ -59,17 +56,9 @@ void DesktopAuthFrame::paintEvent(QPaintEvent*)
     if (!isFramed())
         return;
     QPainter painter(this);
-    painter.fillRect(rect(), kSand);
+    painter.fillRect(rect(), AppColors::sand);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    // A soft shadow: concentric rounded rectangles fading out over the blur radius.
-    const QRectF card = QRectF(cardRect()).translated(0, kShadowOffsetY);
-    const int steps = kShadowBlur / 2;
-    for (int i = steps; i > 0; --i) {
-        QColor shade = kShadow;
-        shade.setAlphaF(kShadowOpacity * (1.0 - qreal(i) / steps) / steps * 2);
-        const qreal grow = qreal(i) * kShadowBlur / (2.0 * steps);
-        painter.setBrush(shade);
-        painter.drawRoundedRect(card.adjusted(-grow, -grow, grow, grow), kRadius + grow, kRadius + grow);
-    }
+    // The card is where placeChild put the page.
+    if (m_child)
+        paintBoxShadow(painter, QRectF(m_child->geometry()), kRadius, kCardShadow);
 }

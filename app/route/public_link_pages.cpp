@@ -7,16 +7,6 @@
 
 #include <QVBoxLayout>
 
-namespace {
-// Whether the widget's route is still on its stack: a removed page lingers until its
-// deferred deletion, and must not act then.
-bool stillRouted(const QWidget* widget)
-{
-    const Navigator* navigator = Navigator::of(widget);
-    return navigator && navigator->holds(widget);
-}
-}  // namespace
-
 ResetLinkScreen::ResetLinkScreen(ProviderContainer& container, AuthArgs args, ResetPageFactory resetPage,
                                  QWidget* parent)
     : QWidget(parent),
@@ -42,7 +32,7 @@ void ResetLinkScreen::showEvent(QShowEvent* event)
 
 void ResetLinkScreen::afterFirstFrame()
 {
-    if (!m_held || !stillRouted(this))
+    if (!m_held || !Navigator::isRouted(this))
         return;
     if (m_container.read(appStartedProvider)) {
         m_held = false;
@@ -78,13 +68,12 @@ void PublicLinkDispatcher::showEvent(QShowEvent* event)
 
 void PublicLinkDispatcher::afterFirstFrame()
 {
-    if (!stillRouted(this))
+    if (!Navigator::isRouted(this))
         return;
     m_container.set(pendingDeepLinkProvider, std::optional<DeepLinkTarget>(m_target));
     Navigator* navigator = Navigator::of(this);
     if (m_container.read(appStartedProvider))
-        spawn(navigator->pushNamedAndRemoveAll(RouteNames::home),
-              QStringLiteral("public link"));
+        navigator->pushNamedAndRemoveAll(RouteNames::home);
     else
         navigator->removeRoute(this);
 }

@@ -55,7 +55,6 @@ class PublicLinkDispatcher : public QWidget
 public:
     PublicLinkDispatcher(ProviderContainer& container, DeepLinkTarget target, QWidget* parent = nullptr);
 
-    const DeepLinkTarget& target() const { return m_target; }
 
 protected:
     void showEvent(QShowEvent* event) override;

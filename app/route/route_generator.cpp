@@ -209,7 +209,8 @@ RouteDescription RouteGenerator::generateRoute(const RouteSettings& settings) co
         return route;
     }
     RouteDescription route = fromTable(settings);
-    if (route.kind != RouteDescription::Kind::PublicLink && route.kind != RouteDescription::Kind::Error && RouteNames::signInPages.contains(route.name))
+    // Link and error descriptions have no name, so they are never framed.
+    if (RouteNames::signInPages.contains(route.name))
         route.framed = true;
     return route;
 }

@@ -28,6 +28,7 @@ inline QColor lerpColor(const QColor& from, const QColor& to, qreal t)
 struct AppColors
 {
     static constexpr QColor primary = argb(0xFF1A5A61);        // teal
+    static constexpr QColor primaryDeep = argb(0xFF0F3F45);    // the far end of teal bands
     static constexpr QColor secondary = argb(0xFF2B7A82);
     static constexpr QColor onPrimary = argb(0xFFFFFFFF);
     static constexpr QColor bodyText = argb(0xFF1E3B40);       // body text, on-surface

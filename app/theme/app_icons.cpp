@@ -41,14 +41,3 @@ void paintIcon(QPainter& painter, const QRectF& rect, AppIcon icon, qreal size, 
     painter.restore();
 }
 
-QIcon makeIcon(AppIcon icon, qreal size, const QColor& color, Qt::LayoutDirection direction)
-{
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(qCeil(size * ratio), qCeil(size * ratio)));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintIcon(painter, QRectF(0, 0, size, size), icon, size, color, direction);
-    painter.end();
-    return QIcon(pixmap);
-}

@@ -51,6 +51,3 @@ bool mirrorsInRightToLeft(AppIcon icon);
 // Draws the icon centred in rect at the given edge length.
 void paintIcon(QPainter& painter, const QRectF& rect, AppIcon icon, qreal size, const QColor& color,
                Qt::LayoutDirection direction = Qt::LeftToRight);
-
-// The icon as a QIcon for stock widgets (menus, actions).
-QIcon makeIcon(AppIcon icon, qreal size, const QColor& color, Qt::LayoutDirection direction = Qt::LeftToRight);

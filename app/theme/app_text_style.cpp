@@ -24,13 +24,6 @@ TextStyle makeStyle(qreal fontSize, QFont::Weight weight, const QColor& color, s
 
 } // namespace
 
-TextStyle TextStyle::withColor(const QColor& newColor) const
-{
-    TextStyle copy = *this;
-    copy.color = newColor;
-    return copy;
-}
-
 TextStyle appTextStyle(qreal fontSize, const AppTextStyleOptions& options)
 {
     TextStyle style = makeStyle(fontSize, options.fontWeight, options.color, options.height, options.letterSpacing);

@@ -24,8 +24,6 @@ struct TextStyle
     qreal fontSize = 14;               // logical pixels
     std::optional<qreal> height;       // line height; none keeps the font's own
     qreal letterSpacing = 0;           // as designed; the font holds it to 1/64 px
-
-    TextStyle withColor(const QColor& newColor) const;
 };
 
 struct AppTextStyleOptions

@@ -17,6 +17,8 @@
 
 // Reports a failure nobody awaited: recorded as a fatal error, the application goes on.
 void reportUncaughtError(std::exception_ptr error, const QString& where);
+// The text form of an exception (its what(), or a note for non-standard throws).
+QString describeException(std::exception_ptr error);
 
 namespace detail {
 inline QCoro::Task<void> runDetached(QCoro::Task<void> task, QString where)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/uncaught_errors.h"
+#include "toolkit/async.h"
 
 #include <QString>
 

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 namespace {
-const char* const kEntryProperty = "zarvoRouteName";
 QPointer<Navigator> rootNavigator;
 }  // namespace
 
@@ -35,7 +34,6 @@ Navigator::Entry& Navigator::addPage(const RouteSettings& settings)
     std::unique_ptr<QWidget> page = std::move(resolved.widget);
     if (!page)
         page = std::make_unique<QLabel>(settings.name);
-    page->setProperty(kEntryProperty, entry->settings.name);
     entry->page = page.get();
     m_layout->addWidget(page.release());  // the layout's widget owns it now
     m_entries.push_back(std::move(entry));

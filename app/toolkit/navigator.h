@@ -73,13 +73,18 @@ public:
     // Whether the page holding `widget` is on top of its stack, every enclosing
     // stack shows it, and no dialog or sheet covers the window.
     static bool isCurrent(const QWidget* widget);
+    // Whether the page holding `widget` is still on its stack: a removed page lingers
+    // until its deferred deletion, and must not act then.
+    static bool isRouted(const QWidget* widget)
+    {
+        const Navigator* navigator = of(widget);
+        return navigator && navigator->holds(widget);
+    }
     // The nearest stack that holds `widget`.
     static Navigator* of(const QWidget* widget);
     // The root stack of the application (set by the entry), for code without a screen.
     static Navigator* root();
     static void setRoot(Navigator* navigator);
-
-    static bool isNamed(const RouteSettings& route, const QString& name) { return route.name == name; }
 
 Q_SIGNALS:
     void currentChanged();

@@ -129,7 +129,6 @@ public:
         ensureBuilt();
         return *m_value;
     }
-    bool hasValue() const { return m_value.has_value(); }
 
     // Sets the value; listeners hear of it only when it really changed.
     void setValue(T next)
@@ -192,7 +191,6 @@ public:
     ~Subscription();
 
     void cancel();
-    bool isActive() const { return m_id != 0 && m_container; }
 
 private:
     QPointer<ProviderContainer> m_container;
@@ -238,12 +236,6 @@ public:
     template <class P> auto& notifier(const P& provider) { return element(provider).notifier(); }
 
     template <class P> void set(const P& provider, typename P::Value value) { element(provider).setValue(std::move(value)); }
-
-    template <class P, class F> void update(const P& provider, F&& change)
-    {
-        auto& el = element(provider);
-        el.setValue(change(el.value()));
-    }
 
     // The result of a future provider: awaits the running load, or gives the current one.
     template <class P> auto future(const P& provider) { return element(provider).future(); }
@@ -353,12 +345,7 @@ public:
     {
     public:
         using SyncElement<Provider, T>::SyncElement;
-        void invalidate() override
-        {
-            this->m_dirty = true;
-            if (this->inUse())
-                this->ensureBuilt();
-        }
+        void invalidate() override { this->dependencyChanged(); }
     };
 
     Provider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::No)
@@ -429,7 +416,6 @@ public:
     {
     public:
         using ValueElement<Value>::ValueElement;
-        ~Element() override { m_notifier.reset(); }
 
         N& notifier()
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/async.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -10,9 +12,6 @@
 // The entry points this at the crash reporter; the application keeps running.
 using UncaughtErrorHandler = std::function<void(const QString& error, const QString& stack)>;
 void setUncaughtErrorHandler(UncaughtErrorHandler handler);
-
-// The text form of an exception (its what(), or a note for non-standard throws).
-QString describeException(std::exception_ptr error);
 
 // A QApplication that turns an exception escaping an event handler or a slot into a
 // reported error instead of ending the process. Also installs the std::terminate hook.

@@ -69,7 +69,6 @@ void TextBlock::layout(qreal width)
 {
     m_lines.clear();
     m_elidedLine.reset();
-    m_elided = false;
     m_body = makeLayout(m_text, true);
 
     if (width < 0)
@@ -124,7 +123,6 @@ void TextBlock::layout(qreal width)
         widest = qMax(widest, line.naturalTextWidth());
         m_elidedLine->endLayout();
         m_lines.push_back({m_elidedLine.get(), 0});
-        m_elided = true;
     }
     m_size = QSizeF(widest, top);
 }
@@ -162,14 +160,6 @@ AppLabel::AppLabel(const QString& text, const TextStyle& style, QWidget* parent)
     setText(text);
     setFont(style.font);
     setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-}
-
-void AppLabel::setTextStyle(const TextStyle& style)
-{
-    m_style = style;
-    setFont(style.font);
-    updateGeometry();
-    update();
 }
 
 void AppLabel::setMaxLines(int lines)

@@ -31,7 +31,6 @@ public:
     void layout(qreal width);
 
     QSizeF size() const { return m_size; }
-    bool isElided() const { return m_elided; }
     QStringList lineTexts() const;
     void draw(QPainter& painter, const QPointF& topLeft) const;
 
@@ -52,7 +51,6 @@ private:
     std::unique_ptr<QTextLayout> m_elidedLine;
     std::vector<Line> m_lines;
     QSizeF m_size;
-    bool m_elided = false;
 };
 
 // The direction a text reads in, by its first strong letter: English text (a service's
@@ -74,8 +72,6 @@ public:
     explicit AppLabel(QWidget* parent = nullptr);
     AppLabel(const QString& text, const TextStyle& style, QWidget* parent = nullptr);
 
-    void setTextStyle(const TextStyle& style);
-    const TextStyle& textStyle() const { return m_style; }
 
     void setMaxLines(int lines);
     int maxLines() const { return m_maxLines; }

@@ -54,20 +54,6 @@ PillBadge::PillBadge(const QString& text, PillTone tone, const PillBadgeOptions&
     setAccessibleName(text);
 }
 
-void PillBadge::setText(const QString& text)
-{
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
-}
-
-void PillBadge::setTone(PillTone tone)
-{
-    m_tone = tone;
-    update();
-}
-
 qreal PillBadge::iconSize() const
 {
     return m_options.small ? 10_r : 12_r;

@@ -43,11 +43,8 @@ public:
     PillBadge(const QString& text, PillTone tone, QWidget* parent = nullptr);
     PillBadge(const QString& text, PillTone tone, const PillBadgeOptions& options, QWidget* parent = nullptr);
 
-    void setText(const QString& text);
     QString text() const { return m_text; }
-    void setTone(PillTone tone);
     PillTone tone() const { return m_tone; }
-    bool isSmall() const { return m_options.small; }
     qreal iconSize() const;
     qreal fontSize() const;
 

@@ -71,12 +71,6 @@ void AppButton::setLabel(const QString& label)
     updateGeometry();
 }
 
-void AppButton::setButtonStyle(AppButtonStyle style)
-{
-    m_style = style;
-    update();
-}
-
 qreal AppButton::naturalLabelWidth() const
 {
     TextBlock block(text(), appTextStyle(m_options.fontSize, {.fontWeight = QFont::DemiBold}), {.wrap = false});

@@ -36,6 +36,11 @@ struct AppButtonLook
 };
 
 AppButtonLook appButtonLook(AppButtonStyle style);
+// A button drawn as a teal text link: no fill, no border.
+inline AppButtonLook textButtonLook()
+{
+    return {Qt::transparent, AppColors::primary, {}, 0};
+}
 
 struct AppButtonOptions
 {
@@ -61,9 +66,7 @@ public:
 
     void setLabel(const QString& label);
     QString label() const { return text(); }
-    void setButtonStyle(AppButtonStyle style);
     AppButtonStyle buttonStyle() const { return m_style; }
-    const AppButtonOptions& options() const { return m_options; }
     // The colours it is drawn in: the options' own look, else its style's.
     AppButtonLook look() const { return m_options.look.value_or(appButtonLook(m_style)); }
 

@@ -11,13 +11,6 @@ DecoratedBox::DecoratedBox(const BoxDecoration& decoration, const QMarginsF& pad
     setPadding(padding);
 }
 
-void DecoratedBox::setDecoration(const BoxDecoration& decoration)
-{
-    m_decoration = decoration;
-    setPadding(m_padding);
-    update();
-}
-
 QMarginsF DecoratedBox::shadowRoom() const
 {
     return m_decoration.shadow ? m_decoration.shadow->extent() : QMarginsF();

@@ -25,7 +25,6 @@ class DecoratedBox : public QWidget
 public:
     DecoratedBox(const BoxDecoration& decoration, const QMarginsF& padding, QWidget* parent = nullptr);
 
-    void setDecoration(const BoxDecoration& decoration);
     const BoxDecoration& decoration() const { return m_decoration; }
     void setPadding(const QMarginsF& padding);
     // The box inside the widget, without the shadow's room.

@@ -82,11 +82,6 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
     });
 }
 
-void SubPageHeader::setTitle(const QString& title)
-{
-    m_title->setText(title);
-}
-
 QString SubPageHeader::title() const
 {
     return m_title->text();

@@ -24,7 +24,6 @@ public:
     explicit SubPageHeader(const QString& title, QWidget* parent = nullptr);
     SubPageHeader(const QString& title, const SubPageHeaderOptions& options, QWidget* parent = nullptr);
 
-    void setTitle(const QString& title);
     QString title() const;
     QAbstractButton* backButton() const { return m_back; }
 

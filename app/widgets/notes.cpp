@@ -55,11 +55,6 @@ InfoNote::InfoNote(const QString& text, const InfoNoteOptions& options, QWidget*
         row->addStretch();
 }
 
-void InfoNote::setText(const QString& text)
-{
-    m_label->setText(text);
-}
-
 QString InfoNote::text() const
 {
     return m_label->text();
@@ -67,8 +62,7 @@ QString InfoNote::text() const
 
 FormCard::FormCard(QWidget* form, QWidget* parent)
     : DecoratedBox({AppColors::surface, AppColors::outline, 1, 18_r, BoxShadow{argb(0x1A13343A), QPointF(0, 6), 18}},
-                   QMarginsF(20_w, 20_h, 20_w, 22_h), parent),
-      m_form(form)
+                   QMarginsF(20_w, 20_h, 20_w, 22_h), parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);

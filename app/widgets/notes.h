@@ -24,7 +24,6 @@ public:
     explicit InfoNote(const QString& text, QWidget* parent = nullptr);
     InfoNote(const QString& text, const InfoNoteOptions& options, QWidget* parent = nullptr);
 
-    void setText(const QString& text);
     QString text() const;
 
 private:
@@ -39,11 +38,6 @@ class FormCard : public DecoratedBox
 public:
     // Takes the form over.
     explicit FormCard(QWidget* form, QWidget* parent = nullptr);
-
-    QWidget* form() const { return m_form; }
-
-private:
-    QWidget* m_form;
 };
 
 // The form-level error: a title and an explanation on pale red. Assistive technology

@@ -181,12 +181,6 @@ std::optional<QString> InputBox::errorText() const
     return m_error->text();
 }
 
-void InputBox::setFill(const QColor& fill)
-{
-    m_fill = fill;
-    update();
-}
-
 QRectF InputBox::boxRect() const
 {
     return QRectF(m_frame->geometry());
@@ -399,11 +393,6 @@ QWidget* AppTextField::editor() const
     return m_line ? static_cast<QWidget*>(m_line) : m_multi;
 }
 
-void AppTextField::setValidator(FieldValidator validator)
-{
-    m_options.validator = std::move(validator);
-}
-
 void AppTextField::setServerError(const std::optional<QString>& error)
 {
     m_serverError = error;
@@ -419,12 +408,6 @@ bool AppTextField::validate()
     m_box->setErrorText(error);
     describe();
     return !error.has_value();
-}
-
-void AppTextField::clearError()
-{
-    m_box->setErrorText(std::nullopt);
-    describe();
 }
 
 std::optional<QString> AppTextField::errorText() const

@@ -113,7 +113,6 @@ public:
 
     void setErrorText(const std::optional<QString>& error);
     std::optional<QString> errorText() const;
-    void setFill(const QColor& fill);
     // Puts a widget at the end of the box, taking it over; a box has at most one.
     void setSuffix(QWidget* suffix);
     QWidget* editor() const { return m_editor; }
@@ -177,13 +176,11 @@ public:
     QWidget* editor() const;
     QLineEdit* lineEdit() const { return m_line; }
 
-    void setValidator(FieldValidator validator);
     void setServerError(const std::optional<QString>& error);
     std::optional<QString> serverError() const { return m_serverError; }
 
     // Checks the field and shows the result; true when it has no error.
     bool validate();
-    void clearError();
     std::optional<QString> errorText() const;
 
     void setObscureText(bool obscure);
@@ -191,7 +188,6 @@ public:
     // Puts a widget at the end of the box (taking it over), padded by 12 at its end.
     void setSuffix(QWidget* suffix);
     bool isDisplayOnly() const;
-    const AppTextFieldOptions& options() const { return m_options; }
 
 Q_SIGNALS:
     void textChanged(const QString& text);    // every change made by the user

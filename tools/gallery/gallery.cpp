@@ -4,7 +4,10 @@
 #include "theme/app_text_style.h"
 #include "widgets/app_label.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -66,4 +69,14 @@ void GalleryCanvas::addRow(const QString& caption, const QList<QWidget*>& sample
         }))
         row->addStretch();
     m_column->addLayout(row);
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
 }

@@ -14,6 +14,10 @@ struct GalleryPage
     std::function<QWidget*()> build;
 };
 
+// Runs the event loop for ms milliseconds, so that transitions and fades finish
+// before a grab.
+void settle(int ms);
+
 // Pages register themselves from their own files:
 //   static const GalleryRegistration buttons{"buttons", [] { ... return canvas; }};
 class GalleryRegistration

@@ -7,26 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QTextStream>
 #include <memory>
-
-namespace {
-
-// Lets short transitions (focus borders, 120-200 ms) finish before the grab.
-void settle()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300)
-    {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-}
-
-} // namespace
 
 // The "signing in" samples hold a sign-in that never ends, so its coroutine is still
 // suspended at exit; in the sanitizer build that would count as a leak and fail the run.
@@ -69,7 +51,7 @@ int main(int argc, char* argv[])
             QApplication::processEvents();
             if (auto* canvas = dynamic_cast<GalleryCanvas*>(root.get()))
                 canvas->runAfterShow();
-            settle();
+            settle(300);  // focus borders and other short transitions (120-200 ms)
             root->adjustSize();
             QApplication::processEvents();
             const QString file = output.filePath(page.name + QLatin1Char('-') + language->localeName() + ".png");

@@ -14,8 +14,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -69,12 +67,7 @@ const QSize windowSize(420, 820);
 // Lets the entrance animations and the busy overlay's fade finish.
 void waitForAnimations()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 900) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
+    settle(900);
 }
 
 void typeInto(QWidget* screen, const QString& field, const QString& text)

@@ -1,20 +1,6 @@
 #include "models/response/api_response.h"
 
-namespace {
-
-const Json& nullJson()
-{
-    static const Json value;
-    return value;
-}
-
-const Json& entryOrNull(const Json& body, std::string_view key)
-{
-    const Json* value = JsonUtils::pick(body, {key});
-    return value ? *value : nullJson();
-}
-
-}  // namespace
+#include "models/record_json.h"
 
 Envelope Envelope::fromJson(const Json& body)
 {
@@ -31,12 +17,12 @@ Envelope Envelope::fromJson(const Json& body)
 
 const Json& Envelope::dataOf(const Json& body)
 {
-    return entryOrNull(body, "data");
+    return fieldOf(body, {"data"});
 }
 
 const Json& Envelope::metaOf(const Json& body)
 {
-    return entryOrNull(body, "meta");
+    return fieldOf(body, {"meta"});
 }
 
 const Json* listPayload(const Json& data, JsonUtils::Keys aliases)

@@ -6,8 +6,7 @@ LoginData LoginData::fromJson(const Json& data)
 {
     LoginData result;
     result.token = JsonUtils::string(data, {"token", "access_token"});
-    if (const Json* user = JsonUtils::pick(data, {"user", "member"}); user && user->is_object())
-        result.user = User::fromJson(*user);
+    result.user = readIfObject<User>(fieldOf(data, {"user", "member"}));
     return result;
 }
 

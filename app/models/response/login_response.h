@@ -24,6 +24,8 @@ struct LoginData
 struct LoginResponse : ApiResponse<LoginData>
 {
     static LoginResponse fromJson(const Json& body) { return {ApiResponse<LoginData>::fromJson(body)}; }
+    // A successful answer that carries a token: a session begins.
+    bool isSignedIn() const { return success == true && data.token.has_value(); }
     // "success", "code", "message" and "data".
     Json toJson() const;
 };

@@ -1,5 +1,6 @@
 #include "models/response/pagination.h"
 
+#include "models/record_json.h"
 #include "utils/json_utils.h"
 
 Pagination Pagination::fromJson(const Json& value)
@@ -16,11 +17,10 @@ Pagination Pagination::fromJson(const Json& value)
 
 Json Pagination::toJson() const
 {
-    const auto number = [](const std::optional<qint64>& value) { return value ? Json(*value) : Json(nullptr); };
     Json json = Json::object();
-    json["current_page"] = number(currentPage);
-    json["per_page"] = number(perPage);
-    json["last_page"] = number(lastPage);
-    json["total"] = number(total);
+    json["current_page"] = jsonOrNull(currentPage);
+    json["per_page"] = jsonOrNull(perPage);
+    json["last_page"] = jsonOrNull(lastPage);
+    json["total"] = jsonOrNull(total);
     return json;
 }

@@ -20,11 +20,6 @@ namespace {
 
 constexpr int columnMaxWidth = 440;
 
-AppButtonLook textButtonLook()
-{
-    return {Qt::transparent, AppColors::primary, {}, 0};
-}
-
 }  // namespace
 
 DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWidget* parent)
@@ -152,6 +147,5 @@ QCoro::Task<void> DesktopStaffOnlyScreen::toSignIn()
         }
     }
     if (root)
-        spawn(root->pushNamedAndRemoveAll(RouteNames::login),
-              QStringLiteral("DesktopStaffOnlyScreen sign-in"));
+        root->pushNamedAndRemoveAll(RouteNames::login);
 }

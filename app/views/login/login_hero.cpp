@@ -13,9 +13,6 @@
 
 #include <QBoxLayout>
 
-const QColor LoginHero::bandStart = argb(0xFF1A5A61);
-const QColor LoginHero::bandEnd = argb(0xFF0F3F45);
-
 namespace {
 
 const QColor white = AppColors::onPrimary;

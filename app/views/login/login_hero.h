@@ -16,10 +16,6 @@ public:
 
     PlainIconButton* backButton() const { return m_back; }
 
-    // The band's colours, top start to bottom end.
-    static const QColor bandStart;
-    static const QColor bandEnd;
-
 protected:
     void showEvent(QShowEvent* event) override;
 

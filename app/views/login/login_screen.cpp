@@ -52,8 +52,8 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(band.adjusted(0, -bandRadius, 0, 0), bandRadius, bandRadius);
         QLinearGradient gradient(band.topLeft(), band.bottomRight());
-        gradient.setColorAt(0, LoginHero::bandStart);
-        gradient.setColorAt(1, LoginHero::bandEnd);
+        gradient.setColorAt(0, AppColors::primary);
+        gradient.setColorAt(1, AppColors::primaryDeep);
         painter.fillPath(shape, gradient);
 
         // A faint tree in the band's lower end corner.
@@ -197,7 +197,7 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     const QString forgotText = tr2(QStringLiteral("Forgot Password?"), QStringLiteral("پاس ورڈ بھول گئے؟"));
     m_forgotPassword = new AppButton(forgotText, AppButtonStyle::plain,
                                      {.height = 36_h, .fontSize = 13.5_sp, .expand = false,
-                                      .look = AppButtonLook{Qt::transparent, AppColors::primary, {}, 0}},
+                                      .look = textButtonLook()},
                                      form);
     m_forgotPassword->setObjectName(QStringLiteral("forgotPasswordButton"));
     m_forgotPassword->setAccessibleName(forgotText);

@@ -197,8 +197,7 @@ void ChangePasswordScreen::setSaving(bool saving)
 
 bool ChangePasswordScreen::isOpen() const
 {
-    const Navigator* navigator = Navigator::of(this);
-    return !navigator || navigator->holds(this);
+    return !Navigator::of(this) || Navigator::isRouted(this);
 }
 
 // Back to the page below, in whichever stack holds this page.

@@ -25,7 +25,6 @@ public:
 
     // Whether the page still holds the user until the password is changed.
     bool keepsUser() const { return m_keepsUser; }
-    bool isSaving() const { return m_saving; }
 
 protected:
     bool event(QEvent* event) override;

@@ -66,12 +66,6 @@ QCoro::Task<void> settleLoad(std::shared_ptr<AppConfigRepository> repository, Co
     outcome.complete(std::move(result));
 }
 
-void replaceStack(Navigator& navigator, const QString& route)
-{
-    spawn(navigator.pushNamedAndRemoveAll(route),
-          QStringLiteral("SplashScreen start route"));
-}
-
 }  // namespace
 
 SplashScreen::SplashScreen(ProviderContainer& container, std::optional<AuthArgs> resetArgs,
@@ -115,12 +109,6 @@ void SplashScreen::showEvent(QShowEvent* event)
     m_firstFrame.shown(this);
 }
 
-bool SplashScreen::isRouted() const
-{
-    const Navigator* navigator = Navigator::of(this);
-    return navigator && navigator->holds(this);
-}
-
 QCoro::Task<void> SplashScreen::showVersion()
 {
     const QPointer<SplashScreen> self(this);
@@ -136,16 +124,16 @@ QCoro::Task<void> SplashScreen::start()
     sinceStart.start();
 
     // The configuration loads while the stored session is read; it is awaited after.
-    const SharedTask<AppConfigOutcome> config(
-        loadConfig(m_container.read(appConfigRepository), m_container.read(splashConfigWaitLimitProvider)));
+    QCoro::Task<AppConfigOutcome> config =
+        loadConfig(m_container.read(appConfigRepository), m_container.read(splashConfigWaitLimitProvider));
 
     const std::optional<User> user = co_await restoreSession();
     if (user)
         CrashReporter::setUser(user->id, user->role);
 
-    co_await config;
+    co_await std::move(config);
     co_await waitUntilElapsed(sinceStart, minimumDisplay);
-    if (!self || !isRouted())
+    if (!self || !Navigator::isRouted(this))
         co_return;
 
     ProviderContainer& container = m_container;
@@ -164,9 +152,8 @@ QCoro::Task<void> SplashScreen::start()
     container.set(heldResetLinkProvider, std::nullopt);
 
     // This page leaves the stack here: only locals from now on.
-    replaceStack(navigator, startRouteFor(user));
+    navigator.pushNamedAndRemoveAll(startRouteFor(user));
     if (reset)
-        spawn(navigator.pushNamed(RouteNames::resetPassword, QVariant::fromValue(*reset)),
-              QStringLiteral("SplashScreen reset link"));
+        navigator.pushNamed(RouteNames::resetPassword, QVariant::fromValue(*reset));
     container.set(appStartedProvider, true);
 }

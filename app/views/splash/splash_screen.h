@@ -39,7 +39,6 @@ public:
                  std::optional<DeepLinkTarget> initialLink, QWidget* parent = nullptr);
 
     const std::optional<AuthArgs>& resetArgs() const { return m_resetArgs; }
-    const std::optional<DeepLinkTarget>& initialLink() const { return m_initialLink; }
     SplashView* view() const { return m_view; }
 
     // "/staff_home" for a staff account, "/login" for nobody, else "/home".
@@ -57,7 +56,6 @@ protected:
 private:
     QCoro::Task<void> start();
     QCoro::Task<void> showVersion();
-    bool isRouted() const;
 
     ProviderContainer& m_container;
     const std::optional<AuthArgs> m_resetArgs;

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr QColor gradientTop = argb(0xFF1A5A61);
-constexpr QColor gradientBottom = argb(0xFF0F3F45);
-
 QString tagline()
 {
     return tr2(QStringLiteral("Your library. Organised."), QStringLiteral("آپ کی لائبریری۔ منظم۔")).toUpper();
@@ -112,8 +109,8 @@ void SplashView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient background(0, 0, 0, height());
-    background.setColorAt(0, gradientTop);
-    background.setColorAt(1, gradientBottom);
+    background.setColorAt(0, AppColors::primary);
+    background.setColorAt(1, AppColors::primaryDeep);
     painter.fillRect(rect(), background);
 
     // A faint glow just above the middle.
