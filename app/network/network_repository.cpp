@@ -69,11 +69,11 @@ void rejectHtmlPage(const ApiAnswer& answer, const QString& path)
 QString urlSuffixName(UrlSuffix suffix)
 {
     switch (suffix) {
-    case UrlSuffix::GET: return QStringLiteral("GET");
-    case UrlSuffix::POST: return QStringLiteral("POST");
-    case UrlSuffix::PUT: return QStringLiteral("PUT");
-    case UrlSuffix::PATCH: return QStringLiteral("PATCH");
-    case UrlSuffix::DELETE: return QStringLiteral("DELETE");
+    case UrlSuffix::Get: return QStringLiteral("GET");
+    case UrlSuffix::Post: return QStringLiteral("POST");
+    case UrlSuffix::Put: return QStringLiteral("PUT");
+    case UrlSuffix::Patch: return QStringLiteral("PATCH");
+    case UrlSuffix::Delete: return QStringLiteral("DELETE");
     }
     return QString();
 }
@@ -107,7 +107,7 @@ QCoro::Task<ApiAnswer> NetworkRepository::getRequest(QString path, UrlSuffix suf
 
     const QString method = urlSuffixName(suffix);
     request.method = method.toLatin1();
-    if (suffix != UrlSuffix::GET) {
+    if (suffix != UrlSuffix::Get) {
         if (options.formData)
             request.body = std::move(*options.formData);
         else if (options.data)

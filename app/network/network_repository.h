@@ -12,7 +12,7 @@
 #include <optional>
 
 // The method of a request.
-enum class UrlSuffix { GET, POST, PUT, PATCH, DELETE };
+enum class UrlSuffix { Get, Post, Put, Patch, Delete };
 QString urlSuffixName(UrlSuffix suffix);  // "GET", "POST", ...
 
 struct RequestOptions

@@ -6,10 +6,10 @@
 #include <variant>
 
 // Whether the profile's request state came from a load or from an update.
-enum class ProfileAction { load, update };
+enum class ProfileAction { Load, Update };
 
 inline const StateProvider<ProfileAction> profileLastActionProvider{
-    "profileLastActionProvider", [](Ref&) { return ProfileAction::load; }};
+    "profileLastActionProvider", [](Ref&) { return ProfileAction::Load; }};
 
 // The profile's requests; they come with the profile records.
 class ApiProfileNotifier : public ApiNotifier<std::monostate>

@@ -3,11 +3,11 @@
 QString statesName(States state)
 {
     switch (state) {
-    case States::IDLE: return QStringLiteral("States.IDLE");
-    case States::LOADING: return QStringLiteral("States.LOADING");
-    case States::DATA: return QStringLiteral("States.DATA");
-    case States::ERROR: return QStringLiteral("States.ERROR");
-    case States::SESSIONEXPIRED: return QStringLiteral("States.SESSIONEXPIRED");
+    case States::Idle: return QStringLiteral("States.IDLE");
+    case States::Loading: return QStringLiteral("States.LOADING");
+    case States::Data: return QStringLiteral("States.DATA");
+    case States::Error: return QStringLiteral("States.ERROR");
+    case States::SessionExpired: return QStringLiteral("States.SESSIONEXPIRED");
     }
     return {};
 }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-enum class States { IDLE, LOADING, DATA, ERROR, SESSIONEXPIRED };
+enum class States { Idle, Loading, Data, Error, SessionExpired };
 
 // "States.IDLE", ...
 QString statesName(States state);
@@ -20,7 +20,7 @@ QString statesName(States state);
 template <class D>
 struct ApiStatesModel
 {
-    States state = States::IDLE;
+    States state = States::Idle;
     QString message;  // never absent: empty when there is none
     std::optional<D> data;
 
@@ -61,28 +61,28 @@ protected:
     QCoro::Task<void> runWith(QCoro::Task<R> call, ApiPolicy policy, IsSuccess isSuccess, MessageOf messageOf)
     {
         QPointer<ApiNotifier> self(this);
-        this->setState(Model{States::LOADING, QString(), std::nullopt});
+        this->setState(Model{States::Loading, QString(), std::nullopt});
         try {
             R answer = co_await std::move(call);
             if (!self)
                 co_return;
             if (isSuccess(answer))
-                this->setState(Model{States::DATA, messageOf(answer), D(std::move(answer))});
+                this->setState(Model{States::Data, messageOf(answer), D(std::move(answer))});
             else
-                this->setState(Model{States::ERROR, messageOf(answer), std::nullopt});
+                this->setState(Model{States::Error, messageOf(answer), std::nullopt});
         } catch (const DataException& failure) {
             if (!self)
                 co_return;
             if (policy.sessionRule && failure.statusCode() == 401)
-                this->setState(Model{States::SESSIONEXPIRED, failure.message(), std::nullopt});
+                this->setState(Model{States::SessionExpired, failure.message(), std::nullopt});
             else if (policy.keepException)
-                this->setState(Model{States::ERROR, failure.toString(), keptException(failure)});
+                this->setState(Model{States::Error, failure.toString(), keptException(failure)});
             else
-                this->setState(Model{States::ERROR, failure.toString(), std::nullopt});
+                this->setState(Model{States::Error, failure.toString(), std::nullopt});
         } catch (...) {
             if (!self)
                 co_return;
-            this->setState(Model{States::ERROR, describeException(std::current_exception()), std::nullopt});
+            this->setState(Model{States::Error, describeException(std::current_exception()), std::nullopt});
         }
     }
 

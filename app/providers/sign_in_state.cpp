@@ -59,7 +59,7 @@ QCoro::Task<void> ApiAuthNotifier::apiLogin(LoginRequestModel request)
 QCoro::Task<void> ApiAuthNotifier::apiLogout()
 {
     QPointer<ApiAuthNotifier> self(this);
-    setState(Model{States::LOADING, QString(), std::nullopt});
+    setState(Model{States::Loading, QString(), std::nullopt});
     const auto repository = m_container.read(authRepository);
     std::exception_ptr failure;
     try {
@@ -68,7 +68,7 @@ QCoro::Task<void> ApiAuthNotifier::apiLogout()
         failure = std::current_exception();
     }
     if (self)
-        setState(Model{States::IDLE, QString(), std::nullopt});
+        setState(Model{States::Idle, QString(), std::nullopt});
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -46,10 +46,10 @@ void recordCacheFailure(const std::exception& error)
 QString appConfigFailureName(AppConfigFailure failure)
 {
     switch (failure) {
-    case AppConfigFailure::network: return QStringLiteral("AppConfigFailure.network");
-    case AppConfigFailure::badRequest: return QStringLiteral("AppConfigFailure.badRequest");
-    case AppConfigFailure::temporary: return QStringLiteral("AppConfigFailure.temporary");
-    case AppConfigFailure::invalidResponse: break;
+    case AppConfigFailure::Network: return QStringLiteral("AppConfigFailure.network");
+    case AppConfigFailure::BadRequest: return QStringLiteral("AppConfigFailure.badRequest");
+    case AppConfigFailure::Temporary: return QStringLiteral("AppConfigFailure.temporary");
+    case AppConfigFailure::InvalidResponse: break;
     }
     return QStringLiteral("AppConfigFailure.invalidResponse");
 }
@@ -145,7 +145,7 @@ QCoro::Task<AppConfigOutcome> AppConfigRepository::fetch()
     } catch (const HttpClientError& error) {
         const ClientFailure& failure = error.failure();
         if (!failure.statusCode)
-            co_return AppConfigUnavailable{AppConfigFailure::network, failure.message, std::nullopt};
+            co_return AppConfigUnavailable{AppConfigFailure::Network, failure.message, std::nullopt};
         // An answer that the client would not take (a redirect elsewhere): read as one.
         answer.statusCode = *failure.statusCode;
         answer.body = failure.body;
@@ -166,17 +166,17 @@ AppConfigOutcome AppConfigRepository::readAnswer(const ApiAnswer& answer)
             const auto data = map->find("data");
             const std::optional<AppConfig> config = data != map->end() ? AppConfig::fromJson(*data) : std::nullopt;
             if (!config)
-                return AppConfigUnavailable{AppConfigFailure::invalidResponse, QString(), std::nullopt};
+                return AppConfigUnavailable{AppConfigFailure::InvalidResponse, QString(), std::nullopt};
             const AppConfig received = config->receivedOn(Clock::nowMs());
             remember(received);
             return AppConfigReady{received};
         }
     }
     if (status == 400)
-        return AppConfigUnavailable{AppConfigFailure::badRequest, messageText, std::nullopt};
+        return AppConfigUnavailable{AppConfigFailure::BadRequest, messageText, std::nullopt};
     if (status == 429 || status >= 500)
-        return AppConfigUnavailable{AppConfigFailure::temporary, messageText, retryAfterSeconds(answer)};
-    return AppConfigUnavailable{AppConfigFailure::invalidResponse, messageText, std::nullopt};
+        return AppConfigUnavailable{AppConfigFailure::Temporary, messageText, retryAfterSeconds(answer)};
+    return AppConfigUnavailable{AppConfigFailure::InvalidResponse, messageText, std::nullopt};
 }
 
 void AppConfigRepository::remember(const AppConfig& config)

@@ -17,7 +17,7 @@
 #include <optional>
 #include <variant>
 
-enum class AppConfigFailure { network, badRequest, temporary, invalidResponse };
+enum class AppConfigFailure { Network, BadRequest, Temporary, InvalidResponse };
 QString appConfigFailureName(AppConfigFailure failure);  // "AppConfigFailure.network", ...
 
 struct AppConfigReady
@@ -27,7 +27,7 @@ struct AppConfigReady
 
 struct AppConfigUnavailable
 {
-    AppConfigFailure failure = AppConfigFailure::invalidResponse;
+    AppConfigFailure failure = AppConfigFailure::InvalidResponse;
     QString message;
     std::optional<int> retryAfterSeconds;
 };

@@ -89,7 +89,7 @@ QCoro::Task<LoginResponse> AuthRepository::apiLogin(LoginRequestModel request)
         const auto network = m_container->read(networkRepositoryProvider);
         RequestOptions options;
         options.data = request.toJson();
-        const ApiAnswer answer = co_await network->getRequest(QStringLiteral("auth/login"), UrlSuffix::POST, false, std::move(options));
+        const ApiAnswer answer = co_await network->getRequest(QStringLiteral("auth/login"), UrlSuffix::Post, false, std::move(options));
         LoginResponse response = LoginResponse::fromJson(answer.json());
         if (response.isSignedIn())
             co_await persistSession(*response.data.token, response.data.user);
@@ -118,7 +118,7 @@ QCoro::Task<void> AuthRepository::removeAllData(bool revokeToken)
         // stored). Push is off in this edition, so there is no device registration
         // to remove first.
         try {
-            co_await container->read(networkRepositoryProvider)->getRequest(QStringLiteral("auth/logout"), UrlSuffix::POST, true);
+            co_await container->read(networkRepositoryProvider)->getRequest(QStringLiteral("auth/logout"), UrlSuffix::Post, true);
         } catch (...) {
             // Signing out never depends on the service: the local clean-up goes on.
         }

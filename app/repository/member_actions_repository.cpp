@@ -28,5 +28,5 @@ QCoro::Task<QString> MemberActionsRepository::apiChangePassword(QString currentP
     body["current_password"] = toStdString(currentPassword);
     body["password"] = toStdString(password);
     body["password_confirmation"] = toStdString(passwordConfirmation);
-    return message(QStringLiteral("me/password"), UrlSuffix::PUT, std::move(body));
+    return message(QStringLiteral("me/password"), UrlSuffix::Put, std::move(body));
 }

@@ -14,7 +14,7 @@ QCoro::Task<std::optional<User>> StaffRepository::apiRefreshMe()
     try {
         const std::optional<QString> askedWith = co_await Utils::getAccessToken();
         const auto network = m_container->read(networkRepositoryProvider);
-        const ApiAnswer answer = co_await network->getRequest(QStringLiteral("auth/me"), UrlSuffix::GET, true);
+        const ApiAnswer answer = co_await network->getRequest(QStringLiteral("auth/me"), UrlSuffix::Get, true);
 
         const Json& data = Envelope::dataOf(answer.json());
         if (!data.is_object())

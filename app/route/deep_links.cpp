@@ -74,17 +74,17 @@ std::optional<DeepLinkTarget> pageOf(const QStringList& segments)
 {
     using L = QLatin1StringView;
     if (isExactly(segments, {L("libraries"), L("nearby")}))
-        return DeepLinkTarget{.kind = DeepLinkKind::nearbyLibraries};
+        return DeepLinkTarget{.kind = DeepLinkKind::NearbyLibraries};
     if (isExactly(segments, {L("events")}))
-        return DeepLinkTarget{.kind = DeepLinkKind::events};
+        return DeepLinkTarget{.kind = DeepLinkKind::Events};
     if (isExactly(segments, {L("explore"), L("libraries")}))
-        return DeepLinkTarget{.kind = DeepLinkKind::libraryDirectory};
+        return DeepLinkTarget{.kind = DeepLinkKind::LibraryDirectory};
     if (segments.size() == 3 && startsWith(segments, {L("explore"), L("libraries")}))
-        return DeepLinks::targetFromKey(DeepLinkKind::library, segments[2]);
+        return DeepLinks::targetFromKey(DeepLinkKind::Library, segments[2]);
     if (segments.size() == 4 && startsWith(segments, {L("explore"), L("libraries"), L("city")}))
-        return DeepLinks::targetFromKey(DeepLinkKind::cityLibraries, segments[3]);
+        return DeepLinks::targetFromKey(DeepLinkKind::CityLibraries, segments[3]);
     if (segments.size() == 3 && startsWith(segments, {L("explore"), L("events")}))
-        return DeepLinks::targetFromKey(DeepLinkKind::event, segments[2]);
+        return DeepLinks::targetFromKey(DeepLinkKind::Event, segments[2]);
     return std::nullopt;
 }
 
@@ -125,9 +125,9 @@ std::optional<DeepLinkTarget> DeepLinks::publicPageOrSection(const QString& link
         return page;
     using L = QLatin1StringView;
     if (startsWith(*segments, {L("explore"), L("libraries")}))
-        return DeepLinkTarget{.kind = DeepLinkKind::libraryDirectory};
+        return DeepLinkTarget{.kind = DeepLinkKind::LibraryDirectory};
     if (startsWith(*segments, {L("explore"), L("events")}))
-        return DeepLinkTarget{.kind = DeepLinkKind::events};
+        return DeepLinkTarget{.kind = DeepLinkKind::Events};
     return std::nullopt;
 }
 

@@ -66,7 +66,7 @@ const QHash<QString, Row>& table()
         {QStringLiteral("/area_selection"), row<QString>(Rule::OrNone, "AreaSelectionScreen")},
         {QStringLiteral("/location_unavailable"), plain(Rule::Ignored, "LocationUnavailableScreen")},
         {QStringLiteral("/feedback"), row<FeedbackArgs>(Rule::Defaulted, "FeedbackScreen")},
-        {QStringLiteral("/content_page"), row<ContentPageType>(Rule::Defaulted, "ContentPageScreen", ContentPageType::about)},
+        {QStringLiteral("/content_page"), row<ContentPageType>(Rule::Defaulted, "ContentPageScreen", ContentPageType::About)},
         {QStringLiteral("/library_detail"), plain(Rule::Identifier, "LibraryDetailScreen")},
         {QStringLiteral("/book_detail"), plain(Rule::AnyValue, "BookDetailScreen")},
         {QStringLiteral("/books"), row<BooksArgs>(Rule::Defaulted, "BooksScreen")},

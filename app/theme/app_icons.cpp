@@ -9,11 +9,11 @@ bool mirrorsInRightToLeft(AppIcon icon)
 {
     switch (icon)
     {
-    case AppIcon::arrowBack:
-    case AppIcon::arrowForward:
-    case AppIcon::chevronLeft:
-    case AppIcon::chevronRight:
-    case AppIcon::logout:
+    case AppIcon::ArrowBack:
+    case AppIcon::ArrowForward:
+    case AppIcon::ChevronLeft:
+    case AppIcon::ChevronRight:
+    case AppIcon::Logout:
         return true;
     default:
         return false;

@@ -27,8 +27,8 @@ TextStyle makeStyle(qreal fontSize, QFont::Weight weight, const QColor& color, s
 TextStyle appTextStyle(qreal fontSize, const AppTextStyleOptions& options)
 {
     TextStyle style = makeStyle(fontSize, options.fontWeight, options.color, options.height, options.letterSpacing);
-    style.font.setUnderline(options.decoration == TextDecoration::underline);
-    style.font.setStrikeOut(options.decoration == TextDecoration::lineThrough);
+    style.font.setUnderline(options.decoration == TextDecoration::Underline);
+    style.font.setStrikeOut(options.decoration == TextDecoration::LineThrough);
     return style;
 }
 

@@ -10,9 +10,9 @@ class QWidget;
 
 enum class TextDecoration
 {
-    none,
-    underline,
-    lineThrough,
+    None,
+    Underline,
+    LineThrough,
 };
 
 // How a text is drawn: the font (typeface, size, weight, spacing, decoration), its
@@ -29,7 +29,7 @@ struct TextStyle
 struct AppTextStyleOptions
 {
     QColor color = AppColors::bodyText;
-    TextDecoration decoration = TextDecoration::none;
+    TextDecoration decoration = TextDecoration::None;
     QFont::Weight fontWeight = QFont::Normal;
     std::optional<qreal> height = std::nullopt;
     std::optional<qreal> letterSpacing = std::nullopt;

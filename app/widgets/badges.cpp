@@ -30,13 +30,13 @@ PillToneLook pillToneLook(PillTone tone)
 {
     switch (tone)
     {
-    case PillTone::sage:
+    case PillTone::Sage:
         return {AppColors::sage, AppColors::primary, {}};
-    case PillTone::dark:
+    case PillTone::Dark:
         return {AppColors::primary, AppColors::onPrimary, {}};
-    case PillTone::amber:
+    case PillTone::Amber:
         return {argb(0xFFFFF6DC), argb(0xFFB45309), {}};
-    case PillTone::outline:
+    case PillTone::Outline:
         return {AppColors::surface, AppColors::muted, AppColors::outline};
     }
     Q_UNREACHABLE();

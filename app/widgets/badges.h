@@ -10,10 +10,10 @@
 // The four colourings of a PillBadge, in this order.
 enum class PillTone
 {
-    sage,
-    dark,
-    amber,
-    outline,
+    Sage,
+    Dark,
+    Amber,
+    Outline,
 };
 
 // "PillTone." followed by the member's name.

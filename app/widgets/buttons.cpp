@@ -37,17 +37,17 @@ AppButtonLook appButtonLook(AppButtonStyle style)
 {
     switch (style)
     {
-    case AppButtonStyle::primary:
-    case AppButtonStyle::auth:
+    case AppButtonStyle::Primary:
+    case AppButtonStyle::Auth:
         return {AppColors::primary, AppColors::onPrimary, {}, 0};
-    case AppButtonStyle::sage:
-    case AppButtonStyle::authSage:
+    case AppButtonStyle::Sage:
+    case AppButtonStyle::AuthSage:
         return {AppColors::sage, AppColors::primary, {}, 0};
-    case AppButtonStyle::outline:
+    case AppButtonStyle::Outline:
         return {AppColors::surface, AppColors::primary, argb(0x8C1A5A61), 1.2};
-    case AppButtonStyle::amber:
+    case AppButtonStyle::Amber:
         return {argb(0xFFFEF0C2), argb(0xFF7A4A0C), {}, 0};
-    case AppButtonStyle::plain:
+    case AppButtonStyle::Plain:
         return {AppColors::surface, AppColors::primary, {}, 0};
     }
     Q_UNREACHABLE();

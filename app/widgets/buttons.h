@@ -15,13 +15,13 @@ class QVariantAnimation;
 // The seven looks of AppButton, in this order.
 enum class AppButtonStyle
 {
-    primary,
-    sage,
-    outline,
-    amber,
-    auth,
-    authSage,
-    plain,
+    Primary,
+    Sage,
+    Outline,
+    Amber,
+    Auth,
+    AuthSage,
+    Plain,
 };
 
 // "AppButtonStyle." followed by the member's name.

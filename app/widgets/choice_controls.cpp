@@ -139,7 +139,7 @@ void AppCheckbox::paintEvent(QPaintEvent*)
     painter.drawPath(roundedBox(insideStroke(square, width), 6_r - width / 2));
     const QColor check = m_transition.shown(2);
     if (check.alpha() > 0)
-        paintIcon(painter, square, AppIcon::check, 16_r, check);
+        paintIcon(painter, square, AppIcon::Check, 16_r, check);
 }
 
 AppChoiceChip::AppChoiceChip(const QString& label, bool selected, QWidget* parent)

@@ -121,7 +121,7 @@ QCoro::Task<bool> messageDialog(QWidget* context, const DialogTexts& texts, bool
     DialogParts parts = makeDialog(texts);
     QHBoxLayout* row = addButtonRow(parts, QMargins(padding, 0, padding, padding), int(8_w));
     row->addStretch();
-    AppButton* ok = addButton(row, QStringLiteral("okButton"), QStringLiteral("OK"), AppButtonStyle::primary,
+    AppButton* ok = addButton(row, QStringLiteral("okButton"), QStringLiteral("OK"), AppButtonStyle::Primary,
                               endButtonOptions(), true);
     parts.card->setFocusProxy(ok);
     return present(context, std::move(parts.card), dismissible);
@@ -139,9 +139,9 @@ QCoro::Task<bool> DialogBuilder::confirm(QWidget* context, QString title, QStrin
     QHBoxLayout* row = addButtonRow(parts, QMargins(padding, 0, padding, padding), int(8_w));
     row->addStretch();
     // The safe answer has the focus first, so an early Enter changes nothing.
-    AppButton* cancel = addButton(row, QStringLiteral("cancelButton"), cancelLabel, AppButtonStyle::plain,
+    AppButton* cancel = addButton(row, QStringLiteral("cancelButton"), cancelLabel, AppButtonStyle::Plain,
                                   endButtonOptions(), false);
-    addButton(row, QStringLiteral("confirmButton"), confirmLabel, AppButtonStyle::primary, endButtonOptions(), true);
+    addButton(row, QStringLiteral("confirmButton"), confirmLabel, AppButtonStyle::Primary, endButtonOptions(), true);
     parts.card->setFocusProxy(cancel);
     co_return co_await present(context, std::move(parts.card), true);
 }
@@ -160,9 +160,9 @@ QCoro::Task<void> DialogBuilder::showLogoutDialog(QWidget* context, QString titl
     cancelOptions.look = AppButtonLook{AppColors::surface, AppColors::ink, AppColors::outline, 1};
     AppButtonOptions confirmOptions = options;
     confirmOptions.look = AppButtonLook{AppColors::error, AppColors::onPrimary, {}, 0};
-    AppButton* cancel = addButton(row, QStringLiteral("cancelButton"), cancelLabel, AppButtonStyle::outline,
+    AppButton* cancel = addButton(row, QStringLiteral("cancelButton"), cancelLabel, AppButtonStyle::Outline,
                                   cancelOptions, false);
-    addButton(row, QStringLiteral("confirmButton"), confirmLabel, AppButtonStyle::primary, confirmOptions, true);
+    addButton(row, QStringLiteral("confirmButton"), confirmLabel, AppButtonStyle::Primary, confirmOptions, true);
     parts.card->setFocusProxy(cancel);
     const bool confirmed = co_await present(context, std::move(parts.card), true);
     if (confirmed && onConfirm)

@@ -50,7 +50,7 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
     if (options.centered)
     {
         row->setContentsMargins(int(20_w), int(10_h), int(20_w), int(10_h));
-        m_back = new BoxIconButton(AppIcon::arrowBack, backText(), {.size = 38_r}, this);
+        m_back = new BoxIconButton(AppIcon::ArrowBack, backText(), {.size = 38_r}, this);
         m_title = titleLabel(title, 19_sp, true, this);
         row->addWidget(m_back);
         row->addWidget(m_title, 1);
@@ -66,7 +66,7 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
     else
     {
         row->setContentsMargins(int(8_w), int(8_h), int(8_w), int(8_h));
-        m_back = new PlainIconButton(AppIcon::arrowBack, backText(), {.iconSize = 24_r}, this);
+        m_back = new PlainIconButton(AppIcon::ArrowBack, backText(), {.iconSize = 24_r}, this);
         m_title = titleLabel(title, 20_sp, false, this);
         row->addWidget(m_back);
         row->addSpacing(int(2_w));
@@ -90,7 +90,7 @@ QString SubPageHeader::title() const
 AuthHeader::AuthHeader(const AuthHeaderOptions& options, QWidget* parent)
     : QWidget(parent),
       m_options(options),
-      m_back(new BoxIconButton(AppIcon::arrowBack, backText(), {.size = 44_r}, this)),
+      m_back(new BoxIconButton(AppIcon::ArrowBack, backText(), {.size = 44_r}, this)),
       m_leadingSpace(spaceOf(44_r, this)),
       m_gap(spaceOf(14_w, this)),
       m_title(titleLabel(options.title, 19_sp, options.centered, this))
@@ -138,7 +138,7 @@ void AuthHeader::showEvent(QShowEvent* event)
 }
 
 FilterIconButton::FilterIconButton(QWidget* parent)
-    : PlainIconButton(AppIcon::tune, tr2(QStringLiteral("Filters"), QStringLiteral("فلٹرز")), {.iconSize = 24_r}, parent)
+    : PlainIconButton(AppIcon::Tune, tr2(QStringLiteral("Filters"), QStringLiteral("فلٹرز")), {.iconSize = 24_r}, parent)
 {
     setObjectName(QStringLiteral("filterButton"));
 }

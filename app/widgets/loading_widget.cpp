@@ -93,9 +93,9 @@ template <class P>
 void LoadingWidget::track(ProviderContainer& container, const P& provider)
 {
     const size_t index = m_loading.size();
-    m_loading.push_back(container.read(provider).state == States::LOADING);
+    m_loading.push_back(container.read(provider).state == States::Loading);
     m_subscriptions.push_back(container.watch(provider, this, [this, index](const typename P::Value& value) {
-        setLoading(index, value.state == States::LOADING);
+        setLoading(index, value.state == States::Loading);
     }));
     if (m_loading[index])
         cover();

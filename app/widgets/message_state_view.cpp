@@ -67,7 +67,7 @@ MessageStateView::MessageStateView(AppIcon icon, const QString& title, const Mes
     }
     if (!options.actionLabel.isEmpty() && options.onAction)
     {
-        m_action = new AppButton(options.actionLabel, AppButtonStyle::sage, {.height = 44_h}, this);
+        m_action = new AppButton(options.actionLabel, AppButtonStyle::Sage, {.height = 44_h}, this);
         m_action->setObjectName(QStringLiteral("actionButton"));
         connect(m_action, &QAbstractButton::clicked, this, options.onAction);
         column->addSpacing(int(18_h));

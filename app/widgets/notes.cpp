@@ -77,7 +77,7 @@ FormErrorBanner::FormErrorBanner(const QString& title, const QString& message, Q
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = iconRow(this);
-    row->addWidget(new IconView(AppIcon::errorOutline, 20_r, AppColors::errorText, this), 0, Qt::AlignTop);
+    row->addWidget(new IconView(AppIcon::ErrorOutline, 20_r, AppColors::errorText, this), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(2_h));
     for (AppLabel* label : {m_title, m_message})

@@ -31,7 +31,7 @@ AppSearchField::AppSearchField(const AppSearchFieldOptions& options, QWidget* pa
     : DecoratedBox(searchBox(options.shadow), QMarginsF(), parent),
       m_options(options),
       m_input(new QLineEdit(this)),
-      m_clear(new PlainIconButton(AppIcon::cancel, tr2(QStringLiteral("Clear"), QStringLiteral("صاف کریں")),
+      m_clear(new PlainIconButton(AppIcon::Cancel, tr2(QStringLiteral("Clear"), QStringLiteral("صاف کریں")),
                                   {.iconSize = 18_r, .color = AppColors::hint, .boxSize = 32_r}, this)),
       m_endGap(new QWidget(this))
 {
@@ -40,7 +40,7 @@ AppSearchField::AppSearchField(const AppSearchFieldOptions& options, QWidget* pa
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addSpacing(int(12_w));
-    row->addWidget(new IconView(AppIcon::search, 20_r, AppColors::bodyText, this));
+    row->addWidget(new IconView(AppIcon::Search, 20_r, AppColors::bodyText, this));
     row->addSpacing(int(8_w));
 
     m_input->setObjectName(QStringLiteral("input"));

@@ -36,7 +36,7 @@ StaffReaderNotice::StaffReaderNotice(ProviderContainer& container, const QString
 
     const QPointer<ProviderContainer> shared = &container;
     m_message = new MessageStateView(
-        AppIcon::localLibrary,
+        AppIcon::LocalLibrary,
         tr2(QStringLiteral("Reader features need a member account"),
             QStringLiteral("قاری کی سہولیات کے لیے ممبر اکاؤنٹ درکار ہے")),
         {.message = tr2(QStringLiteral("Borrowing books and joining libraries are for member accounts, as on the "

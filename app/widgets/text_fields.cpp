@@ -238,7 +238,7 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
         labelRow->addWidget(label, options.badge.isEmpty() ? 1 : 0);
         if (!options.badge.isEmpty())
         {
-            auto* badge = new PillBadge(options.badge, options.badgeOutlined ? PillTone::outline : PillTone::sage,
+            auto* badge = new PillBadge(options.badge, options.badgeOutlined ? PillTone::Outline : PillTone::Sage,
                                         {.icon = options.badgeIcon, .small = true}, this);
             badge->setObjectName(QStringLiteral("badge"));
             labelRow->addWidget(badge, 0, Qt::AlignVCenter);
@@ -264,7 +264,7 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
         column->addSpacing(int(6_h));
         auto* helperRow = new QHBoxLayout;
         helperRow->setSpacing(int(6_w));
-        helperRow->addWidget(new IconView(AppIcon::infoOutline, 13_r, AppColors::muted, this), 0, Qt::AlignTop);
+        helperRow->addWidget(new IconView(AppIcon::InfoOutline, 13_r, AppColors::muted, this), 0, Qt::AlignTop);
         auto* helper = new AppLabel(options.helper, appTextStyle(11.5_sp, {.color = AppColors::muted, .height = 1.3}), this);
         helper->setObjectName(QStringLiteral("helper"));
         helper->setWordWrap(true);
@@ -320,7 +320,7 @@ QWidget* AppTextField::buildEditor()
         connect(m_line, &QLineEdit::textEdited, this, &AppTextField::textChanged);
         connect(m_line, &QLineEdit::returnPressed, this, [this] {
             Q_EMIT submitted(m_line->text());
-            if (m_options.textInputAction == TextInputAction::next)
+            if (m_options.textInputAction == TextInputAction::Next)
                 focusNextChild();
         });
         editor = m_line;
@@ -342,28 +342,28 @@ void AppTextField::applyKeyboard(QWidget* editor) const
     Qt::InputMethodHints hints = Qt::ImhNone;
     switch (m_options.keyboardType)
     {
-    case KeyboardType::emailAddress:
+    case KeyboardType::EmailAddress:
         hints |= Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
         break;
-    case KeyboardType::phone:
+    case KeyboardType::Phone:
         hints |= Qt::ImhDialableCharactersOnly;
         break;
-    case KeyboardType::number:
+    case KeyboardType::Number:
         hints |= Qt::ImhFormattedNumbersOnly;
         break;
-    case KeyboardType::url:
+    case KeyboardType::Url:
         hints |= Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase;
         break;
-    case KeyboardType::multiline:
+    case KeyboardType::Multiline:
         hints |= Qt::ImhMultiLine;
         break;
-    case KeyboardType::visiblePassword:
+    case KeyboardType::VisiblePassword:
         hints |= Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
         break;
-    case KeyboardType::text:
+    case KeyboardType::Text:
         break;
     }
-    if (m_options.textCapitalization == TextCapitalization::characters)
+    if (m_options.textCapitalization == TextCapitalization::Characters)
         hints |= Qt::ImhPreferUppercase;
     if (m_options.obscureText)
         hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
@@ -466,14 +466,14 @@ PasswordField::PasswordField(const PasswordFieldOptions& options, QWidget* paren
               .hint = options.hint,
               .helper = options.helper,
               .validator = options.validator,
-              .keyboardType = KeyboardType::visiblePassword,
+              .keyboardType = KeyboardType::VisiblePassword,
               .textInputAction = options.textInputAction,
               .autofillHints = {options.isNewPassword ? QStringLiteral("newPassword") : QStringLiteral("password")},
               .required = options.required,
               .obscureText = true,
           },
           parent),
-      m_toggle(new PlainIconButton(AppIcon::visibility, QString(),
+      m_toggle(new PlainIconButton(AppIcon::Visibility, QString(),
                                    {.iconSize = 20_r, .color = AppColors::muted, .boxSize = 20_r + 2 * 4_r}, this))
 {
     m_toggle->setObjectName(QStringLiteral("passwordToggle"));
@@ -482,7 +482,7 @@ PasswordField::PasswordField(const PasswordFieldOptions& options, QWidget* paren
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(6_w));
     row->addWidget(m_toggle);
-    row->addWidget(new IconView(AppIcon::lock, 20_r, AppColors::primary, suffix));
+    row->addWidget(new IconView(AppIcon::Lock, 20_r, AppColors::primary, suffix));
     setSuffix(suffix);
     connect(m_toggle, &QAbstractButton::clicked, this, [this] { setObscured(!isObscured()); });
     setObscured(true);
@@ -491,7 +491,7 @@ PasswordField::PasswordField(const PasswordFieldOptions& options, QWidget* paren
 void PasswordField::setObscured(bool obscured)
 {
     setObscureText(obscured);
-    m_toggle->setAppIcon(obscured ? AppIcon::visibility : AppIcon::visibilityOff);
+    m_toggle->setAppIcon(obscured ? AppIcon::Visibility : AppIcon::VisibilityOff);
     m_toggle->setTooltip(obscured ? tr2(QStringLiteral("Show password"), QStringLiteral("پاس ورڈ دکھائیں"))
                                   : tr2(QStringLiteral("Hide password"), QStringLiteral("پاس ورڈ چھپائیں")));
 }

@@ -21,30 +21,30 @@ class QPlainTextEdit;
 
 enum class KeyboardType
 {
-    text,
-    emailAddress,
-    phone,
-    number,
-    url,
-    multiline,
-    visiblePassword,
+    Text,
+    EmailAddress,
+    Phone,
+    Number,
+    Url,
+    Multiline,
+    VisiblePassword,
 };
 
 enum class TextInputAction
 {
-    none,
-    next,      // Enter moves on to the next control
-    done,
-    send,
-    search,
+    None,
+    Next,      // Enter moves on to the next control
+    Done,
+    Send,
+    Search,
 };
 
 enum class TextCapitalization
 {
-    none,
-    words,
-    sentences,
-    characters,
+    None,
+    Words,
+    Sentences,
+    Characters,
 };
 
 // Rewrites the text of a field as it is typed or pasted.
@@ -145,9 +145,9 @@ struct AppTextFieldOptions
     FieldValidator validator = {};
     bool readOnly = false;
     bool picker = false;                 // a tap (or Enter/Space) emits tapped(): country, city pickers
-    KeyboardType keyboardType = KeyboardType::text;
-    TextInputAction textInputAction = TextInputAction::none;
-    TextCapitalization textCapitalization = TextCapitalization::none;
+    KeyboardType keyboardType = KeyboardType::Text;
+    TextInputAction textInputAction = TextInputAction::None;
+    TextCapitalization textCapitalization = TextCapitalization::None;
     QList<TextInputFormatter> inputFormatters = {};
     int maxLines = 1;
     std::optional<AppIcon> prefixIcon = std::nullopt;
@@ -215,7 +215,7 @@ struct PasswordFieldOptions
     QString hint = {};
     QString helper = {};
     FieldValidator validator = {};
-    TextInputAction textInputAction = TextInputAction::none;
+    TextInputAction textInputAction = TextInputAction::None;
     bool required = false;
     bool isNewPassword = false;   // a new password rather than the current one
 };

@@ -56,8 +56,8 @@ private Q_SLOTS:
         QCOMPARE(auth.value<AuthArgs>(), everything());
         QVERIFY(!QVariant(5).canConvert<AuthArgs>());
 
-        const QVariant page = QVariant::fromValue(ContentPageType::privacy);
-        QCOMPARE(page.value<ContentPageType>(), ContentPageType::privacy);
+        const QVariant page = QVariant::fromValue(ContentPageType::Privacy);
+        QCOMPARE(page.value<ContentPageType>(), ContentPageType::Privacy);
     }
 };
 

@@ -36,11 +36,11 @@ private Q_SLOTS:
             .roomId = 2,
         });
         checkTravelsInAVariant(StaffPlaceFormArgs{.room = StaffRoom{.id = 2, .name = QStringLiteral("Fiction")}, .libraryId = 7});
-        checkTravelsInAVariant(StaffScanArgs{.mode = StaffScanMode::member, .code = QStringLiteral("M-1007")});
+        checkTravelsInAVariant(StaffScanArgs{.mode = StaffScanMode::Member, .code = QStringLiteral("M-1007")});
         checkTravelsInAVariant(StaffCopyArgs{
             .copyId = 41,
             .copy = StaffCopy{.id = 41, .title = QStringLiteral("Emma"), .canIssue = true},
-            .autoAction = StaffCopyAutoAction::issue,
+            .autoAction = StaffCopyAutoAction::Issue,
         });
     }
 
@@ -69,8 +69,8 @@ private Q_SLOTS:
     void scanDefaultIsCopyAnyNoCode()
     {
         const StaffScanArgs args;
-        QCOMPARE(args.mode, StaffScanMode::copy);
-        QCOMPARE(args.intent, StaffScanIntent::any);
+        QCOMPARE(args.mode, StaffScanMode::Copy);
+        QCOMPARE(args.intent, StaffScanIntent::Any);
         QCOMPARE(args.code, std::nullopt);
         // A page given another argument type falls back to this default.
         QCOMPARE(QVariant::fromValue(StaffRoomArgs{1, 2}).value<StaffScanArgs>(), args);
@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         const StaffCopyArgs args{.copyId = 41};
         QCOMPARE(args.copy, std::nullopt);
-        QCOMPARE(args.autoAction, StaffCopyAutoAction::none);
+        QCOMPARE(args.autoAction, StaffCopyAutoAction::None);
     }
 
     void intentGivesTheCopyPagesAction_data()
@@ -90,10 +90,10 @@ private Q_SLOTS:
         QTest::addColumn<StaffCopyAutoAction>("action");
         QTest::addColumn<QString>("intentName");
         QTest::addColumn<QString>("actionName");
-        QTest::newRow("any") << StaffScanIntent::any << StaffCopyAutoAction::none << QStringLiteral("any") << QStringLiteral("none");
-        QTest::newRow("issue") << StaffScanIntent::issue << StaffCopyAutoAction::issue << QStringLiteral("issue")
+        QTest::newRow("any") << StaffScanIntent::Any << StaffCopyAutoAction::None << QStringLiteral("any") << QStringLiteral("none");
+        QTest::newRow("issue") << StaffScanIntent::Issue << StaffCopyAutoAction::Issue << QStringLiteral("issue")
                                << QStringLiteral("issue");
-        QTest::newRow("return") << StaffScanIntent::returnCopy << StaffCopyAutoAction::returnCopy
+        QTest::newRow("return") << StaffScanIntent::ReturnCopy << StaffCopyAutoAction::ReturnCopy
                                 << QStringLiteral("returnCopy") << QStringLiteral("returnCopy");
     }
     void intentGivesTheCopyPagesAction()
@@ -109,9 +109,9 @@ private Q_SLOTS:
 
     void modeNames()
     {
-        QCOMPARE(staffScanModeName(StaffScanMode::copy), QStringLiteral("copy"));
-        QCOMPARE(staffScanModeName(StaffScanMode::member), QStringLiteral("member"));
-        QCOMPARE(staffScanModeName(StaffScanMode::isbn), QStringLiteral("isbn"));
+        QCOMPARE(staffScanModeName(StaffScanMode::Copy), QStringLiteral("copy"));
+        QCOMPARE(staffScanModeName(StaffScanMode::Member), QStringLiteral("member"));
+        QCOMPARE(staffScanModeName(StaffScanMode::Isbn), QStringLiteral("isbn"));
     }
 };
 

@@ -36,13 +36,13 @@ class TestNetworkRepository : public QObject
 
     NetworkRepository& repository() { return *m_container->read(networkRepositoryProvider); }
 
-    ApiAnswer call(const QString& path, UrlSuffix suffix = UrlSuffix::GET, bool authRequired = false,
+    ApiAnswer call(const QString& path, UrlSuffix suffix = UrlSuffix::Get, bool authRequired = false,
                    RequestOptions options = {})
     {
         return runTask(repository().getRequest(path, suffix, authRequired, std::move(options)));
     }
 
-    DataException failureOf(const QString& path, UrlSuffix suffix = UrlSuffix::GET, bool authRequired = false,
+    DataException failureOf(const QString& path, UrlSuffix suffix = UrlSuffix::Get, bool authRequired = false,
                             RequestOptions options = {})
     {
         try {
@@ -109,7 +109,7 @@ private Q_SLOTS:
 
         RequestOptions options;
         options.optionalAuthorization = optionalAuthorization;
-        call(QStringLiteral("me"), UrlSuffix::GET, authRequired, options);
+        call(QStringLiteral("me"), UrlSuffix::Get, authRequired, options);
 
         QCOMPARE(m_fake->lastRequest().header("Authorization"), authorization);
     }
@@ -126,7 +126,7 @@ private Q_SLOTS:
         if (!storedToken.isNull())
             storeToken(storedToken);
 
-        const DataException error = failureOf(QStringLiteral("me"), UrlSuffix::GET, true);
+        const DataException error = failureOf(QStringLiteral("me"), UrlSuffix::Get, true);
         QCOMPARE(error.statusCode(), 401);
         QCOMPARE(error.message(), sessionExpired);
         settle();
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void tokenStoreFailurePassesThrough()
     {
         m_services->credentials->setFailing(true);
-        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, call(QStringLiteral("me"), UrlSuffix::GET, true));
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, call(QStringLiteral("me"), UrlSuffix::Get, true));
         QCOMPARE(m_fake->requestCount(), 0);
     }
 
@@ -147,14 +147,14 @@ private Q_SLOTS:
         m_fake->reply(QStringLiteral("POST"), QStringLiteral("items"), FakeReply::json(201, Json::object()));
         RequestOptions json;
         json.data = Json{{"title", "Aag ka Darya"}, {"copies", 2}};
-        call(QStringLiteral("items"), UrlSuffix::POST, false, json);
+        call(QStringLiteral("items"), UrlSuffix::Post, false, json);
         QCOMPARE(m_fake->lastRequest().header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(m_fake->lastRequest().json(), std::optional(*json.data));
 
         RequestOptions form;
         form.data = Json{{"ignored", true}};
         form.formData = FormData{{{QStringLiteral("title"), QStringLiteral("Raja Gidh")}}, {}};
-        call(QStringLiteral("items"), UrlSuffix::POST, false, form);
+        call(QStringLiteral("items"), UrlSuffix::Post, false, form);
         const RecordedRequest received = m_fake->lastRequest();
         QVERIFY(received.header("Content-Type").startsWith("multipart/form-data; boundary="));
         QCOMPARE(received.parts.size(), 1);
@@ -166,12 +166,12 @@ private Q_SLOTS:
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("items"), FakeReply::json(200, Json::array()));
         RequestOptions options;
         options.data = Json{{"page", 1}};
-        call(QStringLiteral("items"), UrlSuffix::GET, false, options);
+        call(QStringLiteral("items"), UrlSuffix::Get, false, options);
         QVERIFY(m_fake->lastRequest().body.isEmpty());
 
         options.data.reset();
         options.formData = FormData{{{QStringLiteral("a"), QStringLiteral("b")}}, {}};
-        call(QStringLiteral("items"), UrlSuffix::GET, false, options);
+        call(QStringLiteral("items"), UrlSuffix::Get, false, options);
         QVERIFY(m_fake->lastRequest().body.isEmpty());
         QVERIFY(m_fake->lastRequest().parts.isEmpty());
     }
@@ -182,7 +182,7 @@ private Q_SLOTS:
         RequestOptions options;
         options.queryParameters = queryFrom(
             Json::parse(R"({"search": "", "page": 0, "status": null, "overdue": false, "ids": [4, 5], "q": "a+b"})"));
-        call(QStringLiteral("items"), UrlSuffix::GET, false, options);
+        call(QStringLiteral("items"), UrlSuffix::Get, false, options);
 
         const QList<QPair<QString, QString>> expected{{"page", "0"}, {"overdue", "false"}, {"ids", "4"},
                                                       {"ids", "5"}, {"q", "a+b"}};
@@ -253,24 +253,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");  // null: none
 
         const QByteArray json("application/json");
-        QTest::newRow("validation") << UrlSuffix::POST << 422 << json
+        QTest::newRow("validation") << UrlSuffix::Post << 422 << json
                                     << QByteArray(R"({"message": "Invalid", "errors": {"email": ["Taken", "Too long"]}})")
                                     << "Validation errors occurred." << "Taken, Too long" << QString();
-        QTest::newRow("404 message") << UrlSuffix::GET << 404 << json << QByteArray(R"({"message": "No such copy"})")
+        QTest::newRow("404 message") << UrlSuffix::Get << 404 << json << QByteArray(R"({"message": "No such copy"})")
                                      << "No such copy" << "No such copy" << QString();
-        QTest::newRow("404 text") << UrlSuffix::GET << 404 << QByteArray("text/plain") << QByteArray("Not Found")
+        QTest::newRow("404 text") << UrlSuffix::Get << 404 << QByteArray("text/plain") << QByteArray("Not Found")
                                   << "Request not found" << "Request not found" << QString();
-        QTest::newRow("400 empty") << UrlSuffix::PUT << 400 << json << QByteArray() << "Bad request" << "Bad request"
+        QTest::newRow("400 empty") << UrlSuffix::Put << 400 << json << QByteArray() << "Bad request" << "Bad request"
                                    << QString();
-        QTest::newRow("429") << UrlSuffix::POST << 429 << json << QByteArray(R"({"errors": {"a": "b"}})")
+        QTest::newRow("429") << UrlSuffix::Post << 429 << json << QByteArray(R"({"errors": {"a": "b"}})")
                              << "Too many attempts. Please wait a minute and try again."
                              << "Too many attempts. Please wait a minute and try again." << QString();
-        QTest::newRow("502 with message") << UrlSuffix::DELETE << 502 << json << QByteArray(R"({"message": "Upstream"})")
+        QTest::newRow("502 with message") << UrlSuffix::Delete << 502 << json << QByteArray(R"({"message": "Upstream"})")
                                           << "Internal server error" << "Internal server error" << QString();
-        QTest::newRow("401 own message and code") << UrlSuffix::PATCH << 401 << json
+        QTest::newRow("401 own message and code") << UrlSuffix::Patch << 401 << json
                                                   << QByteArray(R"({"message": "Wrong password", "code": "BAD_PASSWORD"})")
                                                   << "Wrong password" << "Wrong password" << "BAD_PASSWORD";
-        QTest::newRow("403 empty map") << UrlSuffix::GET << 403 << json << QByteArray("{}") << "Something went wrong"
+        QTest::newRow("403 empty map") << UrlSuffix::Get << 403 << json << QByteArray("{}") << "Something went wrong"
                                        << "Something went wrong" << QString();
     }
     void failuresMapToTheirMessages()
@@ -323,21 +323,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("dialogs");
 
         const QByteArray unauthenticated(R"({"code": "UNAUTHENTICATED", "message": "Token revoked"})");
-        QTest::newRow("me, code") << "me" << UrlSuffix::GET << true << unauthenticated << sessionExpired << 1;
-        QTest::newRow("me, message") << "me" << UrlSuffix::GET << true << QByteArray(R"({"message": "Unauthenticated."})")
+        QTest::newRow("me, code") << "me" << UrlSuffix::Get << true << unauthenticated << sessionExpired << 1;
+        QTest::newRow("me, message") << "me" << UrlSuffix::Get << true << QByteArray(R"({"message": "Unauthenticated."})")
                                      << sessionExpired << 1;
-        QTest::newRow("logout") << "auth/logout" << UrlSuffix::POST << true << unauthenticated << sessionExpired << 0;
-        QTest::newRow("device tokens") << "me/device-tokens" << UrlSuffix::DELETE << true << unauthenticated
+        QTest::newRow("logout") << "auth/logout" << UrlSuffix::Post << true << unauthenticated << sessionExpired << 0;
+        QTest::newRow("device tokens") << "me/device-tokens" << UrlSuffix::Delete << true << unauthenticated
                                        << sessionExpired << 0;
-        QTest::newRow("login, no token in use") << "auth/login" << UrlSuffix::POST << false
+        QTest::newRow("login, no token in use") << "auth/login" << UrlSuffix::Post << false
                                                 << QByteArray(R"({"message": "Invalid credentials"})")
                                                 << "Invalid credentials" << 0;
-        QTest::newRow("login answered unauthenticated") << "auth/login" << UrlSuffix::POST << false << unauthenticated
+        QTest::newRow("login answered unauthenticated") << "auth/login" << UrlSuffix::Post << false << unauthenticated
                                                         << sessionExpired << 0;
-        QTest::newRow("other code and message") << "me" << UrlSuffix::GET << true
+        QTest::newRow("other code and message") << "me" << UrlSuffix::Get << true
                                                 << QByteArray(R"({"code": "LOCKED", "message": "Account locked"})")
                                                 << "Account locked" << 0;
-        QTest::newRow("message in other case") << "me" << UrlSuffix::GET << true
+        QTest::newRow("message in other case") << "me" << UrlSuffix::Get << true
                                                << QByteArray(R"({"message": "unauthenticated."})")
                                                << "unauthenticated." << 0;
     }
@@ -366,7 +366,7 @@ private Q_SLOTS:
     {
         storeToken(QStringLiteral("tok-1"));
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::text(401, "Unauthenticated."));
-        QCOMPARE(failureOf(QStringLiteral("me"), UrlSuffix::GET, true).message(), sessionExpired);
+        QCOMPARE(failureOf(QStringLiteral("me"), UrlSuffix::Get, true).message(), sessionExpired);
         settle();
         QCOMPARE(m_dialog->shown, 0);
     }
@@ -375,7 +375,7 @@ private Q_SLOTS:
     {
         storeToken(QStringLiteral("tok-1"));
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(401, {{"code", "UNAUTHENTICATED"}}));
-        failureOf(QStringLiteral("me"), UrlSuffix::GET, true);
+        failureOf(QStringLiteral("me"), UrlSuffix::Get, true);
         const auto expiry = m_container->read(sessionExpiryProvider);
         QVERIFY(waitUntil([&] { return expiry->isShowing(); }));
         QCOMPARE(m_dialog->shown, 1);
@@ -398,9 +398,9 @@ private Q_SLOTS:
             co_return 0;
         };
         NetworkRepository& routine = repository();
-        const auto statuses = runTask(whenAll(failed(routine.getRequest(QStringLiteral("me"), UrlSuffix::GET, true)),
-                                              failed(routine.getRequest(QStringLiteral("loans"), UrlSuffix::GET, true)),
-                                              failed(routine.getRequest(QStringLiteral("owner/dashboard"), UrlSuffix::GET, true))));
+        const auto statuses = runTask(whenAll(failed(routine.getRequest(QStringLiteral("me"), UrlSuffix::Get, true)),
+                                              failed(routine.getRequest(QStringLiteral("loans"), UrlSuffix::Get, true)),
+                                              failed(routine.getRequest(QStringLiteral("owner/dashboard"), UrlSuffix::Get, true))));
         QCOMPARE(statuses, std::make_tuple(401, 401, 401));
         QVERIFY(waitUntil([this] { return m_dialog->shown > 0; }));
         QTest::qWait(400);
@@ -415,7 +415,7 @@ private Q_SLOTS:
         bool done = false;
         auto request = [&]() -> QCoro::Task<void> {
             try {
-                co_await repository().getRequest(QStringLiteral("me"), UrlSuffix::GET, true);
+                co_await repository().getRequest(QStringLiteral("me"), UrlSuffix::Get, true);
             } catch (const DataException&) {
             }
             done = true;

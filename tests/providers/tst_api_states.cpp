@@ -52,13 +52,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedMessage");
 
         QTest::newRow("success true") << false << QByteArray(R"({"success": true, "message": "Welcome"})") << 0
-                                      << int(States::DATA) << QStringLiteral("Welcome");
-        QTest::newRow("success absent") << false << QByteArray(R"({"message": "Nope"})") << 0 << int(States::ERROR)
+                                      << int(States::Data) << QStringLiteral("Welcome");
+        QTest::newRow("success absent") << false << QByteArray(R"({"message": "Nope"})") << 0 << int(States::Error)
                                         << QStringLiteral("Nope");
-        QTest::newRow("success absent, no message") << false << QByteArray("{}") << 0 << int(States::ERROR) << QString();
-        QTest::newRow("401 with session rule") << true << QByteArray() << 401 << int(States::SESSIONEXPIRED)
+        QTest::newRow("success absent, no message") << false << QByteArray("{}") << 0 << int(States::Error) << QString();
+        QTest::newRow("401 with session rule") << true << QByteArray() << 401 << int(States::SessionExpired)
                                                << QStringLiteral("Session expired, please log in again");
-        QTest::newRow("401 without session rule") << false << QByteArray() << 401 << int(States::ERROR)
+        QTest::newRow("401 without session rule") << false << QByteArray() << 401 << int(States::Error)
                                                   << QStringLiteral("Session expired, please log in again");
     }
 
@@ -78,7 +78,7 @@ private Q_SLOTS:
                 throw DataException(failureStatus, QStringLiteral("Session expired, please log in again"));
             return SampleResponse::fromJson(*parseJson(body));
         }));
-        QCOMPARE(seen.first(), States::LOADING);
+        QCOMPARE(seen.first(), States::Loading);
         QCOMPARE(int(notifier.state().state), expectedState);
         QCOMPARE(notifier.state().message, expectedMessage);
     }
@@ -87,7 +87,7 @@ private Q_SLOTS:
     {
         SampleNotifier notifier(ApiPolicy{false, true});
         runTask(notifier.apiSample([]() -> SampleResponse { throw validationFailure(); }));
-        QCOMPARE(notifier.state().state, States::ERROR);
+        QCOMPARE(notifier.state().state, States::Error);
         QCOMPARE(notifier.state().message, QStringLiteral("Email taken\nToo short, Letters only"));
         const auto* kept = std::get_if<DataException>(&*notifier.state().data);
         QVERIFY(kept);
@@ -98,7 +98,7 @@ private Q_SLOTS:
     {
         SampleNotifier notifier(ApiPolicy{true, false});
         runTask(notifier.apiSample([]() -> SampleResponse { throw std::runtime_error("disk on fire"); }));
-        QCOMPARE(notifier.state().state, States::ERROR);
+        QCOMPARE(notifier.state().state, States::Error);
         QCOMPARE(notifier.state().message, QStringLiteral("disk on fire"));
     }
 };

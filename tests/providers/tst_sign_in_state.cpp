@@ -79,17 +79,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedData");
 
         QTest::newRow("success with token") << QByteArray(R"({"success": true, "message": "Welcome", "data": {"token": "t-1"}})") << 0
-                                            << int(States::DATA) << QStringLiteral("Welcome") << QStringLiteral("answer");
+                                            << int(States::Data) << QStringLiteral("Welcome") << QStringLiteral("answer");
         QTest::newRow("success as text, token under access_token")
-            << QByteArray(R"({"success": "1", "data": {"access_token": "t-1"}})") << 0 << int(States::DATA) << QString()
+            << QByteArray(R"({"success": "1", "data": {"access_token": "t-1"}})") << 0 << int(States::Data) << QString()
             << QStringLiteral("answer");
         QTest::newRow("success without token") << QByteArray(R"({"success": true, "message": "Check your inbox"})") << 0
-                                               << int(States::ERROR) << QStringLiteral("Check your inbox") << QStringLiteral("none");
+                                               << int(States::Error) << QStringLiteral("Check your inbox") << QStringLiteral("none");
         QTest::newRow("refused with a token") << QByteArray(R"({"success": false, "message": "Nope", "data": {"token": "t-1"}})") << 0
-                                              << int(States::ERROR) << QStringLiteral("Nope") << QStringLiteral("none");
-        QTest::newRow("401 is a plain error") << QByteArray() << 401 << int(States::ERROR) << QStringLiteral("Invalid credentials")
+                                              << int(States::Error) << QStringLiteral("Nope") << QStringLiteral("none");
+        QTest::newRow("401 is a plain error") << QByteArray() << 401 << int(States::Error) << QStringLiteral("Invalid credentials")
                                               << QStringLiteral("exception");
-        QTest::newRow("unexpected failure") << QByteArray() << -1 << int(States::ERROR) << QStringLiteral("disk on fire")
+        QTest::newRow("unexpected failure") << QByteArray() << -1 << int(States::Error) << QStringLiteral("disk on fire")
                                             << QStringLiteral("none");
     }
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
 
         QCOMPARE(repository->requests.size(), 1);
         QCOMPARE(repository->requests.first().password, QStringLiteral("secret-1"));
-        QCOMPARE(seen, (QList<States>{States::LOADING, States(expectedState)}));
+        QCOMPARE(seen, (QList<States>{States::Loading, States(expectedState)}));
         QCOMPARE(state().message, expectedMessage);
         const auto& data = state().data;
         const QString dataKind = !data ? QStringLiteral("none")
@@ -130,15 +130,15 @@ private Q_SLOTS:
     {
         runTask(notifier().apiLogout());
         QCOMPARE(repository->revokes, QList<bool>{true});
-        QCOMPARE(seen, (QList<States>{States::LOADING, States::IDLE}));
+        QCOMPARE(seen, (QList<States>{States::Loading, States::Idle}));
     }
 
     void failedSignOutReturnsToIdleAndReachesTheCaller()
     {
         repository->signOutFailure = std::make_exception_ptr(std::runtime_error("keychain locked"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(notifier().apiLogout()));
-        QCOMPARE(state().state, States::IDLE);
-        QCOMPARE(seen.last(), States::IDLE);
+        QCOMPARE(state().state, States::Idle);
+        QCOMPARE(seen.last(), States::Idle);
     }
 
     void whenAppStartedBeforeStartUpRunsOnceAtTheEnd()

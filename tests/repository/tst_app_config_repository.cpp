@@ -234,34 +234,34 @@ private Q_SLOTS:
 
         const QByteArray json("application/json");
         QTest::newRow("503 with retry-after") << 503 << json << QByteArray(R"({"message": "Maintenance"})")
-                                              << QByteArray("120") << AppConfigFailure::temporary << "Maintenance"
+                                              << QByteArray("120") << AppConfigFailure::Temporary << "Maintenance"
                                               << std::optional(120);
         QTest::newRow("429 without header") << 429 << json << QByteArray("{}") << QByteArray()
-                                            << AppConfigFailure::temporary << "" << std::optional<int>();
+                                            << AppConfigFailure::Temporary << "" << std::optional<int>();
         QTest::newRow("500 with a date for retry") << 500 << json << QByteArray("{}")
                                                    << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT")
-                                                   << AppConfigFailure::temporary << "" << std::optional<int>();
+                                                   << AppConfigFailure::Temporary << "" << std::optional<int>();
         QTest::newRow("400 with message") << 400 << json << QByteArray(R"({"message": "Unknown package"})")
-                                          << QByteArray() << AppConfigFailure::badRequest << "Unknown package"
+                                          << QByteArray() << AppConfigFailure::BadRequest << "Unknown package"
                                           << std::optional<int>();
         QTest::newRow("json text under a text type") << 400 << QByteArray("text/plain")
                                                      << QByteArray(R"(  {"message": "Bad scope"})") << QByteArray()
-                                                     << AppConfigFailure::badRequest << "Bad scope" << std::optional<int>();
+                                                     << AppConfigFailure::BadRequest << "Bad scope" << std::optional<int>();
         QTest::newRow("200 without success") << 200 << json << QByteArray(R"({"success": false, "message": "Off"})")
-                                             << QByteArray() << AppConfigFailure::invalidResponse << "Off"
+                                             << QByteArray() << AppConfigFailure::InvalidResponse << "Off"
                                              << std::optional<int>();
         QTest::newRow("200 success as text") << 200 << json << QByteArray(R"({"success": "true", "data": {}})")
-                                             << QByteArray() << AppConfigFailure::invalidResponse << ""
+                                             << QByteArray() << AppConfigFailure::InvalidResponse << ""
                                              << std::optional<int>();
         QTest::newRow("200 unreadable data") << 200 << json
                                              << QByteArray(R"({"success": true, "message": "ok", "data": {"values": []}})")
-                                             << QByteArray() << AppConfigFailure::invalidResponse << ""
+                                             << QByteArray() << AppConfigFailure::InvalidResponse << ""
                                              << std::optional<int>();
         QTest::newRow("200 html page") << 200 << QByteArray("text/html") << QByteArray("<!DOCTYPE html><p>Hi</p>")
-                                       << QByteArray() << AppConfigFailure::invalidResponse << ""
+                                       << QByteArray() << AppConfigFailure::InvalidResponse << ""
                                        << std::optional<int>();
         QTest::newRow("404") << 404 << json << QByteArray(R"({"message": "No route"})") << QByteArray()
-                             << AppConfigFailure::invalidResponse << "No route" << std::optional<int>();
+                             << AppConfigFailure::InvalidResponse << "No route" << std::optional<int>();
     }
     void unavailableOutcomes()
     {
@@ -291,7 +291,7 @@ private Q_SLOTS:
         m_repository = std::make_unique<AppConfigRepository>(
             closedLoopbackBaseUrl() + QStringLiteral("configs"), m_client);
         const AppConfigUnavailable outcome = unavailable(load());
-        QCOMPARE(outcome.failure, AppConfigFailure::network);
+        QCOMPARE(outcome.failure, AppConfigFailure::Network);
         QVERIFY(!outcome.retryAfterSeconds);
     }
 

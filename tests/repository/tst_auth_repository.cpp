@@ -118,7 +118,7 @@ private Q_SLOTS:
         QTest::qWait(20);
 
         const auto state = container->read(apiAuthNotifierProvider);
-        QCOMPARE(state.state, States::ERROR);
+        QCOMPARE(state.state, States::Error);
         QCOMPARE(state.message, QStringLiteral("Invalid credentials"));
         QCOMPARE(std::get<DataException>(*state.data).statusCode(), 401);
         QCOMPARE(dialog->shown, 0);

@@ -71,7 +71,7 @@ private:
         container->set(navigationIndexProvider, 3);
         container->set(currentUserProvider, signedInUser());
         container->set(myBooksTabProvider, QStringLiteral("history"));
-        container->set(profileLastActionProvider, ProfileAction::update);
+        container->set(profileLastActionProvider, ProfileAction::Update);
         container->set(staffNavigationIndexProvider, 2);
         container->set(selectedStaffLibraryIdProvider, 7);
         container->set(staffDashboardPeriodProvider, 90);
@@ -85,7 +85,7 @@ private:
         keepWatched(apiProfileNotifierProvider);
         keepWatched(apiRequestOwnerNotifierProvider);
         keepWatched(apiStaffDashboardNotifierProvider);
-        container->notifier(apiProfileNotifierProvider).setState({States::ERROR, QStringLiteral("Failed"), std::nullopt});
+        container->notifier(apiProfileNotifierProvider).setState({States::Error, QStringLiteral("Failed"), std::nullopt});
         QVERIFY(waitUntil([this] { return !container->read(unreadNotificationsCountProvider).isLoading(); }));
         repository();
         changes->clear();
@@ -104,8 +104,8 @@ private:
         QCOMPARE(container->read(navigationIndexProvider), 0);
         QCOMPARE(container->read(currentUserProvider), std::nullopt);
         QCOMPARE(container->read(myBooksTabProvider), QStringLiteral("borrowed"));
-        QCOMPARE(container->read(profileLastActionProvider), ProfileAction::load);
-        QCOMPARE(container->read(apiProfileNotifierProvider).state, States::IDLE);
+        QCOMPARE(container->read(profileLastActionProvider), ProfileAction::Load);
+        QCOMPARE(container->read(apiProfileNotifierProvider).state, States::Idle);
         QCOMPARE(container->read(staffNavigationIndexProvider), 0);
         QCOMPARE(container->read(selectedStaffLibraryIdProvider), std::nullopt);
         QCOMPARE(container->read(staffDashboardPeriodProvider), 30);

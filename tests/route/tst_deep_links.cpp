@@ -18,12 +18,12 @@ QString describe(const std::optional<DeepLinkTarget>& target)
         return QStringLiteral("none");
     QString kind;
     switch (target->kind) {
-    case DeepLinkKind::nearbyLibraries: kind = QStringLiteral("nearbyLibraries"); break;
-    case DeepLinkKind::events: kind = QStringLiteral("events"); break;
-    case DeepLinkKind::libraryDirectory: kind = QStringLiteral("libraryDirectory"); break;
-    case DeepLinkKind::library: kind = QStringLiteral("library"); break;
-    case DeepLinkKind::cityLibraries: kind = QStringLiteral("cityLibraries"); break;
-    case DeepLinkKind::event: kind = QStringLiteral("event"); break;
+    case DeepLinkKind::NearbyLibraries: kind = QStringLiteral("nearbyLibraries"); break;
+    case DeepLinkKind::Events: kind = QStringLiteral("events"); break;
+    case DeepLinkKind::LibraryDirectory: kind = QStringLiteral("libraryDirectory"); break;
+    case DeepLinkKind::Library: kind = QStringLiteral("library"); break;
+    case DeepLinkKind::CityLibraries: kind = QStringLiteral("cityLibraries"); break;
+    case DeepLinkKind::Event: kind = QStringLiteral("event"); break;
     }
     QString text = kind;
     if (target->id)

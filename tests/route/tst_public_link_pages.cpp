@@ -135,7 +135,7 @@ private Q_SLOTS:
         QVERIFY2(!stack.container.read(pendingDeepLinkProvider), "nothing happens before the first frame");
 
         QVERIFY(waitUntil([&] { return routeNames(stack.navigator) == QStringList{QStringLiteral("/home")}; }));
-        const DeepLinkTarget expected{.kind = DeepLinkKind::library, .id = 12, .name = QStringLiteral("City Central Library")};
+        const DeepLinkTarget expected{.kind = DeepLinkKind::Library, .id = 12, .name = QStringLiteral("City Central Library")};
         QCOMPARE(stack.container.read(pendingDeepLinkProvider), std::optional<DeepLinkTarget>(expected));
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
 
         QVERIFY(waitUntil([&] { return routeNames(stack.navigator) == QStringList{QStringLiteral("/")}; }));
         QCOMPARE(stack.container.read(pendingDeepLinkProvider),
-                 std::optional<DeepLinkTarget>(DeepLinkTarget{.kind = DeepLinkKind::events}));
+                 std::optional<DeepLinkTarget>(DeepLinkTarget{.kind = DeepLinkKind::Events}));
     }
 
     void publicLinkGoneBeforeItsFirstFrameDoesNothing()

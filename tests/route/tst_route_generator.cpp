@@ -53,7 +53,7 @@ private Q_SLOTS:
             QTest::newRow(required) << required << none << Kind::Error << "" << "" << none << false;
         QTest::newRow("content page from text is about")
             << "/content_page" << QVariant(QStringLiteral("terms")) << Kind::Screen << "/content_page" << "ContentPageScreen"
-            << QVariant::fromValue(ContentPageType::about) << false;
+            << QVariant::fromValue(ContentPageType::About) << false;
         QTest::newRow("scan without argument") << "/staff_scan" << none << Kind::Screen << "/staff_scan" << "StaffScanScreen"
                                                << QVariant::fromValue(StaffScanArgs{}) << false;
         QTest::newRow("area text") << "/area_selection" << QVariant(QStringLiteral("Lahore")) << Kind::Screen
@@ -76,7 +76,7 @@ private Q_SLOTS:
                                        << "DesktopStaffOnlyScreen" << none << true;
         QTest::newRow("notice by name is no route") << "/desktop_staff_only" << none << Kind::Error << "" << "" << none << false;
         QTest::newRow("names are case-sensitive") << "/Login" << none << Kind::Error << "" << "" << none << false;
-        QTest::newRow("events link") << "/events" << none << Kind::PublicLink << "" << "" << QVariant::fromValue(DeepLinkTarget{DeepLinkKind::events}) << false;
+        QTest::newRow("events link") << "/events" << none << Kind::PublicLink << "" << "" << QVariant::fromValue(DeepLinkTarget{DeepLinkKind::Events}) << false;
         AuthArgs reset;
         reset.token = QStringLiteral("abc");
         reset.email = QStringLiteral("a@b.pk");

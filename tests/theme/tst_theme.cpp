@@ -51,7 +51,7 @@ private Q_SLOTS:
     void appTextStyleTakesNamedOptions()
     {
         const TextStyle style = appTextStyle(
-            12.5, {.color = Qt::white, .decoration = TextDecoration::lineThrough, .fontWeight = QFont::DemiBold, .height = 1.4});
+            12.5, {.color = Qt::white, .decoration = TextDecoration::LineThrough, .fontWeight = QFont::DemiBold, .height = 1.4});
         QCOMPARE(style.color, QColor(Qt::white));
         QVERIFY(style.font.strikeOut());
         QCOMPARE(style.font.weight(), QFont::DemiBold);

@@ -86,7 +86,7 @@ private:
         const qsizetype before = app->fake.requestCount();
         QTest::mouseClick(button(QStringLiteral("signInButton")), Qt::LeftButton);
         QVERIFY(app->fake.waitForRequests(before + 1));
-        QVERIFY(waitUntil([this] { return authState() != States::LOADING; }));
+        QVERIFY(waitUntil([this] { return authState() != States::Loading; }));
     }
 
 private Q_SLOTS:
@@ -247,7 +247,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(button(QStringLiteral("signInButton")), Qt::LeftButton);
 
-        QVERIFY(waitUntil([this] { return authState() == States::ERROR; }));
+        QVERIFY(waitUntil([this] { return authState() == States::Error; }));
         QVERIFY(bannerShown());
         QCOMPARE(banner()->title(), text("Couldn’t sign you in"));
         QCOMPARE(banner()->message(), QStringLiteral("Please check your internet connection"));
@@ -352,7 +352,7 @@ private Q_SLOTS:
         runTask(app->container.notifier(apiAuthNotifierProvider)
                     .apiLogin(LoginRequestModel{QStringLiteral("a@b.co"), QStringLiteral("x")}));
 
-        QCOMPARE(authState(), States::ERROR);
+        QCOMPARE(authState(), States::Error);
         QVERIFY(!loginBanner->isVisibleTo(login));
         app->fake.reply(post, loginPath, signedIn(account(true)));
         runTask(app->container.notifier(apiAuthNotifierProvider)

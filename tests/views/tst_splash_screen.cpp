@@ -67,7 +67,7 @@ AuthArgs resetArgs(const QString& token)
 
 DeepLinkTarget library(qint64 id)
 {
-    return DeepLinkTarget{.kind = DeepLinkKind::library, .id = id, .name = QStringLiteral("Central Library")};
+    return DeepLinkTarget{.kind = DeepLinkKind::Library, .id = id, .name = QStringLiteral("Central Library")};
 }
 
 FakeReply configWithBaseUrl(const QString& baseUrl)

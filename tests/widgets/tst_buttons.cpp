@@ -24,7 +24,7 @@ private Q_SLOTS:
     void activatesWithMouseAndKeyboard()
     {
         QFETCH(int, key);
-        AppButton button(QStringLiteral("Save Changes"), AppButtonStyle::primary);
+        AppButton button(QStringLiteral("Save Changes"), AppButtonStyle::Primary);
         QVERIFY(showActive(button));
         QSignalSpy clicked(&button, &QAbstractButton::clicked);
         QTest::mouseClick(&button, Qt::LeftButton);
@@ -39,7 +39,7 @@ private Q_SLOTS:
     void disabledButtonDoesNothing()
     {
         QFETCH(int, key);
-        AppButton button(QStringLiteral("Saving…"), AppButtonStyle::primary);
+        AppButton button(QStringLiteral("Saving…"), AppButtonStyle::Primary);
         button.setEnabled(false);
         QVERIFY(showActive(button));
         QSignalSpy clicked(&button, &QAbstractButton::clicked);
@@ -55,8 +55,8 @@ private Q_SLOTS:
         auto* column = new QVBoxLayout(&window);
         auto* email = new AppTextField({.label = QStringLiteral("Email")});
         auto* password = new PasswordField({.label = QStringLiteral("Password")});
-        auto* save = new AppButton(QStringLiteral("Sign In"), AppButtonStyle::auth);
-        auto* back = new BoxIconButton(AppIcon::arrowBack, QStringLiteral("Back"));
+        auto* save = new AppButton(QStringLiteral("Sign In"), AppButtonStyle::Auth);
+        auto* back = new BoxIconButton(AppIcon::ArrowBack, QStringLiteral("Back"));
         for (QWidget* widget : {static_cast<QWidget*>(email), static_cast<QWidget*>(password),
                                 static_cast<QWidget*>(save), static_cast<QWidget*>(back)})
             column->addWidget(widget);
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void longLabelIsCutWithAnEllipsis()
     {
         const QString label = QStringLiteral("A label far too long for the width that the button is given here");
-        AppButton button(label, AppButtonStyle::outline, {.icon = AppIcon::info});
+        AppButton button(label, AppButtonStyle::Outline, {.icon = AppIcon::Info});
         button.setFixedWidth(200);
         const QString shown = button.visibleLabel();
         QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
@@ -90,8 +90,8 @@ private Q_SLOTS:
         QWidget window;
         window.setFixedWidth(400);
         auto* column = new QVBoxLayout(&window);
-        auto* wide = new AppButton(QStringLiteral("Continue browsing"), AppButtonStyle::outline);
-        auto* narrow = new AppButton(QStringLiteral("My registrations"), AppButtonStyle::outline, {.expand = false});
+        auto* wide = new AppButton(QStringLiteral("Continue browsing"), AppButtonStyle::Outline);
+        auto* narrow = new AppButton(QStringLiteral("My registrations"), AppButtonStyle::Outline, {.expand = false});
         column->addWidget(wide);
         column->addWidget(narrow, 0, Qt::AlignLeft);
         QVERIFY(showActive(window));
@@ -107,23 +107,23 @@ private Q_SLOTS:
         const auto same = [](const AppButtonLook& a, const AppButtonLook& b) {
             return a.background == b.background && a.foreground == b.foreground && a.border == b.border;
         };
-        QVERIFY(same(appButtonLook(AppButtonStyle::auth), appButtonLook(AppButtonStyle::primary)));
-        QVERIFY(same(appButtonLook(AppButtonStyle::authSage), appButtonLook(AppButtonStyle::sage)));
-        QCOMPARE(toString(AppButtonStyle::authSage), QStringLiteral("AppButtonStyle.authSage"));
-        QCOMPARE(toString(AppButtonStyle::plain), QStringLiteral("AppButtonStyle.plain"));
-        QCOMPARE(appButtonLook(AppButtonStyle::outline).border, argb(0x8C1A5A61));
+        QVERIFY(same(appButtonLook(AppButtonStyle::Auth), appButtonLook(AppButtonStyle::Primary)));
+        QVERIFY(same(appButtonLook(AppButtonStyle::AuthSage), appButtonLook(AppButtonStyle::Sage)));
+        QCOMPARE(toString(AppButtonStyle::AuthSage), QStringLiteral("AppButtonStyle.authSage"));
+        QCOMPARE(toString(AppButtonStyle::Plain), QStringLiteral("AppButtonStyle.plain"));
+        QCOMPARE(appButtonLook(AppButtonStyle::Outline).border, argb(0x8C1A5A61));
     }
 
     void boxIconButtonRaisedOrFlat()
     {
-        BoxIconButton flat(AppIcon::arrowBack, QStringLiteral("Back"), {.size = 38});
+        BoxIconButton flat(AppIcon::ArrowBack, QStringLiteral("Back"), {.size = 38});
         QVERIFY(flat.hasBorder());
         QCOMPARE(flat.elevation(), 0.0);
         QCOMPARE(flat.size(), QSize(38, 38)); // a flat tile takes exactly its size in a header
         QCOMPARE(flat.toolTip(), QStringLiteral("Back"));
         QCOMPARE(flat.accessibleName(), QStringLiteral("Back"));
 
-        BoxIconButton raised(AppIcon::myLocation, QStringLiteral("Use my location"), {.raised = true});
+        BoxIconButton raised(AppIcon::MyLocation, QStringLiteral("Use my location"), {.raised = true});
         QVERIFY(!raised.hasBorder());
         QVERIFY(raised.elevation() > 0);
         QCOMPARE(raised.tileRect().size(), QSizeF(40, 40));
@@ -132,7 +132,7 @@ private Q_SLOTS:
 
     void boxIconButtonAnswersOnlyOnItsTile()
     {
-        BoxIconButton raised(AppIcon::myLocation, QStringLiteral("Use my location"), {.raised = true});
+        BoxIconButton raised(AppIcon::MyLocation, QStringLiteral("Use my location"), {.raised = true});
         QVERIFY(showActive(raised));
         QSignalSpy clicked(&raised, &QAbstractButton::clicked);
         QTest::mouseClick(&raised, Qt::LeftButton, {}, QPoint(1, 1)); // in the shadow

@@ -27,26 +27,26 @@ private Q_SLOTS:
 
     void messageStateViewShowsTheActionOnlyWithLabelAndAction()
     {
-        MessageStateView labelOnly(AppIcon::inbox, QStringLiteral("No loans yet"), {.actionLabel = QStringLiteral("Browse")});
+        MessageStateView labelOnly(AppIcon::Inbox, QStringLiteral("No loans yet"), {.actionLabel = QStringLiteral("Browse")});
         QVERIFY(!labelOnly.actionButton());
 
-        MessageStateView bare(AppIcon::inbox, QStringLiteral("No loans yet"));
+        MessageStateView bare(AppIcon::Inbox, QStringLiteral("No loans yet"));
         QVERIFY(!bare.actionButton());
         QVERIFY(bare.message().isEmpty());
         QVERIFY(!bare.findChild<QWidget*>(QStringLiteral("message")));
 
         int actions = 0;
-        MessageStateView full(AppIcon::wifiOff, QStringLiteral("No connection"),
+        MessageStateView full(AppIcon::WifiOff, QStringLiteral("No connection"),
                               {.message = QStringLiteral("Check your connection."),
                                .actionLabel = QStringLiteral("Try again"),
                                .onAction = [&actions] { ++actions; }});
         QVERIFY(showActive(full));
         QVERIFY(full.actionButton());
-        QVERIFY(full.actionButton()->buttonStyle() == AppButtonStyle::sage);
+        QVERIFY(full.actionButton()->buttonStyle() == AppButtonStyle::Sage);
         QTest::mouseClick(full.actionButton(), Qt::LeftButton);
         QCOMPARE(actions, 1);
 
-        MessageStateView compact(AppIcon::inbox, QStringLiteral("Empty"), {.compact = true});
+        MessageStateView compact(AppIcon::Inbox, QStringLiteral("Empty"), {.compact = true});
         QCOMPARE(compact.tile()->tileSize(), 64.0);
         QCOMPARE(full.tile()->tileSize(), 92.0);
     }
@@ -156,7 +156,7 @@ private Q_SLOTS:
 
     void chipTellsTheTapAndKeepsItsSelection()
     {
-        AppChoiceChip chip(QStringLiteral("Available"), false, {.trailingIcon = AppIcon::expandMore});
+        AppChoiceChip chip(QStringLiteral("Available"), false, {.trailingIcon = AppIcon::ExpandMore});
         QVERIFY(showActive(chip));
         QSignalSpy clicked(&chip, &QAbstractButton::clicked);
         QTest::mouseClick(&chip, Qt::LeftButton);
@@ -170,14 +170,14 @@ private Q_SLOTS:
 
     void smallBadgeUsesTheSmallSizes()
     {
-        PillBadge small(QStringLiteral("Overdue"), PillTone::amber, {.icon = AppIcon::calendarToday, .small = true});
+        PillBadge small(QStringLiteral("Overdue"), PillTone::Amber, {.icon = AppIcon::CalendarToday, .small = true});
         QCOMPARE(small.iconSize(), 10.0);
         QCOMPARE(small.fontSize(), 9.5);
-        PillBadge regular(QStringLiteral("Overdue"), PillTone::amber);
+        PillBadge regular(QStringLiteral("Overdue"), PillTone::Amber);
         QCOMPARE(regular.iconSize(), 12.0);
         QCOMPARE(regular.fontSize(), 11.0);
         QVERIFY(small.sizeHint().height() < regular.sizeHint().height());
-        QCOMPARE(toString(PillTone::outline), QStringLiteral("PillTone.outline"));
+        QCOMPARE(toString(PillTone::Outline), QStringLiteral("PillTone.outline"));
     }
 
     void errorBannerIsReadAsItsTitleAndMessage()

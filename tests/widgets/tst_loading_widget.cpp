@@ -35,7 +35,7 @@ struct Screen
     ProviderContainer container;
     QWidget window;
     QLineEdit* field = new QLineEdit(&window);
-    AppButton* button = new AppButton(QStringLiteral("Save"), AppButtonStyle::primary, &window);
+    AppButton* button = new AppButton(QStringLiteral("Save"), AppButtonStyle::Primary, &window);
     LoadingWidget* overlay = new LoadingWidget(container, &window);
     int clicks = 0;
 
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(showActive(screen.window));
         screen.field->setFocus();
 
-        setState(screen.container, States::LOADING);
+        setState(screen.container, States::Loading);
         QCOMPARE(screen.overlay->isVisible(), covers);
         QCOMPARE(screen.overlay->isLoading(), covers);
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(screen.field->text(), covers ? QString() : QStringLiteral("aa"));
         QCOMPARE(screen.clicks, covers ? 0 : 1);
 
-        setState(screen.container, States::ERROR);
+        setState(screen.container, States::Error);
         QVERIFY2(!screen.overlay->isVisible(), "the overlay goes at once");
         QTest::mouseClick(screen.button, Qt::LeftButton);
         QCOMPARE(screen.clicks, covers ? 1 : 2);
@@ -103,14 +103,14 @@ private Q_SLOTS:
     {
         Screen screen;
         QVERIFY(showActive(screen.window));
-        stateOf(apiAuthNotifierProvider)(screen.container, States::LOADING);
-        stateOf(apiProfileNotifierProvider)(screen.container, States::LOADING);
+        stateOf(apiAuthNotifierProvider)(screen.container, States::Loading);
+        stateOf(apiProfileNotifierProvider)(screen.container, States::Loading);
 
-        stateOf(apiAuthNotifierProvider)(screen.container, States::DATA);
+        stateOf(apiAuthNotifierProvider)(screen.container, States::Data);
         QVERIFY(screen.overlay->isVisible());
         QVERIFY(!screen.button->isEnabled());
 
-        stateOf(apiProfileNotifierProvider)(screen.container, States::IDLE);
+        stateOf(apiProfileNotifierProvider)(screen.container, States::Idle);
         QVERIFY(!screen.overlay->isVisible());
         QVERIFY(screen.button->isEnabled());
         QVERIFY(screen.field->isEnabled());
@@ -121,8 +121,8 @@ private Q_SLOTS:
         Screen screen;
         screen.button->setEnabled(false);
         QVERIFY(showActive(screen.window));
-        stateOf(apiAuthNotifierProvider)(screen.container, States::LOADING);
-        stateOf(apiAuthNotifierProvider)(screen.container, States::IDLE);
+        stateOf(apiAuthNotifierProvider)(screen.container, States::Loading);
+        stateOf(apiAuthNotifierProvider)(screen.container, States::Idle);
         QVERIFY(!screen.button->isEnabled());
         QVERIFY(screen.field->isEnabled());
     }

@@ -188,8 +188,8 @@ private Q_SLOTS:
     {
         QWidget window;
         auto* column = new QVBoxLayout(&window);
-        auto* first = new AppTextField({.textInputAction = TextInputAction::next});
-        auto* second = new AppTextField({.textInputAction = TextInputAction::done});
+        auto* first = new AppTextField({.textInputAction = TextInputAction::Next});
+        auto* second = new AppTextField({.textInputAction = TextInputAction::Done});
         column->addWidget(first);
         column->addWidget(second);
         QVERIFY(showActive(window));
@@ -238,7 +238,7 @@ private Q_SLOTS:
 
     void searchFieldOffersClearWhileItHoldsText()
     {
-        AppSearchField field({.hint = QStringLiteral("Search"), .trailingIcon = AppIcon::tune});
+        AppSearchField field({.hint = QStringLiteral("Search"), .trailingIcon = AppIcon::Tune});
         QVERIFY(showActive(field));
         QSignalSpy cleared(&field, &AppSearchField::cleared);
         QVERIFY(!field.clearButton()->isVisible());

@@ -48,7 +48,7 @@ void act(Page& page, const QString& how)
 QCoro::Task<bool> askToDeleteRoom(QWidget* context)
 {
     return DialogBuilder::confirm(context, QStringLiteral("Delete room?"), QStringLiteral("Its racks go with it."),
-                                  QStringLiteral("Delete"), QStringLiteral("Cancel"), AppIcon::info);
+                                  QStringLiteral("Delete"), QStringLiteral("Cancel"), AppIcon::Info);
 }
 
 // Counts the calls of a dialog's action and notes whether one came while the dialog

@@ -36,13 +36,13 @@ StaffCopyAutoAction staffCopyAutoActionFor(StaffScanIntent intent)
 {
     switch (intent)
     {
-    case StaffScanIntent::any:
-        return StaffCopyAutoAction::none;
-    case StaffScanIntent::issue:
-        return StaffCopyAutoAction::issue;
-    case StaffScanIntent::returnCopy:
-        return StaffCopyAutoAction::returnCopy;
+    case StaffScanIntent::Any:
+        return StaffCopyAutoAction::None;
+    case StaffScanIntent::Issue:
+        return StaffCopyAutoAction::Issue;
+    case StaffScanIntent::ReturnCopy:
+        return StaffCopyAutoAction::ReturnCopy;
     }
     Q_UNREACHABLE();
-    return StaffCopyAutoAction::none;
+    return StaffCopyAutoAction::None;
 }

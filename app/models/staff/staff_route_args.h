@@ -35,25 +35,25 @@ struct StaffPlaceFormArgs
 // What a scanned or typed code is taken as.
 enum class StaffScanMode
 {
-    copy,    // a copy's label or a rack's permanent label; the service tells which
-    member,  // a membership card, handed back to the opener
-    isbn,    // a book's back-cover barcode, its ISBN handed back to the opener
+    Copy,    // a copy's label or a rack's permanent label; the service tells which
+    Member,  // a membership card, handed back to the opener
+    Isbn,    // a book's back-cover barcode, its ISBN handed back to the opener
 };
 
 // What to do with a copy found in mode copy.
 enum class StaffScanIntent
 {
-    any,
-    issue,
-    returnCopy,
+    Any,
+    Issue,
+    ReturnCopy,
 };
 
 // The action the copy page starts once, right after it first shows.
 enum class StaffCopyAutoAction
 {
-    none,
-    issue,
-    returnCopy,
+    None,
+    Issue,
+    ReturnCopy,
 };
 
 // The value names ("copy", "returnCopy", ...); crash-report breadcrumbs use them.
@@ -67,8 +67,8 @@ StaffCopyAutoAction staffCopyAutoActionFor(StaffScanIntent intent);
 // The argument of "/staff_scan"; the default is what the route uses without one.
 struct StaffScanArgs
 {
-    StaffScanMode mode = StaffScanMode::copy;
-    StaffScanIntent intent = StaffScanIntent::any;
+    StaffScanMode mode = StaffScanMode::Copy;
+    StaffScanIntent intent = StaffScanIntent::Any;
     // A code already read before the screen opened (a hardware scan).
     std::optional<QString> code{};
 
@@ -81,7 +81,7 @@ struct StaffCopyArgs
 {
     qint64 copyId = 0;
     std::optional<StaffCopy> copy{};
-    StaffCopyAutoAction autoAction = StaffCopyAutoAction::none;
+    StaffCopyAutoAction autoAction = StaffCopyAutoAction::None;
 
     bool operator==(const StaffCopyArgs&) const = default;
 };

@@ -29,9 +29,9 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
                                QStringLiteral("ونڈوز کے لیے ZARVO لائبریری عملے کے لیے ہے")),
                            displayTextStyle(22_sp))),
       m_message(new AppLabel(QString(), appTextStyle(14.5_sp, {.color = AppColors::muted, .height = 1.5}))),
-      m_signIn(new AppButton(QString(), AppButtonStyle::primary, {.icon = AppIcon::logout})),
+      m_signIn(new AppButton(QString(), AppButtonStyle::Primary, {.icon = AppIcon::Logout})),
       m_website(new AppButton(tr2(QStringLiteral("Open the ZARVO website"), QStringLiteral("ZARVO ویب سائٹ کھولیں")),
-                              AppButtonStyle::plain, {.height = 40_h, .fontSize = 14_sp, .look = textButtonLook()}))
+                              AppButtonStyle::Plain, {.height = 40_h, .fontSize = 14_sp, .look = textButtonLook()}))
 {
     setObjectName(QStringLiteral("desktopStaffOnlyScreen"));
     setAutoFillBackground(true);
@@ -39,7 +39,7 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
     page.setColor(QPalette::Window, AppColors::surface);
     setPalette(page);
 
-    auto* tile = new IconTile(AppIcon::menuBook, 84_r);
+    auto* tile = new IconTile(AppIcon::MenuBook, 84_r);
     tile->setCircular(true);
     m_title->setObjectName(QStringLiteral("staffOnlyTitle"));
     m_title->setWordWrap(true);

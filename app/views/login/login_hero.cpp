@@ -34,7 +34,7 @@ QWidget* secureAccessPill(QWidget* parent)
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(pill);
     row->setSpacing(int(6_w));
-    row->addWidget(new IconView(AppIcon::verifiedUser, 16_r, white, pill), 0, Qt::AlignVCenter);
+    row->addWidget(new IconView(AppIcon::VerifiedUser, 16_r, white, pill), 0, Qt::AlignVCenter);
     auto* text = new AppLabel(tr2(QStringLiteral("Secure member access"), QStringLiteral("محفوظ رکنی رسائی")),
                               appTextStyle(12.5_sp, {.color = white, .fontWeight = QFont::Medium}), pill);
     row->addWidget(text, 0, Qt::AlignVCenter);
@@ -45,7 +45,7 @@ QWidget* secureAccessPill(QWidget* parent)
 
 LoginHero::LoginHero(QWidget* parent)
     : QWidget(parent),
-      m_back(new PlainIconButton(AppIcon::arrowBack, tr2(QStringLiteral("Back"), QStringLiteral("واپس")),
+      m_back(new PlainIconButton(AppIcon::ArrowBack, tr2(QStringLiteral("Back"), QStringLiteral("واپس")),
                                  {.iconSize = 24_r, .color = white}, this))
 {
     setObjectName(QStringLiteral("loginHero"));

@@ -61,7 +61,7 @@ protected:
         const qreal mark = 150_r;
         const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
         const QRectF corner(rightToLeft ? -mark * 0.2 : band.right() - mark * 0.8, band.bottom() - mark * 0.8, mark, mark);
-        paintIcon(painter, corner, AppIcon::park, mark, withOpacity(AppColors::onPrimary, 0.07));
+        paintIcon(painter, corner, AppIcon::Park, mark, withOpacity(AppColors::onPrimary, 0.07));
     }
 
 private:
@@ -173,9 +173,9 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     m_email = new AppTextField({.label = tr2(QStringLiteral("Email address"), QStringLiteral("ای میل ایڈریس")),
                                 .hint = QStringLiteral("librarian@example.org"),
                                 .validator = [](const QString& text) { return AuthFlow::validateEmail(loc(), text); },
-                                .keyboardType = KeyboardType::emailAddress,
-                                .textInputAction = TextInputAction::next,
-                                .prefixIcon = AppIcon::mailOutline,
+                                .keyboardType = KeyboardType::EmailAddress,
+                                .textInputAction = TextInputAction::Next,
+                                .prefixIcon = AppIcon::MailOutline,
                                 .autofillHints = {QStringLiteral("email"), QStringLiteral("username")}},
                                form);
     m_email->setObjectName(QStringLiteral("emailField"));
@@ -187,7 +187,7 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
                                     .validator = [](const QString& text) {
                                         return AuthFlow::validateCurrentPassword(loc(), text);
                                     },
-                                    .textInputAction = TextInputAction::done},
+                                    .textInputAction = TextInputAction::Done},
                                    form);
     m_password->setObjectName(QStringLiteral("passwordField"));
     column->addWidget(m_password);
@@ -195,7 +195,7 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     m_form.add(m_password);
 
     const QString forgotText = tr2(QStringLiteral("Forgot Password?"), QStringLiteral("پاس ورڈ بھول گئے؟"));
-    m_forgotPassword = new AppButton(forgotText, AppButtonStyle::plain,
+    m_forgotPassword = new AppButton(forgotText, AppButtonStyle::Plain,
                                      {.height = 36_h, .fontSize = 13.5_sp, .expand = false,
                                       .look = textButtonLook()},
                                      form);
@@ -206,7 +206,7 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     column->addSpacing(int(10_h));
 
     const QString signInText = tr2(QStringLiteral("Sign In"), QStringLiteral("سائن اِن"));
-    m_signIn = new AppButton(signInText, AppButtonStyle::auth, {.trailingIcon = AppIcon::arrowForward}, form);
+    m_signIn = new AppButton(signInText, AppButtonStyle::Auth, {.trailingIcon = AppIcon::ArrowForward}, form);
     m_signIn->setObjectName(QStringLiteral("signInButton"));
     m_signIn->setAccessibleName(signInText);
     column->addWidget(m_signIn);
@@ -295,10 +295,10 @@ void LoginScreen::showBanner()
 
 void LoginScreen::onAuthState(const ApiStatesModel<AuthData>& state)
 {
-    if (state.state == States::DATA && state.data) {
+    if (state.state == States::Data && state.data) {
         if (const auto* answer = std::get_if<LoginResponse>(&*state.data))
             signedIn(*answer);
-    } else if (state.state == States::ERROR) {
+    } else if (state.state == States::Error) {
         failed(state);
     }
 }

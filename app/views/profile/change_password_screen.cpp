@@ -78,7 +78,7 @@ QWidget* ChangePasswordScreen::buildForm(QWidget* parent)
                                    .validator = [](const QString& text) {
                                        return AuthFlow::validateCurrentPassword(loc(), text);
                                    },
-                                   .textInputAction = TextInputAction::next},
+                                   .textInputAction = TextInputAction::Next},
                                   form);
     m_current->setObjectName(QStringLiteral("currentPasswordField"));
     column->addWidget(m_current);
@@ -89,7 +89,7 @@ QWidget* ChangePasswordScreen::buildForm(QWidget* parent)
                                .helper = tr2(QStringLiteral("Use at least 8 characters."),
                                              QStringLiteral("کم از کم 8 حروف استعمال کریں۔")),
                                .validator = [](const QString& text) { return AuthFlow::validateNewPassword(loc(), text); },
-                               .textInputAction = TextInputAction::next,
+                               .textInputAction = TextInputAction::Next,
                                .isNewPassword = true},
                               form);
     m_new->setObjectName(QStringLiteral("newPasswordField"));
@@ -101,7 +101,7 @@ QWidget* ChangePasswordScreen::buildForm(QWidget* parent)
                                    .validator = [this](const QString& text) {
                                        return AuthFlow::validateConfirmPassword(loc(), text, m_new->text());
                                    },
-                                   .textInputAction = TextInputAction::done,
+                                   .textInputAction = TextInputAction::Done,
                                    .isNewPassword = true},
                                   form);
     m_confirm->setObjectName(QStringLiteral("confirmPasswordField"));
@@ -113,14 +113,14 @@ QWidget* ChangePasswordScreen::buildForm(QWidget* parent)
 
     auto* note = new InfoNote(QStringLiteral("For your security, ZARVO signs you out on your other devices after a "
                                              "password change. This device stays signed in."),
-                              {.icon = AppIcon::infoOutline}, form);
+                              {.icon = AppIcon::InfoOutline}, form);
     note->setObjectName(QStringLiteral("securityNote"));
     // English only: it reads left to right on an Urdu page too.
     note->setLayoutDirection(naturalDirection(note->text()));
     column->addWidget(note);
     column->addSpacing(int(22_h));
 
-    m_update = new AppButton(updateText, AppButtonStyle::primary, {.height = 50_h}, form);
+    m_update = new AppButton(updateText, AppButtonStyle::Primary, {.height = 50_h}, form);
     m_update->setObjectName(QStringLiteral("updatePasswordButton"));
     m_update->setAccessibleName(updateText);
     m_update->setLayoutDirection(naturalDirection(updateText));

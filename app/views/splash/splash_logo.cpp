@@ -80,7 +80,7 @@ void SplashLogo::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF mark(visualX(this, 0, markSize), (height() - markSize) / 2, markSize, markSize);
-    paintIcon(painter, mark, AppIcon::park, markSize, AppColors::onPrimary);
+    paintIcon(painter, mark, AppIcon::Park, markSize, AppColors::onPrimary);
 
     const qreal textHeight = m_word->size().height() + wordToName + m_name->size().height();
     const qreal columnX = markSize + markGap;

@@ -61,7 +61,7 @@ QCoro::Task<void> settleLoad(std::shared_ptr<AppConfigRepository> repository, Co
     } catch (...) {
         CrashReporter::recordError(describeException(std::current_exception()), QStringLiteral("SplashScreen.loadConfig"),
                                    QStringLiteral("App config"));
-        result = AppConfigUnavailable{AppConfigFailure::invalidResponse, QString(), std::nullopt};
+        result = AppConfigUnavailable{AppConfigFailure::InvalidResponse, QString(), std::nullopt};
     }
     outcome.complete(std::move(result));
 }
@@ -98,7 +98,7 @@ QCoro::Task<AppConfigOutcome> SplashScreen::loadConfig(std::shared_ptr<AppConfig
     spawn(settleLoad(std::move(repository), outcome), QStringLiteral("SplashScreen config"));
     // Whichever comes first wins; the other is ignored.
     QTimer::singleShot(limit, [outcome]() mutable {
-        outcome.complete(AppConfigUnavailable{AppConfigFailure::temporary, QString(), std::nullopt});
+        outcome.complete(AppConfigUnavailable{AppConfigFailure::Temporary, QString(), std::nullopt});
     });
     co_return co_await outcome;
 }

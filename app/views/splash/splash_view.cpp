@@ -33,7 +33,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal edge = qMin(width(), height());
-        paintIcon(painter, rect(), AppIcon::park, edge, withOpacity(AppColors::onPrimary, 0.12));
+        paintIcon(painter, rect(), AppIcon::Park, edge, withOpacity(AppColors::onPrimary, 0.12));
     }
 };
 
