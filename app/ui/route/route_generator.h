@@ -28,6 +28,7 @@ struct RouteDescription
     QString name;          // the name the stack records; empty for unnamed routes
     QVariant arguments;    // the route's argument as the stack records it
     QString screen;        // the screen class, for Kind::Screen
+    std::function<std::unique_ptr<QWidget>(ProviderContainer&, const QVariant&)> build;  // makes it
     QVariant screenArgument;  // what the screen receives
     bool framed = false;   // shown inside DesktopAuthFrame
     QString errorText;     // for Kind::Error
@@ -43,8 +44,7 @@ public:
     // The application always starts on the splash; a start link becomes its argument.
     QList<RouteDescription> generateInitialRoutes(const QString& initialRouteName) const;
 
-    // Makes the page of a description (placeholder pages stand in for screens that
-    // are not built yet).
+    // Makes the page of a description.
     NavigatorPage makePage(const RouteDescription& route) const;
     // The factory for a Navigator: generateRoute, then makePage.
     Navigator::PageFactory pageFactory() const;

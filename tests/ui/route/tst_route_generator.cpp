@@ -10,6 +10,7 @@
 #include "route/error_page.h"
 #include "route/placeholder_page.h"
 #include "route/route_generator.h"
+#include "route/route_table.h"
 #include "support/fake_platform_services.h"
 #include "toolkit/provider.h"
 #include "views/desktop/desktop_staff_only_screen.h"
@@ -22,6 +23,20 @@ class TestRouteGenerator : public QObject
 {
     Q_OBJECT
     FakePlatformServices services;
+
+    // An argument the row takes: an instance of its type, an id, or any text.
+    static QVariant acceptedArgument(const RouteRow& row)
+    {
+        switch (row.rule) {
+        case ArgumentRule::Identifier:
+            return QVariant(7);
+        case ArgumentRule::AnyValue:
+            return QVariant(QStringLiteral("7"));
+        default:
+            return row.argumentType.isValid() ? QVariant(row.argumentType) : QVariant();
+        }
+    }
+
     ProviderContainer container;
     RouteGenerator routes{container};
 
@@ -126,6 +141,34 @@ private Q_SLOTS:
         QCOMPARE(initial.first().name, QStringLiteral("/"));
         QCOMPARE(initial.first().screen, QStringLiteral("SplashScreen"));
         QCOMPARE(initial.first().screenArgument.metaType().id(), argumentType);
+    }
+
+    // Every row of the table opens its own screen, or, while the screen is not built,
+    // a page that names it: a typo in a class name cannot hide behind a fallback.
+    void everyRowBuildsItsScreen_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const RouteRow& row : routeTable())
+            QTest::newRow(qPrintable(row.name)) << row.name;
+    }
+
+    void everyRowBuildsItsScreen()
+    {
+        QFETCH(QString, name);
+        const RouteRow* row = findRoute(name);
+        QVERIFY(row);
+        const std::optional<QVariant> argument = row->screenArgument(acceptedArgument(*row));
+        QVERIFY(argument);
+
+        const std::unique_ptr<QWidget> page = row->build(container, *argument);
+        QVERIFY(page);
+        if (row->placeholder) {
+            auto* placeholder = qobject_cast<PlaceholderPage*>(page.get());
+            QVERIFY(placeholder);
+            QCOMPARE(placeholder->screen(), row->screen);
+        } else {
+            QCOMPARE(QString::fromLatin1(page->metaObject()->className()), row->screen);
+        }
     }
 
     void errorPageShowsTheRequestedName()
