@@ -1,9 +1,5 @@
 #include "widgets/loading_widget.h"
 
-#include "providers/account_state.h"
-#include "providers/membership_activity_state.h"
-#include "providers/owner_application_state.h"
-#include "providers/sign_in_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
@@ -63,7 +59,7 @@ QWidget* busyCard(QWidget* parent)
 
 }  // namespace
 
-LoadingWidget::LoadingWidget(ProviderContainer& container, QWidget* parent)
+LoadingWidget::LoadingWidget(QWidget* parent)
     : QWidget(parent), m_card(busyCard(this)), m_fade(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("loadingOverlay"));
@@ -79,26 +75,8 @@ LoadingWidget::LoadingWidget(ProviderContainer& container, QWidget* parent)
     m_fade->setEndValue(1.0);
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { setFade(value.toReal()); });
 
-    track(container, apiAuthNotifierProvider);
-    track(container, apiMyBooksNotifierProvider);
-    track(container, apiMyLibrariesNotifierProvider);
-    track(container, apiProfileNotifierProvider);
-    track(container, apiRequestOwnerNotifierProvider);
-
     parent->installEventFilter(this);
     setGeometry(parent->rect());
-}
-
-template <class P>
-void LoadingWidget::track(ProviderContainer& container, const P& provider)
-{
-    const size_t index = m_loading.size();
-    m_loading.push_back(container.read(provider).state == States::Loading);
-    m_subscriptions.push_back(container.watch(provider, this, [this, index](const typename P::Value& value) {
-        setLoading(index, value.state == States::Loading);
-    }));
-    if (m_loading[index])
-        cover();
 }
 
 bool LoadingWidget::isLoading() const

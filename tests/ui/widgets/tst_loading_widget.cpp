@@ -8,6 +8,7 @@
 #include "support/fake_platform_services.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
+#include "views/common/busy_overlay.h"
 #include "widgets/buttons.h"
 #include "widgets/loading_widget.h"
 
@@ -38,7 +39,7 @@ struct Screen
     QWidget window;
     QLineEdit* field = new QLineEdit(&window);
     AppButton* button = new AppButton(QStringLiteral("Save"), AppButtonStyle::Primary, &window);
-    LoadingWidget* overlay = new LoadingWidget(container, &window);
+    LoadingWidget* overlay = addBusyOverlay(container, &window);
     int clicks = 0;
 
     Screen()

@@ -8,12 +8,12 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/navigator.h"
+#include "views/common/busy_overlay.h"
 #include "views/login/login_hero.h"
 #include "views/login/rise_in.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
-#include "widgets/loading_widget.h"
 #include "widgets/notes.h"
 
 #include <QBoxLayout>
@@ -78,7 +78,7 @@ LoginScreen::LoginScreen(ProviderContainer& container, AuthArgs args, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildPage());
     // Made before the listener below, so the page is usable again when it hears an end.
-    new LoadingWidget(container, this);
+    addBusyOverlay(container, this);
 
     m_email->setText(m_args.email.value_or(QString()));
     // Typing can start as soon as the page shows: in the address, or in the password
