@@ -56,19 +56,19 @@ PillBadge::PillBadge(const QString& text, PillTone tone, const PillBadgeOptions&
 
 qreal PillBadge::iconSize() const
 {
-    return m_options.small ? 10_r : 12_r;
+    return m_options.compact ? 10_r : 12_r;
 }
 
 qreal PillBadge::fontSize() const
 {
-    return m_options.small ? 9.5_sp : 11_sp;
+    return m_options.compact ? 9.5_sp : 11_sp;
 }
 
 QSize PillBadge::sizeHint() const
 {
     TextBlock label(m_text, appTextStyle(fontSize(), {.fontWeight = QFont::DemiBold}), {.wrap = false});
     label.layout(-1);
-    const QMarginsF padding = badgePadding(m_options.small);
+    const QMarginsF padding = badgePadding(m_options.compact);
     const qreal icon = m_options.icon ? iconSize() + iconGap : 0;
     const qreal width = padding.left() + icon + label.size().width() + padding.right();
     const qreal height = padding.top() + qMax(label.size().height(), m_options.icon ? iconSize() : 0.0) + padding.bottom();
@@ -91,7 +91,7 @@ void PillBadge::paintEvent(QPaintEvent*)
     painter.setBrush(look.fill);
     painter.drawRoundedRect(box, radius, radius);
 
-    const QMarginsF padding = badgePadding(m_options.small);
+    const QMarginsF padding = badgePadding(m_options.compact);
     qreal x = padding.left();
     if (m_options.icon)
     {

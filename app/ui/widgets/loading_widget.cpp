@@ -28,8 +28,8 @@ QPixmap blurred(const QPixmap& source)
 {
     if (source.isNull())
         return source;
-    const QSize small = (source.size() / blurDivisor).expandedTo(QSize(1, 1));
-    QPixmap result = source.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const QSize reduced = (source.size() / blurDivisor).expandedTo(QSize(1, 1));
+    QPixmap result = source.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                          .scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     result.setDevicePixelRatio(source.devicePixelRatio());
     return result;

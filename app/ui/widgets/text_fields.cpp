@@ -239,7 +239,7 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
         if (!options.badge.isEmpty())
         {
             auto* badge = new PillBadge(options.badge, options.badgeOutlined ? PillTone::Outline : PillTone::Sage,
-                                        {.icon = options.badgeIcon, .small = true}, this);
+                                        {.icon = options.badgeIcon, .compact = true}, this);
             badge->setObjectName(QStringLiteral("badge"));
             labelRow->addWidget(badge, 0, Qt::AlignVCenter);
             labelRow->addStretch(1);

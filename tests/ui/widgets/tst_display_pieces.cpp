@@ -170,7 +170,7 @@ private Q_SLOTS:
 
     void smallBadgeUsesTheSmallSizes()
     {
-        PillBadge small(QStringLiteral("Overdue"), PillTone::Amber, {.icon = AppIcon::CalendarToday, .small = true});
+        PillBadge small(QStringLiteral("Overdue"), PillTone::Amber, {.icon = AppIcon::CalendarToday, .compact = true});
         QCOMPARE(small.iconSize(), 10.0);
         QCOMPARE(small.fontSize(), 9.5);
         PillBadge regular(QStringLiteral("Overdue"), PillTone::Amber);
