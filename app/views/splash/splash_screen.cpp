@@ -97,16 +97,18 @@ QCoro::Task<AppConfigOutcome> SplashScreen::loadConfig(std::shared_ptr<AppConfig
     Completer<AppConfigOutcome> outcome;
     spawn(settleLoad(std::move(repository), outcome), QStringLiteral("SplashScreen config"));
     // Whichever comes first wins; the other is ignored.
-    QTimer::singleShot(limit, [outcome]() mutable {
+    QTimer::singleShot(limit, guarded("SplashScreen configuration wait", [outcome]() mutable {
         outcome.complete(AppConfigUnavailable{AppConfigFailure::Temporary, QString(), std::nullopt});
-    });
+    }));
     co_return co_await outcome;
 }
 
 void SplashScreen::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
-    m_firstFrame.shown(this);
+    runGuarded("SplashScreen::showEvent", [&] {
+        QWidget::showEvent(event);
+        m_firstFrame.shown(this);
+    });
 }
 
 QCoro::Task<void> SplashScreen::showVersion()
