@@ -1,7 +1,6 @@
 #include "route/route_generator.h"
 
 #include "models/auth_args.h"
-#include "models/change_password_args.h"
 #include "models/content_page_type.h"
 #include "models/discovery_route_args.h"
 #include "models/membership_route_args.h"
@@ -60,7 +59,7 @@ const QHash<QString, Row>& table()
         {QStringLiteral("/verify_email"), row<AuthArgs>(Rule::Defaulted, "EmailVerificationScreen")},
         {QStringLiteral("/forgot_password"), row<AuthArgs>(Rule::Defaulted, "ForgotPasswordScreen")},
         {QStringLiteral("/reset_password"), row<AuthArgs>(Rule::Defaulted, "ResetPasswordScreen")},
-        {QStringLiteral("/change_password"), row<ChangePasswordArgs>(Rule::Defaulted, "ChangePasswordScreen")},
+        {QStringLiteral("/change_password"), plain(Rule::Ignored, "ChangePasswordScreen")},
         {QStringLiteral("/home"), plain(Rule::Ignored, "MainShellScreen")},
         {QStringLiteral("/library_directory"), plain(Rule::Ignored, "LibraryDirectoryScreen")},
         {QStringLiteral("/area_selection"), row<QString>(Rule::OrNone, "AreaSelectionScreen")},

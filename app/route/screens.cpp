@@ -1,7 +1,6 @@
 #include "route/screens.h"
 
 #include "models/auth_args.h"
-#include "models/change_password_args.h"
 #include "route/deep_link_target.h"
 #include "route/placeholder_page.h"
 #include "toolkit/provider.h"
@@ -49,8 +48,8 @@ const QHash<QString, ScreenBuilder>& builders()
              return page;
          }},
         {QStringLiteral("ChangePasswordScreen"),
-         [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
-             return std::make_unique<ChangePasswordScreen>(container, argument.value<ChangePasswordArgs>());
+         [](ProviderContainer& container, const QVariant&) -> std::unique_ptr<QWidget> {
+             return std::make_unique<ChangePasswordScreen>(container);
          }},
     };
     return map;

@@ -3,7 +3,6 @@
 #include "env/environment_config.h"
 #include "l10n/app_localizations.h"
 #include "models/auth_args.h"
-#include "models/change_password_args.h"
 #include "providers/shell_state.h"
 #include "providers/sign_in_state.h"
 #include "support/app_window_fixture.h"
@@ -20,7 +19,6 @@
 #include "widgets/text_fields.h"
 
 #include <QLineEdit>
-#include <QShortcut>
 
 namespace {
 
@@ -486,7 +484,7 @@ private Q_SLOTS:
 
     // --- a password that must change
 
-    void passwordThatMustChangeKeepsTheUserUntilChanged()
+    void passwordThatMustChangeOpensTheChangeOverTheStaffHome()
     {
         openLogin();
         app->fake.reply(post, loginPath, signedIn(account(true, true)));
@@ -498,16 +496,11 @@ private Q_SLOTS:
         settle();
         auto* change = app->window.findChild<ChangePasswordScreen*>();
         QVERIFY(change);
-        QVERIFY(change->keepsUser());
-        // A window shortcut that closes the top page, as the staff area has.
-        QShortcut closeTop(QKeySequence(Qt::Key_Escape), &app->window);
-        connect(&closeTop, &QShortcut::activated, app->navigator, [this] { app->navigator->maybePop(); });
+        // The page is the ordinary one: it has its way back.
+        QVERIFY(change->findChild<QWidget*>(QStringLiteral("backButton"))->isVisibleTo(change));
 
         auto* current = change->findChild<AppTextField*>(QStringLiteral("currentPasswordField"));
         current->lineEdit()->setFocus();
-        QTest::keyClick(current->lineEdit(), Qt::Key_Escape);
-        QVERIFY2(!change->findChild<QWidget*>(QStringLiteral("backButton"))->isVisibleTo(change), "no way back");
-        QCOMPARE(app->routes(), (QStringList{QStringLiteral("/staff_home"), QStringLiteral("/change_password")}));
 
         app->fake.reply(QStringLiteral("PUT"), QStringLiteral("me/password"), FakeReply::json(200, Json{{"success", true}}));
         QTest::keyClicks(current->lineEdit(), QStringLiteral("secret-1"));

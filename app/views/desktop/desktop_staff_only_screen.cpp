@@ -49,7 +49,6 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
     m_message->setAlignment(Qt::AlignCenter);
     m_signIn->setObjectName(QStringLiteral("staffOnlySignInButton"));
     m_website->setObjectName(QStringLiteral("staffOnlyWebsiteButton"));
-    m_website->setAccessibleName(m_website->label());
 
     auto* column = new QWidget(this);
     column->setMaximumWidth(columnMaxWidth);
@@ -72,9 +71,9 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
     outer->addWidget(column, 0, Qt::AlignHCenter);
     outer->addStretch();
 
-    connect(m_signIn, &QAbstractButton::clicked, this, [this] { spawn(toSignIn(), QStringLiteral("DesktopStaffOnlyScreen sign-in")); });
+    connect(m_signIn, &QAbstractButton::clicked, this, guarded("DesktopStaffOnlyScreen sign-in", [this] { spawn(toSignIn(), QStringLiteral("DesktopStaffOnlyScreen sign-in")); }));
     // No context: a browser that cannot open the page leaves this notice as it is.
-    connect(m_website, &QAbstractButton::clicked, this, [] { ExternalLinks::web(nullptr, QString()); });
+    connect(m_website, &QAbstractButton::clicked, this, guarded("DesktopStaffOnlyScreen website", [] { ExternalLinks::web(nullptr, QString()); }));
 
     m_authState = m_container.watch(apiAuthNotifierProvider, this, [](const auto&) {});
     m_user = m_container.listen(
@@ -109,7 +108,6 @@ void DesktopStaffOnlyScreen::showTextsFor(bool signedIn)
                            "ایپ یا ویب سائٹ پر تلاش کر سکتے ہیں۔")));
         m_signIn->setLabel(tr2(QStringLiteral("Sign in"), QStringLiteral("سائن اِن")));
     }
-    m_signIn->setAccessibleName(m_signIn->label());
 }
 
 void DesktopStaffOnlyScreen::setBusy(bool busy)
