@@ -30,7 +30,8 @@ ScrollingPage::ScrollingPage(QWidget* parent)
 void ScrollingPage::setContent(QWidget* content)
 {
     // The gaps of earlier content go with it.
-    if (QWidget* earlier = this->content()) {
+    if (QWidget* earlier = this->content())
+    {
         earlier->removeEventFilter(this);
         m_gaps.clear();
         m_given = 0;
