@@ -121,7 +121,8 @@ BookLoader::BookLoader(const BookLoaderOptions& options, QWidget* parent)
     m_controller->setEndValue(1.0);
     m_controller->setLoopCount(-1);
     // Repaints only when the progress moved.
-    connect(m_controller, &QVariantAnimation::valueChanged, this, guarded("BookLoader animation", [this] { update(); }));
+    connect(m_controller, &QVariantAnimation::valueChanged, this,
+            guarded("BookLoader animation", [this] { update(); }));
 }
 
 qreal BookLoader::progress() const

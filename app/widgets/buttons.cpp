@@ -221,10 +221,11 @@ BoxIconButton::BoxIconButton(AppIcon icon, const QString& tooltip, const BoxIcon
     setToolTip(tooltip);
     setAccessibleName(tooltip);
     m_elevationAnimation->setDuration(200);
-    connect(m_elevationAnimation, &QVariantAnimation::valueChanged, this, guarded("BoxIconButton elevation", [this](const QVariant& value) {
-        m_elevation = value.toReal();
-        update();
-    }));
+    connect(m_elevationAnimation, &QVariantAnimation::valueChanged, this,
+            guarded("BoxIconButton elevation", [this](const QVariant& value) {
+                m_elevation = value.toReal();
+                update();
+            }));
     setFixedSize(sizeHint());
 }
 

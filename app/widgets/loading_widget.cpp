@@ -78,7 +78,8 @@ LoadingWidget::LoadingWidget(ProviderContainer& container, QWidget* parent)
     m_fade->setEasingCurve(QEasingCurve::OutCubic);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, guarded("LoadingWidget fade", [this](const QVariant& value) { setFade(value.toReal()); }));
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+            guarded("LoadingWidget fade", [this](const QVariant& value) { setFade(value.toReal()); }));
 
     track(container, apiAuthNotifierProvider);
     track(container, apiMyBooksNotifierProvider);

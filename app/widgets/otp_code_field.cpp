@@ -71,7 +71,8 @@ OtpCodeField::OtpCodeField(const OtpCodeFieldOptions& options, QWidget* parent)
     m_transition->setDuration(120);
     m_transition->setStartValue(0.0);
     m_transition->setEndValue(1.0);
-    connect(m_transition, &QVariantAnimation::valueChanged, this, guarded("OtpCodeField transition", [this] { update(); }));
+    connect(m_transition, &QVariantAnimation::valueChanged, this,
+            guarded("OtpCodeField transition", [this] { update(); }));
     m_toLooks = targetLooks();
     m_fromLooks = m_toLooks;
 }

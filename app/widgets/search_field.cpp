@@ -74,7 +74,8 @@ AppSearchField::AppSearchField(const AppSearchFieldOptions& options, QWidget* pa
         updateEnd();
         Q_EMIT textChanged(text);
     }));
-    connect(m_input, &QLineEdit::returnPressed, this, guarded("AppSearchField submit", [this] { Q_EMIT submitted(m_input->text()); }));
+    connect(m_input, &QLineEdit::returnPressed, this,
+            guarded("AppSearchField submit", [this] { Q_EMIT submitted(m_input->text()); }));
     connect(m_clear, &QAbstractButton::clicked, this, guarded("AppSearchField clear", [this] {
         m_input->clear();
         m_input->setFocus(Qt::OtherFocusReason);

@@ -496,7 +496,8 @@ PasswordField::PasswordField(const PasswordFieldOptions& options, QWidget* paren
     row->addWidget(m_toggle);
     row->addWidget(new IconView(AppIcon::Lock, 20_r, AppColors::primary, suffix));
     setSuffix(suffix);
-    connect(m_toggle, &QAbstractButton::clicked, this, guarded("PasswordField toggle", [this] { setObscured(!isObscured()); }));
+    connect(m_toggle, &QAbstractButton::clicked, this,
+            guarded("PasswordField toggle", [this] { setObscured(!isObscured()); }));
     setObscured(true);
 }
 

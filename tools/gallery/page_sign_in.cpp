@@ -146,7 +146,7 @@ QWidget* changePasswordPage()
     auto* fresh = changePasswordSample(560);
     auto* invalid = changePasswordSample(560);
     auto* tall = changePasswordSample(720);
-    canvas->addRow(QStringLiteral("fresh (the page scrolls); the local checks failing; a taller window"),
+    canvas->addRow(QStringLiteral("fresh; the local checks failing (the page scrolls); a taller window"),
                    {fresh, invalid, tall});
     canvas->afterShow([invalid] {
         typeInto(invalid->screen(), QStringLiteral("newPasswordField"), QStringLiteral("short"));

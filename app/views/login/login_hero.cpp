@@ -38,7 +38,8 @@ QWidget* secureAccessPill(QWidget* parent)
     row->setSpacing(int(6_w));
     row->addWidget(new IconView(AppIcon::VerifiedUser, 16_r, white, pill), 0, Qt::AlignVCenter);
     const TextStyle style = appTextStyle(12.5_sp, {.color = white, .fontWeight = QFont::Medium});
-    auto* text = new AppLabel(tr2(QStringLiteral("Secure member access"), QStringLiteral("محفوظ رکنی رسائی")), style, pill);
+    auto* text =
+        new AppLabel(tr2(QStringLiteral("Secure member access"), QStringLiteral("محفوظ رکنی رسائی")), style, pill);
     row->addWidget(text, 0, Qt::AlignVCenter);
     // As tall in Urdu as in English, as far as the letters allow.
     const qreal padding = oneLinePadding(6_h, text->sizeHint().height(), style);

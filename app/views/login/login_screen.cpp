@@ -226,7 +226,8 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     }));
     connect(m_password, &AppTextField::submitted, this, guarded("LoginScreen submit", [this] { submit(); }));
     connect(m_signIn, &QAbstractButton::clicked, this, guarded("LoginScreen sign-in", [this] { submit(); }));
-    connect(m_forgotPassword, &QAbstractButton::clicked, this, guarded("LoginScreen forgot password", [this] { openForgotPassword(); }));
+    connect(m_forgotPassword, &QAbstractButton::clicked, this,
+            guarded("LoginScreen forgot password", [this] { openForgotPassword(); }));
     return form;
 }
 

@@ -81,11 +81,12 @@ private:
         animation->setDuration(total);
         animation->setStartValue(0.0);
         animation->setEndValue(1.0);
-        connect(animation, &QVariantAnimation::valueChanged, this, guarded("RiseIn progress", [this, total](const QVariant& value) {
-            const qreal elapsed = value.toReal() * total - m_delayMs;
-            if (m_effect)
-                m_effect->setProgress(m_curve.valueForProgress(qBound(0.0, elapsed / riseMs, 1.0)));
-        }));
+        connect(animation, &QVariantAnimation::valueChanged, this,
+                guarded("RiseIn progress", [this, total](const QVariant& value) {
+                    const qreal elapsed = value.toReal() * total - m_delayMs;
+                    if (m_effect)
+                        m_effect->setProgress(m_curve.valueForProgress(qBound(0.0, elapsed / riseMs, 1.0)));
+                }));
         connect(animation, &QVariantAnimation::finished, this, guarded("RiseIn finished", [this] {
             m_child->setGraphicsEffect(nullptr);
             deleteLater();

@@ -120,7 +120,8 @@ void ChangePasswordScreen::buildForm(QVBoxLayout* column)
     const auto forgetFailure = guarded("ChangePasswordScreen edit", [this] { m_form.clearServerErrors(); });
     connect(m_current, &AppTextField::textChanged, this, forgetFailure);
     connect(m_new, &AppTextField::textChanged, this, forgetFailure);
-    const auto saveNow = guarded("ChangePasswordScreen save", [this] { spawn(save(), QStringLiteral("password change")); });
+    const auto saveNow =
+        guarded("ChangePasswordScreen save", [this] { spawn(save(), QStringLiteral("password change")); });
     connect(m_confirm, &AppTextField::submitted, this, saveNow);
     connect(m_update, &QAbstractButton::clicked, this, saveNow);
 }
