@@ -6,6 +6,7 @@
 #include "main.h"
 #include "platform/desktop_platform_services.h"
 #include "startup_probe.h"
+#include "toolkit/guarded_application.h"
 #include "toolkit/uncaught_errors.h"
 
 int main(int argc, char* argv[])

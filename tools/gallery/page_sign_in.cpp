@@ -23,7 +23,7 @@ namespace {
 class ScriptedSignIn : public AuthRepository
 {
 public:
-    ScriptedSignIn(ProviderContainer& container, bool answers) : AuthRepository(container), m_answers(answers) {}
+    explicit ScriptedSignIn(bool answers) : AuthRepository(nullptr, nullptr, nullptr), m_answers(answers) {}
 
     QCoro::Task<LoginResponse> apiLogin(LoginRequestModel) override
     {
@@ -88,8 +88,8 @@ ScreenSample* loginSample(std::function<void(ProviderContainer&)> prepare = {})
 std::function<void(ProviderContainer&)> signInThat(bool answers)
 {
     return [answers](ProviderContainer& container) {
-        container.overrideWith(authRepository, [answers](Ref& ref) {
-            return std::shared_ptr<AuthRepository>(std::make_shared<ScriptedSignIn>(ref.container(), answers));
+        container.overrideWith(authRepository, [answers](Ref&) {
+            return std::shared_ptr<AuthRepository>(std::make_shared<ScriptedSignIn>(answers));
         });
     };
 }
