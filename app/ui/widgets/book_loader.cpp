@@ -1,6 +1,7 @@
 #include "widgets/book_loader.h"
 
 #include "l10n/app_localizations.h"
+#include "toolkit/uncaught_errors.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -120,7 +121,8 @@ BookLoader::BookLoader(const BookLoaderOptions& options, QWidget* parent)
     m_controller->setEndValue(1.0);
     m_controller->setLoopCount(-1);
     // Repaints only when the progress moved.
-    connect(m_controller, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(m_controller, &QVariantAnimation::valueChanged, this,
+            guarded("BookLoader animation", [this] { update(); }));
 }
 
 qreal BookLoader::progress() const
@@ -140,23 +142,29 @@ QSize BookLoader::sizeHint() const
 
 void BookLoader::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    BookPainter(progress(), m_options.color, m_options.pageColor).paint(painter, QSizeF(width(), height()));
+    runGuarded("BookLoader::paintEvent", [&] {
+        QPainter painter(this);
+        BookPainter(progress(), m_options.color, m_options.pageColor).paint(painter, QSizeF(width(), height()));
+    });
 }
 
 // The loop only runs while someone can see it.
 void BookLoader::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
-    if (m_controller->state() == QAbstractAnimation::Paused)
-        m_controller->resume();
-    else if (m_controller->state() == QAbstractAnimation::Stopped)
-        m_controller->start();
+    runGuarded("BookLoader::showEvent", [&] {
+        QWidget::showEvent(event);
+        if (m_controller->state() == QAbstractAnimation::Paused)
+            m_controller->resume();
+        else if (m_controller->state() == QAbstractAnimation::Stopped)
+            m_controller->start();
+    });
 }
 
 void BookLoader::hideEvent(QHideEvent* event)
 {
-    QWidget::hideEvent(event);
-    if (m_controller->state() == QAbstractAnimation::Running)
-        m_controller->pause();
+    runGuarded("BookLoader::hideEvent", [&] {
+        QWidget::hideEvent(event);
+        if (m_controller->state() == QAbstractAnimation::Running)
+            m_controller->pause();
+    });
 }

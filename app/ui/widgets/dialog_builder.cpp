@@ -5,6 +5,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/overlay_host.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_card.h"
@@ -92,10 +93,10 @@ AppButton* addButton(QHBoxLayout* row, const QString& objectName, const QString&
     button->setObjectName(objectName);
     button->setAccessibleName(label);
     row->addWidget(button, options.expand ? 1 : 0);
-    QObject::connect(button, &QAbstractButton::clicked, button, [button, answer] {
+    QObject::connect(button, &QAbstractButton::clicked, button, guarded("dialog button", [button, answer] {
         if (OverlayHost* host = OverlayHost::find(button))
             host->close(button, answer);
-    });
+    }));
     return button;
 }
 
