@@ -106,8 +106,10 @@ private Q_SLOTS:
     void webLinkGoesToTheWebsite()
     {
         QVERIFY(ExternalLinks::web(nullptr, QStringLiteral("/privacy")));
-        QCOMPARE(m_services->links->opened(), QList<QUrl>{QUrl(EnvironmentConfig::webUrl(QStringLiteral("privacy")))});
-        QCOMPARE(m_services->links->opened().first().scheme(), QStringLiteral("https"));
+        // The website shares the service's origin, whichever address the build was given
+        // (https, or http on the loopback interface).
+        const QUrl expected = QUrl(EnvironmentConfig::BASE_API_URL()).resolved(QUrl(QStringLiteral("/privacy")));
+        QCOMPARE(m_services->links->opened(), QList<QUrl>{expected});
     }
 
     void mapLinksOnlyOfSafeSchemesAreOpened_data()
