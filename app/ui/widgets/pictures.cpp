@@ -148,11 +148,24 @@ void paintInitialsSquare(QPainter& painter, const QRectF& box, const QString& na
 }
 
 // ---------------------------------------------------------------------------
+
+PictureWidget::PictureWidget(std::shared_ptr<ImageLoader> loader, QWidget* parent)
+    : QWidget(parent), m_loader(std::move(loader))
+{
+}
+
+void PictureWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_showsPicture = draw(painter);
+}
+
+// ---------------------------------------------------------------------------
 // AppImage
 
 AppImage::AppImage(std::shared_ptr<ImageLoader> loader, const std::optional<QString>& path,
                    const AppImageOptions& options, QWidget* parent)
-    : QWidget(parent), m_loader(std::move(loader)), m_spec(specFor(path, options)), m_options(options)
+    : PictureWidget(std::move(loader), parent), m_spec(specFor(path, options)), m_options(options)
 {
     setObjectName(QStringLiteral("appImage"));
     setSizePolicy(options.width ? QSizePolicy::Fixed : QSizePolicy::Expanding,
@@ -173,10 +186,9 @@ QSize AppImage::sizeHint() const
     return ceilSize(m_options.width.value_or(96), m_options.height.value_or(96));
 }
 
-void AppImage::paintEvent(QPaintEvent*)
+bool AppImage::draw(QPainter& painter)
 {
-    QPainter painter(this);
-    m_showsPicture = paintPicture(painter, rect(), m_spec, *m_loader, this);
+    return paintPicture(painter, rect(), m_spec, loader(), this);
 }
 
 // ---------------------------------------------------------------------------
@@ -184,7 +196,7 @@ void AppImage::paintEvent(QPaintEvent*)
 
 BookCover::BookCover(std::shared_ptr<ImageLoader> loader, const std::optional<Book>& book, qreal width, qreal height,
                      QWidget* parent)
-    : QWidget(parent), m_loader(std::move(loader)), m_book(book), m_size(width, height)
+    : PictureWidget(std::move(loader), parent), m_book(book), m_size(width, height)
 {
     setObjectName(QStringLiteral("bookCover"));
     setFixedSize(sizeHint());
@@ -207,22 +219,16 @@ bool BookCover::paint(QPainter& painter, const QRectF& box, const std::optional<
     return paintPicture(painter, box, specFor(book), loader, requester);
 }
 
-QRectF BookCover::coverRect() const
-{
-    const QMarginsF room = coverShadow.extent();
-    return QRectF(QPointF(room.left(), room.top()), m_size);
-}
-
 QSize BookCover::sizeHint() const
 {
     const QMarginsF room = coverShadow.extent();
     return ceilSize(m_size.width() + room.left() + room.right(), m_size.height() + room.top() + room.bottom());
 }
 
-void BookCover::paintEvent(QPaintEvent*)
+bool BookCover::draw(QPainter& painter)
 {
-    QPainter painter(this);
-    m_showsPicture = paint(painter, coverRect(), m_book, *m_loader, this);
+    const QMarginsF room = coverShadow.extent();
+    return paint(painter, QRectF(QPointF(room.left(), room.top()), m_size), m_book, loader(), this);
 }
 
 // ---------------------------------------------------------------------------
@@ -230,7 +236,7 @@ void BookCover::paintEvent(QPaintEvent*)
 
 LibraryLogo::LibraryLogo(std::shared_ptr<ImageLoader> loader, const QString& name,
                          const std::optional<QString>& logoUrl, qreal size, bool onDark, QWidget* parent)
-    : QWidget(parent), m_loader(std::move(loader)), m_name(name), m_logoUrl(logoUrl), m_size(size), m_onDark(onDark)
+    : PictureWidget(std::move(loader), parent), m_name(name), m_logoUrl(logoUrl), m_size(size), m_onDark(onDark)
 {
     setObjectName(QStringLiteral("libraryLogo"));
     setAccessibleName(name);
@@ -261,8 +267,7 @@ QSize LibraryLogo::sizeHint() const
     return ceilSize(m_size, m_size);
 }
 
-void LibraryLogo::paintEvent(QPaintEvent*)
+bool LibraryLogo::draw(QPainter& painter)
 {
-    QPainter painter(this);
-    m_showsPicture = paint(painter, QRectF(0, 0, m_size, m_size), m_name, m_logoUrl, m_onDark, *m_loader, this);
+    return paint(painter, QRectF(0, 0, m_size, m_size), m_name, m_logoUrl, m_onDark, loader(), this);
 }

@@ -55,6 +55,27 @@ void paintImagePlaceholder(QPainter& painter, const QRectF& box, AppIcon icon);
 void paintDrawnJacket(QPainter& painter, const QRectF& box, const std::optional<Book>& book);
 void paintInitialsSquare(QPainter& painter, const QRectF& box, const QString& name, bool onDark);
 
+// What the picture widgets share: the loader, and whether the picture shows.
+class PictureWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Whether it shows the picture (rather than its stand-in) now.
+    bool showsPicture() const { return m_showsPicture; }
+
+protected:
+    PictureWidget(std::shared_ptr<ImageLoader> loader, QWidget* parent);
+    ImageLoader& loader() const { return *m_loader; }
+    // Draws the picture or its stand-in; true for the picture.
+    virtual bool draw(QPainter& painter) = 0;
+    void paintEvent(QPaintEvent* event) final;
+
+private:
+    std::shared_ptr<ImageLoader> m_loader;
+    bool m_showsPicture = false;
+};
+
 struct AppImageOptions
 {
     std::optional<qreal> width = std::nullopt;   // none: as wide as it is given
@@ -67,7 +88,7 @@ struct AppImageOptions
 // A picture from the network (a path beginning with "http") or from the program's
 // assets, clipped to rounded corners; a pale sage placeholder with an icon while it
 // loads, when it fails and for an empty path.
-class AppImage : public QWidget
+class AppImage : public PictureWidget
 {
     Q_OBJECT
 
@@ -76,24 +97,20 @@ public:
              QWidget* parent = nullptr);
 
     static PictureSpec specFor(const std::optional<QString>& path, const AppImageOptions& options);
-    // Whether it shows the picture (rather than its placeholder) now.
-    bool showsPicture() const { return m_showsPicture; }
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool draw(QPainter& painter) override;
 
 private:
-    std::shared_ptr<ImageLoader> m_loader;
     PictureSpec m_spec;
     AppImageOptions m_options;
-    bool m_showsPicture = false;
 };
 
 // A book's cover: the network picture when the book has a cover address, else (and
 // while it loads or when it fails) a jacket drawn from its title and author. Corners
 // of radius 3 and a light shadow below.
-class BookCover : public QWidget
+class BookCover : public PictureWidget
 {
     Q_OBJECT
 
@@ -105,24 +122,19 @@ public:
     // Draws a cover with its shadow in box (the shadow falls outside it).
     static bool paint(QPainter& painter, const QRectF& box, const std::optional<Book>& book, ImageLoader& loader,
                       QWidget* requester);
-    bool showsPicture() const { return m_showsPicture; }
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool draw(QPainter& painter) override;
 
 private:
-    QRectF coverRect() const;
-
-    std::shared_ptr<ImageLoader> m_loader;
     std::optional<Book> m_book;
     QSizeF m_size;
-    bool m_showsPicture = false;
 };
 
 // A library's logo: its picture on a white square when the trimmed address begins
 // with "http", else (and while it loads or when it fails) the initials of its name.
-class LibraryLogo : public QWidget
+class LibraryLogo : public PictureWidget
 {
     Q_OBJECT
 
@@ -134,17 +146,14 @@ public:
     static QString initials(const QString& name);
     static bool paint(QPainter& painter, const QRectF& box, const QString& name, const std::optional<QString>& logoUrl,
                       bool onDark, ImageLoader& loader, QWidget* requester);
-    bool showsPicture() const { return m_showsPicture; }
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool draw(QPainter& painter) override;
 
 private:
-    std::shared_ptr<ImageLoader> m_loader;
     QString m_name;
     std::optional<QString> m_logoUrl;
     qreal m_size;
     bool m_onDark;
-    bool m_showsPicture = false;
 };
