@@ -67,7 +67,11 @@ DetailRow::DetailRow(const QString& label, const std::optional<QString>& value, 
                            this);
     m_value->setObjectName(QStringLiteral("value"));
     m_value->setWordWrap(true);
-    m_value->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    // A value reads in its own direction (a phone number stays "+92 …" on an Urdu
+    // page) and stays next to its label.
+    m_value->setLayoutDirection(naturalDirection(*value));
+    m_value->setAlignment(Qt::AlignAbsolute | Qt::AlignTop
+                          | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     row->addWidget(m_value, 1, Qt::AlignTop);
     setAccessibleName(label + QStringLiteral(": ") + *value);
     if (isTappable()) {
