@@ -217,6 +217,13 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
     m_footer->setObjectName(QStringLiteral("pagedListFooter"));
     auto* footerLayout = new QVBoxLayout(m_footer);
     footerLayout->setContentsMargins(0, 0, 0, 0);
+    m_loadingFooter = new QWidget(m_footer);
+    m_loadingFooter->setObjectName(QStringLiteral("pagedListLoading"));
+    auto* spinnerBox = new QVBoxLayout(m_loadingFooter);
+    spinnerBox->setContentsMargins(0, int(24_h), 0, int(24_h));
+    spinnerBox->addWidget(new ProgressSpinner(AppColors::primary, m_loadingFooter), 0, Qt::AlignCenter);
+    m_loadingFooter->hide();
+    footerLayout->addWidget(m_loadingFooter);
     delegate->setParent(this);
     setItemDelegate(delegate);
 
@@ -242,7 +249,10 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         measureNewRows(first, last);
         relayout();
-        viewport()->update();
+        // Only the new rows need drawing, when any of them shows.
+        const QRect added = recordRect(m_model->recordOf(first)).united(recordRect(m_model->recordOf(last)));
+        if (added.intersects(viewport()->rect()))
+            viewport()->update(added);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_measuredWidth = -1;
@@ -362,24 +372,21 @@ void PagedListView::placeWidgets()
 
 void PagedListView::rebuildFooter(PagedListFooter footer)
 {
+    // The spinner stays for the next page; the other states are made when they come.
     // The old content may be the button whose click got here: it goes on the next turn.
     for (QWidget* old : m_footer->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (old == m_loadingFooter)
+            continue;
         old->hide();
         old->deleteLater();
     }
+    m_loadingFooter->setVisible(footer == PagedListFooter::Loading);
     auto* layout = static_cast<QVBoxLayout*>(m_footer->layout());
     QWidget* content = nullptr;
     switch (footer) {
     case PagedListFooter::None:
+    case PagedListFooter::Loading:
         break;
-    case PagedListFooter::Loading: {
-        content = new QWidget(m_footer);
-        auto* box = new QVBoxLayout(content);
-        box->setContentsMargins(0, int(24_h), 0, int(24_h));
-        box->addWidget(new ProgressSpinner(AppColors::primary, content), 0, Qt::AlignCenter);
-        content->setObjectName(QStringLiteral("pagedListLoading"));
-        break;
-    }
     case PagedListFooter::Error: {
         const QString message = m_controller ? m_controller->errorText().value_or(QString()) : QString();
         // The title is the same in both languages.
@@ -422,8 +429,8 @@ void PagedListView::rebuildFooter(PagedListFooter footer)
     if (content)
         layout->addWidget(content);
     layout->activate();
+    // The footer widget repaints itself; the rows above it stay as they are.
     relayout();
-    viewport()->update();
 }
 
 // --- geometry of rows --------------------------------------------------------
