@@ -22,7 +22,7 @@ QWidget* badgesAndNotesPage()
     {
         badges << new PillBadge(tr2(QStringLiteral("Active"), QStringLiteral("فعال")), tone);
         small << new PillBadge(tr2(QStringLiteral("Overdue"), QStringLiteral("تاخیر")), tone,
-                               {.icon = AppIcon::CalendarToday, .small = true});
+                               {.icon = AppIcon::CalendarToday, .compact = true});
     }
     canvas->addRow(QStringLiteral("sage, dark, amber, outline"), badges);
     canvas->addRow(QStringLiteral("small with icon"), small);

@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "models/auth_args.h"
-#include "models/change_password_args.h"
+#include "network/push_notification_service.h"
 #include "providers/shell_state.h"
 #include "route/route_names.h"
 #include "toolkit/navigator.h"
@@ -103,7 +103,8 @@ void AuthFlow::finish(QWidget* context, ProviderContainer& container, const User
     // the current user may already move things.
     const QPointer<Navigator> navigator = Navigator::of(context);
     container.set(currentUserProvider, user);
-    // Push notifications are off in this edition: there is no permission to ask for.
+    // Not awaited; where push is off (this edition) it returns at once.
+    FirebaseNotificationService::requestPermission();
 
     if (user.isStaff()) {
         container.set(staffMemberViewProvider, false);
@@ -117,7 +118,7 @@ void AuthFlow::finish(QWidget* context, ProviderContainer& container, const User
             return;
         navigator->pushNamedAndRemoveAll(RouteNames::staffHome);
         if (user.staff->mustChangePassword)
-            navigator->pushNamed(RouteNames::changePassword, QVariant::fromValue(ChangePasswordArgs{.mustChange = true}));
+            navigator->pushNamed(RouteNames::changePassword);
         return;
     }
 

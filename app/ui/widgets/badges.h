@@ -31,7 +31,7 @@ PillToneLook pillToneLook(PillTone tone);
 struct PillBadgeOptions
 {
     std::optional<AppIcon> icon = std::nullopt;
-    bool small = false;
+    bool compact = false;  // the smaller size of field badges
 };
 
 // A rounded badge as narrow as its content: statuses, counts, field badges.

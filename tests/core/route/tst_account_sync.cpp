@@ -1,29 +1,12 @@
 #include <QtTest>
 
 #include "l10n/app_localizations.h"
-#include "providers/shell_state.h"
-#include "route/account_sync.h"
+#include "support/account_sync_fixture.h"
 #include "support/app_requests_recorder.h"
-#include "support/fake_platform_services.h"
-#include "support/fake_staff_repository.h"
-#include "support/test_helpers.h"
-#include "toolkit/clock.h"
 
 namespace {
 
 const QString memberViewKey = QStringLiteral("staff_member_view");
-
-User reader()
-{
-    return User{.id = QStringLiteral("42"), .name = QStringLiteral("Sara Khan"), .email = QStringLiteral("sara@example.com")};
-}
-
-User staffMember()
-{
-    User user = reader();
-    user.staff = StaffProfile{.role = QStringLiteral("librarian")};
-    return user;
-}
 
 }  // namespace
 
@@ -32,40 +15,31 @@ class TestAccountSync : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakePlatformServices> services;
-    std::unique_ptr<ProviderContainer> container;
-    std::shared_ptr<FakeStaffRepository> repository;
+    std::unique_ptr<AccountSyncFixture> fixture;
     std::unique_ptr<AppRequestsRecorder> ui;
-    qint64 nowMs = 1'700'000'000'000;
+    FakePlatformServices* services = nullptr;
+    ProviderContainer* container = nullptr;
+    FakeStaffRepository* repository = nullptr;
 
-    AccountSync& sync() { return *container->read(accountSyncProvider); }
-    bool refreshNow(bool force = false) { return runTask(sync().refresh(force)); }
-    void advanceSeconds(double seconds) { nowMs += qint64(seconds * 1000); }
-
-    void signIn(const User& user)
-    {
-        container->set(currentUserProvider, user);
-        repository->answer = user;
-    }
+    AccountSync& sync() { return fixture->sync(); }
+    bool refreshNow(bool force = false) { return fixture->refreshNow(force); }
+    void advanceSeconds(double seconds) { fixture->advanceSeconds(seconds); }
+    void signIn(const User& user) { fixture->signIn(user); }
 
 private Q_SLOTS:
     void init()
     {
-        services = std::make_unique<FakePlatformServices>();
-        container = std::make_unique<ProviderContainer>();
-        repository = std::make_shared<FakeStaffRepository>();
-        container->overrideWith(staffRepository, [this](Ref&) -> std::shared_ptr<StaffRepository> { return repository; });
+        fixture = std::make_unique<AccountSyncFixture>();
+        services = &fixture->services;
+        container = &fixture->container;
+        repository = fixture->repository.get();
         ui = std::make_unique<AppRequestsRecorder>(*container);
-        Clock::setSource([this] { return nowMs; });
     }
 
     void cleanup()
     {
-        Clock::setSource({});
         ui.reset();
-        container.reset();
-        repository.reset();
-        services.reset();
+        fixture.reset();
         AppLocalizations::install(AppLocalizations::load(u"en"));
     }
 
@@ -88,7 +62,7 @@ private Q_SLOTS:
         QFETCH(double, secondsLater);
         QFETCH(bool, force);
         QFETCH(int, expectedCalls);
-        signIn(reader());
+        signIn(readerAccount());
 
         QCOMPARE(refreshNow(), false);
         advanceSeconds(secondsLater);
@@ -98,8 +72,8 @@ private Q_SLOTS:
 
     void callersWhileInFlightShareIt()
     {
-        signIn(reader());
-        repository->answer = staffMember();
+        signIn(readerAccount());
+        repository->answer = staffAccount();
         repository->hold = true;
 
         SharedTask<bool> unforced(sync().refresh(false));
@@ -115,12 +89,12 @@ private Q_SLOTS:
 
     void failureLeavesEverythingAndStartsNoWait()
     {
-        signIn(reader());
-        repository->answer = staffMember();
+        signIn(readerAccount());
+        repository->answer = staffAccount();
         repository->fail = true;
 
         QCOMPARE(refreshNow(), false);
-        QCOMPARE(container->read(currentUserProvider), std::optional<User>(reader()));
+        QCOMPARE(container->read(currentUserProvider), std::optional<User>(readerAccount()));
         QVERIFY(ui->restarts.isEmpty());
 
         repository->fail = false;
@@ -133,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(refreshNow(true), false);
         QCOMPARE(repository->calls, 0);
 
-        signIn(reader());
+        signIn(readerAccount());
         QCOMPARE(refreshNow(), false);
         QCOMPARE(repository->calls, 1);
     }
@@ -149,16 +123,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedToast");
 
         QTest::newRow("reader gains staff access")
-            << reader() << staffMember() << QStringLiteral("en") << QStringLiteral("/staff_home")
+            << readerAccount() << staffAccount() << QStringLiteral("en") << QStringLiteral("/staff_home")
             << QStringLiteral("You now have staff access. This is your library area.");
         QTest::newRow("staff access ends")
-            << staffMember() << reader() << QStringLiteral("en") << QStringLiteral("/home")
+            << staffAccount() << readerAccount() << QStringLiteral("en") << QStringLiteral("/home")
             << QStringLiteral("Your staff access has ended. You're now using ZARVO as a member.");
         QTest::newRow("reader gains staff access, in Urdu")
-            << reader() << staffMember() << QStringLiteral("ur") << QStringLiteral("/staff_home")
+            << readerAccount() << staffAccount() << QStringLiteral("ur") << QStringLiteral("/staff_home")
             << QStringLiteral("اب آپ کے پاس اسٹاف رسائی ہے۔ یہ آپ کا لائبریری ایریا ہے۔");
         QTest::newRow("staff access ends, in Urdu")
-            << staffMember() << reader() << QStringLiteral("ur") << QStringLiteral("/home")
+            << staffAccount() << readerAccount() << QStringLiteral("ur") << QStringLiteral("/home")
             << QStringLiteral("آپ کی اسٹاف رسائی ختم ہو گئی ہے۔ اب آپ ZARVO بطور ممبر استعمال کر رہے ہیں۔");
     }
 
@@ -188,8 +162,8 @@ private Q_SLOTS:
 
     void sameAreaOnlyReplacesTheUser()
     {
-        signIn(staffMember());
-        User renamed = staffMember();
+        signIn(staffAccount());
+        User renamed = staffAccount();
         renamed.name = QStringLiteral("Sara K.");
         repository->answer = renamed;
 
@@ -211,8 +185,8 @@ private Q_SLOTS:
     void sessionChangedDuringTheReread()
     {
         QFETCH(std::optional<User>, userMeanwhile);
-        signIn(reader());
-        repository->answer = staffMember();
+        signIn(readerAccount());
+        repository->answer = staffAccount();
         repository->hold = true;
 
         SharedTask<bool> running(sync().refresh(true));
@@ -227,21 +201,21 @@ private Q_SLOTS:
 
     void noAccountInTheAnswerChangesNothing()
     {
-        signIn(reader());
+        signIn(readerAccount());
         repository->answer = std::nullopt;
 
         QCOMPARE(refreshNow(true), false);
-        QCOMPARE(container->read(currentUserProvider), std::optional<User>(reader()));
+        QCOMPARE(container->read(currentUserProvider), std::optional<User>(readerAccount()));
     }
 
     void withoutAnInterfaceTheUserIsStillMoved()
     {
         ui.reset();
-        signIn(reader());
-        repository->answer = staffMember();
+        signIn(readerAccount());
+        repository->answer = staffAccount();
 
         QCOMPARE(refreshNow(true), true);
-        QCOMPARE(container->read(currentUserProvider), std::optional<User>(staffMember()));
+        QCOMPARE(container->read(currentUserProvider), std::optional<User>(staffAccount()));
         QCOMPARE(container->read(staffMemberViewProvider), false);
     }
 };

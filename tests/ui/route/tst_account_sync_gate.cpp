@@ -1,25 +1,11 @@
 #include <QtTest>
 
-#include "providers/shell_state.h"
 #include "providers/sign_in_state.h"
-#include "route/account_sync.h"
 #include "route/account_sync_gate.h"
-#include "support/fake_platform_services.h"
-#include "support/fake_staff_repository.h"
-#include "support/test_helpers.h"
-#include "toolkit/clock.h"
+#include "support/account_sync_fixture.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-
-namespace {
-
-User reader()
-{
-    return User{.id = QStringLiteral("42"), .name = QStringLiteral("Sara Khan"), .email = QStringLiteral("sara@example.com")};
-}
-
-}  // namespace
 
 // The gate around the root stack: when it asks the account to be re-read.
 class TestAccountSyncGate : public QObject
@@ -27,72 +13,45 @@ class TestAccountSyncGate : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakePlatformServices> services;
-    std::unique_ptr<ProviderContainer> container;
-    std::shared_ptr<FakeStaffRepository> repository;
-    qint64 nowMs = 1'700'000'000'000;
-
-    AccountSync& sync() { return *container->read(accountSyncProvider); }
-    bool refreshNow(bool force = false) { return runTask(sync().refresh(force)); }
-    void advanceSeconds(double seconds) { nowMs += qint64(seconds * 1000); }
-
-    void signIn(const User& user)
-    {
-        container->set(currentUserProvider, user);
-        repository->answer = user;
-    }
+    std::unique_ptr<AccountSyncFixture> fixture;
 
 private Q_SLOTS:
-    void init()
-    {
-        services = std::make_unique<FakePlatformServices>();
-        container = std::make_unique<ProviderContainer>();
-        repository = std::make_shared<FakeStaffRepository>();
-        container->overrideWith(staffRepository, [this](Ref&) -> std::shared_ptr<StaffRepository> { return repository; });
-        Clock::setSource([this] { return nowMs; });
-    }
-
-    void cleanup()
-    {
-        Clock::setSource({});
-        container.reset();
-        repository.reset();
-        services.reset();
-    }
+    void init() { fixture = std::make_unique<AccountSyncFixture>(); }
+    void cleanup() { fixture.reset(); }
 
     void gateShowsItsChild()
     {
         auto child = std::make_unique<QLabel>(QStringLiteral("stack"));
         QLabel* shown = child.get();
-        AccountSyncGate gate(*container, std::move(child));
+        AccountSyncGate gate(fixture->container, std::move(child));
         QCOMPARE(gate.child(), shown);
         QCOMPARE(shown->parentWidget(), &gate);
     }
 
     void gateForcesARefreshWhenStartUpFinishes()
     {
-        signIn(reader());
-        QCOMPARE(refreshNow(), false);  // a fresh success: unforced calls would wait
-        AccountSyncGate gate(*container, std::make_unique<QLabel>());
+        fixture->signIn(readerAccount());
+        QCOMPARE(fixture->refreshNow(), false);  // a fresh success: unforced calls would wait
+        AccountSyncGate gate(fixture->container, std::make_unique<QLabel>());
 
-        container->set(appStartedProvider, true);
+        fixture->container.set(appStartedProvider, true);
 
-        QVERIFY(waitUntil([this] { return repository->calls == 2; }));
+        QVERIFY(waitUntil([this] { return fixture->repository->calls == 2; }));
     }
 
     void gateRefreshesUnforcedOnReturnAfterStartUp()
     {
-        signIn(reader());
-        container->set(appStartedProvider, true);
-        AccountSyncGate gate(*container, std::make_unique<QLabel>());
+        fixture->signIn(readerAccount());
+        fixture->container.set(appStartedProvider, true);
+        AccountSyncGate gate(fixture->container, std::make_unique<QLabel>());
 
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-        QVERIFY(waitUntil([this] { return repository->calls == 1; }));
+        QVERIFY(waitUntil([this] { return fixture->repository->calls == 1; }));
 
-        advanceSeconds(30);
+        fixture->advanceSeconds(30);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTest::qWait(20);
-        QCOMPARE(repository->calls, 1);
+        QCOMPARE(fixture->repository->calls, 1);
     }
 
     void gateIgnoresTheForegroundBeforeStartUp_data()
@@ -107,13 +66,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, started);
         QFETCH(int, state);
-        signIn(reader());
-        container->set(appStartedProvider, started);
-        AccountSyncGate gate(*container, std::make_unique<QLabel>());
+        fixture->signIn(readerAccount());
+        fixture->container.set(appStartedProvider, started);
+        AccountSyncGate gate(fixture->container, std::make_unique<QLabel>());
 
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationState(state));
         QTest::qWait(20);
-        QCOMPARE(repository->calls, 0);
+        QCOMPARE(fixture->repository->calls, 0);
     }
 };
 
