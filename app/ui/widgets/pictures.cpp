@@ -5,6 +5,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "theme/shadows.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
 
@@ -189,8 +190,10 @@ PictureWidget::PictureWidget(std::shared_ptr<ImageLoader> loader, QWidget* paren
 
 void PictureWidget::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    m_showsPicture = draw(painter);
+    runGuarded("PictureWidget::paintEvent", [&] {
+        QPainter painter(this);
+        m_showsPicture = draw(painter);
+    });
 }
 
 // ---------------------------------------------------------------------------
