@@ -518,7 +518,8 @@ public:
 };
 
 // A value loaded asynchronously: loading, then data or error. A reload keeps the
-// previous value (marked refreshing) and drops the result of any older load.
+// previous value (refreshing after an invalidation, reloading after a watched value
+// changed) and drops the result of any older load.
 template <class T>
 class FutureProvider : public BuiltProvider<FutureProvider<T>, std::function<QCoro::Task<T>(Ref&)>>
 {
@@ -541,7 +542,7 @@ public:
             if (!this->m_built)
                 return;
             this->m_dirty = true;
-            m_refreshRequested = true;
+            m_refreshing = true;
             this->ensureBuilt();
         }
 
@@ -554,7 +555,7 @@ public:
             const int generation = ++m_generation;
             Ref ref(this->m_container, *this);
             // Invalidated: a refresh; otherwise a watched value changed: a reload.
-            const bool refresh = std::exchange(m_refreshRequested, false);
+            const bool refresh = std::exchange(m_refreshing, false);
             Value loading = !this->m_value ? Value::loading()
                             : refresh      ? this->m_value->refreshing()
                                            : this->m_value->reloading();
@@ -578,7 +579,7 @@ public:
 
         SharedTask<T> m_current;
         int m_generation = 0;
-        bool m_refreshRequested = false;
+        bool m_refreshing = false;
     };
 
     FutureProvider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::Yes,

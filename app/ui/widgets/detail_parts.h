@@ -7,6 +7,7 @@
 #include "theme/app_icons.h"
 #include "toolkit/async_value.h"
 #include "widgets/decorated_box.h"
+#include "widgets/message_state_view.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,7 +18,6 @@
 #include <optional>
 
 class AppLabel;
-class MessageStateView;
 class PillBadge;
 class QStackedLayout;
 
