@@ -101,6 +101,10 @@ QCoro::Task<LoginResponse> AuthRepository::apiLogin(LoginRequestModel request)
 
 QCoro::Task<void> AuthRepository::persistSession(QString token, std::optional<User> user)
 {
+    // A token that could not be sent back as it is (a line break would add headers to
+    // every later request) is refused before anything is stored.
+    if (!isWellFormedToken(token))
+        throw DataException::unreadableAnswer();
     co_await Utils::setAccessToken(std::move(token));
     if (user)
         co_await Utils::setUserData(std::move(*user));
