@@ -18,11 +18,11 @@ QWidget* badgesAndNotesPage()
     canvas->section(QStringLiteral("PillBadge"));
     QList<QWidget*> badges;
     QList<QWidget*> small;
-    for (PillTone tone : {PillTone::sage, PillTone::dark, PillTone::amber, PillTone::outline})
+    for (PillTone tone : {PillTone::Sage, PillTone::Dark, PillTone::Amber, PillTone::Outline})
     {
         badges << new PillBadge(tr2(QStringLiteral("Active"), QStringLiteral("فعال")), tone);
         small << new PillBadge(tr2(QStringLiteral("Overdue"), QStringLiteral("تاخیر")), tone,
-                               {.icon = AppIcon::calendarToday, .small = true});
+                               {.icon = AppIcon::CalendarToday, .compact = true});
     }
     canvas->addRow(QStringLiteral("sage, dark, amber, outline"), badges);
     canvas->addRow(QStringLiteral("small with icon"), small);
@@ -31,8 +31,8 @@ QWidget* badgesAndNotesPage()
     const QString note = tr2(QStringLiteral("Members can borrow up to three books at a time. Due dates are shown on each loan."),
                              QStringLiteral("اراکین ایک وقت میں تین کتابیں لے سکتے ہیں۔ ہر قرض پر واپسی کی تاریخ درج ہوتی ہے۔"));
     canvas->add(QStringLiteral("plain"), new InfoNote(note));
-    canvas->add(QStringLiteral("icon"), new InfoNote(note, {.icon = AppIcon::infoOutline}));
-    canvas->add(QStringLiteral("centred, outlined"), new InfoNote(note, {.icon = AppIcon::infoOutline, .centered = true, .outlined = true}));
+    canvas->add(QStringLiteral("icon"), new InfoNote(note, {.icon = AppIcon::InfoOutline}));
+    canvas->add(QStringLiteral("centred, outlined"), new InfoNote(note, {.icon = AppIcon::InfoOutline, .centered = true, .outlined = true}));
 
     canvas->section(QStringLiteral("FormErrorBanner and FormCard"));
     canvas->add(QStringLiteral("banner"),
@@ -82,7 +82,7 @@ QWidget* headersAndChoicesPage()
                    {new AppChoiceChip(tr2(QStringLiteral("All"), QStringLiteral("تمام")), false),
                     new AppChoiceChip(tr2(QStringLiteral("Available"), QStringLiteral("دستیاب")), true),
                     new AppChoiceChip(tr2(QStringLiteral("Category"), QStringLiteral("زمرہ")), false,
-                                      {.trailingIcon = AppIcon::expandMore})});
+                                      {.trailingIcon = AppIcon::ExpandMore})});
     return canvas;
 }
 
@@ -91,18 +91,18 @@ QWidget* statesPage()
     auto* canvas = new GalleryCanvas(720);
     canvas->section(QStringLiteral("MessageStateView"));
     canvas->add(QStringLiteral("title, message, action"),
-                new MessageStateView(AppIcon::wifiOff, tr2(QStringLiteral("No connection"), QStringLiteral("کنکشن نہیں ہے")),
+                new MessageStateView(AppIcon::WifiOff, tr2(QStringLiteral("No connection"), QStringLiteral("کنکشن نہیں ہے")),
                                      {.message = tr2(QStringLiteral("Check your internet connection and try again."),
                                                      QStringLiteral("اپنا انٹرنیٹ کنکشن چیک کریں اور دوبارہ کوشش کریں۔")),
                                       .actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
                                       .onAction = [] {}}));
     canvas->addRow(QStringLiteral("compact; title only; label without action (no button)"),
-                   {new MessageStateView(AppIcon::inbox, tr2(QStringLiteral("No loans yet"), QStringLiteral("ابھی کوئی قرض نہیں")),
+                   {new MessageStateView(AppIcon::Inbox, tr2(QStringLiteral("No loans yet"), QStringLiteral("ابھی کوئی قرض نہیں")),
                                          {.message = tr2(QStringLiteral("Issued books appear here."),
                                                          QStringLiteral("جاری کی گئی کتابیں یہاں نظر آئیں گی۔")),
                                           .compact = true}),
-                    new MessageStateView(AppIcon::search, tr2(QStringLiteral("Nothing found"), QStringLiteral("کچھ نہیں ملا"))),
-                    new MessageStateView(AppIcon::menuBook, tr2(QStringLiteral("No books"), QStringLiteral("کوئی کتاب نہیں")),
+                    new MessageStateView(AppIcon::Search, tr2(QStringLiteral("Nothing found"), QStringLiteral("کچھ نہیں ملا"))),
+                    new MessageStateView(AppIcon::MenuBook, tr2(QStringLiteral("No books"), QStringLiteral("کوئی کتاب نہیں")),
                                          {.actionLabel = QStringLiteral("Add"), .compact = true})});
     return canvas;
 }

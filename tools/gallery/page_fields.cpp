@@ -25,10 +25,10 @@ QWidget* textFieldsPage()
     canvas->afterShow([plain] { plain->setFocus(Qt::TabFocusReason); });
     auto* badge = new AppTextField({.label = tr2(QStringLiteral("Library name"), QStringLiteral("لائبریری کا نام")),
                                     .badge = tr2(QStringLiteral("Public"), QStringLiteral("عوامی")),
-                                    .badgeIcon = AppIcon::verified,
+                                    .badgeIcon = AppIcon::Verified,
                                     .helper = tr2(QStringLiteral("Shown to readers on the library's page."),
                                                   QStringLiteral("یہ نام قارئین کو لائبریری کے صفحے پر نظر آتا ہے۔")),
-                                    .prefixIcon = AppIcon::menuBook});
+                                    .prefixIcon = AppIcon::MenuBook});
     badge->setText(QStringLiteral("Central Library"));
     canvas->add(QStringLiteral("badge, helper, prefix icon (focused above)"), badge);
 
@@ -55,7 +55,7 @@ QWidget* textFieldsPage()
                                      .hint = tr2(QStringLiteral("Select city"), QStringLiteral("شہر منتخب کریں")),
                                      .readOnly = true,
                                      .picker = true,
-                                     .suffix = new IconView(AppIcon::expandMore, 20, AppColors::muted)});
+                                     .suffix = new IconView(AppIcon::ExpandMore, 20, AppColors::muted)});
     canvas->addRow(QStringLiteral("read-only display field; picker"), {display, picker});
     auto* disabled = new AppTextField({.label = tr2(QStringLiteral("Disabled"), QStringLiteral("غیر فعال"))});
     disabled->setText(QStringLiteral("—"));
@@ -100,7 +100,7 @@ QWidget* codeAndSearchPage()
     typed->setText(QStringLiteral("Iqbal"));
     canvas->add(QStringLiteral("with text: clear button"), typed);
     canvas->add(QStringLiteral("read-only with trailing icon and shadow"),
-                new AppSearchField({.hint = searchHint, .readOnly = true, .trailingIcon = AppIcon::tune, .shadow = true}));
+                new AppSearchField({.hint = searchHint, .readOnly = true, .trailingIcon = AppIcon::Tune, .shadow = true}));
     return canvas;
 }
 

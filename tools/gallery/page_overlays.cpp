@@ -18,10 +18,10 @@ QWidget* stage(const QString& title, const std::function<void(QWidget*)>& step)
     canvas->add(QStringLiteral("the page beneath"),
                 new InfoNote(tr2(QStringLiteral("Members can borrow up to three books at a time."),
                                  QStringLiteral("اراکین ایک وقت میں تین کتابیں لے سکتے ہیں۔")),
-                             {.icon = AppIcon::infoOutline}));
+                             {.icon = AppIcon::InfoOutline}));
     canvas->add(QStringLiteral("a control of the page"),
                 new AppButton(tr2(QStringLiteral("Save Changes"), QStringLiteral("تبدیلیاں محفوظ کریں")),
-                              AppButtonStyle::primary));
+                              AppButtonStyle::Primary));
     auto* room = new QWidget;
     room->setFixedSize(1, 150);
     canvas->add(QStringLiteral("room for the overlay"), room);
@@ -51,7 +51,7 @@ QWidget* confirmPage()
                                      tr2(QStringLiteral("We use it to show the libraries near you."),
                                          QStringLiteral("ہم اسے آپ کے قریب کی لائبریریاں دکھانے کے لیے استعمال کرتے ہیں۔")),
                                      tr2(QStringLiteral("Allow"), QStringLiteral("اجازت دیں")),
-                                     tr2(QStringLiteral("Not now"), QStringLiteral("ابھی نہیں")), AppIcon::myLocation));
+                                     tr2(QStringLiteral("Not now"), QStringLiteral("ابھی نہیں")), AppIcon::MyLocation));
         if (auto* confirm = page->findChild<QWidget*>(QStringLiteral("confirmButton")))
             confirm->setFocus(Qt::TabFocusReason);
     });

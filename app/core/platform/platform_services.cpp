@@ -1,0 +1,87 @@
+#include "platform/platform_services.h"
+
+#include <string>
+
+namespace {
+
+QStringList registrations;
+
+template <class Service>
+class ServiceSlot
+{
+public:
+    explicit ServiceSlot(const char* name)
+        : m_name(name)
+    {
+    }
+
+    void set(std::shared_ptr<Service> service)
+    {
+        m_service = std::move(service);
+        registrations.append(QString::fromLatin1(m_name));
+    }
+    void clear() { m_service.reset(); }
+
+    std::shared_ptr<Service> get() const
+    {
+        if (!m_service)
+            throw MissingPlatformServiceError(
+                std::string("No ") + m_name
+                + " is registered with PlatformServices: the program registers the real one at start,"
+                  " a test must register a fake before using code that needs it");
+        return m_service;
+    }
+
+private:
+    const char* m_name;
+    std::shared_ptr<Service> m_service;
+};
+
+ServiceSlot<CredentialStore> credentialStoreSlot("CredentialStore");
+ServiceSlot<PreferenceStore> preferenceStoreSlot("PreferenceStore");
+ServiceSlot<LinkLauncher> linkLauncherSlot("LinkLauncher");
+
+} // namespace
+
+void PlatformServices::registerCredentialStore(std::shared_ptr<CredentialStore> service)
+{
+    credentialStoreSlot.set(std::move(service));
+}
+
+std::shared_ptr<CredentialStore> PlatformServices::credentialStore()
+{
+    return credentialStoreSlot.get();
+}
+
+void PlatformServices::registerPreferenceStore(std::shared_ptr<PreferenceStore> service)
+{
+    preferenceStoreSlot.set(std::move(service));
+}
+
+std::shared_ptr<PreferenceStore> PlatformServices::preferenceStore()
+{
+    return preferenceStoreSlot.get();
+}
+
+void PlatformServices::registerLinkLauncher(std::shared_ptr<LinkLauncher> service)
+{
+    linkLauncherSlot.set(std::move(service));
+}
+
+std::shared_ptr<LinkLauncher> PlatformServices::linkLauncher()
+{
+    return linkLauncherSlot.get();
+}
+
+QStringList PlatformServices::registered()
+{
+    return registrations;
+}
+
+void PlatformServices::clear()
+{
+    registrations.clear();
+    credentialStoreSlot.clear();
+    preferenceStoreSlot.clear();
+    linkLauncherSlot.clear();
+}

@@ -1,0 +1,70 @@
+#include "main.h"
+
+#include "l10n/app_localizations.h"
+#include "network/push_notification_service.h"
+#include "network/session_expiry.h"
+#include "route/account_sync_gate.h"
+#include "route/root_coordinator.h"
+#include "route/route_generator.h"
+#include "theme/app_theme.h"
+#include "toolkit/navigator.h"
+#include "toolkit/provider.h"
+#include "toolkit/uncaught_errors.h"
+#include "utils/crash_reporter.h"
+#include "utils/logger.h"
+#include "widgets/custom_toast.h"
+#include "widgets/dialog_builder.h"
+
+#include <QVBoxLayout>
+
+ZarvoApplication::ZarvoApplication(const QString& initialRoute)
+    : m_logger(std::make_unique<Logger>()),
+      m_container(std::make_unique<ProviderContainer>(m_logger.get())),
+      m_routes(std::make_unique<RouteGenerator>(*m_container))
+{
+    AppTheme::install();
+    AppLocalizations::installSystemLanguage();
+
+    m_window = std::make_unique<QWidget>();
+    m_window->setObjectName(QStringLiteral("rootWindow"));
+    m_window->setWindowTitle(QStringLiteral("ZARVO"));
+
+    auto navigator = std::make_unique<Navigator>(m_routes->pageFactory());
+    navigator->setObjectName(QStringLiteral("rootNavigator"));
+    m_navigator = navigator.get();
+    // One gate above the whole stack refreshes the account on start and on return.
+    auto* gate = new AccountSyncGate(*m_container, std::move(navigator), m_window.get());
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(gate);
+
+    Navigator::setRoot(m_navigator);
+    m_container->set(sessionDialogPresenterProvider, std::make_shared<WindowSessionDialog>(m_window.get()));
+    new RootCoordinator(*m_container, m_window.get(), m_navigator);
+
+    const RouteDescription start = m_routes->generateInitialRoutes(initialRoute).constFirst();
+    m_navigator->pushNamed(start.name, start.screenArgument);
+}
+
+ZarvoApplication::~ZarvoApplication()
+{
+    if (Navigator::root() == m_navigator)
+        Navigator::setRoot(nullptr);
+    // The window (and every page watching the container) goes before the container.
+    m_window.reset();
+}
+
+std::unique_ptr<ZarvoApplication> startApplication(const QStringList& arguments)
+{
+    // Whatever nobody caught is recorded as fatal; the program keeps running.
+    setUncaughtErrorHandler([](const QString& error, const QString& stack) {
+        CrashReporter::recordError(error, stack, std::nullopt, true);
+    });
+    CrashReporter::init();
+    // Portrait orientation is a phone's concern: a desktop window has none to ask for.
+    const QString startLink = arguments.isEmpty() ? QStringLiteral("/") : arguments.constFirst();
+    auto application = std::make_unique<ZarvoApplication>(startLink);
+    if (firebaseReady())
+        FirebaseNotificationService::init(application->container());
+    return application;
+}

@@ -1,0 +1,217 @@
+#include "route/route_table.h"
+
+#include "models/auth_args.h"
+#include "models/content_page_type.h"
+#include "models/discovery_route_args.h"
+#include "models/membership_route_args.h"
+#include "models/staff/staff_copy.h"
+#include "models/staff/staff_places.h"
+#include "models/staff/staff_route_args.h"
+#include "route/deep_link_target.h"
+#include "route/placeholder_page.h"
+#include "route/route_names.h"
+#include "toolkit/provider.h"
+#include "views/login/login_screen.h"
+#include "views/profile/change_password_screen.h"
+#include "views/splash/splash_screen.h"
+
+#include <QHash>
+
+namespace {
+
+template <class T>
+std::optional<T> optionalArgument(const QVariant& argument)
+{
+    return argument.metaType() == QMetaType::fromType<T>() ? std::optional<T>(argument.value<T>()) : std::nullopt;
+}
+
+template <class Screen>
+QString classNameOf()
+{
+    return QString::fromLatin1(Screen::staticMetaObject.className());
+}
+
+// A built screen that takes only the container; its argument is ignored.
+template <class Screen>
+RouteRow screen(const QString& name)
+{
+    return RouteRow{.name = name,
+                    .screen = classNameOf<Screen>(),
+                    .build = [](ProviderContainer& container, const QVariant&) -> std::unique_ptr<QWidget> {
+                        return std::make_unique<Screen>(container);
+                    }};
+}
+
+// A built screen that takes the container and an Argument, checked by rule.
+template <class Screen, class Argument>
+RouteRow screen(const QString& name, ArgumentRule rule, Argument defaultArgument = Argument())
+{
+    return RouteRow{.name = name,
+                    .screen = classNameOf<Screen>(),
+                    .rule = rule,
+                    .argumentType = QMetaType::fromType<Argument>(),
+                    .defaultArgument = rule == ArgumentRule::Defaulted ? QVariant::fromValue(defaultArgument) : QVariant(),
+                    .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
+                        return std::make_unique<Screen>(container, argument.value<Argument>());
+                    }};
+}
+
+std::unique_ptr<QWidget> placeholderPage(const QString& screenName)
+{
+    return std::make_unique<PlaceholderPage>(screenName);
+}
+
+// A screen not built yet, whose argument is not looked at or not typed.
+RouteRow placeholder(const QString& name, const char* screenName, ArgumentRule rule = ArgumentRule::Ignored)
+{
+    const QString screenText = QString::fromLatin1(screenName);
+    return RouteRow{.name = name,
+                    .screen = screenText,
+                    .rule = rule,
+                    .build = [screenText](ProviderContainer&, const QVariant&) { return placeholderPage(screenText); },
+                    .placeholder = true};
+}
+
+// A screen not built yet whose argument is an Argument, checked by rule.
+template <class Argument>
+RouteRow placeholder(const QString& name, const char* screenName, ArgumentRule rule,
+                     Argument defaultArgument = Argument())
+{
+    RouteRow row = placeholder(name, screenName, rule);
+    row.argumentType = QMetaType::fromType<Argument>();
+    if (rule == ArgumentRule::Defaulted)
+        row.defaultArgument = QVariant::fromValue(defaultArgument);
+    return row;
+}
+
+// An integer passes unchanged; anything else is read through its text form, the way a
+// link or a number typed as text arrives. A decimal never names an id.
+std::optional<qint64> identifierOf(const QVariant& argument)
+{
+    switch (argument.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return argument.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::UnknownType:
+        return std::nullopt;
+    default:
+        break;
+    }
+    bool ok = false;
+    const qint64 id = argument.toString().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QList<RouteRow> makeTable()
+{
+    using R = ArgumentRule;
+    using N = RouteNames;
+    RouteRow splash{.name = N::splash,
+                    .screen = classNameOf<SplashScreen>(),
+                    .rule = R::Splash,
+                    .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
+                        return std::make_unique<SplashScreen>(container, optionalArgument<AuthArgs>(argument),
+                                                              optionalArgument<DeepLinkTarget>(argument));
+                    }};
+    // The staff area is not built yet: its stand-in shows who arrived.
+    RouteRow staffHome = placeholder(N::staffHome, "StaffShellScreen");
+    staffHome.build = [](ProviderContainer& container, const QVariant&) -> std::unique_ptr<QWidget> {
+        auto page = std::make_unique<PlaceholderPage>(QStringLiteral("StaffShellScreen"));
+        page->showSignedInUser(container);
+        return page;
+    };
+
+    return {
+        splash,
+        placeholder(N::onboarding, "OnboardingScreen"),
+        screen<LoginScreen, AuthArgs>(N::login, R::Defaulted),
+        placeholder<AuthArgs>(N::registration, "RegisterScreen", R::Defaulted),
+        placeholder<AuthArgs>(N::verifyEmail, "EmailVerificationScreen", R::Defaulted),
+        placeholder<AuthArgs>(N::forgotPassword, "ForgotPasswordScreen", R::Defaulted),
+        placeholder<AuthArgs>(N::resetPassword, "ResetPasswordScreen", R::Defaulted),
+        screen<ChangePasswordScreen>(N::changePassword),
+        placeholder(N::home, "MainShellScreen"),
+        placeholder(N::libraryDirectory, "LibraryDirectoryScreen"),
+        placeholder<QString>(N::areaSelection, "AreaSelectionScreen", R::OrNone),
+        placeholder(N::locationUnavailable, "LocationUnavailableScreen"),
+        placeholder<FeedbackArgs>(N::feedback, "FeedbackScreen", R::Defaulted),
+        placeholder<ContentPageType>(N::contentPage, "ContentPageScreen", R::Defaulted, ContentPageType::About),
+        placeholder(N::libraryDetail, "LibraryDetailScreen", R::Identifier),
+        placeholder(N::bookDetail, "BookDetailScreen", R::AnyValue),
+        placeholder<BooksArgs>(N::books, "BooksScreen", R::Defaulted),
+        placeholder(N::marketplace, "MarketplaceScreen"),
+        placeholder(N::marketplaceListing, "ListingDetailScreen", R::Identifier),
+        placeholder(N::requestOwner, "RequestOwnerScreen"),
+        placeholder(N::eventDetail, "EventDetailScreen", R::Identifier),
+        placeholder(N::myRegistrations, "MyRegistrationsScreen"),
+        placeholder(N::notifications, "NotificationsScreen"),
+        placeholder<MembershipCardArgs>(N::membershipCard, "MembershipCardScreen", R::Required),
+        placeholder<SubscribeArgs>(N::subscribe, "SubscribeScreen", R::Required),
+        staffHome,
+        placeholder(N::staffProfile, "StaffProfileScreen"),
+        placeholder(N::staffLibraryDetail, "StaffLibraryDetailScreen", R::Identifier),
+        placeholder<StaffManagedLibrary>(N::staffLibraryForm, "StaffLibraryFormScreen", R::OrNone),
+        placeholder<StaffRoomArgs>(N::staffRoom, "StaffRoomScreen", R::Required),
+        placeholder<StaffPlaceFormArgs>(N::staffPlaceForm, "StaffPlaceFormScreen", R::Required),
+        placeholder(N::staffRevenue, "StaffRevenueScreen"),
+        placeholder(N::staffSendNotification, "StaffSendNotificationScreen"),
+        placeholder<StaffScanArgs>(N::staffScan, "StaffScanScreen", R::Defaulted),
+        placeholder<StaffCopyArgs>(N::staffCopy, "StaffCopyScreen", R::Required),
+        placeholder<StaffCopy>(N::staffIssue, "StaffIssueScreen", R::Required),
+        placeholder(N::staffAddCopy, "StaffAddCopyScreen"),
+        placeholder(N::staffMembers, "StaffMembersScreen"),
+    };
+}
+
+}  // namespace
+
+std::optional<QVariant> RouteRow::screenArgument(const QVariant& argument) const
+{
+    switch (rule) {
+    case ArgumentRule::Ignored:
+        return QVariant();
+    case ArgumentRule::Defaulted:
+        return argument.metaType() == argumentType ? argument : defaultArgument;
+    case ArgumentRule::Required:
+        if (argument.metaType() == argumentType)
+            return argument;
+        return std::nullopt;
+    case ArgumentRule::OrNone:
+        return argument.metaType() == argumentType ? argument : QVariant();
+    case ArgumentRule::Identifier:
+        if (const auto id = identifierOf(argument))
+            return QVariant::fromValue(*id);
+        return std::nullopt;
+    case ArgumentRule::AnyValue:
+        if (!argument.isValid() || argument.isNull())
+            return std::nullopt;
+        return QVariant(argument.toString());
+    case ArgumentRule::Splash:
+        if (argument.metaType() == QMetaType::fromType<AuthArgs>()
+            || argument.metaType() == QMetaType::fromType<DeepLinkTarget>())
+            return argument;
+        return QVariant();
+    }
+    return std::nullopt;
+}
+
+const QList<RouteRow>& routeTable()
+{
+    static const QList<RouteRow> table = makeTable();
+    return table;
+}
+
+const RouteRow* findRoute(const QString& name)
+{
+    static const QHash<QString, const RouteRow*> byName = [] {
+        QHash<QString, const RouteRow*> index;
+        for (const RouteRow& row : routeTable())
+            index.insert(row.name, &row);
+        return index;
+    }();
+    return byName.value(name, nullptr);
+}

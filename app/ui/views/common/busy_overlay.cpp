@@ -1,0 +1,21 @@
+#include "views/common/busy_overlay.h"
+
+#include "providers/account_state.h"
+#include "providers/membership_activity_state.h"
+#include "providers/owner_application_state.h"
+#include "providers/sign_in_state.h"
+#include "widgets/loading_widget.h"
+
+LoadingWidget* addBusyOverlay(ProviderContainer& container, QWidget* screen)
+{
+    auto* overlay = new LoadingWidget(screen);
+    // In this order; the notifiers of home, events, the directory, area selection,
+    // registration, e-mail verification, password recovery and event registration join
+    // here as they are built.
+    overlay->watch(container, apiAuthNotifierProvider);
+    overlay->watch(container, apiMyBooksNotifierProvider);
+    overlay->watch(container, apiMyLibrariesNotifierProvider);
+    overlay->watch(container, apiProfileNotifierProvider);
+    overlay->watch(container, apiRequestOwnerNotifierProvider);
+    return overlay;
+}

@@ -1,0 +1,108 @@
+#include "views/login/rise_in.h"
+
+#include "toolkit/uncaught_errors.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QGraphicsEffect>
+#include <QPainter>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace {
+
+constexpr int riseMs = 520;
+constexpr qreal riseDistance = 18;  // logical pixels, the same on every window
+
+// Ease-out cubic: the cubic Bézier through (0.215, 0.61) and (0.355, 1).
+QEasingCurve easeOutCubic()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+// Draws the widget faded and lowered by the remaining part of the rise.
+class RiseEffect : public QGraphicsEffect
+{
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+    void setProgress(qreal progress)
+    {
+        m_progress = progress;
+        update();
+    }
+
+protected:
+    QRectF boundingRectFor(const QRectF& rect) const override { return rect.adjusted(0, 0, 0, riseDistance); }
+
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        painter->setOpacity(m_progress);
+        painter->drawPixmap(QPointF(offset) + QPointF(0, (1.0 - m_progress) * riseDistance), pixmap);
+    }
+
+private:
+    qreal m_progress = 0;
+};
+
+// Starts the rise on the child's first show and removes the effect once it is done.
+class RiseStarter : public QObject
+{
+public:
+    RiseStarter(QWidget* child, int delayMs) : QObject(child), m_child(child), m_delayMs(delayMs)
+    {
+        m_effect = new RiseEffect(child);
+        child->setGraphicsEffect(m_effect);
+        child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return runGuarded("RiseIn::eventFilter", [&] {
+            if (watched == m_child && event->type() == QEvent::Show) {
+                m_child->removeEventFilter(this);
+                start();
+            }
+            return QObject::eventFilter(watched, event);
+        }, false);
+    }
+
+private:
+    void start()
+    {
+        const int total = m_delayMs + riseMs;
+        auto* animation = new QVariantAnimation(this);
+        animation->setDuration(total);
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        connect(animation, &QVariantAnimation::valueChanged, this,
+                guarded("RiseIn progress", [this, total](const QVariant& value) {
+                    const qreal elapsed = value.toReal() * total - m_delayMs;
+                    if (m_effect)
+                        m_effect->setProgress(m_curve.valueForProgress(qBound(0.0, elapsed / riseMs, 1.0)));
+                }));
+        connect(animation, &QVariantAnimation::finished, this, guarded("RiseIn finished", [this] {
+            m_child->setGraphicsEffect(nullptr);
+            deleteLater();
+        }));
+        animation->start();
+    }
+
+    QWidget* m_child;
+    QPointer<RiseEffect> m_effect;
+    const int m_delayMs;
+    const QEasingCurve m_curve = easeOutCubic();
+};
+
+}  // namespace
+
+void riseIn(QWidget* child, int delayMs)
+{
+    new RiseStarter(child, delayMs);
+}

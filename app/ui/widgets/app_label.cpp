@@ -1,0 +1,342 @@
+#include "widgets/app_label.h"
+
+#include "theme/app_fonts.h"
+#include "toolkit/uncaught_errors.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+#include <QStyle>
+#include <QTextOption>
+#include <cmath>
+
+namespace {
+
+constexpr qreal unconstrained = 1e6;
+
+// The box around the glyphs a line draws (their ink), in the layout's coordinates.
+QRectF inkOf(const QTextLine& line)
+{
+    QRectF ink;
+    for (const QGlyphRun& run : line.glyphRuns())
+    {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    return ink;
+}
+
+bool isUrduLine(const QTextLayout& layout, const QTextLine& line)
+{
+    return AppFonts::hasUrduText(QStringView(layout.text()).mid(line.textStart(), line.textLength()));
+}
+
+} // namespace
+
+qreal lineBoxHeight(const TextStyle& style)
+{
+    const QFontMetricsF metrics(style.font);
+    const qreal natural = metrics.ascent() + metrics.descent();
+    return style.height ? qMax(*style.height * style.fontSize, natural) : natural;
+}
+
+qreal oneLinePadding(qreal englishPadding, qreal textHeight, const TextStyle& style)
+{
+    return qMax(0.0, englishPadding - (textHeight - lineBoxHeight(style)) / 2);
+}
+
+TextBlock::TextBlock(const QString& text, const TextStyle& style, const Options& options)
+    : m_text(text), m_style(style), m_options(options)
+{
+    if (!m_options.wrap)
+        m_options.maxLines = 1;
+    // Line breaks in the text start new lines (or become spaces on one line).
+    m_text.replace(QLatin1Char('\n'), m_options.wrap ? QChar(QChar::LineSeparator) : QChar(QLatin1Char(' ')));
+}
+
+TextBlock::~TextBlock() = default;
+
+std::unique_ptr<QTextLayout> TextBlock::makeLayout(const QString& text, bool withTrailing) const
+{
+    const QString full = withTrailing ? text + m_options.trailingText : text;
+    auto layout = std::make_unique<QTextLayout>(full, m_style.font);
+    QTextOption option(QStyle::visualAlignment(m_options.direction, m_options.alignment & Qt::AlignHorizontal_Mask));
+    option.setTextDirection(m_options.direction);
+    option.setWrapMode(m_options.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    if (withTrailing && !m_options.trailingText.isEmpty())
+    {
+        QTextLayout::FormatRange trailing;
+        trailing.start = int(text.size());
+        trailing.length = int(m_options.trailingText.size());
+        trailing.format.setForeground(m_options.trailingColor);
+        layout->setFormats({trailing});
+    }
+    return layout;
+}
+
+// Sets the line's width and place; returns the height of its line box. With a line
+// height, every line gets that box, unless the Nastaliq face of Urdu text needs more.
+qreal TextBlock::placeLine(QTextLayout& layout, QTextLine& line, qreal width, qreal top) const
+{
+    line.setLineWidth(width);
+    qreal ascent = line.ascent();
+    qreal descent = line.descent();
+    if (isUrduLine(layout, line))
+    {
+        const QFontMetricsF urdu = AppFonts::urduMetrics(m_style.font);
+        ascent = qMax(ascent, urdu.ascent());
+        descent = qMax(descent, urdu.descent());
+    }
+    const qreal natural = ascent + descent;
+    const qreal box = m_style.height ? qMax(*m_style.height * m_style.fontSize, natural) : natural;
+    const qreal baseline = top + (box - natural) / 2 + ascent;
+    line.setPosition(QPointF(0, baseline - line.ascent()));
+    return box;
+}
+
+void TextBlock::layout(qreal width)
+{
+    m_lines.clear();
+    m_elidedLine.reset();
+    m_body = makeLayout(m_text, true);
+
+    if (width < 0)
+    {
+        // Unconstrained: as wide as the widest line.
+        QTextLayout probe(m_text + m_options.trailingText, m_style.font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        probe.setTextOption(option);
+        probe.beginLayout();
+        qreal widest = 0;
+        for (QTextLine line = probe.createLine(); line.isValid(); line = probe.createLine())
+        {
+            line.setLineWidth(unconstrained);
+            widest = qMax(widest, line.naturalTextWidth());
+        }
+        probe.endLayout();
+        width = std::ceil(widest);
+    }
+
+    const qsizetype fullLength = m_text.size() + m_options.trailingText.size();
+    qreal top = 0;
+    qreal widest = 0;
+    int cutAt = -1;
+    m_body->beginLayout();
+    for (QTextLine line = m_body->createLine(); line.isValid(); line = m_body->createLine())
+    {
+        const qreal box = placeLine(*m_body, line, width, top);
+        const bool lastAllowed = m_options.maxLines > 0 && int(m_lines.size()) + 1 == m_options.maxLines;
+        const bool textRemains = line.textStart() + line.textLength() < fullLength;
+        const bool tooWide = line.naturalTextWidth() > width + 0.5;
+        if (lastAllowed && (textRemains || tooWide))
+        {
+            cutAt = line.textStart();
+            break;
+        }
+        m_lines.push_back({m_body.get(), line.lineNumber(), top, top + box});
+        widest = qMax(widest, line.naturalTextWidth());
+        top += box;
+    }
+    m_body->endLayout();
+
+    if (cutAt >= 0)
+    {
+        QString rest = (m_text + m_options.trailingText).mid(cutAt);
+        rest.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
+        const QString elided = QFontMetricsF(m_style.font).elidedText(rest, Qt::ElideRight, width);
+        m_elidedLine = makeLayout(elided, false);
+        m_elidedLine->beginLayout();
+        QTextLine line = m_elidedLine->createLine();
+        const qreal box = placeLine(*m_elidedLine, line, width, top);
+        widest = qMax(widest, line.naturalTextWidth());
+        m_elidedLine->endLayout();
+        m_lines.push_back({m_elidedLine.get(), 0, top, top + box});
+        top += box;
+    }
+    m_size = QSizeF(widest, top);
+    m_firstLineCentre = top / 2;
+    if (m_lines.empty())
+        return;
+
+    // The block ends where its first and last lines need it to.
+    const auto [firstTop, firstBottom] = endLineExtent(m_lines.front());
+    const qreal blockTop = firstTop;
+    const qreal blockBottom = endLineExtent(m_lines.back()).second;
+    for (const Line& line : m_lines)
+    {
+        QTextLine textLine = line.layout->lineAt(line.index);
+        textLine.setPosition(textLine.position() - QPointF(0, blockTop));
+    }
+    m_size.setHeight(blockBottom - blockTop);
+    m_firstLineCentre = (firstTop + firstBottom) / 2 - blockTop;
+}
+
+// A line of English keeps its box. A line of Urdu is set by its glyphs: centred on
+// them, a pixel of air around them, and never shorter than a line of English.
+std::pair<qreal, qreal> TextBlock::endLineExtent(const Line& line) const
+{
+    const QTextLine textLine = line.layout->lineAt(line.index);
+    if (!isUrduLine(*line.layout, textLine))
+        return {line.top, line.bottom};
+    const QRectF ink = inkOf(textLine);
+    if (ink.isEmpty())
+        return {line.top, line.bottom};
+    const qreal centre = ink.center().y();
+    const qreal half = qMax(lineBoxHeight(m_style), ink.height() + 2) / 2;
+    return {centre - half, centre + half};
+}
+
+QStringList TextBlock::lineTexts() const
+{
+    QStringList texts;
+    for (const Line& line : m_lines)
+    {
+        const QTextLine textLine = line.layout->lineAt(line.index);
+        QString text = line.layout->text().mid(textLine.textStart(), textLine.textLength());
+        text.remove(QChar(QChar::LineSeparator));
+        texts << text.trimmed();
+    }
+    return texts;
+}
+
+void TextBlock::draw(QPainter& painter, const QPointF& topLeft) const
+{
+    painter.save();
+    painter.setPen(m_style.color);
+    for (const Line& line : m_lines)
+        line.layout->lineAt(line.index).draw(&painter, topLeft);
+    painter.restore();
+}
+
+AppLabel::AppLabel(QWidget* parent) : AppLabel(QString(), appTextStyle(14), parent)
+{
+}
+
+AppLabel::AppLabel(const QString& text, const TextStyle& style, QWidget* parent)
+    : QLabel(parent), m_style(style)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(style.font);
+    setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+}
+
+void AppLabel::setMaxLines(int lines)
+{
+    m_maxLines = qMax(0, lines);
+    updateGeometry();
+    update();
+}
+
+void AppLabel::setTrailingText(const QString& text, const QColor& color)
+{
+    m_trailingText = text;
+    m_trailingColor = color;
+    updateGeometry();
+    update();
+}
+
+std::unique_ptr<TextBlock> AppLabel::makeBlock(qreal width) const
+{
+    TextBlock::Options options;
+    options.wrap = wordWrap();
+    options.maxLines = m_maxLines;
+    options.alignment = alignment();
+    options.direction = layoutDirection();
+    options.trailingText = m_trailingText;
+    options.trailingColor = m_trailingColor;
+    auto block = std::make_unique<TextBlock>(text(), m_style, options);
+    block->layout(width);
+    return block;
+}
+
+QSize AppLabel::withMargins(QSizeF size) const
+{
+    const QMargins margins = contentsMargins();
+    return QSize(int(std::ceil(size.width())) + margins.left() + margins.right(),
+                 int(std::ceil(size.height())) + margins.top() + margins.bottom());
+}
+
+QStringList AppLabel::visibleLines() const
+{
+    return makeBlock(contentsRect().width())->lineTexts();
+}
+
+QSize AppLabel::sizeHint() const
+{
+    QSizeF natural = makeBlock(-1)->size();
+    // A pixel of slack: shaping with fallback fonts can measure a fraction wider later,
+    // which would wrap the last word at exactly the natural width.
+    natural.rwidth() += 1;
+    if (text().isEmpty() && m_trailingText.isEmpty())
+        natural.setHeight(QFontMetricsF(m_style.font).height());
+    return withMargins(natural);
+}
+
+QSize AppLabel::minimumSizeHint() const
+{
+    const QSize natural = sizeHint();
+    const QFontMetricsF metrics(m_style.font);
+    // Without wrap the label can shrink to an ellipsis; with wrap, to a few characters.
+    const int narrowest = int(std::ceil(wordWrap() ? metrics.averageCharWidth() * 6 : metrics.horizontalAdvance(QChar(0x2026))));
+    const int width = qMin(natural.width(), narrowest + contentsMargins().left() + contentsMargins().right());
+    // Layouts ask heightForWidth for the real height; a minimum taken at the narrowest
+    // width would make every column that holds the label needlessly tall.
+    return QSize(width, natural.height());
+}
+
+bool AppLabel::hasHeightForWidth() const
+{
+    return wordWrap();
+}
+
+int AppLabel::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const QSizeF size = makeBlock(width - margins.left() - margins.right())->size();
+    return withMargins(size).height();
+}
+
+qreal AppLabel::firstLineCentre() const
+{
+    const auto block = makeBlock(contentsRect().width());
+    return blockTop(*block) + block->firstLineCentre();
+}
+
+// Where the block starts in the label, by the vertical alignment.
+qreal AppLabel::blockTop(const TextBlock& block) const
+{
+    const QRect area = contentsRect();
+    const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
+    if (vertical & Qt::AlignVCenter)
+        return area.top() + (area.height() - block.size().height()) / 2;
+    if (vertical & Qt::AlignBottom)
+        return area.top() + area.height() - block.size().height();
+    return area.top();
+}
+
+void AppLabel::paintEvent(QPaintEvent*)
+{
+    runGuarded("AppLabel::paintEvent", [&] {
+        const QRect area = contentsRect();
+        const auto block = makeBlock(area.width());
+        QPainter painter(this);
+        block->draw(painter, QPointF(area.left(), blockTop(*block)));
+    });
+}
+
+void AppLabel::changeEvent(QEvent* event)
+{
+    runGuarded("AppLabel::changeEvent", [&] {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            update();
+        QLabel::changeEvent(event);
+    });
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "theme/app_icons.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+// The four colourings of a PillBadge, in this order.
+enum class PillTone
+{
+    Sage,
+    Dark,
+    Amber,
+    Outline,
+};
+
+// "PillTone." followed by the member's name.
+QString toString(PillTone tone);
+
+struct PillToneLook
+{
+    QColor fill;
+    QColor foreground;   // text and icon
+    QColor border;       // invalid: none
+};
+
+PillToneLook pillToneLook(PillTone tone);
+
+struct PillBadgeOptions
+{
+    std::optional<AppIcon> icon = std::nullopt;
+    bool compact = false;  // the smaller size of field badges
+};
+
+// A rounded badge as narrow as its content: statuses, counts, field badges.
+class PillBadge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PillBadge(const QString& text, PillTone tone, QWidget* parent = nullptr);
+    PillBadge(const QString& text, PillTone tone, const PillBadgeOptions& options, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    PillTone tone() const { return m_tone; }
+    qreal iconSize() const;
+    qreal fontSize() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    PillTone m_tone;
+    PillBadgeOptions m_options;
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "toolkit/uncaught_errors.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+// Enter, Return or Space: the keys that activate a control.
+inline bool isActivationKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+// What every pressable control of the kit shares: the pointing-hand cursor, Enter and
+// Space to activate, and the tint that shows it hovered, focused from the keyboard or
+// pressed. Button is QAbstractButton or one of its stock subclasses.
+template <class Button>
+class KitInteraction : public Button
+{
+public:
+    explicit KitInteraction(QWidget* parent = nullptr) : Button(parent)
+    {
+        this->setFocusPolicy(Qt::StrongFocus);
+        this->setAttribute(Qt::WA_Hover);
+        this->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    // Sets the visible label. It is drawn as written: an "&" stays an "&" and makes no
+    // keyboard mnemonic. Unless the screen named the control otherwise, it is also the
+    // name assistive technology reads.
+    void setLabelText(const QString& label)
+    {
+        const QString name = this->accessibleName();
+        const bool namedByLabel = name.isEmpty() || name == this->text();
+        this->setText(label);
+        this->setShortcut(QKeySequence());
+        if (namedByLabel)
+            this->setAccessibleName(label);
+    }
+
+    // Opacity of the tint drawn over the control in its foreground colour.
+    qreal stateLayerOpacity() const
+    {
+        if (!this->isEnabled())
+            return 0.0;
+        if (this->isDown())
+            return 0.10;
+        if (m_keyboardFocus && this->hasFocus())
+            return 0.10;
+        if (this->underMouse())
+            return 0.08;
+        return 0.0;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        runGuarded("KitInteraction::keyPressEvent", [&] {
+            const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+            if (enter && !event->isAutoRepeat() && this->isEnabled())
+            {
+                this->click();
+                event->accept();
+                return;
+            }
+            Button::keyPressEvent(event);
+        });
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        runGuarded("KitInteraction::focusInEvent", [&] {
+            // Clicks and window activation give focus too; only keyboard travel shows it.
+            const Qt::FocusReason reason = event->reason();
+            m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                              reason == Qt::ShortcutFocusReason;
+            Button::focusInEvent(event);
+            this->update();
+        });
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        runGuarded("KitInteraction::focusOutEvent", [&] {
+            m_keyboardFocus = false;
+            Button::focusOutEvent(event);
+            this->update();
+        });
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        runGuarded("KitInteraction::changeEvent", [&] {
+            if (event->type() == QEvent::EnabledChange)
+                this->setCursor(this->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            Button::changeEvent(event);
+        });
+    }
+
+private:
+    bool m_keyboardFocus = false;
+};

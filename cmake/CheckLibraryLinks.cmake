@@ -1,0 +1,17 @@
+# cmake -DLIBRARY=<file> -DFORBIDDEN=<regex> -P CheckLibraryLinks.cmake
+# Fails when the shared library needs a library whose name matches FORBIDDEN.
+execute_process(COMMAND readelf --dynamic ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cannot read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]]*\\]" needed "${dynamic}")
+foreach(entry ${needed})
+  if(entry MATCHES "${FORBIDDEN}")
+    message(FATAL_ERROR "${LIBRARY} links ${entry}")
+  endif()
+endforeach()
+list(LENGTH needed count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${LIBRARY} lists no libraries: the check reads nothing")
+endif()
+message(STATUS "${LIBRARY}: ${count} libraries, none matching ${FORBIDDEN}")

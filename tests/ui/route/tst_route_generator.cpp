@@ -1,0 +1,207 @@
+#include <QtTest>
+
+#include "models/auth_args.h"
+#include "models/content_page_type.h"
+#include "models/staff/staff_copy.h"
+#include "models/staff/staff_route_args.h"
+#include "route/deep_link_target.h"
+#include "route/desktop_auth_frame.h"
+#include "route/error_page.h"
+#include "route/placeholder_page.h"
+#include "route/route_generator.h"
+#include "route/route_table.h"
+#include "support/fake_platform_services.h"
+#include "toolkit/provider.h"
+#include "views/desktop/desktop_staff_only_screen.h"
+#include "widgets/app_label.h"
+
+using Kind = RouteDescription::Kind;
+Q_DECLARE_METATYPE(RouteDescription::Kind)
+
+class TestRouteGenerator : public QObject
+{
+    Q_OBJECT
+    FakePlatformServices services;
+
+    // An argument the row takes: an instance of its type, an id, or any text.
+    static QVariant acceptedArgument(const RouteRow& row)
+    {
+        switch (row.rule) {
+        case ArgumentRule::Identifier:
+            return QVariant(7);
+        case ArgumentRule::AnyValue:
+            return QVariant(QStringLiteral("7"));
+        default:
+            return row.argumentType.isValid() ? QVariant(row.argumentType) : QVariant();
+        }
+    }
+
+    ProviderContainer container;
+    RouteGenerator routes{container};
+
+private Q_SLOTS:
+    void table_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("argument");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("recordedName");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QVariant>("screenArgument");
+        QTest::addColumn<bool>("framed");
+
+        const QVariant none;
+        QTest::newRow("library id integer") << "/library_detail" << QVariant(12) << Kind::Screen << "/library_detail"
+                                            << "LibraryDetailScreen" << QVariant(qint64(12)) << false;
+        QTest::newRow("library id text") << "/library_detail" << QVariant(QStringLiteral("12")) << Kind::Screen
+                                         << "/library_detail" << "LibraryDetailScreen" << QVariant(qint64(12)) << false;
+        QTest::newRow("library id letters") << "/library_detail" << QVariant(QStringLiteral("abc")) << Kind::Error << ""
+                                            << "" << none << false;
+        QTest::newRow("library id decimal") << "/library_detail" << QVariant(12.5) << Kind::Error << "" << "" << none << false;
+        QTest::newRow("library id missing") << "/library_detail" << none << Kind::Error << "" << "" << none << false;
+        QTest::newRow("book id integer becomes text") << "/book_detail" << QVariant(42) << Kind::Screen << "/book_detail"
+                                                      << "BookDetailScreen" << QVariant(QStringLiteral("42")) << false;
+        QTest::newRow("book id missing") << "/book_detail" << none << Kind::Error << "" << "" << none << false;
+        QTest::newRow("issue needs a copy") << "/staff_issue" << QVariant(7) << Kind::Error << "" << "" << none << false;
+        QTest::newRow("issue with a copy") << "/staff_issue" << QVariant::fromValue(StaffCopy{}) << Kind::Screen
+                                           << "/staff_issue" << "StaffIssueScreen" << QVariant::fromValue(StaffCopy{}) << false;
+        for (const char* required : {"/membership_card", "/subscribe", "/staff_room", "/staff_place_form", "/staff_copy"})
+            QTest::newRow(required) << required << none << Kind::Error << "" << "" << none << false;
+        QTest::newRow("content page from text is about")
+            << "/content_page" << QVariant(QStringLiteral("terms")) << Kind::Screen << "/content_page" << "ContentPageScreen"
+            << QVariant::fromValue(ContentPageType::About) << false;
+        QTest::newRow("scan without argument") << "/staff_scan" << none << Kind::Screen << "/staff_scan" << "StaffScanScreen"
+                                               << QVariant::fromValue(StaffScanArgs{}) << false;
+        QTest::newRow("area text") << "/area_selection" << QVariant(QStringLiteral("Lahore")) << Kind::Screen
+                                   << "/area_selection" << "AreaSelectionScreen" << QVariant(QStringLiteral("Lahore")) << false;
+        QTest::newRow("area other kind") << "/area_selection" << QVariant(3) << Kind::Screen << "/area_selection"
+                                         << "AreaSelectionScreen" << none << false;
+        QTest::newRow("login framed with default args") << "/login" << none << Kind::Screen << "/login" << "LoginScreen"
+                                                        << QVariant::fromValue(AuthArgs{}) << true;
+        QTest::newRow("password change ignores an argument") << "/change_password" << QVariant(true) << Kind::Screen
+                                                             << "/change_password" << "ChangePasswordScreen" << none
+                                                             << false;
+        QTest::newRow("staff home never framed") << "/staff_home" << none << Kind::Screen << "/staff_home"
+                                                 << "StaffShellScreen" << none << false;
+        for (const char* readerEntry : {"/home", "/onboarding", "/register"})
+            QTest::newRow(readerEntry) << readerEntry << QVariant(5) << Kind::Screen << "/desktop_staff_only"
+                                       << "DesktopStaffOnlyScreen" << none << true;
+        QTest::newRow("notice by name is no route") << "/desktop_staff_only" << none << Kind::Error << "" << "" << none << false;
+        QTest::newRow("names are case-sensitive") << "/Login" << none << Kind::Error << "" << "" << none << false;
+        QTest::newRow("events link") << "/events" << none << Kind::PublicLink << "" << "" << QVariant::fromValue(DeepLinkTarget{DeepLinkKind::Events}) << false;
+        AuthArgs reset;
+        reset.token = QStringLiteral("abc");
+        reset.email = QStringLiteral("a@b.pk");
+        QTest::newRow("reset link") << "/reset-password/abc?email=a%40b.pk" << none << Kind::ResetLink << "/reset_password"
+                                    << "" << QVariant::fromValue(reset) << true;
+    }
+
+    void table()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, argument);
+        QFETCH(Kind, kind);
+        QFETCH(QString, recordedName);
+        QFETCH(QString, screen);
+        QFETCH(QVariant, screenArgument);
+        QFETCH(bool, framed);
+
+        const RouteDescription route = routes.generateRoute({name, argument});
+        QCOMPARE(route.kind, kind);
+        QCOMPARE(route.name, recordedName);
+        QCOMPARE(route.framed, framed);
+        if (kind == Kind::Error) {
+            QCOMPARE(route.errorText, QStringLiteral("No route defined for \"%1\"").arg(name));
+            return;
+        }
+        QCOMPARE(route.screen, screen);
+        QCOMPARE(route.screenArgument, screenArgument);
+    }
+
+    void initialRouteIsAlwaysTheSplash_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("argumentType");
+        QTest::newRow("plain start") << "/" << int(QMetaType::UnknownType);
+        QTest::newRow("reset link") << "https://zarvo.app/reset-password/tok" << QMetaType::fromType<AuthArgs>().id();
+        QTest::newRow("public link") << "/explore/events/5" << QMetaType::fromType<DeepLinkTarget>().id();
+    }
+
+    void initialRouteIsAlwaysTheSplash()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, argumentType);
+        const QList<RouteDescription> initial = routes.generateInitialRoutes(link);
+        QCOMPARE(initial.size(), 1);
+        QCOMPARE(initial.first().name, QStringLiteral("/"));
+        QCOMPARE(initial.first().screen, QStringLiteral("SplashScreen"));
+        QCOMPARE(initial.first().screenArgument.metaType().id(), argumentType);
+    }
+
+    // Every row of the table opens its own screen, or, while the screen is not built,
+    // a page that names it: a typo in a class name cannot hide behind a fallback.
+    void everyRowBuildsItsScreen_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const RouteRow& row : routeTable())
+            QTest::newRow(qPrintable(row.name)) << row.name;
+    }
+
+    void everyRowBuildsItsScreen()
+    {
+        QFETCH(QString, name);
+        const RouteRow* row = findRoute(name);
+        QVERIFY(row);
+        const std::optional<QVariant> argument = row->screenArgument(acceptedArgument(*row));
+        QVERIFY(argument);
+
+        const std::unique_ptr<QWidget> page = row->build(container, *argument);
+        QVERIFY(page);
+        if (row->placeholder) {
+            auto* placeholder = qobject_cast<PlaceholderPage*>(page.get());
+            QVERIFY(placeholder);
+            QCOMPARE(placeholder->screen(), row->screen);
+        } else {
+            QCOMPARE(QString::fromLatin1(page->metaObject()->className()), row->screen);
+        }
+    }
+
+    void errorPageShowsTheRequestedName()
+    {
+        NavigatorPage page = routes.makePage(routes.generateRoute({QStringLiteral("/nowhere"), {}}));
+        QVERIFY(page.settings.name.isEmpty());
+        auto* text = page.widget->findChild<AppLabel*>(QStringLiteral("errorText"));
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("No route defined for \"/nowhere\""));
+    }
+
+    void signInPagesSitInACardOnlyOnWideWindows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("framed");
+        QTest::newRow("899 wide") << 899 << false;
+        QTest::newRow("900 wide") << 900 << true;
+    }
+
+    void signInPagesSitInACardOnlyOnWideWindows()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, framed);
+        NavigatorPage page = routes.makePage(routes.generateRoute({QStringLiteral("/home"), {}}));
+        auto* frame = qobject_cast<DesktopAuthFrame*>(page.widget.get());
+        QVERIFY(frame);
+        QVERIFY(qobject_cast<DesktopStaffOnlyScreen*>(frame->child()));
+        frame->resize(width, 800);
+        frame->show();
+        QCOMPARE(frame->isFramed(), framed);
+        if (framed) {
+            QCOMPARE(frame->child()->width(), 520);
+            QCOMPARE(frame->child()->geometry().left(), width - frame->child()->geometry().right() - 1);
+        } else {
+            QCOMPARE(frame->child()->geometry(), frame->rect());
+        }
+    }
+};
+
+QTEST_MAIN(TestRouteGenerator)
+#include "tst_route_generator.moc"

@@ -1,0 +1,321 @@
+#include "support/widget_test_helpers.h"
+#include "theme/app_fonts.h"
+#include "theme/app_text_style.h"
+#include "widgets/badges.h"
+#include "widgets/book_loader.h"
+#include "widgets/choice_controls.h"
+#include "widgets/headers.h"
+#include "toolkit/navigator.h"
+#include "widgets/message_state_view.h"
+#include "widgets/notes.h"
+#include "widgets/icon_view.h"
+#include "widgets/app_label.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+// Every page is a header, so the header's back button works on a real page stack.
+NavigatorPage headerPages(const RouteSettings& route)
+{
+    return {route, std::make_unique<SubPageHeader>(QStringLiteral("Book details"))};
+}
+}  // namespace
+
+class TestDisplayPieces : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { useKitTheme(); }
+
+    void messageStateViewShowsTheActionOnlyWithLabelAndAction()
+    {
+        MessageStateView labelOnly(AppIcon::Inbox, QStringLiteral("No loans yet"), {.actionLabel = QStringLiteral("Browse")});
+        QVERIFY(!labelOnly.actionButton());
+
+        MessageStateView bare(AppIcon::Inbox, QStringLiteral("No loans yet"));
+        QVERIFY(!bare.actionButton());
+        QVERIFY(bare.message().isEmpty());
+        QVERIFY(!bare.findChild<QWidget*>(QStringLiteral("message")));
+
+        int actions = 0;
+        MessageStateView full(AppIcon::WifiOff, QStringLiteral("No connection"),
+                              {.message = QStringLiteral("Check your connection."),
+                               .actionLabel = QStringLiteral("Try again"),
+                               .onAction = [&actions] { ++actions; }});
+        QVERIFY(showActive(full));
+        QVERIFY(full.actionButton());
+        QVERIFY(full.actionButton()->buttonStyle() == AppButtonStyle::Sage);
+        QTest::mouseClick(full.actionButton(), Qt::LeftButton);
+        QCOMPARE(actions, 1);
+
+        MessageStateView compact(AppIcon::Inbox, QStringLiteral("Empty"), {.compact = true});
+        QCOMPARE(compact.tile()->tileSize(), 64.0);
+        QCOMPARE(full.tile()->tileSize(), 92.0);
+    }
+
+    void subPageHeaderBackAsksThePageStack()
+    {
+        Navigator navigator(headerPages);
+        navigator.pushNamed(QStringLiteral("/list"));
+        navigator.pushNamed(QStringLiteral("/detail"));
+        auto* header = qobject_cast<SubPageHeader*>(navigator.currentPage());
+        QSignalSpy back(header, &SubPageHeader::backRequested);
+        QVERIFY(showActive(navigator));
+        QCOMPARE(header->backButton()->toolTip(), QStringLiteral("Back"));
+        QTest::mouseClick(header->backButton(), Qt::LeftButton);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(navigator.routes().size(), 1);
+    }
+
+    void subPageHeaderBackWithoutPageStackDoesNothing()
+    {
+        SubPageHeader header(QStringLiteral("Root"), {.centered = true});
+        QVERIFY(showActive(header));
+        QTest::mouseClick(header.backButton(), Qt::LeftButton); // must not fail
+        QVERIFY(header.isVisible());
+    }
+
+    void authHeaderBackButtonFollowsThePageStack_data()
+    {
+        QTest::addColumn<bool>("canPop");
+        QTest::addColumn<bool>("centered");
+        QTest::addColumn<bool>("backShown");
+        QTest::addColumn<bool>("spaceKept");
+        QTest::newRow("first page") << false << false << false << false;
+        QTest::newRow("first page, centred") << false << true << false << true;
+        QTest::newRow("pushed page") << true << false << true << false;
+        QTest::newRow("pushed page, centred") << true << true << true << false;
+    }
+    void authHeaderBackButtonFollowsThePageStack()
+    {
+        QFETCH(bool, canPop);
+        QFETCH(bool, centered);
+        QFETCH(bool, backShown);
+        QFETCH(bool, spaceKept);
+        Navigator navigator([centered](const RouteSettings& route) {
+            auto header = std::make_unique<AuthHeader>(AuthHeaderOptions{.title = QStringLiteral("Verify email"), .centered = centered});
+            header->setFixedWidth(400);
+            return NavigatorPage{route, std::move(header)};
+        });
+        navigator.pushNamed(QStringLiteral("/login"));
+        if (canPop)
+            navigator.pushNamed(QStringLiteral("/verify_email"));
+        auto& header = *qobject_cast<AuthHeader*>(navigator.currentPage());
+        QVERIFY(showActive(navigator));
+        QCOMPARE(header.backButton()->isVisible(), backShown);
+        QCOMPARE(header.leadingSpace()->isVisible(), spaceKept);
+        if (spaceKept)
+        {
+            // The title sits in the middle: as much room before it as after it.
+            auto* title = header.findChild<QWidget*>(QStringLiteral("title"));
+            QCOMPARE(title->geometry().left(), header.width() - title->geometry().right() - 1);
+        }
+    }
+
+    void checkboxReportsTheOppositeValueAndWaitsForTheScreen_data()
+    {
+        QTest::addColumn<bool>("value");
+        QTest::addColumn<bool>("useKeyboard");
+        QTest::newRow("unchecked, mouse") << false << false;
+        QTest::newRow("checked, mouse") << true << false;
+        QTest::newRow("unchecked, Space") << false << true;
+        QTest::newRow("checked, Space") << true << true;
+    }
+    void checkboxReportsTheOppositeValueAndWaitsForTheScreen()
+    {
+        QFETCH(bool, value);
+        QFETCH(bool, useKeyboard);
+        AppCheckbox checkbox(value);
+        QVERIFY(showActive(checkbox));
+        QSignalSpy changed(&checkbox, &AppCheckbox::changed);
+        if (useKeyboard)
+        {
+            checkbox.setFocus(Qt::TabFocusReason);
+            QTest::keyClick(&checkbox, Qt::Key_Space);
+        }
+        else
+        {
+            QTest::mouseClick(&checkbox, Qt::LeftButton);
+        }
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toBool(), !value);
+        QCOMPARE(checkbox.value(), value);
+        checkbox.setValue(!value);
+        QCOMPARE(checkbox.isChecked(), !value);
+    }
+
+    void checkboxErrorBorderWhetherCheckedOrNot()
+    {
+        AppCheckbox checkbox(false);
+        QCOMPARE(checkbox.borderColor(), argb(0xFF8A979A));
+        checkbox.setValue(true);
+        QCOMPARE(checkbox.borderColor(), argb(0xFF1A5A61));
+        checkbox.setHasError(true);
+        QCOMPARE(checkbox.borderColor(), argb(0xFFC0392B));
+        checkbox.setValue(false);
+        QCOMPARE(checkbox.borderColor(), argb(0xFFC0392B));
+    }
+
+    void chipTellsTheTapAndKeepsItsSelection()
+    {
+        AppChoiceChip chip(QStringLiteral("Available"), false, {.trailingIcon = AppIcon::ExpandMore});
+        QVERIFY(showActive(chip));
+        QSignalSpy clicked(&chip, &QAbstractButton::clicked);
+        QTest::mouseClick(&chip, Qt::LeftButton);
+        chip.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&chip, Qt::Key_Return);
+        QCOMPARE(clicked.size(), 2);
+        QVERIFY(!chip.isSelected());
+        chip.setSelected(true);
+        QVERIFY(chip.isSelected());
+    }
+
+    // A chip is a button that is selected or not, never a check box.
+    void chipReadsAsAButtonWithItsSelection()
+    {
+        AppChoiceChip chip(QStringLiteral("Available"), false);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&chip);
+        QVERIFY(read);
+        QCOMPARE(read->role(), QAccessible::Button);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Available"));
+        QVERIFY(read->state().selectable);
+        QVERIFY(!read->state().selected);
+        QVERIFY(!read->state().checkable);
+
+        chip.setSelected(true);
+        QVERIFY(read->state().selected);
+        QVERIFY(!read->state().checked);
+
+        QSignalSpy clicked(&chip, &QAbstractButton::clicked);
+        read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    // Urdu's script is far taller than English; a one-line control keeps its English
+    // height where the letters allow, with the letters in its middle.
+    void oneLineControlsKeepTheirEnglishHeightInUrdu_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("pill") << "pill";
+        QTest::newRow("choice chip") << "chip";
+    }
+    void oneLineControlsKeepTheirEnglishHeightInUrdu()
+    {
+        QFETCH(QString, control);
+        const auto height = [&](const QString& text) {
+            if (control == QStringLiteral("pill"))
+                return PillBadge(text, PillTone::Sage).sizeHint().height();
+            return AppChoiceChip(text, false).sizeHint().height();
+        };
+        const int english = height(QStringLiteral("Active"));
+        for (const char* urdu : {"فعال", "تمام", "محفوظ"})
+            QVERIFY2(height(QString::fromUtf8(urdu)) <= english + 1,
+                     qPrintable(QStringLiteral("%1 against %2").arg(height(QString::fromUtf8(urdu))).arg(english)));
+    }
+
+    // Nastaliq's own line box is twice an English line; a word of Urdu takes only what
+    // its letters need, and two lines still keep the Nastaliq spacing between them.
+    void urduTextTakesTheHeightOfItsLetters()
+    {
+        const TextStyle style = appTextStyle(11);
+        const qreal nastaliqLine = AppFonts::urduMetrics(style.font).height();
+        TextBlock word(QString::fromUtf8("فعال"), style, {.wrap = false});
+        word.layout(-1);
+        QVERIFY2(word.size().height() < nastaliqLine * 0.8, qPrintable(QString::number(word.size().height())));
+        QCOMPARE(word.firstLineCentre(), word.size().height() / 2);
+
+        TextBlock twoLines(QString::fromUtf8("فعال\nفعال"), style, {});
+        twoLines.layout(200);
+        QCOMPARE(twoLines.lineTexts().size(), 2);
+        QVERIFY(twoLines.size().height() >= word.size().height() + nastaliqLine - 1);
+    }
+
+    // The note's icon stands level with the first line of its text, in either script.
+    void noteIconIsCentredOnTheFirstLine_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << "en" << "Members can borrow up to three books at a time.";
+        QTest::newRow("Urdu") << "ur" << QString::fromUtf8("اراکین ایک وقت میں تین کتابیں لے سکتے ہیں۔");
+    }
+    void noteIconIsCentredOnTheFirstLine()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        useKitTheme(language);
+        InfoNote note(text, {.icon = AppIcon::InfoOutline});
+        note.setFixedWidth(500);
+        QVERIFY(showActive(note));
+        const auto* icon = note.findChild<IconView*>();
+        const auto* label = note.findChild<AppLabel*>();
+        const qreal iconCentre = icon->mapTo(&note, icon->iconRect().center().toPoint()).y();
+        const qreal lineCentre = label->mapTo(&note, QPoint(0, int(label->firstLineCentre()))).y();
+        useKitTheme();
+        QVERIFY2(qAbs(iconCentre - lineCentre) <= 1.5, qPrintable(QStringLiteral("%1 %2").arg(iconCentre).arg(lineCentre)));
+    }
+
+    void smallBadgeUsesTheSmallSizes()
+    {
+        PillBadge small(QStringLiteral("Overdue"), PillTone::Amber, {.icon = AppIcon::CalendarToday, .compact = true});
+        QCOMPARE(small.iconSize(), 10.0);
+        QCOMPARE(small.fontSize(), 9.5);
+        PillBadge regular(QStringLiteral("Overdue"), PillTone::Amber);
+        QCOMPARE(regular.iconSize(), 12.0);
+        QCOMPARE(regular.fontSize(), 11.0);
+        QVERIFY(small.sizeHint().height() < regular.sizeHint().height());
+        QCOMPARE(toString(PillTone::Outline), QStringLiteral("PillTone.outline"));
+    }
+
+    void errorBannerIsReadAsItsTitleAndMessage()
+    {
+        FormErrorBanner banner(QStringLiteral("Sign in failed"), QStringLiteral("Wrong password."));
+        QCOMPARE(banner.accessibleName(), QStringLiteral("Sign in failed"));
+        banner.setError(QStringLiteral("Could not save"), QStringLiteral("Try again."));
+        QCOMPARE(banner.accessibleDescription(), QStringLiteral("Try again."));
+    }
+
+    void bookLoaderTurnsAtMostThreePagesAtOnce()
+    {
+        const QSizeF book(64, 64 * 0.72);
+        // At the start the first page rests while the other two are mid-turn.
+        QCOMPARE(BookPainter::turningPages(0.0, book).size(), 2);
+        qreal total = 0;
+        const int samples = 1800;
+        for (int i = 0; i < samples; ++i)
+        {
+            const auto pages = BookPainter::turningPages(qreal(i) / samples, book);
+            QVERIFY(pages.size() >= 2 && pages.size() <= 3);
+            for (const BookPainter::Page& page : pages)
+                QVERIFY(qAbs(page.signedWidth) <= 0.45 * book.width() + 1e-9);
+            total += pages.size();
+        }
+        // Each page turns for three quarters of the loop: 2.25 pages on average.
+        QVERIFY(qAbs(total / samples - 2.25) < 0.01);
+    }
+
+    void bookLoaderDrawsTextLinesOnlyOnWidePages()
+    {
+        QVERIFY(!BookPainter::drawsTextLines(0.45 * 16)); // a 16-wide book's resting pages
+        QVERIFY(BookPainter::drawsTextLines(0.45 * 18));
+        QVERIFY(BookPainter::drawsTextLines(-8));
+        QVERIFY(!BookPainter::drawsTextLines(7.9));
+    }
+
+    void bookLoaderRunsWhileShown()
+    {
+        BookLoader loader;
+        QCOMPARE(loader.size(), QSize(64, 47));
+        QVERIFY(!loader.isRunning());
+        loader.show();
+        QVERIFY(loader.isRunning());
+        loader.hide();
+        QVERIFY(!loader.isRunning());
+        QCOMPARE(loader.accessibleName(), QStringLiteral("Refresh"));
+    }
+};
+
+QTEST_MAIN(TestDisplayPieces)
+#include "tst_display_pieces.moc"

@@ -1,0 +1,320 @@
+#include "support/widget_test_helpers.h"
+#include "theme/app_theme.h"
+#include "widgets/app_label.h"
+#include "widgets/buttons.h"
+#include "widgets/field_editors.h"
+#include "widgets/search_field.h"
+#include "widgets/text_fields.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+using OptionalText = std::optional<QString>;
+Q_DECLARE_METATYPE(OptionalText)
+
+namespace {
+
+OptionalText requiredEmail(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Please enter your email");
+    if (!text.contains(QLatin1Char('@')))
+        return QStringLiteral("Please enter a valid email");
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestTextFields : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { useKitTheme(); }
+
+    // The service's error for a field, when the last submission brought one, comes
+    // before the local check.
+    void serverErrorComesBeforeLocalCheck_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<OptionalText>("serverError");
+        QTest::addColumn<OptionalText>("shown");
+        const OptionalText none;
+        const OptionalText taken = QStringLiteral("The email has already been taken.");
+        QTest::newRow("valid, no server error") << "a@b.c" << none << none;
+        QTest::newRow("empty, no server error") << "" << none << OptionalText(QStringLiteral("Please enter your email"));
+        QTest::newRow("invalid, no server error") << "ab" << none << OptionalText(QStringLiteral("Please enter a valid email"));
+        QTest::newRow("valid, server error") << "a@b.c" << taken << taken;
+        QTest::newRow("invalid, server error") << "ab" << taken << taken;
+        QTest::newRow("empty server error counts as none") << "ab" << OptionalText(QString())
+                                                           << OptionalText(QStringLiteral("Please enter a valid email"));
+    }
+    void serverErrorComesBeforeLocalCheck()
+    {
+        QFETCH(QString, text);
+        QFETCH(OptionalText, serverError);
+        QFETCH(OptionalText, shown);
+        AppTextField field({.label = QStringLiteral("Email"), .validator = requiredEmail});
+        field.setText(text);
+        field.setServerError(serverError);
+        QCOMPARE(field.validate(), !shown.has_value());
+        QCOMPARE(field.errorText(), shown);
+        auto* errorLabel = field.findChild<AppLabel*>(QStringLiteral("errorText"));
+        QVERIFY(errorLabel);
+        QCOMPARE(errorLabel->isVisibleTo(&field), shown.has_value());
+        if (shown)
+            QCOMPARE(errorLabel->text(), *shown);
+    }
+
+    void errorGoesWhenFixedAndServerErrorCleared()
+    {
+        AppTextField field({.validator = requiredEmail});
+        field.setServerError(QStringLiteral("The email has already been taken."));
+        QVERIFY(!field.validate());
+        field.setText(QStringLiteral("new@example.com"));
+        QVERIFY(!field.validate()); // still the last submission's answer
+        field.setServerError(std::nullopt);
+        QVERIFY(field.validate());
+        QVERIFY(!field.errorText());
+    }
+
+    void formValidatesEveryFieldAndFocusesTheFirstInError()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* name = new AppTextField({.label = QStringLiteral("Name")});
+        auto* email = new AppTextField({.label = QStringLiteral("Email"), .validator = requiredEmail});
+        auto* password = new PasswordField({.label = QStringLiteral("Password"), .validator = [](const QString& text) {
+                                                return text.size() < 8 ? OptionalText(QStringLiteral("Too short"))
+                                                                       : OptionalText();
+                                            }});
+        for (QWidget* field : {static_cast<QWidget*>(name), static_cast<QWidget*>(email), static_cast<QWidget*>(password)})
+            column->addWidget(field);
+        QVERIFY(showActive(window));
+        AppForm form;
+        form.add(name);
+        form.add(email);
+        form.add(password);
+        QVERIFY(!form.validate());
+        QVERIFY(email->errorText());
+        QVERIFY(password->errorText()); // every field shows its error, not only the first
+        QVERIFY(email->editor()->hasFocus());
+
+        email->setText(QStringLiteral("a@b.c"));
+        password->setText(QStringLiteral("long enough"));
+        email->setServerError(QStringLiteral("Taken"));
+        QVERIFY(!form.validate());
+        form.clearServerErrors();
+        QVERIFY(form.validate());
+    }
+
+    void longErrorStopsAfterThreeLines()
+    {
+        AppTextField field({});
+        field.setFixedWidth(220);
+        field.setServerError(QStringLiteral("one two three four five six seven eight nine ten eleven twelve thirteen "
+                                            "fourteen fifteen sixteen seventeen eighteen nineteen twenty twenty-one "
+                                            "twenty-two twenty-three twenty-four twenty-five twenty-six"));
+        field.validate();
+        field.show();
+        const QStringList lines = field.findChild<AppLabel*>(QStringLiteral("errorText"))->visibleLines();
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(lines.last()));
+    }
+
+    // The service writes its messages in English: under an Urdu field such a message
+    // still reads left to right, its full stop at its end.
+    void errorIsLaidOutInItsOwnDirection_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("English message") << "The email has already been taken." << int(Qt::LeftToRight);
+        QTest::newRow("Urdu message") << QString::fromUtf8("براہ کرم اپنا ای میل درج کریں۔") << int(Qt::RightToLeft);
+    }
+    void errorIsLaidOutInItsOwnDirection()
+    {
+        QFETCH(QString, error);
+        QFETCH(int, direction);
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        auto* field = new AppTextField({.label = QString::fromUtf8("ای میل")}, &page);
+        field->setServerError(error);
+        QVERIFY(!field->validate());
+        auto* shown = field->findChild<AppLabel*>(QStringLiteral("errorText"));
+        QCOMPARE(shown->text(), error);
+        QCOMPARE(int(shown->layoutDirection()), direction);
+        QCOMPARE(field->layoutDirection(), Qt::RightToLeft);
+    }
+
+    // The text cursor is drawn in the theme's colour, not in the text's.
+    void textCursorHasTheThemeColour()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new AppTextField({.label = QStringLiteral("Email")});
+        auto* search = new AppSearchField({.hint = QStringLiteral("Search")});
+        column->addWidget(field);
+        column->addWidget(search);
+        QVERIFY(showActive(window));
+        for (QLineEdit* editor : {field->lineEdit(), search->findChild<QLineEdit*>(QStringLiteral("input"))})
+        {
+            editor->setFocus();
+            QTest::keyClicks(editor, QStringLiteral("ab"));
+            auto* kitEditor = dynamic_cast<FieldLineEdit*>(editor);
+            QVERIFY(kitEditor);
+            const QRect cursor = kitEditor->textCursorRect();
+            QVERIFY(!cursor.isEmpty());
+            const QImage drawn = editor->grab().toImage();
+            QCOMPARE(drawn.pixelColor(cursor.center()), lightThemeData().cursorColor);
+            QVERIFY(lightThemeData().cursorColor != editor->palette().color(QPalette::Text));
+        }
+    }
+
+    void labelLine()
+    {
+        AppTextField required({.label = QStringLiteral("Email"), .required = true});
+        auto* label = required.findChild<AppLabel*>(QStringLiteral("label"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Email"));
+        QCOMPARE(label->trailingText(), QStringLiteral(" *"));
+        QCOMPARE(required.editor()->accessibleName(), QStringLiteral("Email"));
+
+        AppTextField unlabelled({.hint = QStringLiteral("Search")});
+        QVERIFY(!unlabelled.findChild<AppLabel*>(QStringLiteral("label")));
+        QCOMPARE(unlabelled.editor()->accessibleName(), QStringLiteral("Search"));
+    }
+
+    void readOnlyFieldIsADisplayUnlessItIsAPicker()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* display = new AppTextField({.readOnly = true});
+        auto* picker = new AppTextField({.readOnly = true, .picker = true});
+        column->addWidget(display);
+        column->addWidget(picker);
+        QVERIFY(showActive(window));
+        QVERIFY(display->isDisplayOnly());
+        QVERIFY(!picker->isDisplayOnly());
+        QCOMPARE(display->editor()->palette().color(QPalette::Text), argb(0xFF5C6F73));
+        QCOMPARE(picker->editor()->palette().color(QPalette::Text), argb(0xFF1E3B40));
+
+        QSignalSpy displayTaps(display, &AppTextField::tapped);
+        QSignalSpy pickerTaps(picker, &AppTextField::tapped);
+        QTest::mouseClick(display->editor(), Qt::LeftButton);
+        QTest::mouseClick(picker->editor(), Qt::LeftButton);
+        QCOMPARE(displayTaps.size(), 0);
+        QCOMPARE(pickerTaps.size(), 1);
+        picker->setFocus();
+        QTest::keyClick(picker->editor(), Qt::Key_Space);
+        QTest::keyClick(picker->editor(), Qt::Key_Return);
+        QCOMPARE(pickerTaps.size(), 3);
+        QCOMPARE(picker->text(), QString()); // Space did not type into the picker
+    }
+
+    void formattersFilterTypingAndPasting_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("digits") << "0300" << "0300";
+        QTest::newRow("mixed") << "03-00 12a" << "030012";
+        QTest::newRow("too long") << "0123456789012" << "0123456789";
+    }
+    void formattersFilterTypingAndPasting()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        AppTextField field({.inputFormatters = {InputFormatters::digitsOnly(), InputFormatters::lengthLimit(10)}});
+        QVERIFY(showActive(field));
+        field.setFocus();
+        pasteWithKeyboard(field.editor(), pasted);
+        QCOMPARE(field.text(), expected);
+        QTest::keyClicks(field.editor(), QStringLiteral("x9"));
+        QCOMPARE(field.text(), (expected + QStringLiteral("9")).left(10));
+    }
+
+    void enterSubmitsAndNextMovesOn()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* first = new AppTextField({.textInputAction = TextInputAction::Next});
+        auto* second = new AppTextField({.textInputAction = TextInputAction::Done});
+        column->addWidget(first);
+        column->addWidget(second);
+        QVERIFY(showActive(window));
+        QSignalSpy firstSubmitted(first, &AppTextField::submitted);
+        QSignalSpy secondSubmitted(second, &AppTextField::submitted);
+        first->setFocus();
+        QTest::keyClicks(first->editor(), QStringLiteral("abc"));
+        QTest::keyClick(first->editor(), Qt::Key_Return);
+        QCOMPARE(firstSubmitted.size(), 1);
+        QCOMPARE(firstSubmitted.first().first().toString(), QStringLiteral("abc"));
+        QVERIFY(second->editor()->hasFocus());
+        QTest::keyClick(second->editor(), Qt::Key_Return);
+        QCOMPARE(secondSubmitted.size(), 1);
+        QVERIFY(second->editor()->hasFocus());
+    }
+
+    void passwordStartsHiddenAndToggles()
+    {
+        PasswordField field({.label = QStringLiteral("Password")});
+        QVERIFY(showActive(field));
+        QVERIFY(field.isObscured());
+        QCOMPARE(field.toggle()->toolTip(), QStringLiteral("Show password"));
+        QCOMPARE(field.toggle()->accessibleName(), QStringLiteral("Show password"));
+
+        QTest::mouseClick(field.toggle(), Qt::LeftButton);
+        QVERIFY(!field.isObscured());
+        QCOMPARE(field.toggle()->toolTip(), QStringLiteral("Hide password"));
+
+        // The toggle is reachable from the input with Tab and works with Space.
+        field.setFocus();
+        QTest::keyClick(field.editor(), Qt::Key_Tab);
+        QVERIFY(field.toggle()->hasFocus());
+        QTest::keyClick(field.toggle(), Qt::Key_Space);
+        QVERIFY(field.isObscured());
+    }
+
+    void passwordToggleSpeaksUrdu()
+    {
+        useKitTheme(QStringLiteral("ur"));
+        PasswordField field({});
+        QCOMPARE(field.toggle()->toolTip(), QStringLiteral("پاس ورڈ دکھائیں"));
+        field.setObscured(false);
+        QCOMPARE(field.toggle()->toolTip(), QStringLiteral("پاس ورڈ چھپائیں"));
+        useKitTheme();
+    }
+
+    void searchFieldOffersClearWhileItHoldsText()
+    {
+        AppSearchField field({.hint = QStringLiteral("Search"), .trailingIcon = AppIcon::Tune});
+        QVERIFY(showActive(field));
+        QSignalSpy cleared(&field, &AppSearchField::cleared);
+        QVERIFY(!field.clearButton()->isVisible());
+        field.setFocus();
+        QTest::keyClick(field.lineEdit(), Qt::Key_A);
+        QVERIFY(field.clearButton()->isVisible());
+        QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+        QCOMPARE(field.text(), QString());
+        QCOMPARE(cleared.size(), 1);
+        QVERIFY(!field.clearButton()->isVisible());
+        QVERIFY(field.lineEdit()->hasFocus());
+    }
+
+    void readOnlySearchFieldNeverClearsAndOpensOnActivation()
+    {
+        AppSearchField field({.hint = QStringLiteral("Search"), .readOnly = true});
+        QVERIFY(showActive(field));
+        QSignalSpy tapped(&field, &AppSearchField::tapped);
+        field.setText(QStringLiteral("kept"));
+        QVERIFY(!field.clearButton()->isVisible());
+        QTest::mouseClick(field.lineEdit(), Qt::LeftButton);
+        field.setFocus();
+        QTest::keyClick(field.lineEdit(), Qt::Key_Return);
+        QCOMPARE(tapped.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestTextFields)
+#include "tst_text_fields.moc"
