@@ -182,8 +182,10 @@ QCoro::Task<void> DialogBuilder::showSignOutDialog(QWidget* context, std::functi
 QCoro::Task<void> DialogBuilder::showUpdateOrSessionDialog(QWidget* context, QString title, QString message,
                                                            std::function<void()> onPressed, bool isDismissible)
 {
-    const bool pressed = co_await messageDialog(
-        context, {.objectName = QStringLiteral("messageDialog"), .title = title, .message = message}, isDismissible);
+    // Named before the await: GCC 12 releases a member of a braced aggregate temporary
+    // twice when the temporary is written inside a co_await expression.
+    const DialogTexts texts{.objectName = QStringLiteral("messageDialog"), .title = title, .message = message};
+    const bool pressed = co_await messageDialog(context, texts, isDismissible);
     if (pressed && onPressed)
         onPressed();
 }
