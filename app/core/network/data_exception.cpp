@@ -8,6 +8,7 @@ namespace {
 
 const QString sessionExpired = QStringLiteral("Session expired, please log in again");
 const QString somethingWentWrong = QStringLiteral("Something went wrong");
+const QString unreadableResponse = QStringLiteral("Unreadable response");
 
 struct ErrorOutcome
 {
@@ -92,6 +93,8 @@ QString transportMessage(ClientFailure::Kind kind)
     case ClientFailure::Kind::ReceiveTimeout: return QStringLiteral("Receive timeout");
     case ClientFailure::Kind::Cancelled: return QStringLiteral("Request was cancelled");
     case ClientFailure::Kind::ConnectionError: return QStringLiteral("Please check your internet connection");
+    case ClientFailure::Kind::AnswerTooLarge: return QStringLiteral("Response too large");
+    case ClientFailure::Kind::UnreadableAnswer: return unreadableResponse;
     case ClientFailure::Kind::BadCertificate:
     case ClientFailure::Kind::BadResponse:
     case ClientFailure::Kind::Other: break;
@@ -155,6 +158,11 @@ DataException DataException::fromCurrentException(const QString& stack)
     {
         return unexpected(QStringLiteral("Unknown error"), stack);
     }
+}
+
+DataException DataException::unreadableAnswer(int statusCode)
+{
+    return DataException(statusCode, unreadableResponse);
 }
 
 std::optional<QString> DataException::fieldError(const QString& field) const

@@ -49,6 +49,8 @@ private Q_SLOTS:
         QTest::newRow("cancelled") << ClientFailure::Kind::Cancelled << QStringLiteral("Request was cancelled");
         QTest::newRow("connection error") << ClientFailure::Kind::ConnectionError
                                           << QStringLiteral("Please check your internet connection");
+        QTest::newRow("answer too large") << ClientFailure::Kind::AnswerTooLarge << QStringLiteral("Response too large");
+        QTest::newRow("unreadable answer") << ClientFailure::Kind::UnreadableAnswer << QStringLiteral("Unreadable response");
         QTest::newRow("other") << ClientFailure::Kind::Other << QStringLiteral("Something went wrong");
     }
     void transportFailures()
