@@ -104,6 +104,31 @@ QString transportMessage(ClientFailure::Kind kind)
 
 }  // namespace
 
+namespace {
+
+// A message is shown in a banner, a toast or under a field: one of megabytes from a
+// broken proxy would hold the window up while it is laid out.
+constexpr qsizetype maxMessageLength = 1000;
+
+QString shownLength(QString message)
+{
+    if (message.size() <= maxMessageLength)
+        return message;
+    return message.left(maxMessageLength) + QChar(0x2026);
+}
+
+std::optional<FieldErrors> shownLength(std::optional<FieldErrors> errors)
+{
+    if (errors) {
+        for (FieldMessages& field : *errors)
+            for (QString& message : field.messages)
+                message = shownLength(std::move(message));
+    }
+    return errors;
+}
+
+}  // namespace
+
 DataException::DataException(int statusCode, QString message)
     : DataException(statusCode, std::move(message), std::nullopt, std::nullopt)
 {
@@ -111,9 +136,9 @@ DataException::DataException(int statusCode, QString message)
 
 DataException::DataException(int statusCode, QString message, std::optional<FieldErrors> fieldErrors,
                              std::optional<QString> code)
-    : m_message(std::move(message))
+    : m_message(shownLength(std::move(message)))
     , m_statusCode(statusCode)
-    , m_fieldErrors(std::move(fieldErrors))
+    , m_fieldErrors(shownLength(std::move(fieldErrors)))
     , m_code(std::move(code))
     , m_what(toString().toUtf8())
 {

@@ -203,6 +203,24 @@ private Q_SLOTS:
         QCOMPARE(DataException(400, QStringLiteral("x")).fieldError(QStringLiteral("zeta")), std::nullopt);
     }
 
+    // A message of megabytes (a broken proxy) is cut before anything lays it out.
+    void hugeMessagesAreCut()
+    {
+        const std::string huge(3 * 1024 * 1024, 'x');
+        const Json refused{{"message", huge}};
+        const DataException refusal =
+            DataException::fromClientError(badResponse(400, QByteArray::fromStdString(refused.dump())));
+        QCOMPARE(refusal.message().size(), 1001);
+        QVERIFY(refusal.message().endsWith(QChar(0x2026)));
+
+        const Json invalid{{"errors", {{"email", Json::array({huge, "short"})}}}};
+        const DataException error =
+            DataException::fromClientError(badResponse(422, QByteArray::fromStdString(invalid.dump())));
+        QCOMPARE(error.fieldError(QStringLiteral("email"))->size(), 1001);
+        QCOMPARE(error.fieldErrors()->first().messages.last(), QStringLiteral("short"));
+        QCOMPARE(DataException(500, QString(1000, QLatin1Char('y'))).message().size(), 1000);
+    }
+
     void isEmailNotVerified_data()
     {
         QTest::addColumn<QByteArray>("body");
