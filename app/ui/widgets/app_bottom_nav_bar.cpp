@@ -126,9 +126,10 @@ void NavBarTab::paintEvent(QPaintEvent*)
         const TextStyle style = labelStyle(t >= 0.5);
         TextBlock text(m_item.label, style,
                        {.wrap = false, .alignment = Qt::AlignHCenter, .direction = layoutDirection()});
+        // The block centres its line within the width it is laid out in.
         text.layout(width() - 4);
         const qreal labelTop = top + pillHeight + 4_h;
-        text.draw(painter, QPointF((width() - text.size().width()) / 2, labelTop + (label - text.size().height()) / 2));
+        text.draw(painter, QPointF(2, labelTop + (label - text.size().height()) / 2));
 
         if (t > 0) {
             const qreal dot = dotWidth * t;

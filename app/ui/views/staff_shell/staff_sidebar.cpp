@@ -44,7 +44,8 @@ void paintIconAndLabel(QPainter& painter, const QWidget* widget, const QRectF& r
     const qreal textWidth = rect.right() - textLeft;
     TextBlock text(label, style, {.wrap = false, .direction = widget->layoutDirection()});
     text.layout(textWidth);
-    const qreal x = visualX(widget, textLeft, text.size().width());
+    // The block sets its line at the start of the width for its direction.
+    const qreal x = visualX(widget, textLeft, textWidth);
     text.draw(painter, QPointF(x, rect.center().y() - text.size().height() / 2));
 }
 
