@@ -518,7 +518,8 @@ public:
 };
 
 // A value loaded asynchronously: loading, then data or error. A reload keeps the
-// previous value (marked refreshing) and drops the result of any older load.
+// previous value (refreshing after an invalidation, reloading after a watched value
+// changed) and drops the result of any older load.
 template <class T>
 class FutureProvider : public BuiltProvider<FutureProvider<T>, std::function<QCoro::Task<T>(Ref&)>>
 {
@@ -541,6 +542,7 @@ public:
             if (!this->m_built)
                 return;
             this->m_dirty = true;
+            m_refreshing = true;
             this->ensureBuilt();
         }
 
@@ -552,7 +554,11 @@ public:
             this->renewAliveToken();
             const int generation = ++m_generation;
             Ref ref(this->m_container, *this);
-            Value loading = this->m_value ? this->m_value->refreshing() : Value::loading();
+            // Invalidated: a refresh; otherwise a watched value changed: a reload.
+            const bool refresh = std::exchange(m_refreshing, false);
+            Value loading = !this->m_value ? Value::loading()
+                            : refresh      ? this->m_value->refreshing()
+                                           : this->m_value->reloading();
             this->setValue(std::move(loading));
             m_current = SharedTask<T>(this->m_container.builderOf(p)(ref));
             settle(m_current, this->m_alive, generation);
@@ -573,6 +579,7 @@ public:
 
         SharedTask<T> m_current;
         int m_generation = 0;
+        bool m_refreshing = false;
     };
 
     FutureProvider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::Yes,

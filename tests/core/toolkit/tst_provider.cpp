@@ -41,6 +41,9 @@ inline const FutureProvider<int> slowProvider{"slowProvider", [](Ref&) -> QCoro:
                                                   co_return load * 10;
                                               }};
 
+inline const FutureProvider<QString> countTextProvider{
+    "countTextProvider", [](Ref& ref) -> QCoro::Task<QString> { co_return QString::number(ref.watch(countProvider)); }};
+
 int itemLoads = 0;
 inline const Family<int, FutureProvider<QString>> itemProvider{
     "itemProvider", [](Ref&, const int& id) -> QCoro::Task<QString> {
@@ -193,6 +196,31 @@ private Q_SLOTS:
         QCOMPARE(states.last(), QStringLiteral("20"));
         QVERIFY(!states.contains(QStringLiteral("10")));
         gate = nullptr;
+    }
+
+    // A future's refresh keeps what the screen shows; a change of what its load depends
+    // on shows that it loads anew. Both keep the previous value meanwhile.
+    void futureTellsRefreshFromReload()
+    {
+        ProviderContainer container;
+        QList<AsyncValue<QString>> seen;
+        auto sub = container.watch(countTextProvider, nullptr, [&](const AsyncValue<QString>& v) { seen << v; });
+        QTRY_VERIFY(container.read(countTextProvider).hasValue());
+
+        seen.clear();
+        container.invalidate(countTextProvider);
+        QVERIFY(seen.first().isRefreshing());
+        QVERIFY(!seen.first().isReloading());
+        QCOMPARE(seen.first().value(), std::optional<QString>(QStringLiteral("0")));
+        QTRY_VERIFY(!container.read(countTextProvider).isLoading());
+
+        seen.clear();
+        container.set(countProvider, 4);
+        QVERIFY(seen.first().isReloading());
+        QVERIFY(!seen.first().isRefreshing());
+        QCOMPARE(seen.first().value(), std::optional<QString>(QStringLiteral("0")));
+        QTRY_COMPARE(container.read(countTextProvider).value(), std::optional<QString>(QStringLiteral("4")));
+        QVERIFY(!container.read(countTextProvider).isReloading());
     }
 
     void familyMembersAreSeparateAndInvalidatedTogether()
