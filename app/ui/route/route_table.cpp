@@ -14,6 +14,7 @@
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
+#include "views/staff_shell/staff_shell_screen.h"
 
 #include <QHash>
 
@@ -117,13 +118,6 @@ QList<RouteRow> makeTable()
                         return std::make_unique<SplashScreen>(container, optionalArgument<AuthArgs>(argument),
                                                               optionalArgument<DeepLinkTarget>(argument));
                     }};
-    // The staff area is not built yet: its stand-in shows who arrived.
-    RouteRow staffHome = placeholder(N::staffHome, "StaffShellScreen");
-    staffHome.build = [](ProviderContainer& container, const QVariant&) -> std::unique_ptr<QWidget> {
-        auto page = std::make_unique<PlaceholderPage>(QStringLiteral("StaffShellScreen"));
-        page->showSignedInUser(container);
-        return page;
-    };
 
     return {
         splash,
@@ -151,7 +145,7 @@ QList<RouteRow> makeTable()
         placeholder(N::notifications, "NotificationsScreen"),
         placeholder<MembershipCardArgs>(N::membershipCard, "MembershipCardScreen", R::Required),
         placeholder<SubscribeArgs>(N::subscribe, "SubscribeScreen", R::Required),
-        staffHome,
+        screen<StaffShellScreen>(N::staffHome),
         placeholder(N::staffProfile, "StaffProfileScreen"),
         placeholder(N::staffLibraryDetail, "StaffLibraryDetailScreen", R::Identifier),
         placeholder<StaffManagedLibrary>(N::staffLibraryForm, "StaffLibraryFormScreen", R::OrNone),

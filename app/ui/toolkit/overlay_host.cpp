@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 const char* const kHostName = "zarvoOverlayHost";
 const QColor kScrim(0, 0, 0, 110);
@@ -116,6 +118,13 @@ void OverlayHost::closeAt(size_t index, const QVariant& result)
     else if (overlay->previousFocus)
         overlay->previousFocus->setFocus(Qt::PopupFocusReason);
     overlay->result.complete(result);
+}
+
+bool OverlayHost::hasOpenDialog() const
+{
+    return std::ranges::any_of(m_overlays, [](const auto& overlay) {
+        return overlay->options.placement == OverlayOptions::Placement::Center;
+    });
 }
 
 QWidget* OverlayHost::topOverlay() const

@@ -36,6 +36,9 @@ public:
     // Closes the overlay holding `content` (or any widget inside it).
     void close(const QWidget* content, const QVariant& result = {});
     bool hasOpenOverlay() const { return !m_overlays.empty(); }
+    // Whether a dialog (a centred overlay) is open. A dialog stands over the whole
+    // window; a sheet belongs to the page that opened it.
+    bool hasOpenDialog() const;
     QWidget* topOverlay() const;
 
     // One toast at a time: a new one replaces the old.

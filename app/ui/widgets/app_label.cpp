@@ -97,6 +97,14 @@ qreal TextBlock::placeLine(QTextLayout& layout, QTextLine& line, qreal width, qr
     const qreal box = m_style.height ? qMax(*m_style.height * m_style.fontSize, natural) : natural;
     const qreal baseline = top + (box - natural) / 2 + ascent;
     line.setPosition(QPointF(0, baseline - line.ascent()));
+    if (isUrduLine(layout, line))
+    {
+        // A Nastaliq glyph may reach past its advance: keep its ink inside the width.
+        const QRectF ink = inkOf(line);
+        const qreal overhang = ink.right() - width;
+        if (!ink.isEmpty() && width >= 0 && overhang > 0)
+            line.setPosition(QPointF(-std::ceil(overhang), line.position().y()));
+    }
     return box;
 }
 

@@ -2,7 +2,7 @@
 
 #include "theme/app_colors.h"
 #include "theme/screen_util.h"
-#include "toolkit/desktop_refresh.h"
+#include "toolkit/desktop_requests.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/book_loader.h"

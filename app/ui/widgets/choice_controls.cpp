@@ -7,8 +7,6 @@
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <cmath>
@@ -25,50 +23,6 @@ constexpr qreal chipIconSize = 14_r;
 TextStyle chipTextStyle(const QColor& color)
 {
     return appTextStyle(12.5_sp, {.color = color, .fontWeight = QFont::DemiBold});
-}
-
-// A chip reads as what it is: a button that is selected or not. Qt would read a
-// checkable button as a check box.
-class ChoiceChipAccessible : public QAccessibleWidget
-{
-public:
-    explicit ChoiceChipAccessible(AppChoiceChip* chip) : QAccessibleWidget(chip, QAccessible::Button) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return chip()->text();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = chip()->isSelected();
-        state.pressed = chip()->isDown();
-        return state;
-    }
-
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            chip()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    AppChoiceChip* chip() const { return static_cast<AppChoiceChip*>(widget()); }
-};
-
-QAccessibleInterface* chipAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("AppChoiceChip") && object && object->isWidgetType())
-        return new ChoiceChipAccessible(static_cast<AppChoiceChip*>(object));
-    return nullptr;
 }
 
 } // namespace
@@ -198,30 +152,15 @@ AppChoiceChip::AppChoiceChip(const QString& label, bool selected, QWidget* paren
 }
 
 AppChoiceChip::AppChoiceChip(const QString& label, bool selected, const AppChoiceChipOptions& options, QWidget* parent)
-    : KitInteraction(parent), m_options(options), m_transition(this, 200, 3)
+    : SelectableButton(label, selected, parent), m_options(options), m_transition(this, 200, 3)
 {
-    static const bool readAsButton = [] {
-        QAccessible::installFactory(chipAccessible);
-        return true;
-    }();
-    Q_UNUSED(readAsButton);
-    setLabelText(label);
-    setCheckable(true);
-    setChecked(selected);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_transition.jumpTo(targetColors());
 }
 
-void AppChoiceChip::setSelected(bool selected)
+void AppChoiceChip::selectionChanged()
 {
-    if (selected == isChecked())
-        return;
-    setChecked(selected);
     m_transition.moveTo(targetColors());
-    QAccessible::State changed;
-    changed.selected = true;
-    QAccessibleStateChangeEvent event(this, changed);
-    QAccessible::updateAccessibility(&event);
 }
 
 // Fill, border, text and icon.
@@ -230,11 +169,6 @@ QList<QColor> AppChoiceChip::targetColors() const
     if (isChecked())
         return {AppColors::primary, AppColors::primary, AppColors::onPrimary};
     return {AppColors::surface, AppColors::outline, AppColors::bodyText};
-}
-
-void AppChoiceChip::nextCheckState()
-{
-    // The screen decides the selection.
 }
 
 QSize AppChoiceChip::sizeHint() const

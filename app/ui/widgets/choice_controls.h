@@ -2,6 +2,7 @@
 
 #include "theme/app_icons.h"
 #include "widgets/kit_interaction.h"
+#include "widgets/selectable_button.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -68,8 +69,7 @@ struct AppChoiceChipOptions
 };
 
 // A stadium-shaped choice. A click emits clicked(); the screen sets the selection.
-// Assistive technology reads it as a button with its selected state.
-class AppChoiceChip : public KitInteraction<QAbstractButton>
+class AppChoiceChip : public SelectableButton
 {
     Q_OBJECT
 
@@ -77,14 +77,11 @@ public:
     AppChoiceChip(const QString& label, bool selected, QWidget* parent = nullptr);
     AppChoiceChip(const QString& label, bool selected, const AppChoiceChipOptions& options, QWidget* parent = nullptr);
 
-    void setSelected(bool selected);
-    bool isSelected() const { return isChecked(); }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
-    void nextCheckState() override;
+    void selectionChanged() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -36,9 +36,10 @@ void ScrollingPage::setContent(QWidget* content)
         m_gaps.clear();
         m_given = 0;
     }
-    content->setAutoFillBackground(false);
     content->installEventFilter(this);
     m_scroll->setWidget(content);
+    // After setWidget, which turns the fill on: the page's background shows through.
+    content->setAutoFillBackground(false);
 }
 
 void ScrollingPage::addGivingGap(QBoxLayout* layout, int preferred, int minimum)

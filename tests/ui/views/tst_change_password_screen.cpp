@@ -1,6 +1,8 @@
 #include <QtTest>
 
+#include "providers/shell_state.h"
 #include "support/app_window_fixture.h"
+#include "support/sample_accounts.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
@@ -85,6 +87,8 @@ private Q_SLOTS:
         useKitTheme();
         app = std::make_unique<AppWindowFixture>();
         storeSignedInSession(app->container, QStringLiteral("t-1"));
+        // The staff area underneath keeps only staff.
+        app->container.set(currentUserProvider, staffAccount());
     }
 
     void cleanup()

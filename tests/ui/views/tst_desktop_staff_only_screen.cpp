@@ -31,7 +31,7 @@ private:
     // Opens route (which the table turns into the notice) above a first page.
     DesktopStaffOnlyScreen* openNotice(const QString& route)
     {
-        spawn(root->navigator().pushNamed(QStringLiteral("/staff_home")));
+        spawn(root->navigator().pushNamed(QStringLiteral("/library_directory")));
         spawn(root->navigator().pushNamed(route));
         auto* frame = qobject_cast<DesktopAuthFrame*>(root->navigator().currentPage());
         return frame ? qobject_cast<DesktopStaffOnlyScreen*>(frame->child()) : nullptr;
@@ -181,7 +181,7 @@ private Q_SLOTS:
         notice->websiteButton()->click();
         QCOMPARE(services->links->opened(), QList<QUrl>{QUrl(fake->origin().toString() + QStringLiteral("/"))});
         QVERIFY(notices.notices.isEmpty());
-        QCOMPARE(stack(), (QStringList{QStringLiteral("/staff_home"), QStringLiteral("/desktop_staff_only")}));
+        QCOMPARE(stack(), (QStringList{QStringLiteral("/library_directory"), QStringLiteral("/desktop_staff_only")}));
     }
 };
 

@@ -201,9 +201,9 @@ private Q_SLOTS:
         QCOMPARE(app->toast()->text(), QStringLiteral("Signed in."));
         QVERIFY2(app->container.read(passwordLoginProvider).isEmpty(), "the password is not kept after the attempt");
         // The staff area shows that the librarian arrived.
-        auto* greeting = app->navigator->currentPage()->findChild<AppLabel*>(QStringLiteral("placeholderDetail"));
-        QVERIFY(greeting);
-        QCOMPARE(greeting->text(), QStringLiteral("Signed in as Amina Qureshi"));
+        auto* name = app->navigator->currentPage()->findChild<AppLabel*>(QStringLiteral("sidebarUserName"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("Amina Qureshi"));
     }
 
     void readerSignInLandsOnTheStaffOnlyNotice()

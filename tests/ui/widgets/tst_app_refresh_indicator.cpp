@@ -4,7 +4,7 @@
 #include "support/scripted_pages.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
-#include "toolkit/desktop_refresh.h"
+#include "toolkit/desktop_requests.h"
 #include "toolkit/navigator.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/paged_list_delegate.h"

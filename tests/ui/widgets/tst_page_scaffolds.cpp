@@ -104,6 +104,27 @@ private Q_SLOTS:
         QCOMPARE(thumb.height(), bar->height() * 150 / 220);
     }
 
+    // What the holder paints (a dark band, say) shows behind the content.
+    void theHoldersBackgroundShowsThrough()
+    {
+        QWidget holder;
+        holder.setAutoFillBackground(true);
+        QPalette red = holder.palette();
+        red.setColor(QPalette::Window, Qt::red);
+        holder.setPalette(red);
+        auto* page = new ScrollingPage(&holder);
+        auto* content = new QWidget;
+        QPalette blue = content->palette();
+        blue.setColor(QPalette::Window, Qt::blue);
+        content->setPalette(blue);
+        content->setMinimumHeight(100);
+        page->setContent(content);
+        page->setGeometry(0, 0, 200, 200);
+        holder.resize(200, 200);
+        QVERIFY(showActive(holder));
+        QCOMPARE(holder.grab().toImage().pixelColor(100, 50), QColor(Qt::red));
+    }
+
     // In a card with rounded corners the bar keeps clear of them.
     void scrollBarKeepsClearOfTheEnds()
     {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "utils/scanner_key_buffer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class LoadingWidget;
+class QKeyEvent;
+class QTimer;
+class QWindow;
+
+// The key as a scanner protocol reads it: its kind, Enter or not, its time, and the
+// character a US keyboard types at its position (the event's own text only for keys
+// outside that keyboard's main block).
+ScannerKey scannerKeyOf(const QKeyEvent& event);
+
+// Watches every key of the application while the wide staff layout is on screen:
+// a keyboard-wedge scanner's burst ended by Enter becomes a code for onScan, with no
+// click needed first; F5 and Ctrl+R raise DesktopRefresh, Ctrl+F DesktopSearch, and
+// Escape outside text fields goes to onEscape.
+//
+// Every key is judged once, where it reaches the window. All keys pass untouched
+// while the area's page is covered (another page or a dialog on its stack, the busy
+// overlay, another window, a popup or a modal window). Outside text fields a
+// printable key is held back until it is clear whether it starts a burst: with no
+// key within 60 ms it is delivered as usual (a person's Space still presses the
+// focused button); an Enter within 60 ms consumes the held keys and itself, so a
+// scanned label never presses a button or changes a chip. A burst keeps the
+// destination of its first key: begun outside a text field it is read whole, begun
+// in a field it goes to that field.
+class StaffBarcodeListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    // area is the staff area's page; busy its busy overlay.
+    StaffBarcodeListener(QWidget* area, const LoadingWidget* busy);
+    ~StaffBarcodeListener() override;
+
+    std::function<void(const QString& code)> onScan;
+    // Whether Escape was used.
+    std::function<bool()> onEscape;
+
+    // Installs the listener in the application, or takes it out (delivering what it
+    // holds).
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
+
+    // How long a held key waits for the next one, on the program's own clock: the
+    // longest gap of a burst and some room for the keys' way to the program.
+    static constexpr int holdMs = int(ScannerKeyBuffer::maxGapMs) + 25;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool judge(QKeyEvent* event);
+    bool judgeRelease(QKeyEvent* event);
+    bool judgeInField(QKeyEvent* event, const ScannerKey& key, bool burstGoesOn);
+    bool covered() const;
+    QWindow* areaWindow() const;
+
+    void hold(QKeyEvent* event);
+    // Delivers what is held, in order, as if it had just arrived.
+    void deliverHeld();
+    // Forgets what is held; the releases still to come go too.
+    void dropHeld();
+    void resetBurst();
+
+    QPointer<QWidget> m_area;
+    QPointer<const LoadingWidget> m_busy;
+    bool m_active = false;
+    ScannerKeyBuffer m_buffer;
+    std::vector<std::unique_ptr<QKeyEvent>> m_held;
+    QTimer* m_holdTimer;
+    bool m_replaying = false;
+    // Keys whose release belongs to a press that was consumed.
+    QSet<quint64> m_swallowRelease;
+    // A burst going into a text field: the field and the time of its last key.
+    QPointer<QWidget> m_fieldBurst;
+    std::optional<qint64> m_fieldBurstAt;
+};

@@ -1,0 +1,218 @@
+#include "views/staff_shell/staff_shared_controls.h"
+
+#include "l10n/app_localizations.h"
+#include "providers/staff_state.h"
+#include "route/route_names.h"
+#include "theme/app_colors.h"
+#include "theme/app_text_style.h"
+#include "theme/screen_util.h"
+#include "toolkit/async.h"
+#include "toolkit/navigator.h"
+#include "toolkit/uncaught_errors.h"
+#include "views/staff_shell/staff_layout.h"
+#include "widgets/app_label.h"
+#include "widgets/brand_marks.h"
+#include "widgets/buttons.h"
+#include "widgets/message_state_view.h"
+#include "widgets/option_picker.h"
+#include "widgets/paint_util.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+QString allLibraries()
+{
+    return tr2(QStringLiteral("All libraries"), QStringLiteral("تمام لائبریریاں"));
+}
+
+constexpr qreal switcherHeight = 40_h;
+constexpr qreal switcherIcon = 18_r;
+
+}  // namespace
+
+StaffTabHeader::StaffTabHeader(const QString& title, const std::optional<QString>& subtitle, QWidget* parent)
+    : QWidget(parent), m_wordmark(new ZarvoWordmark(22_sp, this))
+{
+    setObjectName(QStringLiteral("staffTabHeader"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(int(4_h));
+    auto* titleLabel = new AppLabel(title, displayTextStyle(28_sp), this);
+    titleLabel->setObjectName(QStringLiteral("staffTabTitle"));
+    titleLabel->setWordWrap(true);
+    texts->addWidget(titleLabel);
+    if (subtitle) {
+        auto* subtitleLabel = new AppLabel(*subtitle, appTextStyle(14_sp, {.color = AppColors::muted}), this);
+        subtitleLabel->setObjectName(QStringLiteral("staffTabSubtitle"));
+        subtitleLabel->setWordWrap(true);
+        texts->addWidget(subtitleLabel);
+    }
+    row->addLayout(texts, 1);
+    row->addWidget(m_wordmark, 0, Qt::AlignTop);
+    m_wordmark->hide();
+    new StaffLayoutWatch(this, [this](bool wide) { m_wordmark->setVisible(!wide); });
+}
+
+StaffLibrarySwitcher::StaffLibrarySwitcher(ProviderContainer& container, bool onDark, QWidget* parent)
+    : KitInteraction(parent), m_container(container), m_onDark(onDark)
+{
+    setObjectName(QStringLiteral("staffLibrarySwitcher"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_profile = container.watch(staffProfileProvider, this, [this](const auto&) { showState(); });
+    m_selected = container.watch(selectedStaffLibraryProvider, this, [this](const auto&) { showState(); });
+    connect(this, &QAbstractButton::clicked, this, guarded("StaffLibrarySwitcher", [this] {
+        spawn(pick(), QStringLiteral("StaffLibrarySwitcher pick"));
+    }));
+    showState();
+}
+
+void StaffLibrarySwitcher::showState()
+{
+    const std::optional<StaffProfile> profile = m_container.read(staffProfileProvider);
+    setVisible(profile && profile->libraries.size() >= 2);
+    const std::optional<StaffLibrary> selected = m_container.read(selectedStaffLibraryProvider);
+    const QString name = selected ? selected->name.value_or(QString()) : QString();
+    setLabelText(name.isEmpty() ? allLibraries() : name);
+    setAccessibleName(tr2(QStringLiteral("Switch library"), QStringLiteral("لائبریری تبدیل کریں")) + QStringLiteral(": ")
+                      + text());
+    updateGeometry();
+    update();
+}
+
+QCoro::Task<void> StaffLibrarySwitcher::pick()
+{
+    const std::optional<StaffProfile> profile = m_container.read(staffProfileProvider);
+    if (!profile)
+        co_return;
+    // 0 stands for all libraries, then the profile's in its order.
+    QList<qint64> choices{0};
+    QStringList names{allLibraries()};
+    for (const StaffLibrary& library : profile->libraries) {
+        choices << library.id;
+        names << library.name.value_or(QString());
+    }
+    const std::optional<StaffLibrary> selected = m_container.read(selectedStaffLibraryProvider);
+    const qint64 current = selected ? selected->id : 0;
+    const QString title = tr2(QStringLiteral("Switch library"), QStringLiteral("لائبریری تبدیل کریں"));
+    const QPointer<StaffLibrarySwitcher> self(this);
+    const std::optional<qint64> chosen = co_await showOptionPicker(
+        this, [&](qint64 id) { return names.at(choices.indexOf(id)); }, choices, title, std::optional<qint64>(current));
+    if (!self || !chosen || !isVisible())
+        co_return;
+    const std::optional<qint64> next = *chosen == 0 ? std::nullopt : std::optional<qint64>(*chosen);
+    const std::optional<qint64> now = selected ? std::optional<qint64>(selected->id) : std::nullopt;
+    if (next == now)
+        co_return;
+    m_container.set(selectedStaffLibraryIdProvider, next);
+    spawn(m_container.notifier(apiStaffDashboardNotifierProvider).load(false), QStringLiteral("Library switch"));
+}
+
+QSize StaffLibrarySwitcher::sizeHint() const
+{
+    const TextStyle style = appTextStyle(14_sp, {.fontWeight = QFont::DemiBold});
+    const qreal label = QFontMetricsF(style.font).horizontalAdvance(text());
+    return QSize(int(std::ceil(12_w + switcherIcon + 8_w + label + 8_w + switcherIcon + 10_w)), int(switcherHeight));
+}
+
+void StaffLibrarySwitcher::paintEvent(QPaintEvent*)
+{
+    runGuarded("StaffLibrarySwitcher::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = m_onDark ? AppColors::onPrimary : AppColors::primary;
+        const QRectF box = insideStroke(rect(), 1);
+        painter.setPen(QPen(m_onDark ? withOpacity(AppColors::onPrimary, 0.3) : AppColors::outline, 1));
+        painter.setBrush(m_onDark ? withOpacity(AppColors::onPrimary, 0.12) : AppColors::surface);
+        painter.drawPath(roundedBox(box, 12_r));
+        if (const qreal tint = stateLayerOpacity(); tint > 0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withOpacity(ink, tint));
+            painter.drawPath(roundedBox(box, 12_r));
+        }
+        const qreal cy = height() / 2.0;
+        const qreal iconLeft = 12_w;
+        paintIcon(painter, QRectF(visualX(this, iconLeft, switcherIcon), cy - switcherIcon / 2, switcherIcon, switcherIcon),
+                  AppIcon::AccountBalance, switcherIcon, ink);
+        const qreal arrowLeft = width() - 10_w - switcherIcon;
+        paintIcon(painter, QRectF(visualX(this, arrowLeft, switcherIcon), cy - switcherIcon / 2, switcherIcon, switcherIcon),
+                  AppIcon::ExpandMore, switcherIcon, ink);
+        const qreal textLeft = iconLeft + switcherIcon + 8_w;
+        TextBlock label(text(), appTextStyle(14_sp, {.color = ink, .fontWeight = QFont::DemiBold}),
+                        {.wrap = false, .direction = layoutDirection()});
+        label.layout(arrowLeft - 8_w - textLeft);
+        label.draw(painter, QPointF(visualX(this, textLeft, label.size().width()), cy - label.size().height() / 2));
+    });
+}
+
+StaffNoLibraryView::StaffNoLibraryView(ProviderContainer& container, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("staffNoLibraryView"));
+    const std::optional<StaffProfile> profile = container.read(staffProfileProvider);
+    const bool owner = profile && profile->isOwner();
+    const bool mayCreate = profile && profile->permissions.canCreateLibrary;
+    MessageStateViewOptions options{
+        .message = owner ? tr2(QStringLiteral("Create your first library to start managing books, loans and members."),
+                               QStringLiteral("کتابوں، اجرا اور اراکین کا انتظام شروع کرنے کے لیے اپنی پہلی لائبریری بنائیں۔"))
+                         : tr2(QStringLiteral("You don't have a library yet. Ask your library owner to add one."),
+                               QStringLiteral("آپ کے پاس ابھی کوئی لائبریری نہیں ہے۔ اپنے لائبریری مالک سے لائبریری شامل کرنے کو کہیں۔")),
+    };
+    if (mayCreate) {
+        options.actionLabel = tr2(QStringLiteral("Create library"), QStringLiteral("لائبریری بنائیں"));
+        options.onAction = [this] {
+            if (Navigator* stack = Navigator::of(this))
+                stack->pushNamed(RouteNames::staffLibraryForm);
+        };
+    }
+    auto* view = new MessageStateView(AppIcon::LocalLibrary,
+                                      tr2(QStringLiteral("No library yet"), QStringLiteral("ابھی کوئی لائبریری نہیں")),
+                                      options, this);
+    if (QAbstractButton* action = view->actionButton())
+        action->setObjectName(QStringLiteral("createLibraryButton"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+}
+
+StaffTileRows::StaffTileRows(const QList<QWidget*>& tiles, int gap, QWidget* parent)
+    : QWidget(parent), m_tiles(tiles), m_grid(new QGridLayout(this))
+{
+    setObjectName(QStringLiteral("staffTileRows"));
+    m_grid->setContentsMargins(0, 0, 0, gap);
+    m_grid->setHorizontalSpacing(gap);
+    m_grid->setVerticalSpacing(gap);
+    for (QWidget* tile : tiles)
+        tile->setParent(this);
+    layOut(isStaffWideLayout(this));
+    new StaffLayoutWatch(this, [this](bool wide) { layOut(wide); });
+}
+
+void StaffTileRows::layOut(bool wide)
+{
+    m_wide = wide;
+    for (QWidget* tile : m_tiles)
+        m_grid->removeWidget(tile);
+    const int columns = wide ? 2 : 1;
+    for (int i = 0; i < m_tiles.size(); ++i)
+        m_grid->addWidget(m_tiles[i], i / columns, i % columns);
+    // Equal halves, also beside an empty one.
+    m_grid->setColumnStretch(0, 1);
+    m_grid->setColumnStretch(1, wide ? 1 : 0);
+    m_grid->setColumnMinimumWidth(1, 0);
+    m_grid->invalidate();
+}
+
+QList<QPair<QWidget*, QWidget*>> StaffTileRows::rows() const
+{
+    QList<QPair<QWidget*, QWidget*>> rows;
+    const int columns = m_wide ? 2 : 1;
+    for (int i = 0; i < m_tiles.size(); i += columns)
+        rows.append(qMakePair(m_tiles[i], columns == 2 && i + 1 < m_tiles.size() ? m_tiles[i + 1] : nullptr));
+    return rows;
+}

@@ -1,0 +1,58 @@
+#include "views/staff_shell/staff_tabs.h"
+
+#include "l10n/app_localizations.h"
+#include "route/placeholder_page.h"
+
+#include <QStackedLayout>
+
+QList<NavBarItem> staffTabItems()
+{
+    return {
+        {AppIcon::Dashboard, AppIcon::SpaceDashboard, tr2(QStringLiteral("Dashboard"), QStringLiteral("ڈیش بورڈ"))},
+        {AppIcon::AutoStories, AppIcon::ImportContacts, tr2(QStringLiteral("Books"), QStringLiteral("کتابیں"))},
+        {AppIcon::Bookmarks, AppIcon::BookmarkBorder, tr2(QStringLiteral("Loans"), QStringLiteral("اجرا"))},
+        {AppIcon::AccountBalance, AppIcon::AccountBalance, tr2(QStringLiteral("Library"), QStringLiteral("لائبریری"))},
+        {AppIcon::GridView, AppIcon::Apps, tr2(QStringLiteral("More"), QStringLiteral("مزید"))},
+    };
+}
+
+std::unique_ptr<QWidget> makeStaffTabContent(int index, ProviderContainer&)
+{
+    // The tabs' screens are not built yet: each stand-in names its screen.
+    static const char* const screens[staffTabCount] = {"StaffDashboardScreen", "StaffBooksTab", "StaffLoansTab",
+                                                       "StaffLibraryTab", "StaffMoreTab"};
+    return std::make_unique<PlaceholderPage>(QString::fromLatin1(screens[index]));
+}
+
+StaffTabs::StaffTabs(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container), m_stack(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("staffTabs"));
+    for (int i = 0; i < staffTabCount; ++i) {
+        auto* empty = new QWidget(this);
+        empty->setObjectName(QStringLiteral("staffTabSlot%1").arg(i));
+        m_stack->addWidget(empty);
+        m_slots.append(empty);
+    }
+}
+
+void StaffTabs::select(int index)
+{
+    if (index < 0 || index >= staffTabCount || index == m_selected)
+        return;
+    if (!m_visited.contains(index)) {
+        m_visited.insert(index);
+        QWidget* content = makeStaffTabContent(index, m_container).release();
+        m_stack->removeWidget(m_slots[index]);
+        delete m_slots[index];
+        m_stack->insertWidget(index, content);
+        m_slots[index] = content;
+    }
+    m_selected = index;
+    m_stack->setCurrentWidget(m_slots[index]);
+}
+
+QWidget* StaffTabs::content(int index) const
+{
+    return m_visited.contains(index) ? m_slots.value(index) : nullptr;
+}
