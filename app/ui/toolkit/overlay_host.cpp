@@ -165,8 +165,10 @@ void OverlayHost::placeContent(const Overlay& overlay)
         break;
     }
     case OverlayOptions::Placement::Bottom: {
+        // A sheet may keep to a width of its own, centred on wide windows.
+        const int w = qMin(width(), content->maximumWidth());
         const int h = qMin(hint.height(), height() * 9 / 10);
-        content->setGeometry(0, height() - h, width(), h);
+        content->setGeometry((width() - w) / 2, height() - h, w, h);
         break;
     }
     case OverlayOptions::Placement::Start: {

@@ -1,6 +1,7 @@
 #include "widgets/book_loader.h"
 
 #include "l10n/app_localizations.h"
+#include "widgets/shown_animation.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -111,16 +112,10 @@ void BookPainter::paint(QPainter& painter, const QSizeF& size) const
 }
 
 BookLoader::BookLoader(const BookLoaderOptions& options, QWidget* parent)
-    : QWidget(parent), m_options(options), m_controller(new QVariantAnimation(this))
+    : QWidget(parent), m_options(options), m_controller(repaintingLoop(this, loopMs))
 {
     setFixedSize(sizeHint());
     setAccessibleName(tr2(QStringLiteral("Refresh"), QStringLiteral("ریفریش کریں")));
-    m_controller->setDuration(loopMs);
-    m_controller->setStartValue(0.0);
-    m_controller->setEndValue(1.0);
-    m_controller->setLoopCount(-1);
-    // Repaints only when the progress moved.
-    connect(m_controller, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
 qreal BookLoader::progress() const
@@ -142,21 +137,4 @@ void BookLoader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     BookPainter(progress(), m_options.color, m_options.pageColor).paint(painter, QSizeF(width(), height()));
-}
-
-// The loop only runs while someone can see it.
-void BookLoader::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_controller->state() == QAbstractAnimation::Paused)
-        m_controller->resume();
-    else if (m_controller->state() == QAbstractAnimation::Stopped)
-        m_controller->start();
-}
-
-void BookLoader::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (m_controller->state() == QAbstractAnimation::Running)
-        m_controller->pause();
 }

@@ -3,10 +3,12 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "toolkit/overlay_host.h"
 #include "widgets/app_label.h"
 #include "widgets/book_loader.h"
 #include "widgets/decorated_box.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -102,18 +104,28 @@ void LoadingWidget::cover()
         return;
     QWidget* screen = parentWidget();
     m_backdrop = blurred(screen->grab());
+    // Dialogs, sheets and toasts of the window stay above and usable: when the
+    // screen is the window itself their layer is one of its children.
+    OverlayHost* host = OverlayHost::find(screen);
+    const bool hostIsSibling = host && host->parentWidget() == screen;
+    const QWidget* focused = QApplication::focusWidget();
+    const bool focusInScreen = !focused || (screen->isAncestorOf(focused) && !(host && host->isAncestorOf(focused)));
     // Out of reach of the keyboard as well as of the mouse while the request runs.
     for (QObject* child : screen->children()) {
         auto* sibling = qobject_cast<QWidget*>(child);
-        if (sibling && sibling != this && sibling->isEnabled()) {
+        if (sibling && sibling != this && sibling != host && sibling->isEnabled()) {
             sibling->setEnabled(false);
             m_blocked.emplace_back(sibling);
         }
     }
     setGeometry(screen->rect());
     raise();
+    if (hostIsSibling && host->isVisible())
+        host->raise();
     show();
-    setFocus(Qt::OtherFocusReason);
+    // The keyboard stays where it is when it is outside the screen (in a dialog).
+    if (focusInScreen)
+        setFocus(Qt::OtherFocusReason);
     setFade(0);
     m_fade->start();
 }

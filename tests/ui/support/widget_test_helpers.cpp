@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 void useKitTheme(const QString& localeName)
@@ -25,4 +26,12 @@ void pasteWithKeyboard(QWidget* target, const QString& text)
 {
     QApplication::clipboard()->setText(text);
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+}
+
+void turnWheel(QWidget* target, int notches)
+{
+    const QPointF centre = QRectF(target->rect()).center();
+    QWheelEvent event(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
 }

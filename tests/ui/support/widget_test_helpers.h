@@ -13,3 +13,7 @@ bool showActive(QWidget& window);
 
 // Puts text on the clipboard and pastes it into the focused widget with the keyboard.
 void pasteWithKeyboard(QWidget* target, const QString& text);
+
+// Turns a mouse wheel over the middle of target by notches (positive: away from the
+// user, which scrolls up).
+void turnWheel(QWidget* target, int notches);

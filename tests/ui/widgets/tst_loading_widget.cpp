@@ -10,9 +10,12 @@
 #include "support/widget_test_helpers.h"
 #include "views/common/busy_overlay.h"
 #include "widgets/buttons.h"
+#include "toolkit/overlay_host.h"
+#include "widgets/custom_toast.h"
 #include "widgets/loading_widget.h"
 
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -54,6 +57,7 @@ struct Screen
 }  // namespace
 
 Q_DECLARE_METATYPE(SetState)
+Q_DECLARE_METATYPE(States)
 
 class TestLoadingWidget : public QObject
 {
@@ -66,18 +70,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<SetState>("setState");
         QTest::addColumn<bool>("covers");
-        QTest::newRow("sign-in") << stateOf(apiAuthNotifierProvider) << true;
-        QTest::newRow("my books") << stateOf(apiMyBooksNotifierProvider) << true;
-        QTest::newRow("my libraries") << stateOf(apiMyLibrariesNotifierProvider) << true;
-        QTest::newRow("profile") << stateOf(apiProfileNotifierProvider) << true;
-        QTest::newRow("owner application") << stateOf(apiRequestOwnerNotifierProvider) << true;
-        QTest::newRow("staff dashboard") << stateOf(apiStaffDashboardNotifierProvider) << false;
+        QTest::addColumn<States>("ending");
+        // The notifiers of home, events, the directory, area selection, registration,
+        // e-mail verification, password recovery and event registration join as
+        // they are built.
+        const QList<std::pair<const char*, SetState>> watched{
+            {"sign-in", stateOf(apiAuthNotifierProvider)},
+            {"my books", stateOf(apiMyBooksNotifierProvider)},
+            {"my libraries", stateOf(apiMyLibrariesNotifierProvider)},
+            {"profile", stateOf(apiProfileNotifierProvider)},
+            {"owner application", stateOf(apiRequestOwnerNotifierProvider)},
+        };
+        for (const auto& [name, setState] : watched) {
+            QTest::addRow("%s, then data", name) << setState << true << States::Data;
+            QTest::addRow("%s, then error", name) << setState << true << States::Error;
+        }
+        QTest::newRow("staff dashboard") << stateOf(apiStaffDashboardNotifierProvider) << false << States::Data;
     }
 
     void coversWhileAWatchedRequestLoads()
     {
         QFETCH(SetState, setState);
         QFETCH(bool, covers);
+        QFETCH(States, ending);
         Screen screen;
         QVERIFY(showActive(screen.window));
         screen.field->setFocus();
@@ -96,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(screen.field->text(), covers ? QString() : QStringLiteral("aa"));
         QCOMPARE(screen.clicks, covers ? 0 : 1);
 
-        setState(screen.container, States::Error);
+        setState(screen.container, ending);
         QVERIFY2(!screen.overlay->isVisible(), "the overlay goes at once");
         QTest::mouseClick(screen.button, Qt::LeftButton);
         QCOMPARE(screen.clicks, covers ? 1 : 2);
@@ -128,6 +143,78 @@ private Q_SLOTS:
         stateOf(apiAuthNotifierProvider)(screen.container, States::Idle);
         QVERIFY(!screen.button->isEnabled());
         QVERIFY(screen.field->isEnabled());
+    }
+
+    // The overlay blocks only its screen: a dialog opened over it, before or during
+    // the request, takes the mouse and the keyboard, and a toast shows above it.
+    void aDialogAboveStaysUsable_data()
+    {
+        QTest::addColumn<bool>("openedDuringTheLoad");
+        QTest::newRow("opened before") << false;
+        QTest::newRow("opened during") << true;
+    }
+
+    void aDialogAboveStaysUsable()
+    {
+        QFETCH(bool, openedDuringTheLoad);
+        Screen screen;
+        QVERIFY(showActive(screen.window));
+        Outcome answer;
+        auto open = [&] {
+            auto dialog = std::make_unique<QWidget>();
+            auto* field = new QLineEdit(dialog.get());
+            field->setObjectName(QStringLiteral("dialogField"));
+            auto* ok = new AppButton(QStringLiteral("OK"), AppButtonStyle::Primary, dialog.get());
+            ok->setObjectName(QStringLiteral("dialogOk"));
+            auto* column = new QVBoxLayout(dialog.get());
+            column->addWidget(field);
+            column->addWidget(ok);
+            QWidget* content = dialog.get();
+            connect(ok, &QAbstractButton::clicked, content,
+                    [content, field] { OverlayHost::of(content)->close(content, field->text()); });
+            spawn(capture(OverlayHost::of(&screen.window)->show(std::move(dialog)), answer));
+            field->setFocus();
+        };
+        if (!openedDuringTheLoad)
+            open();
+        stateOf(apiAuthNotifierProvider)(screen.container, States::Loading);
+        if (openedDuringTheLoad)
+            open();
+        QVERIFY(screen.overlay->isVisible());
+        CustomToast::showSnack(&screen.window, QStringLiteral("Saved"));
+
+        auto* field = findByName<QLineEdit>(&screen.window, QStringLiteral("dialogField"));
+        QVERIFY(field->isEnabled());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        QCOMPARE(field->text(), QStringLiteral("typed"));
+        QTest::mouseClick(findByName<QWidget>(&screen.window, QStringLiteral("dialogOk")), Qt::LeftButton);
+        QVERIFY(answer.done);
+        QCOMPARE(answer.value.toString(), QStringLiteral("typed"));
+
+        // The toast stays above the overlay; the screen stays blocked.
+        OverlayHost* host = OverlayHost::find(&screen.window);
+        QVERIFY(host->isVisible());
+        QVERIFY(screen.window.children().indexOf(host) > screen.window.children().indexOf(screen.overlay));
+        QTest::mouseClick(screen.button, Qt::LeftButton);
+        QCOMPARE(screen.clicks, 0);
+    }
+
+    // While a screen that carries the overlay is shown, each watched notifier lives on
+    // even when nothing else watches it; it goes with the screen.
+    void aWatchedNotifierOutlivesTheScreensOwnSubscription()
+    {
+        auto screen = std::make_unique<Screen>();
+        auto own = screen->container.watch(apiProfileNotifierProvider, nullptr, [](const auto&) {});
+        stateOf(apiProfileNotifierProvider)(screen->container, States::Data);
+        own.cancel();
+        settle();
+        QVERIFY(screen->container.contains(apiProfileNotifierProvider));
+        QCOMPARE(screen->container.read(apiProfileNotifierProvider).state, States::Data);
+
+        ProviderContainer& container = screen->container;
+        delete screen->overlay;
+        settle();
+        QVERIFY(!container.contains(apiProfileNotifierProvider));
     }
 
     void followsTheSizeOfItsScreen()

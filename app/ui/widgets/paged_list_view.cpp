@@ -1,0 +1,769 @@
+#include "widgets/paged_list_view.h"
+
+#include "l10n/app_localizations.h"
+#include "providers/paged_list_controller.h"
+#include "theme/app_colors.h"
+#include "theme/app_text_style.h"
+#include "widgets/app_label.h"
+#include "widgets/app_refresh_indicator.h"
+#include "widgets/message_state_view.h"
+#include "widgets/paged_list_delegate.h"
+#include "widgets/progress_spinner.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// Delegate
+
+void PagedListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const qsizetype record = index.data(PagedListModel::RecordRole).toLongLong();
+    if (record >= 0)
+        paintRow(painter, option, record);
+}
+
+QSize PagedListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const qsizetype record = index.data(PagedListModel::RecordRole).toLongLong();
+    return QSize(option.rect.width(), record >= 0 ? rowHeight(record, option.rect.width()) : 0);
+}
+
+// ---------------------------------------------------------------------------
+// Accessibility: the list and one item per row (header rows and the footer are
+// their widgets' own).
+
+namespace {
+
+class PagedRowAccessible : public QAccessibleInterface
+{
+public:
+    PagedRowAccessible(PagedListView* view, int row) : m_view(view), m_row(row) {}
+
+    bool isValid() const override { return m_view && m_row < m_view->model()->rowCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid() || kind != QAccessible::Name)
+            return {};
+        return index().data(Qt::AccessibleTextRole).toString();
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_view->visualRect(index());
+        return QRect(m_view->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        state.focusable = true;
+        state.selectable = true;
+        state.focused = m_view->hasFocus() && m_view->currentIndex() == index();
+        state.selected = m_view->selectionModel()->isSelected(index());
+        state.offscreen = !m_view->viewport()->rect().intersects(m_view->visualRect(index()));
+        return state;
+    }
+
+private:
+    QModelIndex index() const { return m_view->model()->index(m_row, 0); }
+
+    QPointer<PagedListView> m_view;
+    int m_row;
+};
+
+class PagedListAccessible : public QAccessibleWidget
+{
+public:
+    explicit PagedListAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) {}
+    ~PagedListAccessible() override { forgetRows(); }
+
+    int childCount() const override { return view()->model()->rowCount(); }
+
+    QAccessibleInterface* child(int row) const override
+    {
+        const PagedListModel* model = view()->listModel();
+        if (row < 0 || row >= model->rowCount())
+            return nullptr;
+        switch (model->kindOf(row)) {
+        case PagedListModel::RowKind::Header:
+            return QAccessible::queryAccessibleInterface(view()->headerWidget(row));
+        case PagedListModel::RowKind::Footer:
+            return QAccessible::queryAccessibleInterface(view()->footerWidget());
+        case PagedListModel::RowKind::Record:
+            break;
+        }
+        syncRows();
+        auto id = m_rows.constFind(row);
+        if (id == m_rows.constEnd())
+            id = m_rows.insert(row, QAccessible::registerAccessibleInterface(new PagedRowAccessible(view(), row)));
+        return QAccessible::accessibleInterface(*id);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        syncRows();
+        for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint point = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = view()->indexAt(point);
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        const QModelIndex current = view()->currentIndex();
+        return current.isValid() && view()->hasFocus() ? child(current.row()) : nullptr;
+    }
+
+private:
+    PagedListView* view() const { return static_cast<PagedListView*>(widget()); }
+
+    // A reset renumbers the records: the items made before it go.
+    void syncRows() const
+    {
+        const quint64 generation = view()->controller() ? view()->controller()->generation() : 0;
+        if (generation != m_generation) {
+            forgetRows();
+            m_generation = generation;
+        }
+    }
+    void forgetRows() const
+    {
+        for (QAccessible::Id id : std::as_const(m_rows))
+            QAccessible::deleteAccessibleInterface(id);
+        m_rows.clear();
+    }
+
+    mutable QHash<int, QAccessible::Id> m_rows;
+    mutable quint64 m_generation = 0;
+};
+
+QAccessibleInterface* pagedListAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("PagedListView") && object && object->isWidgetType())
+        return new PagedListAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// View
+
+PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDelegate* delegate,
+                             const PagedListViewOptions& options, QWidget* parent)
+    : QAbstractItemView(parent), m_controller(controller), m_delegate(delegate), m_options(options)
+{
+    static const bool accessibleFactoryInstalled = [] {
+        QAccessible::installFactory(pagedListAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactoryInstalled);
+
+    m_model = new PagedListModel(
+        controller, int(options.headers.size()),
+        [delegate = QPointer<PagedListDelegate>(delegate)](qsizetype record) {
+            return delegate ? delegate->rowAccessibleText(record) : QString();
+        },
+        this);
+    m_footer = new QWidget(viewport());
+    m_footer->setObjectName(QStringLiteral("pagedListFooter"));
+    auto* footerLayout = new QVBoxLayout(m_footer);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    delegate->setParent(this);
+    setItemDelegate(delegate);
+
+    setObjectName(QStringLiteral("pagedList"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(ScrollPerPixel);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectRows);
+    setEditTriggers(NoEditTriggers);
+    setMouseTracking(true);
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(24);
+
+    for (QWidget* header : options.headers) {
+        header->setParent(viewport());
+        header->show();
+        m_headers << header;
+    }
+    setModel(m_model);
+    connect(m_model, &PagedListModel::footerChanged, this, &PagedListView::rebuildFooter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        measureNewRows(first, last);
+        relayout();
+        viewport()->update();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_measuredWidth = -1;
+        relayout();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PagedListView::scrolled);
+
+    QPointer<PagedListControllerBase> source(controller);
+    m_refresh = new AppRefreshIndicator(this, [source]() -> QCoro::Task<void> {
+        if (source)
+            co_await source->reset();
+    });
+    rebuildFooter(m_model->footer());
+}
+
+PagedListView::~PagedListView() = default;
+
+// --- measuring and placing ---------------------------------------------------
+
+int PagedListView::contentWidth() const
+{
+    return qMax(0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()));
+}
+
+int PagedListView::recordsTop() const
+{
+    int top = int(m_options.padding.top());
+    for (int height : m_headerHeights)
+        top += height;
+    return top;
+}
+
+int PagedListView::recordTop(qsizetype record) const
+{
+    if (m_fixedHeight > 0)
+        return recordsTop() + int(record) * m_fixedHeight;
+    return recordsTop() + int(record > 0 ? m_recordEnds[size_t(record - 1)] : 0);
+}
+
+int PagedListView::recordBottom(qsizetype record) const
+{
+    if (m_fixedHeight > 0)
+        return recordsTop() + int(record + 1) * m_fixedHeight;
+    return recordsTop() + int(m_recordEnds[size_t(record)]);
+}
+
+int PagedListView::contentHeight() const
+{
+    const qsizetype count = m_model->recordCount();
+    const int recordsEnd = count > 0 ? recordBottom(count - 1) : recordsTop();
+    return recordsEnd + m_footerHeight + int(m_options.padding.bottom());
+}
+
+QRect PagedListView::contentRect(int top, int height) const
+{
+    return QRect(int(m_options.padding.left()), top - verticalOffset(), contentWidth(), height);
+}
+
+void PagedListView::measureAll()
+{
+    m_measuredWidth = contentWidth();
+    m_fixedHeight = m_delegate->fixedRowHeight();
+    m_recordEnds.clear();
+    if (m_fixedHeight <= 0 && m_model->recordCount() > 0)
+        measureNewRows(m_model->recordRow(0), m_model->recordRow(m_model->recordCount() - 1));
+}
+
+// Only the rows of the new page are measured; the ones above keep their heights.
+void PagedListView::measureNewRows(int firstRow, int lastRow)
+{
+    if (m_fixedHeight <= 0 && m_measuredWidth >= 0) {
+        m_recordEnds.reserve(size_t(m_model->recordCount()));
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const qsizetype record = m_model->recordOf(row);
+            const qint64 above = m_recordEnds.empty() ? 0 : m_recordEnds.back();
+            m_recordEnds.push_back(above + m_delegate->rowHeight(record, m_measuredWidth));
+        }
+    }
+}
+
+void PagedListView::relayout()
+{
+    if (m_measuredWidth != contentWidth())
+        measureAll();
+    const int width = contentWidth();
+    auto heightOf = [width](QWidget* widget) {
+        if (!widget || widget->isHidden())
+            return 0;
+        const int forWidth = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
+        return qMax(forWidth >= 0 ? forWidth : widget->sizeHint().height(), widget->minimumHeight());
+    };
+    m_headerHeights.clear();
+    for (const QPointer<QWidget>& header : std::as_const(m_headers))
+        m_headerHeights.push_back(heightOf(header));
+    m_footerHeight = heightOf(m_footer);
+
+    // A change of the range alone is not a scroll: it must not ask for a page.
+    m_settingRange = true;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, qMax(0, contentHeight() - viewport()->height()));
+    m_settingRange = false;
+    placeWidgets();
+}
+
+void PagedListView::placeWidgets()
+{
+    int top = int(m_options.padding.top());
+    for (size_t i = 0; i < m_headerHeights.size(); ++i) {
+        if (QWidget* header = m_headers.value(qsizetype(i)))
+            header->setGeometry(contentRect(top, m_headerHeights[i]));
+        top += m_headerHeights[i];
+    }
+    const qsizetype count = m_model->recordCount();
+    m_footer->setGeometry(contentRect(count > 0 ? recordBottom(count - 1) : recordsTop(), m_footerHeight));
+}
+
+void PagedListView::rebuildFooter(PagedListFooter footer)
+{
+    // The old content may be the button whose click got here: it goes on the next turn.
+    for (QWidget* old : m_footer->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
+    }
+    auto* layout = static_cast<QVBoxLayout*>(m_footer->layout());
+    QWidget* content = nullptr;
+    switch (footer) {
+    case PagedListFooter::None:
+        break;
+    case PagedListFooter::Loading: {
+        content = new QWidget(m_footer);
+        auto* box = new QVBoxLayout(content);
+        box->setContentsMargins(0, int(24_h), 0, int(24_h));
+        box->addWidget(new ProgressSpinner(AppColors::primary, content), 0, Qt::AlignCenter);
+        content->setObjectName(QStringLiteral("pagedListLoading"));
+        break;
+    }
+    case PagedListFooter::Error: {
+        const QString message = m_controller ? m_controller->errorText().value_or(QString()) : QString();
+        // The title is the same in both languages.
+        content = new MessageStateView(
+            m_options.emptyIcon, QStringLiteral("Couldn’t load this list. Check your connection and try again."),
+            {.message = message,
+             .actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
+             .onAction =
+                 [this] {
+                     if (!m_controller)
+                         return;
+                     // Records in place: the failed page again; none: the list anew.
+                     if (m_controller->itemCount() > 0)
+                         spawn(m_controller->loadMore(), QStringLiteral("PagedListView"));
+                     else
+                         spawn(m_controller->reset(), QStringLiteral("PagedListView"));
+                 },
+             .compact = true},
+            m_footer);
+        content->setObjectName(QStringLiteral("pagedListError"));
+        break;
+    }
+    case PagedListFooter::Empty:
+        content = new MessageStateView(m_options.emptyIcon, m_options.emptyTitle,
+                                       {.message = m_options.emptyMessage, .compact = true}, m_footer);
+        content->setObjectName(QStringLiteral("pagedListEmpty"));
+        break;
+    case PagedListFooter::End: {
+        // English in both languages; only the singular follows the language.
+        auto* note = new AppLabel(pagedListEndNote(m_controller ? m_controller->total() : 0),
+                                  appTextStyle(12.5_sp, {.color = AppColors::muted}), m_footer);
+        note->setAlignment(Qt::AlignCenter);
+        note->setLayoutDirection(Qt::LeftToRight);
+        note->setContentsMargins(0, int(16_h), 0, int(16_h));
+        note->setObjectName(QStringLiteral("pagedListEndNote"));
+        content = note;
+        break;
+    }
+    }
+    if (content)
+        layout->addWidget(content);
+    layout->activate();
+    relayout();
+    viewport()->update();
+}
+
+// --- geometry of rows --------------------------------------------------------
+
+qsizetype PagedListView::recordAt(const QPoint& point) const
+{
+    const qsizetype count = m_model->recordCount();
+    if (count == 0 || point.x() < m_options.padding.left() || point.x() >= m_options.padding.left() + contentWidth())
+        return -1;
+    const qint64 y = qint64(point.y()) + verticalOffset() - recordsTop();
+    if (y < 0)
+        return -1;
+    qsizetype record;
+    if (m_fixedHeight > 0) {
+        record = qsizetype(y / m_fixedHeight);
+    } else {
+        const auto it = std::upper_bound(m_recordEnds.begin(), m_recordEnds.end(), y);
+        record = qsizetype(it - m_recordEnds.begin());
+    }
+    return record < count ? record : -1;
+}
+
+QRect PagedListView::recordRect(qsizetype record) const
+{
+    if (record < 0 || record >= m_model->recordCount())
+        return {};
+    const int top = recordTop(record);
+    return contentRect(top, recordBottom(record) - top);
+}
+
+QRect PagedListView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    switch (m_model->kindOf(index.row())) {
+    case PagedListModel::RowKind::Header:
+        return m_headers.value(index.row()) ? m_headers.value(index.row())->geometry() : QRect();
+    case PagedListModel::RowKind::Footer:
+        return m_footer->geometry();
+    case PagedListModel::RowKind::Record:
+        break;
+    }
+    return recordRect(m_model->recordOf(index.row()));
+}
+
+QModelIndex PagedListView::indexAt(const QPoint& point) const
+{
+    const qsizetype record = recordAt(point);
+    if (record >= 0)
+        return m_model->index(m_model->recordRow(record));
+    for (int row = 0; row < m_headers.size(); ++row) {
+        if (m_headers[row] && m_headers[row]->geometry().contains(point))
+            return m_model->index(row);
+    }
+    if (m_footer->geometry().contains(point))
+        return m_model->index(m_model->footerRow());
+    return {};
+}
+
+void PagedListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int height = viewport()->height();
+    switch (hint) {
+    case PositionAtTop:
+        bar->setValue(bar->value() + rect.top());
+        break;
+    case PositionAtBottom:
+        bar->setValue(bar->value() + rect.bottom() + 1 - height);
+        break;
+    case PositionAtCenter:
+        bar->setValue(bar->value() + rect.center().y() - height / 2);
+        break;
+    case EnsureVisible:
+        // Up to the first record: the header rows above it come into view too.
+        if (rect.top() < 0 && index.row() == m_model->recordRow(0))
+            bar->setValue(0);
+        else if (rect.top() < 0)
+            bar->setValue(bar->value() + rect.top());
+        else if (rect.bottom() >= height)
+            bar->setValue(bar->value() + qMin(rect.top(), rect.bottom() + 1 - height));
+        break;
+    }
+}
+
+QModelIndex PagedListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const qsizetype count = m_model->recordCount();
+    if (count == 0)
+        return {};
+    const qsizetype current = m_model->recordOf(currentIndex().row());
+    const int page = viewport()->height();
+    qsizetype next = current;
+    switch (cursorAction) {
+    case MoveDown:
+    case MoveNext:
+        next = current < 0 ? 0 : current + 1;
+        break;
+    case MoveUp:
+    case MovePrevious:
+        next = current < 0 ? 0 : current - 1;
+        break;
+    case MovePageDown: {
+        const qsizetype below = recordAt(QPoint(int(m_options.padding.left()), recordRect(qMax<qsizetype>(current, 0)).top() + page));
+        next = below >= 0 ? below : count - 1;
+        break;
+    }
+    case MovePageUp: {
+        const qsizetype above = recordAt(QPoint(int(m_options.padding.left()), recordRect(qMax<qsizetype>(current, 0)).top() - page));
+        next = above >= 0 ? above : 0;
+        break;
+    }
+    case MoveHome:
+        next = 0;
+        break;
+    case MoveEnd:
+        next = count - 1;
+        break;
+    default:
+        break;
+    }
+    return m_model->index(m_model->recordRow(std::clamp<qsizetype>(next, 0, count - 1)));
+}
+
+int PagedListView::horizontalOffset() const
+{
+    return 0;
+}
+
+int PagedListView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+bool PagedListView::isIndexHidden(const QModelIndex&) const
+{
+    return false;
+}
+
+void PagedListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    const qsizetype record = recordAt(rect.topLeft());
+    if (record >= 0)
+        selectionModel()->select(m_model->index(m_model->recordRow(record)), command);
+}
+
+QRegion PagedListView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    for (const QModelIndex& index : selection.indexes())
+        region += visualRect(index);
+    return region;
+}
+
+void PagedListView::updateGeometries()
+{
+    relayout();
+    QAbstractItemView::updateGeometries();
+}
+
+void PagedListView::scrollContentsBy(int dx, int dy)
+{
+    // Moves the header and footer widgets too.
+    viewport()->scroll(dx, dy);
+}
+
+void PagedListView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractItemView::resizeEvent(event);
+    relayout();
+}
+
+void PagedListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// --- drawing -----------------------------------------------------------------
+
+QStyleOptionViewItem PagedListView::rowOption(qsizetype record) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex index = m_model->index(m_model->recordRow(record));
+    option.index = index;
+    option.rect = recordRect(record);
+    option.direction = layoutDirection();
+    option.state = isEnabled() ? QStyle::State_Enabled : QStyle::State_None;
+    if (selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    if (index == currentIndex() && hasFocus())
+        option.state |= QStyle::State_HasFocus;
+    if (record == m_hovered)
+        option.state |= QStyle::State_MouseOver;
+    if (record == m_pressed)
+        option.state |= QStyle::State_Sunken;
+    return option;
+}
+
+void PagedListView::paintEvent(QPaintEvent* event)
+{
+    const qsizetype count = m_model->recordCount();
+    if (count == 0)
+        return;
+    const QRect area = event->rect();
+    const int left = int(m_options.padding.left());
+    qsizetype first = recordAt(QPoint(left, qMax(area.top(), recordTop(0) - verticalOffset())));
+    if (first < 0)
+        return;
+    QPainter painter(viewport());
+    for (qsizetype record = first; record < count; ++record) {
+        const QStyleOptionViewItem option = rowOption(record);
+        if (option.rect.top() > area.bottom())
+            break;
+        painter.save();
+        m_delegate->paintRow(&painter, option, record);
+        painter.restore();
+    }
+}
+
+// --- scroll notifications ----------------------------------------------------
+
+int PagedListView::remainingDistance() const
+{
+    const QScrollBar* bar = verticalScrollBar();
+    return qMax(0, bar->maximum() - bar->value());
+}
+
+void PagedListView::scrolled()
+{
+    if (!m_settingRange)
+        checkNearEnd(remainingDistance());
+}
+
+// Trying to scroll a list too short to scroll says it is at its end.
+void PagedListView::attemptOnShortList()
+{
+    if (verticalScrollBar()->maximum() == 0)
+        checkNearEnd(0);
+}
+
+void PagedListView::checkNearEnd(int remaining)
+{
+    if (remaining >= m_options.nearEndDistance)
+        return;
+    Q_EMIT nearEnd();
+    if (m_controller)
+        spawn(m_controller->loadMore(), QStringLiteral("PagedListView"));
+}
+
+// --- input -------------------------------------------------------------------
+
+void PagedListView::wheelEvent(QWheelEvent* event)
+{
+    attemptOnShortList();
+    QAbstractItemView::wheelEvent(event);
+}
+
+void PagedListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const qsizetype record = m_model->recordOf(currentIndex().row());
+        if (currentIndex().isValid() && record >= 0) {
+            Q_EMIT recordActivated(record, 0);
+            event->accept();
+            return;
+        }
+    }
+    if (isNavigationKey(event->key()))
+        attemptOnShortList();
+    QAbstractItemView::keyPressEvent(event);
+}
+
+void PagedListView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton ? recordAt(event->position().toPoint()) : -1;
+    m_pressPoint = event->position().toPoint();
+    m_dragAttempted = false;
+    QAbstractItemView::mousePressEvent(event);
+    if (m_pressed >= 0)
+        viewport()->update(recordRect(m_pressed));
+}
+
+void PagedListView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    setHovered(recordAt(point));
+    if ((event->buttons() & Qt::LeftButton) && !m_dragAttempted &&
+        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragAttempted = true;
+        attemptOnShortList();
+    }
+    QAbstractItemView::mouseMoveEvent(event);
+}
+
+void PagedListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const qsizetype pressed = m_pressed;
+    m_pressed = -1;
+    QAbstractItemView::mouseReleaseEvent(event);
+    if (pressed < 0)
+        return;
+    viewport()->update(recordRect(pressed));
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && recordAt(point) == pressed)
+        Q_EMIT recordActivated(pressed, m_delegate->rowActionAt(pressed, rowOption(pressed), point));
+}
+
+bool PagedListView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Leave:
+        setHovered(-1);
+        break;
+    case QEvent::LayoutRequest:
+        // A header row or the footer changed its size.
+        relayout();
+        break;
+    default:
+        break;
+    }
+    return QAbstractItemView::viewportEvent(event);
+}
+
+void PagedListView::setHovered(qsizetype record)
+{
+    if (record == m_hovered)
+        return;
+    const qsizetype previous = m_hovered;
+    m_hovered = record;
+    if (previous >= 0)
+        viewport()->update(recordRect(previous));
+    if (record >= 0)
+        viewport()->update(recordRect(record));
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "theme/app_icons.h"
+#include "theme/screen_util.h"
+#include "widgets/paged_list_model.h"
+
+#include <QAbstractItemView>
+#include <QList>
+#include <QMarginsF>
+#include <QPointer>
+
+#include <vector>
+
+class AppRefreshIndicator;
+class PagedListControllerBase;
+class PagedListDelegate;
+
+struct PagedListViewOptions
+{
+    AppIcon emptyIcon = AppIcon::Inbox;   // of the empty and the error footer
+    QString emptyTitle = {};
+    QString emptyMessage = {};            // none when empty
+    // Rows above the records that scroll with them (search box, filters, a form).
+    // The view takes them over.
+    QList<QWidget*> headers = {};
+    QMarginsF padding = QMarginsF(16_w, 4_h, 16_w, 24_h);
+    // The next page loads when less than this many logical pixels remain below.
+    int nearEndDistance = 400;
+};
+
+// A list that pages as the user scrolls: an item view over the rows of a
+// PagedListModel. Records are drawn by the screen's delegate, only those on screen;
+// header rows and the footer are widgets. Each record row is measured once (or not
+// at all when the delegate's rows are all as tall), so a new page measures only its
+// own rows. Every change of the scroll position is a scroll notification, and so is
+// a wheel, key or drag that tries to scroll a list too short to scroll; when one
+// finds less than nearEndDistance left below, the view emits nearEnd and asks the
+// controller for the next page. A change of the scroll range alone is not one, so a
+// failing page is not asked for again by itself. Pulling down at the top, or the
+// staff workspace's refresh request, resets the controller.
+//
+// Up, Down, Page Up, Page Down, Home and End move the current record; Enter and a
+// click activate it (recordActivated, with the action the delegate finds under the
+// click).
+class PagedListView : public QAbstractItemView
+{
+    Q_OBJECT
+
+public:
+    PagedListView(PagedListControllerBase* controller, PagedListDelegate* delegate,
+                  const PagedListViewOptions& options = {}, QWidget* parent = nullptr);
+    ~PagedListView() override;
+
+    PagedListModel* listModel() const { return m_model; }
+    PagedListControllerBase* controller() const { return m_controller; }
+    PagedListDelegate* recordDelegate() const { return m_delegate; }
+    AppRefreshIndicator* refreshIndicator() const { return m_refresh; }
+    QWidget* footerWidget() const { return m_footer; }
+    QWidget* headerWidget(int row) const { return m_headers.value(row); }
+    // The scroll distance left below the visible part.
+    int remainingDistance() const;
+    // The viewport rectangle of a record's row.
+    QRect recordRect(qsizetype record) const;
+    // The record row under a viewport point; -1 for none.
+    qsizetype recordAt(const QPoint& point) const;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
+Q_SIGNALS:
+    void nearEnd();
+    // A record was clicked or Enter was pressed on it; action 0 is the row itself.
+    void recordActivated(qsizetype record, int action);
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void measureAll();
+    void measureNewRows(int firstRow, int lastRow);
+    void relayout();
+    void placeWidgets();
+    void rebuildFooter(PagedListFooter footer);
+    void scrolled();
+    void attemptOnShortList();
+    void checkNearEnd(int remaining);
+    QStyleOptionViewItem rowOption(qsizetype record) const;
+    QRect contentRect(int top, int height) const;
+    int recordsTop() const;
+    int recordTop(qsizetype record) const;
+    int recordBottom(qsizetype record) const;
+    int contentHeight() const;
+    int contentWidth() const;
+    void setHovered(qsizetype record);
+
+    QPointer<PagedListControllerBase> m_controller;
+    PagedListDelegate* m_delegate;
+    PagedListViewOptions m_options;
+    PagedListModel* m_model = nullptr;
+    AppRefreshIndicator* m_refresh = nullptr;
+    QWidget* m_footer = nullptr;
+    QList<QPointer<QWidget>> m_headers;
+
+    // Heights of the header rows, and where each record row ends (from the first
+    // record's top) when rows differ in height.
+    std::vector<int> m_headerHeights;
+    std::vector<qint64> m_recordEnds;
+    int m_fixedHeight = 0;
+    int m_measuredWidth = -1;
+    int m_footerHeight = 0;
+
+    bool m_settingRange = false;
+    qsizetype m_hovered = -1;
+    qsizetype m_pressed = -1;
+    QPoint m_pressPoint;
+    bool m_dragAttempted = false;
+};
