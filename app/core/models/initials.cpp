@@ -1,5 +1,6 @@
 #include "models/initials.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -23,4 +24,23 @@ QString initialsOf(const QString& name)
     if (words.size() > 1)
         letters += firstCharacter(words.last());
     return letters.toUpper();
+}
+
+QString libraryInitialsOf(const QString& name)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s-]+"));
+    static const QStringList fillers{QStringLiteral("library"), QStringLiteral("the"), QStringLiteral("of"),
+                                     QStringLiteral("and"), QStringLiteral("public"), QStringLiteral("&")};
+    const QStringList words = name.trimmed().split(separators, Qt::SkipEmptyParts);
+    QStringList kept;
+    for (const QString& word : words) {
+        if (!fillers.contains(word, Qt::CaseInsensitive))
+            kept << word;
+    }
+    if (kept.isEmpty())
+        kept = words;
+    QString letters;
+    for (const QString& word : kept.mid(0, 2))
+        letters += firstCharacter(word);
+    return letters.isEmpty() ? QStringLiteral("?") : letters.toUpper();
 }

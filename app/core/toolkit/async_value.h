@@ -7,8 +7,10 @@
 #include <exception>
 #include <optional>
 
-// The value of an asynchronous load: loading, data or error. While it reloads it keeps
-// the previous data or error and says so (isRefreshing).
+// The value of an asynchronous load: loading, data or error. While it loads again it
+// keeps the previous data or error. A refresh (the value was invalidated) says so with
+// isRefreshing, and screens keep showing what they had; a reload because a watched
+// value changed says isReloading, and screens show that it loads.
 template <class T>
 class AsyncValue
 {
@@ -32,11 +34,19 @@ public:
     {
         AsyncValue v = *this;
         v.m_loading = true;
+        v.m_reloading = false;
+        return v;
+    }
+    AsyncValue reloading() const
+    {
+        AsyncValue v = refreshing();
+        v.m_reloading = true;
         return v;
     }
 
     bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_loading && (m_value || m_error); }
+    bool isRefreshing() const { return m_loading && !m_reloading && (m_value || m_error); }
+    bool isReloading() const { return m_loading && m_reloading && (m_value || m_error); }
     bool hasValue() const { return m_value.has_value(); }
     bool hasError() const { return bool(m_error); }
     const std::optional<T>& value() const { return m_value; }
@@ -62,4 +72,5 @@ private:
     std::optional<T> m_value;
     std::exception_ptr m_error;
     bool m_loading = true;
+    bool m_reloading = false;
 };

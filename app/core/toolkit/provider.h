@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ProviderContainer;
@@ -341,8 +342,11 @@ private:
 template <class P> auto Ref::watch(const P& provider) const
 {
     auto& dependency = static_cast<typename P::Element&>(m_container.elementFor(provider));
+    // Built before it is linked: its first value is no change to the one being built,
+    // which would otherwise be built again at once.
+    auto value = dependency.value();
     m_element.addDependency(&dependency);
-    return dependency.value();
+    return value;
 }
 template <class P> auto Ref::read(const P& provider) const { return m_container.read(provider); }
 template <class P> auto& Ref::notifier(const P& provider) const { return m_container.notifier(provider); }
@@ -537,6 +541,7 @@ public:
             if (!this->m_built)
                 return;
             this->m_dirty = true;
+            m_refreshRequested = true;
             this->ensureBuilt();
         }
 
@@ -548,7 +553,11 @@ public:
             this->renewAliveToken();
             const int generation = ++m_generation;
             Ref ref(this->m_container, *this);
-            Value loading = this->m_value ? this->m_value->refreshing() : Value::loading();
+            // Invalidated: a refresh; otherwise a watched value changed: a reload.
+            const bool refresh = std::exchange(m_refreshRequested, false);
+            Value loading = !this->m_value ? Value::loading()
+                            : refresh      ? this->m_value->refreshing()
+                                           : this->m_value->reloading();
             this->setValue(std::move(loading));
             m_current = SharedTask<T>(this->m_container.builderOf(p)(ref));
             settle(m_current, this->m_alive, generation);
@@ -569,6 +578,7 @@ public:
 
         SharedTask<T> m_current;
         int m_generation = 0;
+        bool m_refreshRequested = false;
     };
 
     FutureProvider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::Yes,

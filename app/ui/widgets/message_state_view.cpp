@@ -53,6 +53,9 @@ MessageStateView::MessageStateView(AppIcon icon, const QString& title, const Mes
     column->addWidget(m_tile, 0, Qt::AlignHCenter);
     column->addSpacing(int(16_h));
     m_title->setObjectName(QStringLiteral("title"));
+    // A title or message in English (a service's message) keeps its full stop at its
+    // end inside an Urdu page.
+    m_title->setLayoutDirection(naturalDirection(title));
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title);
@@ -60,6 +63,7 @@ MessageStateView::MessageStateView(AppIcon icon, const QString& title, const Mes
     {
         m_message = new AppLabel(options.message, appTextStyle(13.5_sp, {.color = AppColors::muted, .height = 1.45}), this);
         m_message->setObjectName(QStringLiteral("message"));
+        m_message->setLayoutDirection(naturalDirection(options.message));
         m_message->setWordWrap(true);
         m_message->setAlignment(Qt::AlignCenter);
         column->addSpacing(int(8_h));

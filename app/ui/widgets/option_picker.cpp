@@ -55,9 +55,9 @@ public:
         const QString label = index.data(Qt::DisplayRole).toString();
         TextBlock block(label, style, {.wrap = false, .maxLines = 1, .direction = option.direction});
         block.layout(text.width());
+        // The block aligns its line within the width for its direction.
         const QRect placed = QStyle::visualRect(option.direction, row, text);
-        const qreal x = option.direction == Qt::RightToLeft ? placed.right() + 1 - block.size().width() : placed.left();
-        block.draw(*painter, QPointF(x, placed.top() + (placed.height() - block.size().height()) / 2));
+        block.draw(*painter, QPointF(placed.left(), placed.top() + (placed.height() - block.size().height()) / 2));
         if (marked)
             paintIcon(*painter, QStyle::visualRect(option.direction, row, check), AppIcon::Check, checkSize,
                       AppColors::primary, option.direction);

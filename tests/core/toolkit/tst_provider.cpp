@@ -41,6 +41,17 @@ inline const FutureProvider<int> slowProvider{"slowProvider", [](Ref&) -> QCoro:
                                                   co_return load * 10;
                                               }};
 
+int countTextLoads = 0;
+inline const FutureProvider<QString> countTextProvider{"countTextProvider", [](Ref& ref) -> QCoro::Task<QString> {
+                                                           ++countTextLoads;
+                                                           const int count = ref.watch(countProvider);
+                                                           QTimer timer;
+                                                           timer.setSingleShot(true);
+                                                           timer.start(1);
+                                                           co_await timer;
+                                                           co_return QString::number(count);
+                                                       }};
+
 int itemLoads = 0;
 inline const Family<int, FutureProvider<QString>> itemProvider{
     "itemProvider", [](Ref&, const int& id) -> QCoro::Task<QString> {
@@ -133,6 +144,33 @@ private Q_SLOTS:
         QCOMPARE(states.last(), QStringLiteral("20"));
         QVERIFY(!states.contains(QStringLiteral("10")));
         gate = nullptr;
+    }
+
+    // A refresh keeps what the screen shows; a change of what the load depends on
+    // shows that it loads anew. Both keep the previous value meanwhile.
+    void refreshAndReloadAreTold()
+    {
+        ProviderContainer container;
+        QList<AsyncValue<QString>> seen;
+        countTextLoads = 0;
+        auto sub = container.watch(countTextProvider, nullptr, [&](const AsyncValue<QString>& v) { seen << v; });
+        QTRY_VERIFY(container.read(countTextProvider).hasValue());
+        QCOMPARE(countTextLoads, 1);  // its dependency made on the way is no reason to load twice
+
+        seen.clear();
+        container.invalidate(countTextProvider);
+        QVERIFY(seen.first().isRefreshing());
+        QVERIFY(!seen.first().isReloading());
+        QCOMPARE(seen.first().value(), std::optional<QString>(QStringLiteral("0")));
+        QTRY_VERIFY(!container.read(countTextProvider).isLoading());
+
+        seen.clear();
+        container.set(countProvider, 4);
+        QVERIFY(seen.first().isReloading());
+        QVERIFY(!seen.first().isRefreshing());
+        QCOMPARE(seen.first().value(), std::optional<QString>(QStringLiteral("0")));
+        QTRY_COMPARE(container.read(countTextProvider).value(), std::optional<QString>(QStringLiteral("4")));
+        QVERIFY(!container.read(countTextProvider).isReloading());
     }
 
     void familyMembersAreSeparateAndInvalidatedTogether()

@@ -1,0 +1,208 @@
+#include "widgets/image_loader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+constexpr auto assetPrefix = QLatin1String("assets/");
+
+// The key of a decoded picture: its place, the box and the fit.
+QString decodedKey(const PictureSource& source, const QSize& size, PictureFit fit)
+{
+    return QStringLiteral("%1|%2x%3|%4")
+        .arg(source.location)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(fit == PictureFit::Cover ? 'c' : 'f');
+}
+
+bool isAssetPath(const QString& path)
+{
+    if (!path.startsWith(assetPrefix) || path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char(':')))
+        return false;
+    // No "..", "." or empty segment can lead it out of the assets.
+    return QDir::cleanPath(path) == path && !path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+}  // namespace
+
+PictureSource networkSourceOf(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
+        return {PictureSource::Kind::Network, address};
+    return {};
+}
+
+PictureSource pictureSourceOf(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    if (path.startsWith(QLatin1String("http")))
+        return networkSourceOf(path);
+    if (isAssetPath(path))
+        return {PictureSource::Kind::Asset, QStringLiteral(":/") + path};
+    return {};
+}
+
+QImage decodePicture(const QByteArray& bytes, const QSize& pixelSize, PictureFit fit)
+{
+    if (bytes.isEmpty() || pixelSize.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty())
+        return {};
+    // Refused before anything is allocated: a tiny answer may claim a huge picture.
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limit > 0 && qint64(full.width()) * full.height() * 4 > limit)
+        return {};
+    const QSize fitted = full.scaled(pixelSize, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    if (fitted.width() < full.width())
+        reader.setScaledSize(fitted);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.size() != fitted)
+        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (fit == PictureFit::Cover) {
+        const QSize box = pixelSize.boundedTo(image.size());
+        image = image.copy((image.width() - box.width()) / 2, (image.height() - box.height()) / 2, box.width(), box.height());
+    }
+    return image;
+}
+
+ImageLoader::ImageLoader(QObject* parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_fetched(fetchedBudget), m_decoded(decodedBudget)
+{
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_network->setTransferTimeout(transferTimeoutMs);
+}
+
+ImageLoader::~ImageLoader() = default;
+
+ImageLoader::State ImageLoader::state(const PictureSource& source)
+{
+    switch (source.kind) {
+    case PictureSource::Kind::Nothing:
+        return State::Failed;
+    case PictureSource::Kind::Asset:
+        return QFile::exists(source.location) ? State::Ready : State::Failed;
+    case PictureSource::Kind::Network:
+        break;
+    }
+    if (m_waiting.contains(source.location))
+        return State::Loading;
+    if (m_fetched.contains(source.location))
+        return State::Ready;
+    auto failed = m_failed.find(source.location);
+    if (failed != m_failed.end()) {
+        if (!failed->hasExpired(failureMemoryMs))
+            return State::Failed;
+        m_failed.erase(failed);
+    }
+    return State::Unknown;
+}
+
+void ImageLoader::request(const PictureSource& source, QObject* context, std::function<void()> done)
+{
+    if (source.kind != PictureSource::Kind::Network)
+        return;
+    const State now = state(source);
+    if (now == State::Ready || now == State::Failed)
+        return;
+    const bool start = now == State::Unknown;
+    m_waiting[source.location].append({context, std::move(done)});
+    if (start)
+        fetch(source.location);
+}
+
+void ImageLoader::fetch(const QString& address)
+{
+    QNetworkRequest request{QUrl(address)};
+    // A plain request of its own: no token, no cookies of the service's client.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    QNetworkReply* reply = m_network->get(request);
+    ++m_requestsSent;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > answerLimit || total > answerLimit)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, address, reply] { settle(address, reply); });
+}
+
+void ImageLoader::settle(const QString& address, QNetworkReply* reply)
+{
+    reply->deleteLater();
+    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    QBuffer probe;
+    probe.setData(bytes);
+    probe.open(QIODevice::ReadOnly);
+    if (bytes.isEmpty() || QImageReader(&probe).format().isEmpty()) {
+        fail(address);
+    } else {
+        m_fetched.insert(address, new QByteArray(bytes), qMax<qsizetype>(1, bytes.size()));
+    }
+    const QList<Waiter> waiters = m_waiting.take(address);
+    for (const Waiter& waiter : waiters) {
+        // A widget or a list gone before the answer gets nothing.
+        if (waiter.context && waiter.done)
+            waiter.done();
+    }
+    Q_EMIT finished(address);
+}
+
+void ImageLoader::fail(const QString& address)
+{
+    QElapsedTimer since;
+    since.start();
+    m_failed.insert(address, since);
+}
+
+QByteArray ImageLoader::encoded(const PictureSource& source)
+{
+    if (source.kind == PictureSource::Kind::Network) {
+        const QByteArray* bytes = m_fetched.object(source.location);
+        return bytes ? *bytes : QByteArray();
+    }
+    if (source.kind == PictureSource::Kind::Asset) {
+        QFile file(source.location);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return {};
+}
+
+QImage ImageLoader::picture(const PictureSource& source, const QSize& pixelSize, PictureFit fit)
+{
+    if (source.kind == PictureSource::Kind::Nothing || pixelSize.isEmpty())
+        return {};
+    const QString key = decodedKey(source, pixelSize, fit);
+    if (const QImage* decoded = m_decoded.object(key))
+        return *decoded;
+    const QByteArray bytes = encoded(source);
+    if (bytes.isEmpty())
+        return {};
+    const QImage image = decodePicture(bytes, pixelSize, fit);
+    if (image.isNull()) {
+        if (source.kind == PictureSource::Kind::Network) {
+            m_fetched.remove(source.location);
+            fail(source.location);
+        }
+        return {};
+    }
+    m_decoded.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
+    return image;
+}

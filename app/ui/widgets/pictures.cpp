@@ -1,0 +1,273 @@
+#include "widgets/pictures.h"
+
+#include "models/initials.h"
+#include "theme/app_colors.h"
+#include "theme/app_text_style.h"
+#include "theme/screen_util.h"
+#include "theme/shadows.h"
+#include "widgets/app_label.h"
+#include "widgets/paint_util.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+const std::array<JacketColours, 6> jackets{{
+    {argb(0xFFD8A64F), argb(0xFF3A2A0E)},
+    {argb(0xFF2F6B4F), argb(0xFFEEF4EC)},
+    {argb(0xFF4F7A57), argb(0xFFEEF4EC)},
+    {argb(0xFFD9D1BF), argb(0xFF33302A)},
+    {argb(0xFF0E5F55), argb(0xFFEAF3EF)},
+    {argb(0xFFB8664A), argb(0xFFFFF4EC)},
+}};
+
+const BoxShadow coverShadow{QColor(0, 0, 0, 38), QPointF(0, 2), 4};
+constexpr qreal coverRadius = 3;
+
+const QColor logoCream = argb(0xFFF6EBD5);
+
+QSize ceilSize(qreal width, qreal height)
+{
+    return QSize(int(std::ceil(width)), int(std::ceil(height)));
+}
+
+}  // namespace
+
+JacketColours jacketFor(const QString& title)
+{
+    quint32 hash = 0;
+    for (const QChar unit : title)
+        hash = (hash * 31 + unit.unicode()) & 0x7FFFFFFF;
+    return jackets[hash % jackets.size()];
+}
+
+// ---------------------------------------------------------------------------
+// The shared routine and the stand-ins
+
+bool paintPicture(QPainter& painter, const QRectF& box, const PictureSpec& spec, ImageLoader& loader, QWidget* requester)
+{
+    ImageLoader::State state = loader.state(spec.source);
+    if (state == ImageLoader::State::Unknown && requester) {
+        loader.request(spec.source, requester, [target = QPointer<QWidget>(requester)] {
+            if (target)
+                target->update();
+        });
+        state = ImageLoader::State::Loading;
+    }
+    QImage picture;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (state == ImageLoader::State::Ready)
+        picture = loader.picture(spec.source, (box.size() * ratio).toSize(), spec.fit);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPainterPath shape = roundedBox(box, spec.radius);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    if (picture.isNull()) {
+        if (spec.standIn)
+            spec.standIn(painter, box);
+    } else {
+        if (spec.backdrop.isValid())
+            painter.fillPath(shape, spec.backdrop);
+        const QSizeF drawn = QSizeF(picture.size()) / ratio;
+        painter.drawImage(QRectF(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), picture);
+        if (spec.border.isValid()) {
+            painter.setClipping(false);
+            painter.setPen(QPen(spec.border, spec.borderWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(roundedBox(insideStroke(box, spec.borderWidth), qMax(0.0, spec.radius - spec.borderWidth / 2)));
+        }
+    }
+    painter.restore();
+    return !picture.isNull();
+}
+
+void paintImagePlaceholder(QPainter& painter, const QRectF& box, AppIcon icon)
+{
+    painter.fillRect(box, AppColors::sage);
+    paintIcon(painter, box, icon, 28_r, withOpacity(AppColors::primary, 0.55));
+}
+
+void paintDrawnJacket(QPainter& painter, const QRectF& box, const std::optional<Book>& book)
+{
+    const QString title = book ? book->title.value_or(QString()) : QString();
+    const QString author = book ? book->author.value_or(QString()) : QString();
+    const JacketColours colours = jacketFor(title);
+    painter.fillRect(box, colours.background);
+
+    const qreal width = box.width();
+    const qreal pad = 0.09 * width;
+    const QRectF inner = box.adjusted(pad, pad, -pad, -1.1 * pad);
+    if (!title.isEmpty()) {
+        TextBlock block(title, bookJacketTextStyle(colours.text, 0.165 * width),
+                        {.maxLines = 4, .direction = naturalDirection(title)});
+        block.layout(inner.width());
+        painter.save();
+        painter.setClipRect(inner);
+        block.draw(painter, inner.topLeft());
+        painter.restore();
+    }
+    if (!author.isEmpty()) {
+        const TextStyle style = appTextStyle(
+            0.075 * width, {.color = colours.text, .fontWeight = QFont::Bold, .height = 1.15, .letterSpacing = 0.2});
+        TextBlock block(author.toUpper(), style, {.maxLines = 2, .direction = naturalDirection(author)});
+        block.layout(inner.width());
+        block.draw(painter, QPointF(inner.left(), inner.bottom() - block.size().height()));
+    }
+}
+
+void paintInitialsSquare(QPainter& painter, const QRectF& box, const QString& name, bool onDark)
+{
+    const qreal size = box.width();
+    const QPainterPath shape = roundedBox(box, 0.26 * size);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (onDark) {
+        painter.fillPath(shape, withOpacity(Qt::white, 0.14));
+        const qreal stroke = 1.2;
+        painter.setPen(QPen(withOpacity(logoCream, 0.5), stroke));
+        painter.drawPath(roundedBox(insideStroke(box, stroke), 0.26 * size - stroke / 2));
+    } else {
+        QLinearGradient gradient(box.topLeft(), box.bottomRight());
+        gradient.setColorAt(0, AppColors::secondary);
+        gradient.setColorAt(1, AppColors::primaryDeep);
+        painter.fillPath(shape, gradient);
+    }
+    const TextStyle style =
+        appTextStyle(0.36 * size, {.color = onDark ? QColor(Qt::white) : logoCream, .fontWeight = QFont::Bold, .letterSpacing = 0.5});
+    painter.setFont(style.font);
+    painter.setPen(style.color);
+    painter.drawText(box, Qt::AlignCenter, LibraryLogo::initials(name));
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+
+PictureWidget::PictureWidget(std::shared_ptr<ImageLoader> loader, QWidget* parent)
+    : QWidget(parent), m_loader(std::move(loader))
+{
+}
+
+void PictureWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_showsPicture = draw(painter);
+}
+
+// ---------------------------------------------------------------------------
+// AppImage
+
+AppImage::AppImage(std::shared_ptr<ImageLoader> loader, const std::optional<QString>& path,
+                   const AppImageOptions& options, QWidget* parent)
+    : PictureWidget(std::move(loader), parent), m_spec(specFor(path, options)), m_options(options)
+{
+    setObjectName(QStringLiteral("appImage"));
+    setSizePolicy(options.width ? QSizePolicy::Fixed : QSizePolicy::Expanding,
+                  options.height ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+}
+
+PictureSpec AppImage::specFor(const std::optional<QString>& path, const AppImageOptions& options)
+{
+    const AppIcon icon = options.placeholderIcon;
+    return {.source = pictureSourceOf(path.value_or(QString())),
+            .fit = options.fit,
+            .radius = ScreenUtil::r(options.radius),
+            .standIn = [icon](QPainter& painter, const QRectF& box) { paintImagePlaceholder(painter, box, icon); }};
+}
+
+QSize AppImage::sizeHint() const
+{
+    return ceilSize(m_options.width.value_or(96), m_options.height.value_or(96));
+}
+
+bool AppImage::draw(QPainter& painter)
+{
+    return paintPicture(painter, rect(), m_spec, loader(), this);
+}
+
+// ---------------------------------------------------------------------------
+// BookCover
+
+BookCover::BookCover(std::shared_ptr<ImageLoader> loader, const std::optional<Book>& book, qreal width, qreal height,
+                     QWidget* parent)
+    : PictureWidget(std::move(loader), parent), m_book(book), m_size(width, height)
+{
+    setObjectName(QStringLiteral("bookCover"));
+    setFixedSize(sizeHint());
+    const QString title = book ? book->title.value_or(QString()) : QString();
+    setAccessibleName(title);
+}
+
+PictureSpec BookCover::specFor(const std::optional<Book>& book)
+{
+    return {.source = networkSourceOf(book ? book->coverUrl.value_or(QString()) : QString()),
+            .fit = PictureFit::Cover,
+            .radius = coverRadius,
+            .standIn = [book](QPainter& painter, const QRectF& box) { paintDrawnJacket(painter, box, book); }};
+}
+
+bool BookCover::paint(QPainter& painter, const QRectF& box, const std::optional<Book>& book, ImageLoader& loader,
+                      QWidget* requester)
+{
+    paintBoxShadow(painter, box, coverRadius, coverShadow);
+    return paintPicture(painter, box, specFor(book), loader, requester);
+}
+
+QSize BookCover::sizeHint() const
+{
+    const QMarginsF room = coverShadow.extent();
+    return ceilSize(m_size.width() + room.left() + room.right(), m_size.height() + room.top() + room.bottom());
+}
+
+bool BookCover::draw(QPainter& painter)
+{
+    const QMarginsF room = coverShadow.extent();
+    return paint(painter, QRectF(QPointF(room.left(), room.top()), m_size), m_book, loader(), this);
+}
+
+// ---------------------------------------------------------------------------
+// LibraryLogo
+
+LibraryLogo::LibraryLogo(std::shared_ptr<ImageLoader> loader, const QString& name,
+                         const std::optional<QString>& logoUrl, qreal size, bool onDark, QWidget* parent)
+    : PictureWidget(std::move(loader), parent), m_name(name), m_logoUrl(logoUrl), m_size(size), m_onDark(onDark)
+{
+    setObjectName(QStringLiteral("libraryLogo"));
+    setAccessibleName(name);
+    setFixedSize(sizeHint());
+}
+
+QString LibraryLogo::initials(const QString& name)
+{
+    return libraryInitialsOf(name);
+}
+
+bool LibraryLogo::paint(QPainter& painter, const QRectF& box, const QString& name, const std::optional<QString>& logoUrl,
+                        bool onDark, ImageLoader& loader, QWidget* requester)
+{
+    const PictureSpec spec{
+        .source = networkSourceOf(logoUrl.value_or(QString()).trimmed()),
+        .fit = PictureFit::Cover,
+        .radius = 0.26 * box.width(),
+        .standIn = [name, onDark](QPainter& p, const QRectF& square) { paintInitialsSquare(p, square, name, onDark); },
+        .backdrop = Qt::white,
+        .border = onDark ? withOpacity(Qt::white, 0.4) : AppColors::outline,
+    };
+    return paintPicture(painter, box, spec, loader, requester);
+}
+
+QSize LibraryLogo::sizeHint() const
+{
+    return ceilSize(m_size, m_size);
+}
+
+bool LibraryLogo::draw(QPainter& painter)
+{
+    return paint(painter, QRectF(0, 0, m_size, m_size), m_name, m_logoUrl, m_onDark, loader(), this);
+}

@@ -1,0 +1,317 @@
+#include <QtTest>
+
+#include "l10n/app_localizations.h"
+#include "support/service_fixture.h"
+#include "support/test_helpers.h"
+#include "support/widget_test_helpers.h"
+#include "theme/app_colors.h"
+#include "widgets/library_labels.h"
+#include "widgets/pictures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+QByteArray pngOf(const QSize& size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray resource(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+FakeReply png(const QByteArray& bytes)
+{
+    return FakeReply::text(200, bytes, QByteArrayLiteral("image/png"));
+}
+
+// Paints a widget now, as a screen would, and tells whether it drew its picture.
+template <class W>
+bool drawsPicture(W* widget)
+{
+    widget->grab();
+    return widget->showsPicture();
+}
+
+// A window of pictures over the fake service, with a token stored as after sign-in.
+struct Pictures : ServiceFixture
+{
+    QWidget window;
+    std::shared_ptr<ImageLoader> loader = container.read(imageLoaderProvider);
+
+    Pictures()
+    {
+        runTask(services.credentials->write(QStringLiteral("token"), QStringLiteral("secret-token")));
+        window.resize(400, 300);
+        window.show();
+    }
+    QString address(const QString& path) const { return fake.url(path).toString(); }
+    AppImage* image(const QString& path)
+    {
+        auto* widget = new AppImage(loader, path, {.width = 60, .height = 80, .radius = 8}, &window);
+        widget->show();
+        return widget;
+    }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PictureSource::Kind)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestImages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { useKitTheme(); }
+    void cleanup() { AppLocalizations::install(AppLocalizations::load(QStringLiteral("en"))); }
+
+    void pathsLeadToTheNetworkTheAssetsOrNowhere_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<PictureSource::Kind>("kind");
+        QTest::addColumn<QString>("location");
+        using Kind = PictureSource::Kind;
+        QTest::newRow("empty") << QString() << Kind::Nothing << QString();
+        QTest::newRow("https") << "https://cdn.example.org/c/1.jpg" << Kind::Network << "https://cdn.example.org/c/1.jpg";
+        QTest::newRow("http") << "http://10.0.0.2:8080/c.png" << Kind::Network << "http://10.0.0.2:8080/c.png";
+        QTest::newRow("begins with http, another scheme") << "httpx://example.org/a.png" << Kind::Nothing << QString();
+        QTest::newRow("http without a host") << "http:///etc/passwd" << Kind::Nothing << QString();
+        QTest::newRow("capital HTTP is no address") << "HTTPS://example.org/a.png" << Kind::Nothing << QString();
+        QTest::newRow("asset") << "assets/images/logo.png" << Kind::Asset << ":/assets/images/logo.png";
+        QTest::newRow("asset climbing out") << "assets/../../etc/passwd" << Kind::Nothing << QString();
+        QTest::newRow("a dot segment") << "assets/./logo.png" << Kind::Nothing << QString();
+        QTest::newRow("absolute") << "/etc/passwd" << Kind::Nothing << QString();
+        QTest::newRow("parent") << "../assets/logo.png" << Kind::Nothing << QString();
+        QTest::newRow("file scheme") << "file:///home/user/a.png" << Kind::Nothing << QString();
+        QTest::newRow("resource path") << ":/fonts/Inter-Regular.otf" << Kind::Nothing << QString();
+        QTest::newRow("another scheme") << "ftp://example.org/a.png" << Kind::Nothing << QString();
+        QTest::newRow("Windows path") << "C:\\images\\a.png" << Kind::Nothing << QString();
+        QTest::newRow("backslash in an asset") << "assets\\..\\a.png" << Kind::Nothing << QString();
+        QTest::newRow("relative, not an asset") << "images/logo.png" << Kind::Nothing << QString();
+    }
+
+    void pathsLeadToTheNetworkTheAssetsOrNowhere()
+    {
+        QFETCH(QString, path);
+        QFETCH(PictureSource::Kind, kind);
+        QFETCH(QString, location);
+        QCOMPARE(pictureSourceOf(path), (PictureSource{kind, location}));
+    }
+
+    void anAssetPathLoadsTheAsset()
+    {
+        Pictures p;
+        AppImage* asset = p.image(QStringLiteral("assets/sample_cover.png"));
+        QVERIFY(drawsPicture(asset));
+        AppImage* missing = p.image(QStringLiteral("assets/missing.png"));
+        QVERIFY(!drawsPicture(missing));
+        AppImage* oversized = p.image(QStringLiteral("assets/oversized_header.png"));
+        QVERIFY(!drawsPicture(oversized));
+        QVERIFY(!drawsPicture(p.image(QString())));
+        QCOMPARE(p.loader->requestsSent(), 0);
+        QCOMPARE(p.fake.requestCount(), 0);
+    }
+
+    void oneRequestServesEveryWaiterAndLaterOnes()
+    {
+        Pictures p;
+        p.fake.reply(QStringLiteral("GET"), QStringLiteral("/covers/1.png"), png(pngOf({120, 160}, Qt::darkGreen)).withDelay(50));
+        const QString address = p.address(QStringLiteral("/covers/1.png"));
+        AppImage* first = p.image(address);
+        AppImage* second = p.image(address);
+        QVERIFY(!drawsPicture(first));  // the placeholder while it loads
+        QVERIFY(!drawsPicture(second));
+        first->grab();  // repainting asks nothing again
+        QTRY_VERIFY(drawsPicture(first));
+        QVERIFY(drawsPicture(second));
+
+        AppImage* later = p.image(address);
+        QVERIFY(drawsPicture(later));
+        BookCover cover(p.loader, Book{.title = QStringLiteral("Rivers"), .coverUrl = address}, 60, 90);
+        QVERIFY(drawsPicture(&cover));
+        QCOMPARE(p.fake.requestCount(), 1);
+        QCOMPARE(p.loader->requestsSent(), 1);
+
+        const RecordedRequest request = p.fake.lastRequest();
+        QVERIFY(!hasHeader(request.headers, "Authorization"));
+        QVERIFY(!hasHeader(request.headers, "Cookie"));
+    }
+
+    void failuresShowTheStandIn_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("404") << FakeReply::json(404, Json{{"message", "Not found"}});
+        QTest::newRow("a text answer") << FakeReply::text(200, "<html>not a picture</html>");
+        QTest::newRow("a picture over the allocation limit") << png(resource(QStringLiteral(":/assets/oversized_header.png")));
+        QTest::newRow("no answer") << FakeReply::closeWithoutAnswer();
+    }
+
+    void failuresShowTheStandIn()
+    {
+        QFETCH(FakeReply, reply);
+        Pictures p;
+        p.fake.reply(QStringLiteral("GET"), QStringLiteral("/covers/broken"), reply);
+        const QString address = p.address(QStringLiteral("/covers/broken"));
+        AppImage* image = p.image(address);
+        image->grab();
+        QTRY_COMPARE(p.loader->state(networkSourceOf(address)), ImageLoader::State::Failed);
+        QVERIFY(!drawsPicture(image));
+        const qsizetype asked = p.fake.requestCount();
+        QVERIFY(!drawsPicture(p.image(address)));  // remembered: asked no more
+        QCOMPARE(p.fake.requestCount(), asked);
+    }
+
+    void aWidgetGoneBeforeTheAnswerGetsNothing()
+    {
+        Pictures p;
+        p.fake.reply(QStringLiteral("GET"), QStringLiteral("/covers/2.png"), png(pngOf({40, 40}, Qt::red)).withDelay(50));
+        const QString address = p.address(QStringLiteral("/covers/2.png"));
+        AppImage* gone = p.image(address);
+        gone->grab();
+        delete gone;
+        QTRY_COMPARE(p.loader->state(networkSourceOf(address)), ImageLoader::State::Ready);
+    }
+
+    void logosAndCoversFallBack()
+    {
+        Pictures p;
+        p.fake.reply(QStringLiteral("GET"), QStringLiteral("/logos/1.png"), png(pngOf({64, 64}, Qt::blue)));
+        const QString address = p.address(QStringLiteral("/logos/1.png"));
+        LibraryLogo padded(p.loader, QStringLiteral("Iqbal Library"), QStringLiteral("  ") + address + QStringLiteral(" "), 48);
+        padded.grab();
+        QTRY_VERIFY(drawsPicture(&padded));
+        LibraryLogo relative(p.loader, QStringLiteral("Iqbal Library"), QStringLiteral("/storage/logo.png"), 48);
+        QVERIFY(!drawsPicture(&relative));
+        BookCover noCover(p.loader, Book{.title = QStringLiteral("Rivers")}, 60, 90);
+        QVERIFY(!drawsPicture(&noCover));
+        BookCover noBook(p.loader, std::nullopt, 60, 90);
+        QVERIFY(!drawsPicture(&noBook));
+        QCOMPARE(p.fake.requestCount(), 1);
+    }
+
+    void initialsOfALibrary_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("fillers dropped") << "The Central Library of Eastwood" << "CE";
+        QTest::newRow("only fillers: all kept") << "Public Library" << "PL";
+        QTest::newRow("hyphen") << "Al-Noor Library" << "AN";
+        QTest::newRow("blanks") << "   " << "?";
+        QTest::newRow("empty") << "" << "?";
+        QTest::newRow("one filler") << "the" << "T";
+        QTest::newRow("ampersand") << "ilm & adab" << "IA";
+        QTest::newRow("fillers in capitals") << "THE LIBRARY OF Lahore" << "L";
+        QTest::newRow("Urdu") << "اقبال لائبریری" << "ال";
+        QTest::newRow("combining mark stays") << "e\u0301cole centrale" << "E\u0301C";
+    }
+
+    void initialsOfALibrary()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(LibraryLogo::initials(name), initials);
+    }
+
+    void jacketColoursFollowTheTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("a: 97") << "a" << 1;
+        QTest::newRow("A: 65") << "A" << 5;
+        QTest::newRow("ab: 97 × 31 + 98") << "ab" << (97 * 31 + 98) % 6;
+        // Beyond 2^31 the hash wraps and stays positive.
+        QTest::newRow("long title") << "The Remarkable History of Rivers and Roads" << -1;
+        QTest::newRow("Urdu title") << "بانگِ درا" << -1;
+    }
+
+    void jacketColoursFollowTheTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, entry);
+        const QList<JacketColours> table{{argb(0xFFD8A64F), argb(0xFF3A2A0E)}, {argb(0xFF2F6B4F), argb(0xFFEEF4EC)},
+                                         {argb(0xFF4F7A57), argb(0xFFEEF4EC)}, {argb(0xFFD9D1BF), argb(0xFF33302A)},
+                                         {argb(0xFF0E5F55), argb(0xFFEAF3EF)}, {argb(0xFFB8664A), argb(0xFFFFF4EC)}};
+        if (entry < 0) {
+            qint64 h = 0;
+            for (const QChar unit : title)
+                h = (h * 31 + unit.unicode()) % (qint64(1) << 31);
+            entry = int(h % 6);
+        }
+        QCOMPARE(jacketFor(title), table[entry]);
+        QCOMPARE(jacketFor(title), jacketFor(QString(title)));
+    }
+
+    void holdingsInBothLanguages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Library>("library");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no titles") << "en" << Library{.titlesCount = 0} << "0 titles available";
+        QTest::newRow("one title") << "en" << Library{.titlesCount = 1, .availableCopiesCount = 9} << "1 title available";
+        QTest::newRow("titles first") << "en" << Library{.roomsCount = 2, .titlesCount = 12} << "12 titles available";
+        QTest::newRow("copies") << "en" << Library{.availableCopiesCount = 1} << "1 copy available";
+        QTest::newRow("copies, many") << "en" << Library{.availableCopiesCount = 30} << "30 copies available";
+        QTest::newRow("rooms only") << "en" << Library{.roomsCount = 2} << "2 rooms · 0 shelves";
+        QTest::newRow("one room, one shelf") << "en" << Library{.roomsCount = 1, .shelvesCount = 1} << "1 room · 1 shelf";
+        QTest::newRow("nothing") << "en" << Library{} << "";
+        QTest::newRow("Urdu titles") << "ur" << Library{.titlesCount = 0} << "0 عنوانات دستیاب";
+        QTest::newRow("Urdu one title") << "ur" << Library{.titlesCount = 1} << "1 عنوان دستیاب";
+        QTest::newRow("Urdu copies") << "ur" << Library{.availableCopiesCount = 4} << "4 نسخے دستیاب";
+        QTest::newRow("Urdu one copy") << "ur" << Library{.availableCopiesCount = 1} << "1 نسخہ دستیاب";
+        QTest::newRow("Urdu rooms and shelves") << "ur" << Library{.roomsCount = 1, .shelvesCount = 3}
+                                                << "1 کمرہ · 3 شیلف";
+        QTest::newRow("Urdu shelves only") << "ur" << Library{.shelvesCount = 1} << "0 کمرے · 1 شیلف";
+    }
+
+    void holdingsInBothLanguages()
+    {
+        QFETCH(QString, language);
+        QFETCH(Library, library);
+        QFETCH(QString, text);
+        AppLocalizations::install(AppLocalizations::load(language));
+        QCOMPARE(LibraryLabels::holdings(library), text);
+    }
+
+    void typesInBothLanguages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<std::optional<QString>>("type");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("public") << "en" << std::optional<QString>(QStringLiteral("public")) << "Public";
+        QTest::newRow("private") << "en" << std::optional<QString>(QStringLiteral("private")) << "Private";
+        QTest::newRow("all") << "en" << std::optional<QString>(QStringLiteral("all")) << "All";
+        QTest::newRow("capitals kept") << "en" << std::optional<QString>(QStringLiteral("PUBLIC")) << "PUBLIC";
+        QTest::newRow("another type kept") << "en" << std::optional<QString>(QStringLiteral("community")) << "community";
+        QTest::newRow("none") << "en" << std::optional<QString>() << "";
+        QTest::newRow("Urdu public") << "ur" << std::optional<QString>(QStringLiteral("public")) << "عوامی";
+        QTest::newRow("Urdu private") << "ur" << std::optional<QString>(QStringLiteral("private")) << "نجی";
+        QTest::newRow("Urdu all") << "ur" << std::optional<QString>(QStringLiteral("all")) << "سب";
+        QTest::newRow("Urdu, another type kept") << "ur" << std::optional<QString>(QStringLiteral("community")) << "community";
+    }
+
+    void typesInBothLanguages()
+    {
+        QFETCH(QString, language);
+        QFETCH(std::optional<QString>, type);
+        QFETCH(QString, text);
+        AppLocalizations::install(AppLocalizations::load(language));
+        QCOMPARE(LibraryLabels::type(type), text);
+    }
+};
+
+QTEST_MAIN(TestImages)
+#include "tst_images.moc"
