@@ -12,7 +12,6 @@
 #include <optional>
 #include <variant>
 
-class RegisterRepository;
 class RequestOwnerRepository;
 
 struct RequestOwnerFormData
