@@ -54,7 +54,7 @@ ZarvoApplication::~ZarvoApplication()
     m_window.reset();
 }
 
-std::unique_ptr<ZarvoApplication> startApplication(const QString& initialRoute)
+std::unique_ptr<ZarvoApplication> startApplication(const QStringList& arguments)
 {
     // Whatever nobody caught is recorded as fatal; the program keeps running.
     setUncaughtErrorHandler([](const QString& error, const QString& stack) {
@@ -62,7 +62,8 @@ std::unique_ptr<ZarvoApplication> startApplication(const QString& initialRoute)
     });
     CrashReporter::init();
     // Portrait orientation is a phone's concern: a desktop window has none to ask for.
-    auto application = std::make_unique<ZarvoApplication>(initialRoute);
+    const QString startLink = arguments.isEmpty() ? QStringLiteral("/") : arguments.constFirst();
+    auto application = std::make_unique<ZarvoApplication>(startLink);
     if (firebaseReady())
         FirebaseNotificationService::init(application->container());
     return application;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -32,6 +33,7 @@ private:
 
 // The application's entry. Needs a running GuardedApplication and the platform
 // services registered. Brings up the process-wide services in their fixed order and
-// gives the application with its window built but not shown. initialRoute is a link
-// the program was started with, or "/".
-std::unique_ptr<ZarvoApplication> startApplication(const QString& initialRoute = QStringLiteral("/"));
+// gives the application with its window built but not shown. arguments are the
+// program's command-line arguments after its name; the first, when there is one, is
+// the link the program was started with.
+std::unique_ptr<ZarvoApplication> startApplication(const QStringList& arguments = {});

@@ -3,6 +3,7 @@
 #include "gallery.h"
 
 #include "l10n/app_localizations.h"
+#include "support/fake_platform_services.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     AppTheme::install();
+    // Screens keep their session in the platform's stores: here, in memory.
+    const FakePlatformServices services;
 
     int written = 0;
     for (const AppLocalizations* language :

@@ -35,6 +35,8 @@ QWidget* buttonsPage()
     canvas->add(QStringLiteral("expand: false"),
                 new AppButton(tr2(QStringLiteral("My registrations"), QStringLiteral("میری رجسٹریشنز")),
                               AppButtonStyle::Outline, {.height = 40, .fontSize = 13, .expand = false}));
+    canvas->add(QStringLiteral("an ampersand in the label: shown as written"),
+                new AppButton(QStringLiteral("Terms & Privacy"), AppButtonStyle::Outline, {.expand = false}));
     auto* focused = new AppButton(tr2(QStringLiteral("Keyboard focus"), QStringLiteral("کی بورڈ فوکس")),
                                   AppButtonStyle::Primary, {.expand = false});
     canvas->add(QStringLiteral("keyboard focus"), focused);

@@ -1,20 +1,14 @@
 #include "gallery.h"
+#include "sample_book_delegate.h"
 
 #include "l10n/app_localizations.h"
 #include "models/book.h"
 #include "network/data_exception.h"
-#include "theme/app_text_style.h"
-#include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
-#include "widgets/badges.h"
-#include "widgets/paged_list_delegate.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/pictures.h"
 #include "widgets/search_field.h"
 
-#include <QPainter>
-
-#include <cmath>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -59,66 +53,11 @@ QList<Book> sampleBooks(int count)
     return books;
 }
 
-// A catalogue row as the reader screens will draw it: the cover or its jacket, the
-// title, the author and how many copies are free.
-class SampleBookDelegate : public RecordDelegate<Book>
-{
-public:
-    using RecordDelegate<Book>::RecordDelegate;
-
-    int fixedRowHeight() const override { return loc().isUrdu() ? 124 : 104; }
-
-    void paintRecord(QPainter* painter, const QStyleOptionViewItem& option, const Book& book) const override
-    {
-        const QRect row = option.rect;
-        if (option.state & QStyle::State_MouseOver)
-            painter->fillRect(row, withOpacity(AppColors::primary, 0.05));
-        const QRect cover = mirroredRect(option, QRect(row.left() + 4, row.top() + 15, 52, 78));
-        BookCover::paint(*painter, cover, book, *galleryLoader(), nullptr);
-
-        const int textLeft = row.left() + 72;
-        const int textWidth = row.width() - 76;
-        // Title, author and badge one under the other: Urdu lines are taller.
-        const auto drawText = [&](const QString& text, const TextStyle& style, int top) {
-            TextBlock block(text, style, {.wrap = false, .direction = option.direction});
-            block.layout(textWidth);
-            // The block aligns its lines within the width for its direction.
-            block.draw(*painter, mirroredRect(option, QRect(textLeft, top, textWidth, 1)).topLeft());
-            return top + int(std::ceil(block.size().height()));
-        };
-        int top = drawText(book.title.value_or(QString()),
-                           appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), row.top() + 8);
-        top = drawText(book.author.value_or(QString()), appTextStyle(13_sp, {.color = AppColors::muted}), top);
-
-        const bool free = book.availableCopies.value_or(0) > 0;
-        const QString badge = free ? tr2(QStringLiteral("%1 available").arg(*book.availableCopies),
-                                         QStringLiteral("%1 دستیاب").arg(*book.availableCopies))
-                                   : tr2(QStringLiteral("On loan"), QStringLiteral("جاری شدہ"));
-        const PillToneLook look = pillToneLook(free ? PillTone::Sage : PillTone::Amber);
-        const TextStyle style = appTextStyle(11_sp, {.color = look.foreground, .fontWeight = QFont::DemiBold});
-        TextBlock label(badge, style, {.wrap = false, .direction = option.direction});
-        label.layout(-1);
-        const QRectF pill = mirroredRect(option, QRect(textLeft, top + 4, int(label.size().width()) + 20,
-                                                       int(label.size().height()) + 6));
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(look.fill);
-        painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        label.draw(*painter, pill.topLeft() + QPointF(10, 3));
-        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), AppColors::divider);
-    }
-
-    QString accessibleText(const Book& book) const override
-    {
-        return book.title.value_or(QString()) + QStringLiteral(", ") + book.author.value_or(QString());
-    }
-};
-
 // A list of 420 × 330 over pages that fetch gives, started at once.
 PagedListView* sampleList(Fetch fetch, QList<QWidget*> headers = {})
 {
     auto* controller = new PagedListController<Book>(std::move(fetch));
-    auto* view = new PagedListView(controller, new SampleBookDelegate(controller),
+    auto* view = new PagedListView(controller, new SampleBookDelegate(controller, galleryLoader()),
                                    {.emptyIcon = AppIcon::MenuBook,
                                     .emptyTitle = tr2(QStringLiteral("No books found"), QStringLiteral("کوئی کتاب نہیں ملی")),
                                     .emptyMessage = tr2(QStringLiteral("Try another search or filter."),

@@ -2,7 +2,6 @@
 #include "gallery.h"
 
 #include "models/auth_args.h"
-#include "models/change_password_args.h"
 #include "network/data_exception.h"
 #include "repository/auth_repository.h"
 #include "route/desktop_auth_frame.h"
@@ -117,39 +116,38 @@ QWidget* loginPage()
     return canvas;
 }
 
-// The sign-in page as a wide window shows it: in the card of the account pages.
-QWidget* framedLoginPage()
+// The sign-in page as a laptop's window shows it: in the card of the account pages.
+std::function<QWidget*()> framedLoginPage(QSize window)
 {
-    auto* canvas = new GalleryCanvas(1100);
-    canvas->section(QStringLiteral("LoginScreen in DesktopAuthFrame"));
-    canvas->add(QStringLiteral("a window 1000 wide"), new ScreenSample(
-                                                          [](ProviderContainer& container) {
-                                                              return new DesktopAuthFrame(
-                                                                  std::make_unique<LoginScreen>(container, AuthArgs{}));
-                                                          },
-                                                          QSize(1000, 860)));
-    canvas->afterShow(waitForAnimations);
-    return canvas;
+    return [window] {
+        auto* canvas = new GalleryCanvas(window.width() + 48);
+        canvas->section(QStringLiteral("LoginScreen in DesktopAuthFrame"));
+        canvas->add(QStringLiteral("a window of %1×%2").arg(window.width()).arg(window.height()),
+                    new ScreenSample(
+                        [](ProviderContainer& container) {
+                            return new DesktopAuthFrame(std::make_unique<LoginScreen>(container, AuthArgs{}));
+                        },
+                        window));
+        canvas->afterShow(waitForAnimations);
+        return canvas;
+    };
 }
 
-ScreenSample* changePasswordSample(bool mustChange)
+ScreenSample* changePasswordSample(int height)
 {
-    return new ScreenSample(
-        [mustChange](ProviderContainer& container) {
-            return new ChangePasswordScreen(container, ChangePasswordArgs{.mustChange = mustChange});
-        },
-        QSize(windowSize.width(), 560));
+    return new ScreenSample([](ProviderContainer& container) { return new ChangePasswordScreen(container); },
+                            QSize(windowSize.width(), height));
 }
 
 QWidget* changePasswordPage()
 {
     auto* canvas = new GalleryCanvas(3 * windowSize.width() + 2 * 16 + 48);
     canvas->section(QStringLiteral("ChangePasswordScreen"));
-    auto* fresh = changePasswordSample(false);
-    auto* invalid = changePasswordSample(false);
-    auto* required = changePasswordSample(true);
-    canvas->addRow(QStringLiteral("opened from the profile; the local checks failing; a change the sign-in requires"),
-                   {fresh, invalid, required});
+    auto* fresh = changePasswordSample(560);
+    auto* invalid = changePasswordSample(560);
+    auto* tall = changePasswordSample(720);
+    canvas->addRow(QStringLiteral("fresh; the local checks failing (the page scrolls); a taller window"),
+                   {fresh, invalid, tall});
     canvas->afterShow([invalid] {
         typeInto(invalid->screen(), QStringLiteral("newPasswordField"), QStringLiteral("short"));
         typeInto(invalid->screen(), QStringLiteral("confirmPasswordField"), QStringLiteral("shorter"));
@@ -159,7 +157,8 @@ QWidget* changePasswordPage()
 }
 
 const GalleryRegistration login{QStringLiteral("login"), loginPage};
-const GalleryRegistration framedLogin{QStringLiteral("login_framed"), framedLoginPage};
+const GalleryRegistration framedLogin{QStringLiteral("login_framed"), framedLoginPage(QSize(1366, 768))};
+const GalleryRegistration framedLoginSmall{QStringLiteral("login_framed_720"), framedLoginPage(QSize(1280, 720))};
 const GalleryRegistration changePassword{QStringLiteral("change_password"), changePasswordPage};
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 namespace {
 
+QStringList registrations;
+
 template <class Service>
 class ServiceSlot
 {
@@ -13,7 +15,11 @@ public:
     {
     }
 
-    void set(std::shared_ptr<Service> service) { m_service = std::move(service); }
+    void set(std::shared_ptr<Service> service)
+    {
+        m_service = std::move(service);
+        registrations.append(QString::fromLatin1(m_name));
+    }
     void clear() { m_service.reset(); }
 
     std::shared_ptr<Service> get() const
@@ -67,8 +73,14 @@ std::shared_ptr<LinkLauncher> PlatformServices::linkLauncher()
     return linkLauncherSlot.get();
 }
 
+QStringList PlatformServices::registered()
+{
+    return registrations;
+}
+
 void PlatformServices::clear()
 {
+    registrations.clear();
     credentialStoreSlot.clear();
     preferenceStoreSlot.clear();
     linkLauncherSlot.clear();

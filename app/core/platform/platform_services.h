@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 #include <stdexcept>
 
@@ -29,6 +31,11 @@ public:
 
     static void registerLinkLauncher(std::shared_ptr<LinkLauncher> service);
     static std::shared_ptr<LinkLauncher> linkLauncher();
+
+    // The names of the services registered since the last clear(), in the order of
+    // registration ("CredentialStore", "PreferenceStore", ...); a service registered
+    // twice appears twice.
+    static QStringList registered();
 
     // Forgets every registration.
     static void clear();

@@ -159,10 +159,9 @@ QCoro::Task<Result> StaffRepository::data(QString path, UrlSuffix method, Reques
     try {
         const auto network = m_network;
         const ApiAnswer answer = co_await network->getRequest(path, method, true, std::move(options));
-        const Json& data = Envelope::dataOf(answer.json());
-        if (!data.is_object())
+        if (!Envelope::dataOf(answer.json()).is_object())
             throw std::runtime_error("Missing data in " + path.toStdString() + " response");
-        co_return answer.read([&](const Json&) { return reader(data); });
+        co_return answer.read([&reader](const Json& body) { return reader(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -394,10 +393,9 @@ QCoro::Task<StaffRevenue> StaffRepository::apiRevenue(std::optional<qint64> libr
         const auto network = m_network;
         const ApiAnswer answer = co_await network->getRequest(QStringLiteral("owner/revenue"), UrlSuffix::Get, true,
                                                               queryOptions(reportQuery(toStdString(period), libraryId)));
-        const Json& data = Envelope::dataOf(answer.json());
-        if (!data.is_object())
+        if (!Envelope::dataOf(answer.json()).is_object())
             throw DataException::unexpected(QStringLiteral("Empty revenue response"), QString());
-        co_return answer.read([&](const Json&) { return StaffRevenue::fromJson(data); });
+        co_return answer.read([](const Json& body) { return StaffRevenue::fromJson(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }

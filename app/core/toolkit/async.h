@@ -164,6 +164,7 @@ private:
 
 // Completes each with an empty value on a later turn of the event loop: for owners
 // that are being destroyed, whose awaiters must not resume into a half-gone object.
+// When the application ends before that turn, they complete as it goes.
 void completeLater(std::vector<Completer<QVariant>> pending);
 
 // Awaits every task (they all run at once) and gives their results in order.

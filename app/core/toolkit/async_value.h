@@ -8,9 +8,8 @@
 #include <optional>
 
 // The value of an asynchronous load: loading, data or error. While it loads again it
-// keeps the previous data or error. A refresh (the value was invalidated) says so with
-// isRefreshing, and screens keep showing what they had; a reload because a watched
-// value changed says isReloading, and screens show that it loads.
+// keeps the previous data or error and says why: refreshing (the same inputs again)
+// or reloading (its inputs changed, so what it keeps belongs to the old ones).
 template <class T>
 class AsyncValue
 {
@@ -39,8 +38,18 @@ public:
     }
     AsyncValue reloading() const
     {
-        AsyncValue v = refreshing();
+        AsyncValue v = *this;
+        v.m_loading = true;
         v.m_reloading = true;
+        return v;
+    }
+    // A failed load that keeps the data this value holds.
+    AsyncValue failed(std::exception_ptr error) const
+    {
+        AsyncValue v = *this;
+        v.m_error = error;
+        v.m_loading = false;
+        v.m_reloading = false;
         return v;
     }
 

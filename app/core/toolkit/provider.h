@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -342,11 +343,10 @@ private:
 template <class P> auto Ref::watch(const P& provider) const
 {
     auto& dependency = static_cast<typename P::Element&>(m_container.elementFor(provider));
-    // Built before it is linked: its first value is no change to the one being built,
-    // which would otherwise be built again at once.
-    auto value = dependency.value();
+    // Built before it is watched: its first value is no change to rebuild for.
+    dependency.ensureBuilt();
     m_element.addDependency(&dependency);
-    return value;
+    return dependency.value();
 }
 template <class P> auto Ref::read(const P& provider) const { return m_container.read(provider); }
 template <class P> auto& Ref::notifier(const P& provider) const { return m_container.notifier(provider); }
@@ -518,7 +518,8 @@ public:
 };
 
 // A value loaded asynchronously: loading, then data or error. A reload keeps the
-// previous value (marked refreshing) and drops the result of any older load.
+// previous value (refreshing after an invalidation, reloading after a watched value
+// changed) and drops the result of any older load.
 template <class T>
 class FutureProvider : public BuiltProvider<FutureProvider<T>, std::function<QCoro::Task<T>(Ref&)>>
 {
@@ -541,7 +542,7 @@ public:
             if (!this->m_built)
                 return;
             this->m_dirty = true;
-            m_refreshRequested = true;
+            m_refreshing = true;
             this->ensureBuilt();
         }
 
@@ -554,7 +555,7 @@ public:
             const int generation = ++m_generation;
             Ref ref(this->m_container, *this);
             // Invalidated: a refresh; otherwise a watched value changed: a reload.
-            const bool refresh = std::exchange(m_refreshRequested, false);
+            const bool refresh = std::exchange(m_refreshing, false);
             Value loading = !this->m_value ? Value::loading()
                             : refresh      ? this->m_value->refreshing()
                                            : this->m_value->reloading();
@@ -578,12 +579,127 @@ public:
 
         SharedTask<T> m_current;
         int m_generation = 0;
-        bool m_refreshRequested = false;
+        bool m_refreshing = false;
     };
 
     FutureProvider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::Yes,
                    Lifetime lifetime = Lifetime::Process)
         : BuiltProvider<FutureProvider, Builder>(name, std::move(builder), autoDispose, lifetime)
+    {
+    }
+};
+
+// A notifier whose state loads asynchronously, as a future provider's does, and that
+// has operations of its own that change it (a list that appends further pages).
+template <class T>
+class AsyncNotifier : public StateNotifier<AsyncValue<T>>
+{
+public:
+    using ValueType = T;
+    AsyncNotifier() : StateNotifier<AsyncValue<T>>(AsyncValue<T>::loading()) {}
+
+    // Loads the value. Values watched through ref build it again when they change,
+    // as does an invalidation; only the latest build's result becomes the state.
+    // Watch before the first co_await.
+    virtual QCoro::Task<T> build(Ref& ref) = 0;
+
+    void setFlushHandler(std::function<void()> handler) { m_flush = std::move(handler); }
+
+protected:
+    // Runs now a build that is due: a watched value changed while nobody listened.
+    void flush()
+    {
+        if (m_flush)
+            m_flush();
+    }
+
+private:
+    std::function<void()> m_flush;
+};
+
+// Holds one AsyncNotifier for as long as it is used. A build keeps the notifier (and
+// what it counts); the state meanwhile keeps the previous data, refreshing after an
+// invalidation and reloading after a watched value changed. A failed build keeps it too.
+template <class N>
+class AsyncNotifierProvider : public BuiltProvider<AsyncNotifierProvider<N>, std::function<std::unique_ptr<N>()>>
+{
+public:
+    using T = typename N::ValueType;
+    using Value = AsyncValue<T>;
+    using Builder = std::function<std::unique_ptr<N>()>;
+
+    class Element : public ValueElement<Value>
+    {
+    public:
+        using ValueElement<Value>::ValueElement;
+
+        N& notifier()
+        {
+            this->ensureBuilt();
+            return *m_notifier;
+        }
+        // The result of the latest build; awaits it while it runs.
+        QCoro::Task<T> future()
+        {
+            this->ensureBuilt();
+            return m_current.task();
+        }
+        void invalidate() override
+        {
+            if (!this->m_built)
+                return;
+            m_refreshing = true;
+            this->m_dirty = true;
+            this->ensureBuilt();
+        }
+
+    protected:
+        void build() override
+        {
+            if (!m_notifier) {
+                const auto& p = static_cast<const AsyncNotifierProvider&>(this->m_provider);
+                m_notifier = this->m_container.builderOf(p)();
+                m_notifier->setChangeHandler([this](const Value& state) { this->setValue(state); });
+                m_notifier->setFlushHandler([this] { this->ensureBuilt(); });
+            }
+            this->runDisposers();
+            this->renewAliveToken();
+            const int generation = ++m_generation;
+            const bool refresh = std::exchange(m_refreshing, false);
+            if (this->m_value)
+                m_notifier->setState(refresh ? this->m_value->refreshing() : this->m_value->reloading());
+            else
+                m_notifier->setState(Value::loading());
+            m_ref = std::make_unique<Ref>(this->m_container, *this);
+            m_current = SharedTask<T>(m_notifier->build(*m_ref));
+            settle(m_current, this->m_alive, generation);
+        }
+
+    private:
+        QCoro::Task<void> settle(SharedTask<T> task, std::shared_ptr<bool> alive, int generation)
+        {
+            std::optional<T> data;
+            std::exception_ptr error;
+            try {
+                data = co_await task;
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (!*alive || generation != m_generation)
+                co_return;
+            m_notifier->setState(data ? Value::data(std::move(*data)) : m_notifier->state().failed(error));
+        }
+
+        std::unique_ptr<N> m_notifier;
+        std::unique_ptr<Ref> m_ref;
+        SharedTask<T> m_current;
+        int m_generation = 0;
+        bool m_refreshing = false;
+    };
+
+    AsyncNotifierProvider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::Yes,
+                          Lifetime lifetime = Lifetime::Process)
+        : BuiltProvider<AsyncNotifierProvider, Builder>(name, std::move(builder), autoDispose, lifetime)
     {
     }
 };

@@ -7,7 +7,16 @@
 
 void registerDesktopPlatformServices(const QString& organisation, const QString& application)
 {
+    // The two stores first: every service after them may read the session or settings.
     PlatformServices::registerCredentialStore(std::make_shared<KeychainCredentialStore>(application));
     PlatformServices::registerPreferenceStore(std::make_shared<SettingsPreferenceStore>(organisation, application));
+
+    // Then the device services, in this fixed order; each one not written yet takes
+    // its place here when it is:
+    //   1. file choosing (the file-open dialog behind the image pickers),
+    //   2. the position source,
+    //   3. link launching.
     PlatformServices::registerLinkLauncher(std::make_shared<DesktopLinkLauncher>());
+
+    // Crash reporting and push messages are inert on the desktop and need nothing here.
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
-// Registers the real platform services of the desktop program: the system keychain,
-// QSettings under organisation/application and the desktop's link handler.
+// Registers the real platform services of the desktop program, in a fixed order: the
+// system keychain, QSettings under organisation/application, then the device services
+// (the desktop's link handler). PlatformServices::registered() lists them.
 void registerDesktopPlatformServices(const QString& organisation, const QString& application);

@@ -2,7 +2,6 @@
 
 #include "l10n/app_localizations.h"
 #include "models/auth_args.h"
-#include "models/change_password_args.h"
 #include "network/push_notification_service.h"
 #include "providers/shell_state.h"
 #include "route/route_names.h"
@@ -119,7 +118,7 @@ void AuthFlow::finish(QWidget* context, ProviderContainer& container, const User
             return;
         navigator->pushNamedAndRemoveAll(RouteNames::staffHome);
         if (user.staff->mustChangePassword)
-            navigator->pushNamed(RouteNames::changePassword, QVariant::fromValue(ChangePasswordArgs{.mustChange = true}));
+            navigator->pushNamed(RouteNames::changePassword);
         return;
     }
 

@@ -2,19 +2,62 @@
 
 #include "theme/app_colors.h"
 #include "theme/shadows.h"
+#include "toolkit/uncaught_errors.h"
+#include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
 
 #include <QPainter>
+#include <QPixmap>
 
 namespace {
 const BoxShadow kCardShadow{withOpacity(AppColors::ink, 0.12), QPointF(0, 10), 30};
 }  // namespace
+
+// Rounds the card's corners: it lies over the page and draws the frame's backdrop
+// outside the rounded box, smoothed along the curve. A widget mask would cut the page
+// in whole pixels, in steps.
+class CardCorners : public QWidget
+{
+public:
+    explicit CardCorners(DesktopAuthFrame* frame) : QWidget(frame), m_frame(frame)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        runGuarded("CardCorners::paintEvent", [&] {
+            const qreal ratio = devicePixelRatioF();
+            if (m_backdrop.size() != size() * ratio) {
+                m_backdrop = QPixmap(size() * ratio);
+                m_backdrop.setDevicePixelRatio(ratio);
+                QPainter backdrop(&m_backdrop);
+                backdrop.setRenderHint(QPainter::Antialiasing);
+                backdrop.translate(-pos());
+                m_frame->paintBackdrop(backdrop);
+            }
+            QPainterPath outside;
+            outside.addRect(rect());
+            outside = outside.subtracted(roundedBox(QRectF(rect()), DesktopAuthFrame::kRadius));
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(outside, QBrush(m_backdrop));
+        });
+    }
+
+private:
+    DesktopAuthFrame* m_frame;
+    QPixmap m_backdrop;
+};
 
 DesktopAuthFrame::DesktopAuthFrame(std::unique_ptr<QWidget> child, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("desktopAuthFrame"));
     child->setParent(this);
     m_child = child.release();
+    m_corners = new CardCorners(this);
     setFocusProxy(m_child);
     placeChild();
 }
@@ -34,31 +77,40 @@ void DesktopAuthFrame::placeChild()
 {
     if (!m_child)
         return;
-    if (!isFramed()) {
-        m_child->clearMask();
-        m_child->setGeometry(rect());
-        return;
-    }
-    const QRect card = cardRect();
+    const bool framed = isFramed();
+    // A page that scrolls keeps its scroll bar clear of the card's corners.
+    for (ScrollingPage* page : m_child->findChildren<ScrollingPage*>())
+        page->setScrollBarEndInset(framed ? kRadius : 0);
+    const QRect card = framed ? cardRect() : rect();
     m_child->setGeometry(card);
-    // Clip the page to the card's rounded corners.
-    m_child->setMask(QRegion(roundedBox(QRectF(0, 0, card.width(), card.height()), kRadius).toFillPolygon().toPolygon()));
+    m_corners->setGeometry(card);
+    m_corners->setVisible(framed);
+    m_corners->raise();
 }
 
 void DesktopAuthFrame::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
-    placeChild();
+    runGuarded("DesktopAuthFrame::resizeEvent", [&] {
+        QWidget::resizeEvent(event);
+        placeChild();
+    });
+}
+
+void DesktopAuthFrame::paintBackdrop(QPainter& painter) const
+{
+    painter.fillRect(rect(), AppColors::sand);
+    // The card is where placeChild put the page.
+    if (m_child)
+        paintBoxShadow(painter, QRectF(m_child->geometry()), kRadius, kCardShadow);
 }
 
 void DesktopAuthFrame::paintEvent(QPaintEvent*)
 {
-    if (!isFramed())
-        return;
-    QPainter painter(this);
-    painter.fillRect(rect(), AppColors::sand);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The card is where placeChild put the page.
-    if (m_child)
-        paintBoxShadow(painter, QRectF(m_child->geometry()), kRadius, kCardShadow);
+    runGuarded("DesktopAuthFrame::paintEvent", [&] {
+        if (!isFramed())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBackdrop(painter);
+    });
 }

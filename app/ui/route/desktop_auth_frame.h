@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class CardCorners;
+
 // Holds one page. On a window 900 wide or wider the page sits in a centred card (at
 // most 520 wide, rounded, with a soft shadow) on the sand background; narrower, the
 // page fills the frame unframed. Sizes are logical pixels, not scaled.
@@ -23,6 +25,8 @@ public:
     bool isFramed() const { return width() >= kWideThreshold; }
     // Where the card is (empty when unframed).
     QRect cardRect() const;
+    // Draws what lies around the card (the sand and the card's shadow).
+    void paintBackdrop(QPainter& painter) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -32,4 +36,5 @@ private:
     void placeChild();
 
     QPointer<QWidget> m_child;
+    CardCorners* m_corners;
 };

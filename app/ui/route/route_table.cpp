@@ -1,7 +1,6 @@
 #include "route/route_table.h"
 
 #include "models/auth_args.h"
-#include "models/change_password_args.h"
 #include "models/content_page_type.h"
 #include "models/discovery_route_args.h"
 #include "models/membership_route_args.h"
@@ -134,7 +133,7 @@ QList<RouteRow> makeTable()
         placeholder<AuthArgs>(N::verifyEmail, "EmailVerificationScreen", R::Defaulted),
         placeholder<AuthArgs>(N::forgotPassword, "ForgotPasswordScreen", R::Defaulted),
         placeholder<AuthArgs>(N::resetPassword, "ResetPasswordScreen", R::Defaulted),
-        screen<ChangePasswordScreen, ChangePasswordArgs>(N::changePassword, R::Defaulted),
+        screen<ChangePasswordScreen>(N::changePassword),
         placeholder(N::home, "MainShellScreen"),
         placeholder(N::libraryDirectory, "LibraryDirectoryScreen"),
         placeholder<QString>(N::areaSelection, "AreaSelectionScreen", R::OrNone),

@@ -5,8 +5,10 @@
 #include "theme/screen_util.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 
 QPalette ThemeData::palette() const
 {
@@ -63,7 +65,10 @@ const ThemeData& lightThemeData()
         t.bottomSheetBackground = AppColors::surface;
         t.dragHandleColor = AppColors::outline;
         t.selectionColor = AppColors::primary;
+        t.cursorColor = AppColors::primary;
         t.progressColor = AppColors::primary;
+        t.scrollThumb = withOpacity(AppColors::hint, 0.55);
+        t.scrollThumbActive = withOpacity(AppColors::primary, 0.75);
         t.bodyTextColor = AppColors::bodyText;
         t.displayTextColor = AppColors::ink;
         return t;
@@ -98,8 +103,51 @@ const ThemeData& darkThemeData()
 
 namespace {
 
-// Fusion, so the stock parts (scroll bars, menus) look alike on every platform, with
-// the application's few departures from it.
+constexpr int scrollThumbMinLength = 36;
+
+// Where each part of a thin scroll bar lies: the thumb and the pages on either side of
+// it share the whole bar; there are no arrow buttons.
+QRect scrollBarPart(const QStyleOptionSlider& bar, QStyle::SubControl part)
+{
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    const QRect groove = bar.rect;
+    const int length = horizontal ? groove.width() : groove.height();
+    const qint64 range = qint64(bar.maximum) - bar.minimum;
+    int thumb = length;
+    if (range > 0)
+        thumb = qBound(qMin(scrollThumbMinLength, length), int(length * qint64(bar.pageStep) / (range + bar.pageStep)),
+                       length);
+    const int start =
+        QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition, length - thumb, bar.upsideDown);
+    const QRect slider = horizontal ? QRect(groove.x() + start, groove.y(), thumb, groove.height())
+                                    : QRect(groove.x(), groove.y() + start, groove.width(), thumb);
+    QRect result;
+    switch (part)
+    {
+    case QStyle::SC_ScrollBarSlider:
+        result = slider;
+        break;
+    case QStyle::SC_ScrollBarGroove:
+        result = groove;
+        break;
+    case QStyle::SC_ScrollBarSubPage:
+        result = horizontal ? QRect(groove.topLeft(), QPoint(slider.left() - 1, groove.bottom()))
+                            : QRect(groove.topLeft(), QPoint(groove.right(), slider.top() - 1));
+        break;
+    case QStyle::SC_ScrollBarAddPage:
+        result = horizontal ? QRect(QPoint(slider.right() + 1, groove.top()), groove.bottomRight())
+                            : QRect(QPoint(groove.left(), slider.bottom() + 1), groove.bottomRight());
+        break;
+    default:
+        return {};
+    }
+    return QStyle::visualRect(bar.direction, bar.rect, result);
+}
+
+// Fusion, so the stock parts (menus, tooltips) look alike on every platform, with the
+// application's departures from it: thin scroll bars in the theme's colours over the
+// content's edge, small password bullets, and no stock text cursor where an editor
+// draws its own.
 class AppStyle : public QProxyStyle
 {
 public:
@@ -111,7 +159,68 @@ public:
         // Hidden passwords show small round bullets rather than large discs.
         if (hint == SH_LineEdit_PasswordCharacter)
             return 0x2022;
+        // Scroll bars lie over the content's edge instead of taking a strip beside it.
+        if (hint == SH_ScrollBar_Transient)
+            return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        switch (metric)
+        {
+        case PM_ScrollBarExtent:
+            return AppTheme::scrollBarWidth;
+        case PM_ScrollBarSliderMin:
+            return scrollThumbMinLength;
+        case PM_TextCursorWidth:
+        {
+            const QObject* editor = widget ? widget : (option ? option->styleObject : nullptr);
+            if (editor && editor->property(AppTheme::ownCursorProperty).toBool())
+                return 0;
+            break;
+        }
+        default:
+            break;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        if (control == CC_ScrollBar)
+            if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option))
+                return scrollBarPart(*bar, part);
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar)
+        {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        if (bar->maximum <= bar->minimum)
+            return;
+        // A rounded thumb on nothing; it widens while pointed at or dragged.
+        const ThemeData& theme = lightThemeData();
+        const bool active = (bar->activeSubControls & SC_ScrollBarSlider) &&
+                            (bar->state & (State_MouseOver | State_Sunken));
+        const qreal across = active ? 1.5 : 2.5;
+        const QRectF slider = scrollBarPart(*bar, SC_ScrollBarSlider);
+        const QRectF thumb = bar->orientation == Qt::Horizontal ? slider.adjusted(2, across, -2, -across)
+                                                                : slider.adjusted(across, 2, -across, -2);
+        const qreal radius = qMin(thumb.width(), thumb.height()) / 2;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(active ? theme.scrollThumbActive : theme.scrollThumb);
+        painter->drawRoundedRect(thumb, radius, radius);
+        painter->restore();
     }
 };
 

@@ -45,7 +45,11 @@ struct ThemeData
     QColor dragHandleColor;
 
     QColor selectionColor;
+    QColor cursorColor;        // the text cursor of editors
     QColor progressColor;
+    // The thumb of a scroll bar, at rest and while pointed at or dragged.
+    QColor scrollThumb;
+    QColor scrollThumbActive;
     QColor bodyTextColor;
     QColor displayTextColor;
 
@@ -64,4 +68,10 @@ public:
     // Loads the bundled fonts and gives the application the light theme's style,
     // palette and font. Needs the QApplication object.
     static void install();
+
+    // The width of a scroll bar: thin, without arrow buttons.
+    static constexpr int scrollBarWidth = 10;
+    // An editor that draws its own text cursor in the theme's colour sets this
+    // property; the style then gives it no stock cursor.
+    static constexpr const char* ownCursorProperty = "zarvoOwnCursor";
 };

@@ -51,8 +51,10 @@ QImage shadowMask(const QSize& boxSize, qreal cornerRadius, qreal blurRadius, in
     {
         QPainter painter(&mask);
         painter.setRenderHint(QPainter::Antialiasing);
+        // As the box is drawn: a radius beyond half the shorter side makes round ends.
+        const qreal radius = qMin(cornerRadius, qMin(boxSize.width(), boxSize.height()) / 2.0);
         QPainterPath path;
-        path.addRoundedRect(QRectF(pad, pad, boxSize.width(), boxSize.height()), cornerRadius, cornerRadius);
+        path.addRoundedRect(QRectF(pad, pad, boxSize.width(), boxSize.height()), radius, radius);
         painter.fillPath(path, Qt::black);
     }
     // Three box blurs come close to the Gaussian the designs assume.

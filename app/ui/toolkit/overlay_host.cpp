@@ -1,5 +1,7 @@
 #include "toolkit/overlay_host.h"
 
+#include "toolkit/uncaught_errors.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -29,18 +31,18 @@ OverlayHost::OverlayHost(QWidget* window) : QWidget(window)
     window->installEventFilter(this);
     m_toastTimer = new QTimer(this);
     m_toastTimer->setSingleShot(true);
-    connect(m_toastTimer, &QTimer::timeout, this, [this] {
+    connect(m_toastTimer, &QTimer::timeout, this, guarded("OverlayHost toast timer", [this] {
         if (m_toast)
             m_toast->deleteLater();
         m_toast = nullptr;
         updateVisibility();
-    });
+    }));
     // Keyboard focus never wanders to the page under an open overlay.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    connect(qApp, &QApplication::focusChanged, this, guarded("OverlayHost focus", [this](QWidget*, QWidget* now) {
         QWidget* top = topOverlay();
         if (top && now && now->window() == this->window() && now != top && !top->isAncestorOf(now))
             top->setFocus(Qt::OtherFocusReason);
-    });
+    }));
     relayout();
     hide();
 }
@@ -197,54 +199,64 @@ void OverlayHost::updateVisibility()
 // layouts keep the first measure, so it is dropped after the first paint.
 void OverlayHost::measureAgainWhenDrawn(QWidget* overlay)
 {
-    QTimer::singleShot(0, overlay, [this, overlay] {
+    QTimer::singleShot(0, overlay, guarded("OverlayHost measure", [this, overlay] {
         for (QWidget* child : overlay->findChildren<QWidget*>())
             child->updateGeometry();
         relayout();
-    });
+    }));
 }
 
 bool OverlayHost::event(QEvent* event)
 {
-    // An overlay's preferred size changed (its text was measured again once shown,
-    // or it changed its content): place it anew.
-    if (event->type() == QEvent::LayoutRequest)
-        relayout();
-    return QWidget::event(event);
+    return runGuarded("OverlayHost::event", [&] {
+        // An overlay's preferred size changed (its text was measured again once shown,
+        // or it changed its content): place it anew.
+        if (event->type() == QEvent::LayoutRequest)
+            relayout();
+        return QWidget::event(event);
+    }, true);
 }
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
-        relayout();
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && isVisible())
-        QTimer::singleShot(0, this, [this] { raise(); });
-    return QWidget::eventFilter(watched, event);
+    return runGuarded("OverlayHost::eventFilter", [&] {
+        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+            relayout();
+        if (watched == parentWidget() && event->type() == QEvent::ChildAdded && isVisible())
+            QTimer::singleShot(0, this, guarded("OverlayHost raise", [this] { raise(); }));
+        return QWidget::eventFilter(watched, event);
+    }, false);
 }
 
 void OverlayHost::paintEvent(QPaintEvent*)
 {
-    if (!hasOpenOverlay())
-        return;
-    QPainter painter(this);
-    painter.fillRect(rect(), kScrim);
+    runGuarded("OverlayHost::paintEvent", [&] {
+        if (!hasOpenOverlay())
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), kScrim);
+    });
 }
 
 void OverlayHost::mousePressEvent(QMouseEvent* event)
 {
-    // A press that reaches the host fell on the scrim, outside every overlay.
-    if (hasOpenOverlay() && m_overlays.back()->options.dismissible)
-        closeAt(m_overlays.size() - 1, QVariant());
-    event->accept();
+    runGuarded("OverlayHost::mousePressEvent", [&] {
+        // A press that reaches the host fell on the scrim, outside every overlay.
+        if (hasOpenOverlay() && m_overlays.back()->options.dismissible)
+            closeAt(m_overlays.size() - 1, QVariant());
+        event->accept();
+    });
 }
 
 void OverlayHost::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && hasOpenOverlay()) {
-        if (m_overlays.back()->options.dismissible)
-            closeAt(m_overlays.size() - 1, QVariant());
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    runGuarded("OverlayHost::keyPressEvent", [&] {
+        if (event->key() == Qt::Key_Escape && hasOpenOverlay()) {
+            if (m_overlays.back()->options.dismissible)
+                closeAt(m_overlays.size() - 1, QVariant());
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    });
 }

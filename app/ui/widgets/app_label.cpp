@@ -1,10 +1,13 @@
 #include "widgets/app_label.h"
 
 #include "theme/app_fonts.h"
+#include "toolkit/uncaught_errors.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QStyle>
 #include <QTextOption>
 #include <cmath>
@@ -13,7 +16,39 @@ namespace {
 
 constexpr qreal unconstrained = 1e6;
 
+// The box around the glyphs a line draws (their ink), in the layout's coordinates.
+QRectF inkOf(const QTextLine& line)
+{
+    QRectF ink;
+    for (const QGlyphRun& run : line.glyphRuns())
+    {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    return ink;
+}
+
+bool isUrduLine(const QTextLayout& layout, const QTextLine& line)
+{
+    return AppFonts::hasUrduText(QStringView(layout.text()).mid(line.textStart(), line.textLength()));
+}
+
 } // namespace
+
+qreal lineBoxHeight(const TextStyle& style)
+{
+    const QFontMetricsF metrics(style.font);
+    const qreal natural = metrics.ascent() + metrics.descent();
+    return style.height ? qMax(*style.height * style.fontSize, natural) : natural;
+}
+
+qreal oneLinePadding(qreal englishPadding, qreal textHeight, const TextStyle& style)
+{
+    return qMax(0.0, englishPadding - (textHeight - lineBoxHeight(style)) / 2);
+}
 
 TextBlock::TextBlock(const QString& text, const TextStyle& style, const Options& options)
     : m_text(text), m_style(style), m_options(options)
@@ -52,7 +87,7 @@ qreal TextBlock::placeLine(QTextLayout& layout, QTextLine& line, qreal width, qr
     line.setLineWidth(width);
     qreal ascent = line.ascent();
     qreal descent = line.descent();
-    if (AppFonts::hasUrduText(QStringView(layout.text()).mid(line.textStart(), line.textLength())))
+    if (isUrduLine(layout, line))
     {
         const QFontMetricsF urdu = AppFonts::urduMetrics(m_style.font);
         ascent = qMax(ascent, urdu.ascent());
@@ -105,7 +140,7 @@ void TextBlock::layout(qreal width)
             cutAt = line.textStart();
             break;
         }
-        m_lines.push_back({m_body.get(), line.lineNumber()});
+        m_lines.push_back({m_body.get(), line.lineNumber(), top, top + box});
         widest = qMax(widest, line.naturalTextWidth());
         top += box;
     }
@@ -119,12 +154,43 @@ void TextBlock::layout(qreal width)
         m_elidedLine = makeLayout(elided, false);
         m_elidedLine->beginLayout();
         QTextLine line = m_elidedLine->createLine();
-        top += placeLine(*m_elidedLine, line, width, top);
+        const qreal box = placeLine(*m_elidedLine, line, width, top);
         widest = qMax(widest, line.naturalTextWidth());
         m_elidedLine->endLayout();
-        m_lines.push_back({m_elidedLine.get(), 0});
+        m_lines.push_back({m_elidedLine.get(), 0, top, top + box});
+        top += box;
     }
     m_size = QSizeF(widest, top);
+    m_firstLineCentre = top / 2;
+    if (m_lines.empty())
+        return;
+
+    // The block ends where its first and last lines need it to.
+    const auto [firstTop, firstBottom] = endLineExtent(m_lines.front());
+    const qreal blockTop = firstTop;
+    const qreal blockBottom = endLineExtent(m_lines.back()).second;
+    for (const Line& line : m_lines)
+    {
+        QTextLine textLine = line.layout->lineAt(line.index);
+        textLine.setPosition(textLine.position() - QPointF(0, blockTop));
+    }
+    m_size.setHeight(blockBottom - blockTop);
+    m_firstLineCentre = (firstTop + firstBottom) / 2 - blockTop;
+}
+
+// A line of English keeps its box. A line of Urdu is set by its glyphs: centred on
+// them, a pixel of air around them, and never shorter than a line of English.
+std::pair<qreal, qreal> TextBlock::endLineExtent(const Line& line) const
+{
+    const QTextLine textLine = line.layout->lineAt(line.index);
+    if (!isUrduLine(*line.layout, textLine))
+        return {line.top, line.bottom};
+    const QRectF ink = inkOf(textLine);
+    if (ink.isEmpty())
+        return {line.top, line.bottom};
+    const qreal centre = ink.center().y();
+    const qreal half = qMax(lineBoxHeight(m_style), ink.height() + 2) / 2;
+    return {centre - half, centre + half};
 }
 
 QStringList TextBlock::lineTexts() const
@@ -238,23 +304,39 @@ int AppLabel::heightForWidth(int width) const
     return withMargins(size).height();
 }
 
-void AppLabel::paintEvent(QPaintEvent*)
+qreal AppLabel::firstLineCentre() const
+{
+    const auto block = makeBlock(contentsRect().width());
+    return blockTop(*block) + block->firstLineCentre();
+}
+
+// Where the block starts in the label, by the vertical alignment.
+qreal AppLabel::blockTop(const TextBlock& block) const
 {
     const QRect area = contentsRect();
-    const auto block = makeBlock(area.width());
-    qreal top = area.top();
     const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
     if (vertical & Qt::AlignVCenter)
-        top += (area.height() - block->size().height()) / 2;
-    else if (vertical & Qt::AlignBottom)
-        top += area.height() - block->size().height();
-    QPainter painter(this);
-    block->draw(painter, QPointF(area.left(), top));
+        return area.top() + (area.height() - block.size().height()) / 2;
+    if (vertical & Qt::AlignBottom)
+        return area.top() + area.height() - block.size().height();
+    return area.top();
+}
+
+void AppLabel::paintEvent(QPaintEvent*)
+{
+    runGuarded("AppLabel::paintEvent", [&] {
+        const QRect area = contentsRect();
+        const auto block = makeBlock(area.width());
+        QPainter painter(this);
+        block->draw(painter, QPointF(area.left(), blockTop(*block)));
+    });
 }
 
 void AppLabel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LayoutDirectionChange)
-        update();
-    QLabel::changeEvent(event);
+    runGuarded("AppLabel::changeEvent", [&] {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            update();
+        QLabel::changeEvent(event);
+    });
 }

@@ -9,6 +9,9 @@
 
 // Lays out and draws one block of plain text: wrapped or on one line, at most a
 // number of lines with an ellipsis where text is cut, with the style's line height.
+// Urdu lines are spaced by the Nastaliq face's tall line box, but the block's top and
+// bottom follow the glyphs themselves: a line of Urdu is only as much taller than a
+// line of English as its letters need, and its letters sit in the middle of it.
 class TextBlock
 {
 public:
@@ -31,6 +34,9 @@ public:
     void layout(qreal width);
 
     QSizeF size() const { return m_size; }
+    // Where the middle of the first line is, from the block's top: what an icon
+    // beside the text centres on.
+    qreal firstLineCentre() const { return m_firstLineCentre; }
     QStringList lineTexts() const;
     void draw(QPainter& painter, const QPointF& topLeft) const;
 
@@ -39,10 +45,14 @@ private:
     {
         QTextLayout* layout;
         int index;
+        qreal top = 0;       // the line's box
+        qreal bottom = 0;
     };
 
     std::unique_ptr<QTextLayout> makeLayout(const QString& text, bool withTrailing) const;
     qreal placeLine(QTextLayout& layout, QTextLine& line, qreal width, qreal top) const;
+    // The extent of one end line once its Urdu glyphs set it: top and bottom.
+    std::pair<qreal, qreal> endLineExtent(const Line& line) const;
 
     QString m_text;
     TextStyle m_style;
@@ -51,7 +61,16 @@ private:
     std::unique_ptr<QTextLayout> m_elidedLine;
     std::vector<Line> m_lines;
     QSizeF m_size;
+    qreal m_firstLineCentre = 0;
 };
+
+// The line box of one line of English in a style: what a one-line control measures
+// its height by.
+qreal lineBoxHeight(const TextStyle& style);
+
+// The vertical padding that keeps a one-line control as tall as with English text:
+// Urdu glyphs taller than the English line may reach into the padding.
+qreal oneLinePadding(qreal englishPadding, qreal textHeight, const TextStyle& style);
 
 // The direction a text reads in, by its first strong letter: English text (a service's
 // message) keeps its full stop at its end inside an Urdu page.
@@ -81,6 +100,8 @@ public:
 
     // The lines the label shows at its current width.
     QStringList visibleLines() const;
+    // The middle of the first line it shows, in its own coordinates.
+    qreal firstLineCentre() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -94,6 +115,7 @@ protected:
 private:
     std::unique_ptr<TextBlock> makeBlock(qreal width) const;
     QSize withMargins(QSizeF size) const;
+    qreal blockTop(const TextBlock& block) const;
 
     TextStyle m_style;
     int m_maxLines = 0;

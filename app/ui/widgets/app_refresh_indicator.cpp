@@ -4,6 +4,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/desktop_refresh.h"
 #include "toolkit/navigator.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/book_loader.h"
 #include "widgets/decorated_box.h"
 
@@ -46,19 +47,22 @@ public:
 protected:
     void draw(QPainter* painter) override
     {
-        if (m_opacity <= 0)
-            return;
-        QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
-        const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
-        painter->save();
-        painter->setOpacity(m_opacity);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->translate(centre);
-        painter->scale(m_scale, m_scale);
-        painter->translate(-centre);
-        painter->drawPixmap(offset, pixmap);
-        painter->restore();
+        runGuarded("ScaleFadeEffect::draw", [&] {
+            if (m_opacity <= 0)
+                return;
+            QPoint offset;
+            const QPixmap pixmap =
+                sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+            const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
+            painter->save();
+            painter->setOpacity(m_opacity);
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->translate(centre);
+            painter->scale(m_scale, m_scale);
+            painter->translate(-centre);
+            painter->drawPixmap(offset, pixmap);
+            painter->restore();
+        });
     }
 
 private:
@@ -116,8 +120,8 @@ RefreshBadge::RefreshBadge(QWidget* parent)
 
     setGraphicsEffect(new ScaleFadeEffect(this));
     for (QVariantAnimation* animation : {m_slide, m_opacity, m_scale})
-        connect(animation, &QVariantAnimation::valueChanged, this, [this] { apply(); });
-    connect(m_slide, &QVariantAnimation::finished, this, [this] { apply(); });
+        connect(animation, &QVariantAnimation::valueChanged, this, guarded("RefreshBadge transition", [this] { apply(); }));
+    connect(m_slide, &QVariantAnimation::finished, this, guarded("RefreshBadge slide", [this] { apply(); }));
     apply();
 }
 
@@ -180,10 +184,11 @@ AppRefreshIndicator::AppRefreshIndicator(QAbstractScrollArea* view, RefreshActio
     m_badge = new RefreshBadge(this);
     m_wheelStop->setSingleShot(true);
     m_wheelStop->setInterval(wheelStopMs);
-    connect(m_wheelStop, &QTimer::timeout, this, &AppRefreshIndicator::release);
+    connect(m_wheelStop, &QTimer::timeout, this, guarded("AppRefreshIndicator release", [this] { release(); }));
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
-    connect(&DesktopRefresh::instance(), &DesktopRefresh::requested, this, &AppRefreshIndicator::onDesktopRefresh);
+    connect(&DesktopRefresh::instance(), &DesktopRefresh::requested, this,
+            guarded("AppRefreshIndicator desktop refresh", [this] { onDesktopRefresh(); }));
     place();
     hide();
 }
@@ -207,11 +212,15 @@ void AppRefreshIndicator::place()
 
 bool AppRefreshIndicator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::Resize)
-        place();
-    if (watched == m_viewport && event->type() == QEvent::Wheel && pull(static_cast<QWheelEvent*>(event)))
-        return true;
-    return QWidget::eventFilter(watched, event);
+    return runGuarded(
+        "AppRefreshIndicator::eventFilter", [&] {
+            if (watched == m_view && event->type() == QEvent::Resize)
+                place();
+            if (watched == m_viewport && event->type() == QEvent::Wheel && pull(static_cast<QWheelEvent*>(event)))
+                return true;
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }
 
 // A wheel that scrolls up while the view is at its top pulls; true when it took the event.

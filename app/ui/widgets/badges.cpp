@@ -3,6 +3,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
 
@@ -66,12 +67,14 @@ qreal PillBadge::fontSize() const
 
 QSize PillBadge::sizeHint() const
 {
-    TextBlock label(m_text, appTextStyle(fontSize(), {.fontWeight = QFont::DemiBold}), {.wrap = false});
+    const TextStyle style = appTextStyle(fontSize(), {.fontWeight = QFont::DemiBold});
+    TextBlock label(m_text, style, {.wrap = false});
     label.layout(-1);
     const QMarginsF padding = badgePadding(m_options.compact);
     const qreal icon = m_options.icon ? iconSize() + iconGap : 0;
     const qreal width = padding.left() + icon + label.size().width() + padding.right();
-    const qreal height = padding.top() + qMax(label.size().height(), m_options.icon ? iconSize() : 0.0) + padding.bottom();
+    const qreal content = qMax(label.size().height(), m_options.icon ? iconSize() : 0.0);
+    const qreal height = content + 2 * oneLinePadding(padding.top(), content, style);
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
@@ -82,27 +85,29 @@ QSize PillBadge::minimumSizeHint() const
 
 void PillBadge::paintEvent(QPaintEvent*)
 {
-    const PillToneLook look = pillToneLook(m_tone);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = insideStroke(rect(), 1);
-    const qreal radius = qMin(20_r, box.height() / 2);
-    painter.setPen(look.border.isValid() ? QPen(look.border, 1) : QPen(Qt::NoPen));
-    painter.setBrush(look.fill);
-    painter.drawRoundedRect(box, radius, radius);
+    runGuarded("PillBadge::paintEvent", [&] {
+        const PillToneLook look = pillToneLook(m_tone);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = insideStroke(rect(), 1);
+        const qreal radius = qMin(20_r, box.height() / 2);
+        painter.setPen(look.border.isValid() ? QPen(look.border, 1) : QPen(Qt::NoPen));
+        painter.setBrush(look.fill);
+        painter.drawRoundedRect(box, radius, radius);
 
-    const QMarginsF padding = badgePadding(m_options.compact);
-    qreal x = padding.left();
-    if (m_options.icon)
-    {
-        const qreal size = iconSize();
-        paintIcon(painter, QRectF(visualX(this, x, size), (height() - size) / 2, size, size), *m_options.icon, size,
-                  look.foreground, layoutDirection());
-        x += size + iconGap;
-    }
-    TextBlock label(m_text, appTextStyle(fontSize(), {.color = look.foreground, .fontWeight = QFont::DemiBold}),
-                    {.wrap = false, .direction = layoutDirection()});
-    const qreal room = width() - x - padding.right();
-    label.layout(room);
-    label.draw(painter, QPointF(visualX(this, x, room), (height() - label.size().height()) / 2));
+        const QMarginsF padding = badgePadding(m_options.compact);
+        qreal x = padding.left();
+        if (m_options.icon)
+        {
+            const qreal size = iconSize();
+            paintIcon(painter, QRectF(visualX(this, x, size), (height() - size) / 2, size, size), *m_options.icon, size,
+                      look.foreground, layoutDirection());
+            x += size + iconGap;
+        }
+        TextBlock label(m_text, appTextStyle(fontSize(), {.color = look.foreground, .fontWeight = QFont::DemiBold}),
+                        {.wrap = false, .direction = layoutDirection()});
+        const qreal room = width() - x - padding.right();
+        label.layout(room);
+        label.draw(painter, QPointF(visualX(this, x, room), (height() - label.size().height()) / 2));
+    });
 }

@@ -1,6 +1,7 @@
 #include "widgets/book_loader.h"
 
 #include "l10n/app_localizations.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/shown_animation.h"
 
 #include <QEasingCurve>
@@ -135,6 +136,8 @@ QSize BookLoader::sizeHint() const
 
 void BookLoader::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    BookPainter(progress(), m_options.color, m_options.pageColor).paint(painter, QSizeF(width(), height()));
+    runGuarded("BookLoader::paintEvent", [&] {
+        QPainter painter(this);
+        BookPainter(progress(), m_options.color, m_options.pageColor).paint(painter, QSizeF(width(), height()));
+    });
 }

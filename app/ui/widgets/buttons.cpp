@@ -2,6 +2,7 @@
 
 #include "theme/app_text_style.h"
 #include "theme/shadows.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
 
@@ -61,13 +62,13 @@ AppButton::AppButton(const QString& label, AppButtonStyle style, QWidget* parent
 AppButton::AppButton(const QString& label, AppButtonStyle style, const AppButtonOptions& options, QWidget* parent)
     : KitInteraction(parent), m_style(style), m_options(options)
 {
-    setText(label);
+    setLabelText(label);
     setSizePolicy(options.expand ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void AppButton::setLabel(const QString& label)
 {
-    setText(label);
+    setLabelText(label);
     updateGeometry();
 }
 
@@ -117,45 +118,47 @@ QSize AppButton::minimumSizeHint() const
 
 void AppButton::paintEvent(QPaintEvent*)
 {
-    const AppButtonLook look = this->look();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    runGuarded("AppButton::paintEvent", [&] {
+        const AppButtonLook look = this->look();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
 
-    const QRectF box = rect();
-    const qreal radius = m_options.radius;
-    const QPainterPath shape = roundedBox(box, radius);
-    painter.fillPath(shape, isEnabled() ? look.background : withOpacity(look.background, look.background.alphaF() * 0.55));
-    paintStateLayer(painter, shape, look.foreground, stateLayerOpacity());
-    if (look.borderWidth > 0)
-    {
-        painter.setPen(QPen(look.border, look.borderWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(roundedBox(insideStroke(box, look.borderWidth), radius - look.borderWidth / 2));
-    }
+        const QRectF box = rect();
+        const qreal radius = m_options.radius;
+        const QPainterPath shape = roundedBox(box, radius);
+        painter.fillPath(shape, isEnabled() ? look.background : withOpacity(look.background, look.background.alphaF() * 0.55));
+        paintStateLayer(painter, shape, look.foreground, stateLayerOpacity());
+        if (look.borderWidth > 0)
+        {
+            painter.setPen(QPen(look.border, look.borderWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(roundedBox(insideStroke(box, look.borderWidth), radius - look.borderWidth / 2));
+        }
 
-    // The row of icon, label and trailing icon, centred; the label keeps its colour
-    // when the button is disabled.
-    const Row row = rowFor(box.width());
-    const qreal middle = box.height() / 2;
-    qreal x = qMax(buttonPadding, (box.width() - row.total()) / 2);
-    if (m_options.icon)
-    {
-        const QRectF iconBox(visualX(this, x, leadingIconSize), middle - leadingIconSize / 2, leadingIconSize,
-                             leadingIconSize);
-        paintIcon(painter, iconBox, *m_options.icon, leadingIconSize, look.foreground, layoutDirection());
-        x += row.iconWidth;
-    }
-    TextBlock label(text(), appTextStyle(m_options.fontSize, {.color = look.foreground, .fontWeight = QFont::DemiBold}),
-                    {.wrap = false, .direction = layoutDirection()});
-    label.layout(row.labelWidth);
-    label.draw(painter, QPointF(visualX(this, x, row.labelWidth), middle - label.size().height() / 2));
-    x += row.labelWidth + trailingIconGap;
-    if (m_options.trailingIcon)
-    {
-        const QRectF iconBox(visualX(this, x, trailingIconSize), middle - trailingIconSize / 2, trailingIconSize,
-                             trailingIconSize);
-        paintIcon(painter, iconBox, *m_options.trailingIcon, trailingIconSize, look.foreground, layoutDirection());
-    }
+        // The row of icon, label and trailing icon, centred; the label keeps its colour
+        // when the button is disabled.
+        const Row row = rowFor(box.width());
+        const qreal middle = box.height() / 2;
+        qreal x = qMax(buttonPadding, (box.width() - row.total()) / 2);
+        if (m_options.icon)
+        {
+            const QRectF iconBox(visualX(this, x, leadingIconSize), middle - leadingIconSize / 2, leadingIconSize,
+                                 leadingIconSize);
+            paintIcon(painter, iconBox, *m_options.icon, leadingIconSize, look.foreground, layoutDirection());
+            x += row.iconWidth;
+        }
+        TextBlock label(text(), appTextStyle(m_options.fontSize, {.color = look.foreground, .fontWeight = QFont::DemiBold}),
+                        {.wrap = false, .direction = layoutDirection()});
+        label.layout(row.labelWidth);
+        label.draw(painter, QPointF(visualX(this, x, row.labelWidth), middle - label.size().height() / 2));
+        x += row.labelWidth + trailingIconGap;
+        if (m_options.trailingIcon)
+        {
+            const QRectF iconBox(visualX(this, x, trailingIconSize), middle - trailingIconSize / 2, trailingIconSize,
+                                 trailingIconSize);
+            paintIcon(painter, iconBox, *m_options.trailingIcon, trailingIconSize, look.foreground, layoutDirection());
+        }
+    });
 }
 
 PlainIconButton::PlainIconButton(AppIcon icon, const QString& tooltip, QWidget* parent)
@@ -191,14 +194,16 @@ QSize PlainIconButton::sizeHint() const
 
 void PlainIconButton::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = rect();
-    QPainterPath circle;
-    circle.addEllipse(box);
-    paintStateLayer(painter, circle, m_options.color, stateLayerOpacity());
-    const QColor color = isEnabled() ? m_options.color : withOpacity(m_options.color, 0.38);
-    paintIcon(painter, box, m_icon, m_options.iconSize, color, layoutDirection());
+    runGuarded("PlainIconButton::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = rect();
+        QPainterPath circle;
+        circle.addEllipse(box);
+        paintStateLayer(painter, circle, m_options.color, stateLayerOpacity());
+        const QColor color = isEnabled() ? m_options.color : withOpacity(m_options.color, 0.38);
+        paintIcon(painter, box, m_icon, m_options.iconSize, color, layoutDirection());
+    });
 }
 
 BoxIconButton::BoxIconButton(AppIcon icon, const QString& tooltip, QWidget* parent)
@@ -216,10 +221,11 @@ BoxIconButton::BoxIconButton(AppIcon icon, const QString& tooltip, const BoxIcon
     setToolTip(tooltip);
     setAccessibleName(tooltip);
     m_elevationAnimation->setDuration(200);
-    connect(m_elevationAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_elevation = value.toReal();
-        update();
-    });
+    connect(m_elevationAnimation, &QVariantAnimation::valueChanged, this,
+            guarded("BoxIconButton elevation", [this](const QVariant& value) {
+                m_elevation = value.toReal();
+                update();
+            }));
     setFixedSize(sizeHint());
 }
 
@@ -262,20 +268,22 @@ QSize BoxIconButton::sizeHint() const
 
 void BoxIconButton::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile = tileRect();
-    const qreal radius = 10_r;
-    if (m_elevation > 0)
-        paintBoxShadow(painter, tile, radius, BoxShadow::forElevation(m_elevation, withOpacity(AppColors::primary, 0.3)));
-    const QPainterPath shape = roundedBox(tile, radius);
-    painter.fillPath(shape, AppColors::surface);
-    paintStateLayer(painter, shape, AppColors::primary, stateLayerOpacity());
-    if (!m_options.raised)
-    {
-        painter.setPen(QPen(AppColors::outline, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(roundedBox(insideStroke(tile, 1), radius - 0.5));
-    }
-    paintIcon(painter, tile, m_icon, 20_r, AppColors::primary, layoutDirection());
+    runGuarded("BoxIconButton::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF tile = tileRect();
+        const qreal radius = 10_r;
+        if (m_elevation > 0)
+            paintBoxShadow(painter, tile, radius, BoxShadow::forElevation(m_elevation, withOpacity(AppColors::primary, 0.3)));
+        const QPainterPath shape = roundedBox(tile, radius);
+        painter.fillPath(shape, AppColors::surface);
+        paintStateLayer(painter, shape, AppColors::primary, stateLayerOpacity());
+        if (!m_options.raised)
+        {
+            painter.setPen(QPen(AppColors::outline, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(roundedBox(insideStroke(tile, 1), radius - 0.5));
+        }
+        paintIcon(painter, tile, m_icon, 20_r, AppColors::primary, layoutDirection());
+    });
 }

@@ -3,9 +3,12 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <cmath>
@@ -24,6 +27,50 @@ TextStyle chipTextStyle(const QColor& color)
     return appTextStyle(12.5_sp, {.color = color, .fontWeight = QFont::DemiBold});
 }
 
+// A chip reads as what it is: a button that is selected or not. Qt would read a
+// checkable button as a check box.
+class ChoiceChipAccessible : public QAccessibleWidget
+{
+public:
+    explicit ChoiceChipAccessible(AppChoiceChip* chip) : QAccessibleWidget(chip, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return chip()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = chip()->isSelected();
+        state.pressed = chip()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            chip()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    AppChoiceChip* chip() const { return static_cast<AppChoiceChip*>(widget()); }
+};
+
+QAccessibleInterface* chipAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("AppChoiceChip") && object && object->isWidgetType())
+        return new ChoiceChipAccessible(static_cast<AppChoiceChip*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 ColorTransition::ColorTransition(QWidget* owner, int durationMs, int colorCount)
@@ -32,7 +79,8 @@ ColorTransition::ColorTransition(QWidget* owner, int durationMs, int colorCount)
     m_animation->setDuration(durationMs);
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
-    QObject::connect(m_animation, &QVariantAnimation::valueChanged, owner, [owner] { owner->update(); });
+    QObject::connect(m_animation, &QVariantAnimation::valueChanged, owner,
+                     guarded("ColorTransition", [owner] { owner->update(); }));
 }
 
 QColor ColorTransition::shown(int index) const
@@ -122,24 +170,26 @@ bool AppCheckbox::hitButton(const QPoint& position) const
 
 void AppCheckbox::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF target = rect();
-    const qreal opacity = stateLayerOpacity();
-    if (opacity > 0)
-    {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(AppColors::primary, opacity));
-        painter.drawEllipse(target);
-    }
-    const QRectF square(target.center() - QPointF(checkboxEdge / 2, checkboxEdge / 2), QSizeF(checkboxEdge, checkboxEdge));
-    const qreal width = 1.6;
-    painter.setPen(QPen(m_transition.shown(0), width));
-    painter.setBrush(m_transition.shown(1));
-    painter.drawPath(roundedBox(insideStroke(square, width), 6_r - width / 2));
-    const QColor check = m_transition.shown(2);
-    if (check.alpha() > 0)
-        paintIcon(painter, square, AppIcon::Check, 16_r, check);
+    runGuarded("AppCheckbox::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF target = rect();
+        const qreal opacity = stateLayerOpacity();
+        if (opacity > 0)
+        {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withOpacity(AppColors::primary, opacity));
+            painter.drawEllipse(target);
+        }
+        const QRectF square(target.center() - QPointF(checkboxEdge / 2, checkboxEdge / 2), QSizeF(checkboxEdge, checkboxEdge));
+        const qreal width = 1.6;
+        painter.setPen(QPen(m_transition.shown(0), width));
+        painter.setBrush(m_transition.shown(1));
+        painter.drawPath(roundedBox(insideStroke(square, width), 6_r - width / 2));
+        const QColor check = m_transition.shown(2);
+        if (check.alpha() > 0)
+            paintIcon(painter, square, AppIcon::Check, 16_r, check);
+    });
 }
 
 AppChoiceChip::AppChoiceChip(const QString& label, bool selected, QWidget* parent)
@@ -150,7 +200,12 @@ AppChoiceChip::AppChoiceChip(const QString& label, bool selected, QWidget* paren
 AppChoiceChip::AppChoiceChip(const QString& label, bool selected, const AppChoiceChipOptions& options, QWidget* parent)
     : KitInteraction(parent), m_options(options), m_transition(this, 200, 3)
 {
-    setText(label);
+    static const bool readAsButton = [] {
+        QAccessible::installFactory(chipAccessible);
+        return true;
+    }();
+    Q_UNUSED(readAsButton);
+    setLabelText(label);
     setCheckable(true);
     setChecked(selected);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -159,8 +214,14 @@ AppChoiceChip::AppChoiceChip(const QString& label, bool selected, const AppChoic
 
 void AppChoiceChip::setSelected(bool selected)
 {
+    if (selected == isChecked())
+        return;
     setChecked(selected);
     m_transition.moveTo(targetColors());
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 // Fill, border, text and icon.
@@ -181,9 +242,9 @@ QSize AppChoiceChip::sizeHint() const
     TextBlock label(text(), chipTextStyle(AppColors::bodyText), {.wrap = false});
     label.layout(-1);
     const qreal icon = m_options.trailingIcon ? chipIconGap + chipIconSize : 0;
-    const qreal height = qMax(label.size().height(), m_options.trailingIcon ? chipIconSize : 0.0);
-    return QSize(int(std::ceil(2 * chipPaddingX + label.size().width() + icon)),
-                 int(std::ceil(2 * chipPaddingY + height)));
+    const qreal content = qMax(label.size().height(), m_options.trailingIcon ? chipIconSize : 0.0);
+    const qreal height = content + 2 * oneLinePadding(chipPaddingY, content, chipTextStyle(AppColors::bodyText));
+    return QSize(int(std::ceil(2 * chipPaddingX + label.size().width() + icon)), int(std::ceil(height)));
 }
 
 QSize AppChoiceChip::minimumSizeHint() const
@@ -193,27 +254,29 @@ QSize AppChoiceChip::minimumSizeHint() const
 
 void AppChoiceChip::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = insideStroke(rect(), 1);
-    const qreal radius = box.height() / 2;
-    const QColor foreground = m_transition.shown(2);
-    painter.setPen(QPen(m_transition.shown(1), 1));
-    painter.setBrush(m_transition.shown(0));
-    painter.drawPath(roundedBox(box, radius));
-    const qreal opacity = stateLayerOpacity();
-    if (opacity > 0)
-        painter.fillPath(roundedBox(box, radius), withOpacity(foreground, opacity));
+    runGuarded("AppChoiceChip::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = insideStroke(rect(), 1);
+        const qreal radius = box.height() / 2;
+        const QColor foreground = m_transition.shown(2);
+        painter.setPen(QPen(m_transition.shown(1), 1));
+        painter.setBrush(m_transition.shown(0));
+        painter.drawPath(roundedBox(box, radius));
+        const qreal opacity = stateLayerOpacity();
+        if (opacity > 0)
+            painter.fillPath(roundedBox(box, radius), withOpacity(foreground, opacity));
 
-    TextBlock label(text(), chipTextStyle(foreground), {.wrap = false, .direction = layoutDirection()});
-    const qreal icon = m_options.trailingIcon ? chipIconGap + chipIconSize : 0;
-    const qreal room = width() - 2 * chipPaddingX - icon;
-    label.layout(room);
-    label.draw(painter, QPointF(visualX(this, chipPaddingX, room), (height() - label.size().height()) / 2));
-    if (m_options.trailingIcon)
-    {
-        const qreal x = chipPaddingX + room + chipIconGap;
-        paintIcon(painter, QRectF(visualX(this, x, chipIconSize), (height() - chipIconSize) / 2, chipIconSize, chipIconSize),
-                  *m_options.trailingIcon, chipIconSize, foreground, layoutDirection());
-    }
+        TextBlock label(text(), chipTextStyle(foreground), {.wrap = false, .direction = layoutDirection()});
+        const qreal icon = m_options.trailingIcon ? chipIconGap + chipIconSize : 0;
+        const qreal room = width() - 2 * chipPaddingX - icon;
+        label.layout(room);
+        label.draw(painter, QPointF(visualX(this, chipPaddingX, room), (height() - label.size().height()) / 2));
+        if (m_options.trailingIcon)
+        {
+            const qreal x = chipPaddingX + room + chipIconGap;
+            paintIcon(painter, QRectF(visualX(this, x, chipIconSize), (height() - chipIconSize) / 2, chipIconSize, chipIconSize),
+                      *m_options.trailingIcon, chipIconSize, foreground, layoutDirection());
+        }
+    });
 }

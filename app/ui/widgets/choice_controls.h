@@ -68,7 +68,7 @@ struct AppChoiceChipOptions
 };
 
 // A stadium-shaped choice. A click emits clicked(); the screen sets the selection.
-// Assistive technology reads it with its selected (checked) state.
+// Assistive technology reads it as a button with its selected state.
 class AppChoiceChip : public KitInteraction<QAbstractButton>
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "widgets/decorated_box.h"
 
+#include "toolkit/uncaught_errors.h"
 #include "widgets/paint_util.h"
 
 #include <QPainter>
@@ -33,20 +34,22 @@ QRectF DecoratedBox::boxRect() const
 
 void DecoratedBox::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = boxRect();
-    if (m_decoration.shadow)
-        paintBoxShadow(painter, box, m_decoration.radius, *m_decoration.shadow);
-    if (m_decoration.border.isValid() && m_decoration.borderWidth > 0)
-    {
-        const qreal width = m_decoration.borderWidth;
-        painter.setPen(QPen(m_decoration.border, width));
-        painter.setBrush(m_decoration.fill);
-        painter.drawPath(roundedBox(insideStroke(box, width), qMax(0.0, m_decoration.radius - width / 2)));
-    }
-    else
-    {
-        painter.fillPath(roundedBox(box, m_decoration.radius), m_decoration.fill);
-    }
+    runGuarded("DecoratedBox::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = boxRect();
+        if (m_decoration.shadow)
+            paintBoxShadow(painter, box, m_decoration.radius, *m_decoration.shadow);
+        if (m_decoration.border.isValid() && m_decoration.borderWidth > 0)
+        {
+            const qreal width = m_decoration.borderWidth;
+            painter.setPen(QPen(m_decoration.border, width));
+            painter.setBrush(m_decoration.fill);
+            painter.drawPath(roundedBox(insideStroke(box, width), qMax(0.0, m_decoration.radius - width / 2)));
+        }
+        else
+        {
+            painter.fillPath(roundedBox(box, m_decoration.radius), m_decoration.fill);
+        }
+    });
 }

@@ -4,6 +4,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
 #include "widgets/kit_interaction.h"
@@ -88,66 +89,82 @@ QString DetailRow::value() const
 
 bool DetailRow::event(QEvent* event)
 {
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
-        update();
-    return QWidget::event(event);
+    return runGuarded(
+        "DetailRow::event", [&] {
+            if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+                update();
+            return QWidget::event(event);
+        },
+        false);
 }
 
 void DetailRow::paintEvent(QPaintEvent*)
 {
-    if (!isTappable())
-        return;
-    // The touch highlight: hovered, focused from the keyboard or pressed.
-    const qreal opacity = m_pressed ? 0.10 : (m_keyboardFocus && hasFocus()) ? 0.10 : underMouse() ? 0.06 : 0.0;
-    if (opacity <= 0)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(roundedBox(rect(), 8_r), withOpacity(AppColors::primary, opacity));
+    runGuarded("DetailRow::paintEvent", [&] {
+        if (!isTappable())
+            return;
+        // The touch highlight: hovered, focused from the keyboard or pressed.
+        const qreal opacity = m_pressed ? 0.10 : (m_keyboardFocus && hasFocus()) ? 0.10 : underMouse() ? 0.06 : 0.0;
+        if (opacity <= 0)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(roundedBox(rect(), 8_r), withOpacity(AppColors::primary, opacity));
+    });
 }
 
 void DetailRow::mousePressEvent(QMouseEvent* event)
 {
-    if (!isTappable() || event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    update();
+    runGuarded("DetailRow::mousePressEvent", [&] {
+        if (!isTappable() || event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(event);
+        m_pressed = true;
+        update();
+    });
 }
 
 void DetailRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!isTappable() || !m_pressed)
-        return QWidget::mouseReleaseEvent(event);
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        m_onTap();
+    runGuarded("DetailRow::mouseReleaseEvent", [&] {
+        if (!isTappable() || !m_pressed)
+            return QWidget::mouseReleaseEvent(event);
+        m_pressed = false;
+        update();
+        if (rect().contains(event->position().toPoint()))
+            m_onTap();
+    });
 }
 
 void DetailRow::keyPressEvent(QKeyEvent* event)
 {
-    if (isTappable() && isActivationKey(event) && !event->isAutoRepeat()) {
-        event->accept();
-        m_onTap();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    runGuarded("DetailRow::keyPressEvent", [&] {
+        if (isTappable() && isActivationKey(event) && !event->isAutoRepeat()) {
+            event->accept();
+            m_onTap();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    });
 }
 
 void DetailRow::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus =
-        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    QWidget::focusInEvent(event);
-    update();
+    runGuarded("DetailRow::focusInEvent", [&] {
+        const Qt::FocusReason reason = event->reason();
+        m_keyboardFocus =
+            reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        QWidget::focusInEvent(event);
+        update();
+    });
 }
 
 void DetailRow::focusOutEvent(QFocusEvent* event)
 {
-    m_keyboardFocus = false;
-    QWidget::focusOutEvent(event);
-    update();
+    runGuarded("DetailRow::focusOutEvent", [&] {
+        m_keyboardFocus = false;
+        QWidget::focusOutEvent(event);
+        update();
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/overlay_host.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_card.h"
@@ -92,10 +93,10 @@ AppButton* addButton(QHBoxLayout* row, const QString& objectName, const QString&
     button->setObjectName(objectName);
     button->setAccessibleName(label);
     row->addWidget(button, options.expand ? 1 : 0);
-    QObject::connect(button, &QAbstractButton::clicked, button, [button, answer] {
+    QObject::connect(button, &QAbstractButton::clicked, button, guarded("dialog button", [button, answer] {
         if (OverlayHost* host = OverlayHost::find(button))
             host->close(button, answer);
-    });
+    }));
     return button;
 }
 
@@ -181,8 +182,10 @@ QCoro::Task<void> DialogBuilder::showSignOutDialog(QWidget* context, std::functi
 QCoro::Task<void> DialogBuilder::showUpdateOrSessionDialog(QWidget* context, QString title, QString message,
                                                            std::function<void()> onPressed, bool isDismissible)
 {
-    const bool pressed = co_await messageDialog(
-        context, {.objectName = QStringLiteral("messageDialog"), .title = title, .message = message}, isDismissible);
+    // Named before the await: GCC 12 releases a member of a braced aggregate temporary
+    // twice when the temporary is written inside a co_await expression.
+    const DialogTexts texts{.objectName = QStringLiteral("messageDialog"), .title = title, .message = message};
+    const bool pressed = co_await messageDialog(context, texts, isDismissible);
     if (pressed && onPressed)
         onPressed();
 }

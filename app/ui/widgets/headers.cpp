@@ -4,6 +4,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "toolkit/navigator.h"
 
@@ -75,11 +76,11 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
             row->addWidget(options.trailing);
     }
     m_back->setObjectName(QStringLiteral("backButton"));
-    connect(m_back, &QAbstractButton::clicked, this, [this] {
+    connect(m_back, &QAbstractButton::clicked, this, guarded("SubPageHeader back", [this] {
         Q_EMIT backRequested();
         if (Navigator* navigator = Navigator::of(this))
             navigator->maybePop();
-    });
+    }));
 }
 
 QString SubPageHeader::title() const
@@ -110,11 +111,11 @@ AuthHeader::AuthHeader(const AuthHeaderOptions& options, QWidget* parent)
         row->addWidget(spaceOf(44_r, this));
     setFixedHeight(int(44_r + 10_h + 6_h));
     m_title->setVisible(!options.title.isEmpty());
-    connect(m_back, &QAbstractButton::clicked, this, [this] {
+    connect(m_back, &QAbstractButton::clicked, this, guarded("AuthHeader back", [this] {
         Q_EMIT backRequested();
         if (Navigator* navigator = Navigator::of(this))
             navigator->maybePop();
-    });
+    }));
     showBackButton(options.canGoBack.value_or(false));
 }
 
@@ -132,9 +133,11 @@ void AuthHeader::showBackButton(bool canGoBack)
 
 void AuthHeader::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
-    if (!m_options.canGoBack)
-        showBackButton(Navigator::of(this) && Navigator::of(this)->canPop());
+    runGuarded("AuthHeader::showEvent", [&] {
+        QWidget::showEvent(event);
+        if (!m_options.canGoBack)
+            showBackButton(Navigator::of(this) && Navigator::of(this)->canPop());
+    });
 }
 
 FilterIconButton::FilterIconButton(QWidget* parent)

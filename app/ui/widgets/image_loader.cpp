@@ -1,5 +1,7 @@
 #include "widgets/image_loader.h"
 
+#include "toolkit/uncaught_errors.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -137,11 +139,13 @@ void ImageLoader::fetch(const QString& address)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     QNetworkReply* reply = m_network->get(request);
     ++m_requestsSent;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > answerLimit || total > answerLimit)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, address, reply] { settle(address, reply); });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            guarded("ImageLoader progress", [reply](qint64 received, qint64 total) {
+                if (received > answerLimit || total > answerLimit)
+                    reply->abort();
+            }));
+    connect(reply, &QNetworkReply::finished, this,
+            guarded("ImageLoader answer", [this, address, reply] { settle(address, reply); }));
 }
 
 void ImageLoader::settle(const QString& address, QNetworkReply* reply)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "toolkit/uncaught_errors.h"
+
 #include <QAbstractButton>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 // Enter, Return or Space: the keys that activate a control.
 inline bool isActivationKey(const QEvent* event)
@@ -28,6 +31,19 @@ public:
     }
 
 protected:
+    // Sets the visible label. It is drawn as written: an "&" stays an "&" and makes no
+    // keyboard mnemonic. Unless the screen named the control otherwise, it is also the
+    // name assistive technology reads.
+    void setLabelText(const QString& label)
+    {
+        const QString name = this->accessibleName();
+        const bool namedByLabel = name.isEmpty() || name == this->text();
+        this->setText(label);
+        this->setShortcut(QKeySequence());
+        if (namedByLabel)
+            this->setAccessibleName(label);
+    }
+
     // Opacity of the tint drawn over the control in its foreground colour.
     qreal stateLayerOpacity() const
     {
@@ -44,38 +60,46 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && !event->isAutoRepeat() && this->isEnabled())
-        {
-            this->click();
-            event->accept();
-            return;
-        }
-        Button::keyPressEvent(event);
+        runGuarded("KitInteraction::keyPressEvent", [&] {
+            const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+            if (enter && !event->isAutoRepeat() && this->isEnabled())
+            {
+                this->click();
+                event->accept();
+                return;
+            }
+            Button::keyPressEvent(event);
+        });
     }
 
     void focusInEvent(QFocusEvent* event) override
     {
-        // Clicks and window activation give focus too; only keyboard travel shows it.
-        const Qt::FocusReason reason = event->reason();
-        m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                          reason == Qt::ShortcutFocusReason;
-        Button::focusInEvent(event);
-        this->update();
+        runGuarded("KitInteraction::focusInEvent", [&] {
+            // Clicks and window activation give focus too; only keyboard travel shows it.
+            const Qt::FocusReason reason = event->reason();
+            m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                              reason == Qt::ShortcutFocusReason;
+            Button::focusInEvent(event);
+            this->update();
+        });
     }
 
     void focusOutEvent(QFocusEvent* event) override
     {
-        m_keyboardFocus = false;
-        Button::focusOutEvent(event);
-        this->update();
+        runGuarded("KitInteraction::focusOutEvent", [&] {
+            m_keyboardFocus = false;
+            Button::focusOutEvent(event);
+            this->update();
+        });
     }
 
     void changeEvent(QEvent* event) override
     {
-        if (event->type() == QEvent::EnabledChange)
-            this->setCursor(this->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        Button::changeEvent(event);
+        runGuarded("KitInteraction::changeEvent", [&] {
+            if (event->type() == QEvent::EnabledChange)
+                this->setCursor(this->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            Button::changeEvent(event);
+        });
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/overlay_host.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/book_loader.h"
 #include "widgets/decorated_box.h"
@@ -75,7 +76,8 @@ LoadingWidget::LoadingWidget(QWidget* parent)
     m_fade->setEasingCurve(QEasingCurve::OutCubic);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { setFade(value.toReal()); });
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+            guarded("LoadingWidget fade", [this](const QVariant& value) { setFade(value.toReal()); }));
 
     parent->installEventFilter(this);
     setGeometry(parent->rect());
@@ -161,16 +163,20 @@ void LoadingWidget::setFade(qreal opacity)
 
 bool LoadingWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
+    return runGuarded("LoadingWidget::eventFilter", [&] {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return QWidget::eventFilter(watched, event);
+    }, false);
 }
 
 void LoadingWidget::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setOpacity(m_opacity);
-    if (!m_backdrop.isNull())
-        painter.drawPixmap(rect(), m_backdrop);
-    painter.fillRect(rect(), QColor(0, 0, 0, 64));
+    runGuarded("LoadingWidget::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        if (!m_backdrop.isNull())
+            painter.drawPixmap(rect(), m_backdrop);
+        painter.fillRect(rect(), QColor(0, 0, 0, 64));
+    });
 }

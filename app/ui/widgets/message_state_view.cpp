@@ -2,6 +2,7 @@
 
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/paint_util.h"
@@ -29,11 +30,13 @@ void IconTile::setCircular(bool circular)
 
 void IconTile::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile(0, 0, m_size, m_size);
-    painter.fillPath(roundedBox(tile, (m_circular ? 0.5 : 0.24) * m_size), AppColors::sage);
-    paintIcon(painter, tile, m_icon, 0.36 * m_size, AppColors::primary, layoutDirection());
+    runGuarded("IconTile::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF tile(0, 0, m_size, m_size);
+        painter.fillPath(roundedBox(tile, (m_circular ? 0.5 : 0.24) * m_size), AppColors::sage);
+        paintIcon(painter, tile, m_icon, 0.36 * m_size, AppColors::primary, layoutDirection());
+    });
 }
 
 MessageStateView::MessageStateView(AppIcon icon, const QString& title, const MessageStateViewOptions& options,
@@ -73,7 +76,7 @@ MessageStateView::MessageStateView(AppIcon icon, const QString& title, const Mes
     {
         m_action = new AppButton(options.actionLabel, AppButtonStyle::Sage, {.height = 44_h}, this);
         m_action->setObjectName(QStringLiteral("actionButton"));
-        connect(m_action, &QAbstractButton::clicked, this, options.onAction);
+        connect(m_action, &QAbstractButton::clicked, this, guarded("MessageStateView action", options.onAction));
         column->addSpacing(int(18_h));
         column->addWidget(m_action);
     }

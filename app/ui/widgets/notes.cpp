@@ -3,6 +3,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/icon_view.h"
 
@@ -45,10 +46,9 @@ InfoNote::InfoNote(const QString& text, const InfoNoteOptions& options, QWidget*
         row->addStretch();
     if (options.icon)
     {
-        // Lowered a little to sit on the first line of text.
         auto* icon = new IconView(*options.icon, 16_r, AppColors::primary, this);
-        icon->setContentsMargins(0, int(1_h), 0, 0);
-        row->addWidget(icon, 0, Qt::AlignTop);
+        icon->centreOnFirstLineOf(m_label);
+        row->addWidget(icon);
     }
     row->addWidget(m_label, options.centered ? 0 : 1);
     if (options.centered)
@@ -77,7 +77,9 @@ FormErrorBanner::FormErrorBanner(const QString& title, const QString& message, Q
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = iconRow(this);
-    row->addWidget(new IconView(AppIcon::ErrorOutline, 20_r, AppColors::errorText, this), 0, Qt::AlignTop);
+    auto* icon = new IconView(AppIcon::ErrorOutline, 20_r, AppColors::errorText, this);
+    icon->centreOnFirstLineOf(m_title);
+    row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(2_h));
     for (AppLabel* label : {m_title, m_message})
@@ -116,8 +118,10 @@ QString FormErrorBanner::message() const
 
 void FormErrorBanner::showEvent(QShowEvent* event)
 {
-    DecoratedBox::showEvent(event);
-    announce();
+    runGuarded("FormErrorBanner::showEvent", [&] {
+        DecoratedBox::showEvent(event);
+        announce();
+    });
 }
 
 void FormErrorBanner::announce()

@@ -5,6 +5,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/overlay_host.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/text_fields.h"
@@ -38,6 +39,12 @@ public:
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        runGuarded("OptionRowDelegate::paint", [&] { paintRow(painter, option, index); });
+    }
+
+private:
+    void paintRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -135,10 +142,10 @@ OptionPickerSheet::OptionPickerSheet(const QString& title, const QStringList& la
     auto* close = new PlainIconButton(AppIcon::Close, tr2(QStringLiteral("Close"), QStringLiteral("بند کریں")),
                                       {.iconSize = 22_r, .color = AppColors::ink}, this);
     close->setObjectName(QStringLiteral("closeButton"));
-    connect(close, &QAbstractButton::clicked, this, [this] {
-        if (OverlayHost* host = OverlayHost::find(this))
-            host->close(this);
-    });
+    connect(close, &QAbstractButton::clicked, this, guarded("OptionPicker close", [this] {
+                if (OverlayHost* host = OverlayHost::find(this))
+                    host->close(this);
+            }));
     header->addWidget(close);
     column->addLayout(header);
 
@@ -150,7 +157,8 @@ OptionPickerSheet::OptionPickerSheet(const QString& title, const QStringList& la
         m_search->setObjectName(QStringLiteral("searchField"));
         m_search->setAccessibleName(tr2(QStringLiteral("Search"), QStringLiteral("تلاش کریں")));
         m_search->lineEdit()->installEventFilter(this);
-        connect(m_search, &AppTextField::textChanged, this, &OptionPickerSheet::filter);
+        connect(m_search, &AppTextField::textChanged, this,
+                guarded("OptionPicker search", [this](const QString& query) { filter(query); }));
         auto* searchRow = new QHBoxLayout;
         searchRow->setContentsMargins(int(16_w), 0, int(16_w), 0);
         searchRow->addWidget(m_search);
@@ -175,8 +183,9 @@ OptionPickerSheet::OptionPickerSheet(const QString& title, const QStringList& la
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    connect(m_list, &QAbstractItemView::clicked, this, &OptionPickerSheet::choose);
-    connect(m_list, &QAbstractItemView::activated, this, &OptionPickerSheet::choose);
+    const auto choice = guarded("OptionPicker choice", [this](const QModelIndex& index) { choose(index); });
+    connect(m_list, &QAbstractItemView::clicked, this, choice);
+    connect(m_list, &QAbstractItemView::activated, this, choice);
     column->addWidget(m_list, 1);
 
     setFocusProxy(m_search ? static_cast<QWidget*>(m_search->lineEdit()) : m_list);
@@ -223,24 +232,28 @@ void OptionPickerSheet::moveCurrent(int step)
 // chooses the row they reached.
 bool OptionPickerSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_search && watched == m_search->lineEdit() && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Down:
-            moveCurrent(1);
-            return true;
-        case Qt::Key_Up:
-            moveCurrent(-1);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (m_list->currentIndex().isValid())
-                choose(m_list->currentIndex());
-            return true;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    return runGuarded(
+        "OptionPickerSheet::eventFilter", [&] {
+            if (m_search && watched == m_search->lineEdit() && event->type() == QEvent::KeyPress) {
+                switch (static_cast<QKeyEvent*>(event)->key()) {
+                case Qt::Key_Down:
+                    moveCurrent(1);
+                    return true;
+                case Qt::Key_Up:
+                    moveCurrent(-1);
+                    return true;
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    if (m_list->currentIndex().isValid())
+                        choose(m_list->currentIndex());
+                    return true;
+                default:
+                    break;
+                }
+            }
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }
 
 // As tall as its rows need, at most three quarters of the window.
@@ -254,14 +267,16 @@ QSize OptionPickerSheet::sizeHint() const
 
 void OptionPickerSheet::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Rounded at the top only: the sheet stands on the window's bottom edge.
-    QPainterPath shape;
-    const QRectF box = rect();
-    shape.addRoundedRect(box.adjusted(0, 0, 0, sheetRadius), sheetRadius, sheetRadius);
-    painter.setClipRect(box);
-    painter.fillPath(shape, AppColors::surface);
+    runGuarded("OptionPickerSheet::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Rounded at the top only: the sheet stands on the window's bottom edge.
+        QPainterPath shape;
+        const QRectF box = rect();
+        shape.addRoundedRect(box.adjusted(0, 0, 0, sheetRadius), sheetRadius, sheetRadius);
+        painter.setClipRect(box);
+        painter.fillPath(shape, AppColors::surface);
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
 #include "widgets/text_fields.h"
@@ -29,6 +30,8 @@ OtpCodeField::OtpCodeField(const OtpCodeFieldOptions& options, QWidget* parent)
       m_transition(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A code is not text: its boxes fill from left to right in every language.
+    setLayoutDirection(Qt::LeftToRight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -58,17 +61,18 @@ OtpCodeField::OtpCodeField(const OtpCodeFieldOptions& options, QWidget* parent)
     m_errorLabel->hide();
 
     setFocusProxy(m_input);
-    connect(m_input, &QLineEdit::textChanged, this, &OtpCodeField::onEdited);
+    connect(m_input, &QLineEdit::textChanged, this, guarded("OtpCodeField edit", [this] { onEdited(); }));
     // Digits always go in at the end, whatever was clicked.
-    connect(m_input, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
+    connect(m_input, &QLineEdit::cursorPositionChanged, this, guarded("OtpCodeField cursor", [this](int, int position) {
         if (position != m_input->text().size())
             m_input->setCursorPosition(int(m_input->text().size()));
-    });
+    }));
 
     m_transition->setDuration(120);
     m_transition->setStartValue(0.0);
     m_transition->setEndValue(1.0);
-    connect(m_transition, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(m_transition, &QVariantAnimation::valueChanged, this,
+            guarded("OtpCodeField transition", [this] { update(); }));
     m_toLooks = targetLooks();
     m_fromLooks = m_toLooks;
 }
@@ -107,6 +111,7 @@ void OtpCodeField::setErrorText(const std::optional<QString>& error)
 {
     m_error = error;
     m_errorLabel->setText(error.value_or(QString()));
+    m_errorLabel->setLayoutDirection(naturalDirection(m_errorLabel->text()));
     m_errorLabel->setVisible(error.has_value());
     m_input->setAccessibleDescription(error.value_or(QString()));
     restyle();
@@ -188,40 +193,46 @@ QSize OtpCodeField::sizeHint() const
 
 void OtpCodeField::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const std::vector<BoxLook> looks = shownLooks();
-    const QString text = m_input->text();
-    const TextStyle digitStyle = appTextStyle(22_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
-    for (int i = 0; i < m_options.length; ++i)
-    {
-        const QRectF box = boxRect(i);
-        const BoxLook& look = looks[size_t(i)];
-        painter.setPen(QPen(look.border, look.borderWidth));
-        painter.setBrush(AppColors::surface);
-        painter.drawPath(roundedBox(insideStroke(box, look.borderWidth), 12_r));
-        if (i < text.size())
+    runGuarded("OtpCodeField::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const std::vector<BoxLook> looks = shownLooks();
+        const QString text = m_input->text();
+        const TextStyle digitStyle = appTextStyle(22_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
+        for (int i = 0; i < m_options.length; ++i)
         {
-            painter.setFont(digitStyle.font);
-            painter.setPen(digitStyle.color);
-            painter.drawText(box, Qt::AlignCenter, text.mid(i, 1));
+            const QRectF box = boxRect(i);
+            const BoxLook& look = looks[size_t(i)];
+            painter.setPen(QPen(look.border, look.borderWidth));
+            painter.setBrush(AppColors::surface);
+            painter.drawPath(roundedBox(insideStroke(box, look.borderWidth), 12_r));
+            if (i < text.size())
+            {
+                painter.setFont(digitStyle.font);
+                painter.setPen(digitStyle.color);
+                painter.drawText(box, Qt::AlignCenter, text.mid(i, 1));
+            }
         }
-    }
+    });
 }
 
 void OtpCodeField::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
-    if (m_options.autofocus && !m_focusTaken)
-    {
-        m_focusTaken = true;
-        m_input->setFocus(Qt::OtherFocusReason);
-    }
+    runGuarded("OtpCodeField::showEvent", [&] {
+        QWidget::showEvent(event);
+        if (m_options.autofocus && !m_focusTaken)
+        {
+            m_focusTaken = true;
+            m_input->setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 bool OtpCodeField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        restyle();
-    return QWidget::eventFilter(watched, event);
+    return runGuarded("OtpCodeField::eventFilter", [&] {
+        if (watched == m_input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            restyle();
+        return QWidget::eventFilter(watched, event);
+    }, false);
 }

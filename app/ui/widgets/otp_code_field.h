@@ -19,7 +19,7 @@ struct OtpCodeFieldOptions
 
 // The entry of an e-mailed code: a row of boxes over one invisible input that takes
 // typing, pasting and Backspace. Only digits get in, at most length of them; the boxes
-// show the input's text from the first box on.
+// show the input's text from the first box on, left to right in Urdu too.
 class OtpCodeField : public QWidget
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "providers/paged_list_controller.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractScrollArea>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -37,6 +38,14 @@ public:
     static QRect mirroredRect(const QStyleOptionViewItem& option, const QRect& logical)
     {
         return QStyle::visualRect(option.direction, option.rect, logical);
+    }
+
+    // What to repaint when something a row draws arrives later (a cover): the list's
+    // viewport, which repaints only the rows on screen.
+    static QWidget* repaintTarget(const QStyleOptionViewItem& option)
+    {
+        const auto* view = qobject_cast<const QAbstractScrollArea*>(option.widget);
+        return view ? view->viewport() : nullptr;
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

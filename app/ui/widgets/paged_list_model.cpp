@@ -1,6 +1,7 @@
 #include "widgets/paged_list_model.h"
 
 #include "providers/paged_list_controller.h"
+#include "toolkit/uncaught_errors.h"
 
 PagedListFooter pagedListFooterOf(const PagedListControllerBase& controller)
 {
@@ -33,7 +34,7 @@ PagedListModel::PagedListModel(PagedListControllerBase* controller, int headerCo
       m_generation(controller->generation()),
       m_footer(pagedListFooterOf(*controller))
 {
-    connect(controller, &PagedListControllerBase::changed, this, &PagedListModel::follow);
+    connect(controller, &PagedListControllerBase::changed, this, guarded("PagedListModel", [this] { follow(); }));
 }
 
 void PagedListModel::follow()

@@ -4,6 +4,7 @@
 #include "providers/paged_list_controller.h"
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/message_state_view.h"
@@ -217,6 +218,13 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
     m_footer->setObjectName(QStringLiteral("pagedListFooter"));
     auto* footerLayout = new QVBoxLayout(m_footer);
     footerLayout->setContentsMargins(0, 0, 0, 0);
+    m_loadingFooter = new QWidget(m_footer);
+    m_loadingFooter->setObjectName(QStringLiteral("pagedListLoading"));
+    auto* spinnerBox = new QVBoxLayout(m_loadingFooter);
+    spinnerBox->setContentsMargins(0, int(24_h), 0, int(24_h));
+    spinnerBox->addWidget(new ProgressSpinner(AppColors::primary, m_loadingFooter), 0, Qt::AlignCenter);
+    m_loadingFooter->hide();
+    footerLayout->addWidget(m_loadingFooter);
     delegate->setParent(this);
     setItemDelegate(delegate);
 
@@ -238,17 +246,22 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
         m_headers << header;
     }
     setModel(m_model);
-    connect(m_model, &PagedListModel::footerChanged, this, &PagedListView::rebuildFooter);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        measureNewRows(first, last);
-        relayout();
-        viewport()->update();
-    });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_measuredWidth = -1;
-        relayout();
-    });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PagedListView::scrolled);
+    connect(m_model, &PagedListModel::footerChanged, this,
+            guarded("PagedListView footer", [this](PagedListFooter footer) { rebuildFooter(footer); }));
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            guarded("PagedListView rows", [this](const QModelIndex&, int first, int last) {
+                measureNewRows(first, last);
+                relayout();
+                // Only the new rows need drawing, when any of them shows.
+                const QRect added = recordRect(m_model->recordOf(first)).united(recordRect(m_model->recordOf(last)));
+                if (added.intersects(viewport()->rect()))
+                    viewport()->update(added);
+            }));
+    connect(m_model, &QAbstractItemModel::modelReset, this, guarded("PagedListView reset", [this] {
+                m_measuredWidth = -1;
+                relayout();
+            }));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, guarded("PagedListView scroll", [this] { scrolled(); }));
 
     QPointer<PagedListControllerBase> source(controller);
     m_refresh = new AppRefreshIndicator(this, [source]() -> QCoro::Task<void> {
@@ -362,24 +375,21 @@ void PagedListView::placeWidgets()
 
 void PagedListView::rebuildFooter(PagedListFooter footer)
 {
+    // The spinner stays for the next page; the other states are made when they come.
     // The old content may be the button whose click got here: it goes on the next turn.
     for (QWidget* old : m_footer->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (old == m_loadingFooter)
+            continue;
         old->hide();
         old->deleteLater();
     }
+    m_loadingFooter->setVisible(footer == PagedListFooter::Loading);
     auto* layout = static_cast<QVBoxLayout*>(m_footer->layout());
     QWidget* content = nullptr;
     switch (footer) {
     case PagedListFooter::None:
+    case PagedListFooter::Loading:
         break;
-    case PagedListFooter::Loading: {
-        content = new QWidget(m_footer);
-        auto* box = new QVBoxLayout(content);
-        box->setContentsMargins(0, int(24_h), 0, int(24_h));
-        box->addWidget(new ProgressSpinner(AppColors::primary, content), 0, Qt::AlignCenter);
-        content->setObjectName(QStringLiteral("pagedListLoading"));
-        break;
-    }
     case PagedListFooter::Error: {
         const QString message = m_controller ? m_controller->errorText().value_or(QString()) : QString();
         // The title is the same in both languages.
@@ -422,8 +432,8 @@ void PagedListView::rebuildFooter(PagedListFooter footer)
     if (content)
         layout->addWidget(content);
     layout->activate();
+    // The footer widget repaints itself; the rows above it stay as they are.
     relayout();
-    viewport()->update();
 }
 
 // --- geometry of rows --------------------------------------------------------
@@ -583,30 +593,38 @@ QRegion PagedListView::visualRegionForSelection(const QItemSelection& selection)
 
 void PagedListView::updateGeometries()
 {
-    relayout();
-    QAbstractItemView::updateGeometries();
+    runGuarded("PagedListView::updateGeometries", [&] {
+        relayout();
+        QAbstractItemView::updateGeometries();
+    });
 }
 
 void PagedListView::scrollContentsBy(int dx, int dy)
 {
-    // Moves the header and footer widgets too.
-    viewport()->scroll(dx, dy);
+    runGuarded("PagedListView::scrollContentsBy", [&] {
+        // Moves the header and footer widgets too.
+        viewport()->scroll(dx, dy);
+    });
 }
 
 void PagedListView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractItemView::resizeEvent(event);
-    relayout();
+    runGuarded("PagedListView::resizeEvent", [&] {
+        QAbstractItemView::resizeEvent(event);
+        relayout();
+    });
 }
 
 void PagedListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QAbstractItemView::currentChanged(current, previous);
-    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(current.row());
-        QAccessible::updateAccessibility(&event);
-    }
+    runGuarded("PagedListView::currentChanged", [&] {
+        QAbstractItemView::currentChanged(current, previous);
+        if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(current.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    });
 }
 
 // --- drawing -----------------------------------------------------------------
@@ -633,23 +651,25 @@ QStyleOptionViewItem PagedListView::rowOption(qsizetype record) const
 
 void PagedListView::paintEvent(QPaintEvent* event)
 {
-    const qsizetype count = m_model->recordCount();
-    if (count == 0)
-        return;
-    const QRect area = event->rect();
-    const int left = int(m_options.padding.left());
-    qsizetype first = recordAt(QPoint(left, qMax(area.top(), recordTop(0) - verticalOffset())));
-    if (first < 0)
-        return;
-    QPainter painter(viewport());
-    for (qsizetype record = first; record < count; ++record) {
-        const QStyleOptionViewItem option = rowOption(record);
-        if (option.rect.top() > area.bottom())
-            break;
-        painter.save();
-        m_delegate->paintRow(&painter, option, record);
-        painter.restore();
-    }
+    runGuarded("PagedListView::paintEvent", [&] {
+        const qsizetype count = m_model->recordCount();
+        if (count == 0)
+            return;
+        const QRect area = event->rect();
+        const int left = int(m_options.padding.left());
+        qsizetype first = recordAt(QPoint(left, qMax(area.top(), recordTop(0) - verticalOffset())));
+        if (first < 0)
+            return;
+        QPainter painter(viewport());
+        for (qsizetype record = first; record < count; ++record) {
+            const QStyleOptionViewItem option = rowOption(record);
+            if (option.rect.top() > area.bottom())
+                break;
+            painter.save();
+            m_delegate->paintRow(&painter, option, record);
+            painter.restore();
+        }
+    });
 }
 
 // --- scroll notifications ----------------------------------------------------
@@ -686,74 +706,88 @@ void PagedListView::checkNearEnd(int remaining)
 
 void PagedListView::wheelEvent(QWheelEvent* event)
 {
-    attemptOnShortList();
-    QAbstractItemView::wheelEvent(event);
+    runGuarded("PagedListView::wheelEvent", [&] {
+        attemptOnShortList();
+        QAbstractItemView::wheelEvent(event);
+    });
 }
 
 void PagedListView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const qsizetype record = m_model->recordOf(currentIndex().row());
-        if (currentIndex().isValid() && record >= 0) {
-            Q_EMIT recordActivated(record, 0);
-            event->accept();
-            return;
+    runGuarded("PagedListView::keyPressEvent", [&] {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            const qsizetype record = m_model->recordOf(currentIndex().row());
+            if (currentIndex().isValid() && record >= 0) {
+                Q_EMIT recordActivated(record, 0);
+                event->accept();
+                return;
+            }
         }
-    }
-    if (isNavigationKey(event->key()))
-        attemptOnShortList();
-    QAbstractItemView::keyPressEvent(event);
+        if (isNavigationKey(event->key()))
+            attemptOnShortList();
+        QAbstractItemView::keyPressEvent(event);
+    });
 }
 
 void PagedListView::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = event->button() == Qt::LeftButton ? recordAt(event->position().toPoint()) : -1;
-    m_pressPoint = event->position().toPoint();
-    m_dragAttempted = false;
-    QAbstractItemView::mousePressEvent(event);
-    if (m_pressed >= 0)
-        viewport()->update(recordRect(m_pressed));
+    runGuarded("PagedListView::mousePressEvent", [&] {
+        m_pressed = event->button() == Qt::LeftButton ? recordAt(event->position().toPoint()) : -1;
+        m_pressPoint = event->position().toPoint();
+        m_dragAttempted = false;
+        QAbstractItemView::mousePressEvent(event);
+        if (m_pressed >= 0)
+            viewport()->update(recordRect(m_pressed));
+    });
 }
 
 void PagedListView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint point = event->position().toPoint();
-    setHovered(recordAt(point));
-    if ((event->buttons() & Qt::LeftButton) && !m_dragAttempted &&
-        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-        m_dragAttempted = true;
-        attemptOnShortList();
-    }
-    QAbstractItemView::mouseMoveEvent(event);
+    runGuarded("PagedListView::mouseMoveEvent", [&] {
+        const QPoint point = event->position().toPoint();
+        setHovered(recordAt(point));
+        if ((event->buttons() & Qt::LeftButton) && !m_dragAttempted &&
+            (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            m_dragAttempted = true;
+            attemptOnShortList();
+        }
+        QAbstractItemView::mouseMoveEvent(event);
+    });
 }
 
 void PagedListView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const qsizetype pressed = m_pressed;
-    m_pressed = -1;
-    QAbstractItemView::mouseReleaseEvent(event);
-    if (pressed < 0)
-        return;
-    viewport()->update(recordRect(pressed));
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && recordAt(point) == pressed)
-        Q_EMIT recordActivated(pressed, m_delegate->rowActionAt(pressed, rowOption(pressed), point));
+    runGuarded("PagedListView::mouseReleaseEvent", [&] {
+        const qsizetype pressed = m_pressed;
+        m_pressed = -1;
+        QAbstractItemView::mouseReleaseEvent(event);
+        if (pressed < 0)
+            return;
+        viewport()->update(recordRect(pressed));
+        const QPoint point = event->position().toPoint();
+        if (event->button() == Qt::LeftButton && recordAt(point) == pressed)
+            Q_EMIT recordActivated(pressed, m_delegate->rowActionAt(pressed, rowOption(pressed), point));
+    });
 }
 
 bool PagedListView::viewportEvent(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::Leave:
-        setHovered(-1);
-        break;
-    case QEvent::LayoutRequest:
-        // A header row or the footer changed its size.
-        relayout();
-        break;
-    default:
-        break;
-    }
-    return QAbstractItemView::viewportEvent(event);
+    return runGuarded(
+        "PagedListView::viewportEvent", [&] {
+            switch (event->type()) {
+            case QEvent::Leave:
+                setHovered(-1);
+                break;
+            case QEvent::LayoutRequest:
+                // A header row or the footer changed its size.
+                relayout();
+                break;
+            default:
+                break;
+            }
+            return QAbstractItemView::viewportEvent(event);
+        },
+        false);
 }
 
 void PagedListView::setHovered(qsizetype record)

@@ -117,6 +117,7 @@ private:
     PagedListModel* m_model = nullptr;
     AppRefreshIndicator* m_refresh = nullptr;
     QWidget* m_footer = nullptr;
+    QWidget* m_loadingFooter = nullptr;
     QList<QPointer<QWidget>> m_headers;
 
     // Heights of the header rows, and where each record row ends (from the first

@@ -11,10 +11,13 @@ inline qreal visualX(const QWidget* widget, qreal x, qreal spanWidth)
     return widget->layoutDirection() == Qt::RightToLeft ? widget->width() - x - spanWidth : x;
 }
 
+// A rounded rectangle. A radius beyond half the shorter side makes a stadium (fully
+// round ends), never an ellipse.
 inline QPainterPath roundedBox(const QRectF& rect, qreal radius)
 {
+    const qreal clamped = qMin(radius, qMin(rect.width(), rect.height()) / 2);
     QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
+    path.addRoundedRect(rect, clamped, clamped);
     return path;
 }
 

@@ -5,11 +5,14 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "theme/shadows.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QCache>
+#include <QPixmap>
 #include <QPointer>
 
 #include <array>
@@ -30,6 +33,9 @@ const BoxShadow coverShadow{QColor(0, 0, 0, 38), QPointF(0, 2), 4};
 constexpr qreal coverRadius = 3;
 
 const QColor logoCream = argb(0xFFF6EBD5);
+
+// The drawn jackets kept for repainting, in bytes: some two hundred list covers.
+constexpr qsizetype jacketBudget = 4 * 1024 * 1024;
 
 QSize ceilSize(qreal width, qreal height)
 {
@@ -94,14 +100,15 @@ void paintImagePlaceholder(QPainter& painter, const QRectF& box, AppIcon icon)
     paintIcon(painter, box, icon, 28_r, withOpacity(AppColors::primary, 0.55));
 }
 
-void paintDrawnJacket(QPainter& painter, const QRectF& box, const std::optional<Book>& book)
-{
-    const QString title = book ? book->title.value_or(QString()) : QString();
-    const QString author = book ? book->author.value_or(QString()) : QString();
-    const JacketColours colours = jacketFor(title);
-    painter.fillRect(box, colours.background);
+namespace {
 
-    const qreal width = box.width();
+// The jacket drawn into box's size from its top left corner.
+void drawJacket(QPainter& painter, const QSizeF& size, const QString& title, const QString& author)
+{
+    const JacketColours colours = jacketFor(title);
+    const QRectF box(QPointF(0, 0), size);
+    painter.fillRect(box, colours.background);
+    const qreal width = size.width();
     const qreal pad = 0.09 * width;
     const QRectF inner = box.adjusted(pad, pad, -pad, -1.1 * pad);
     if (!title.isEmpty()) {
@@ -120,6 +127,33 @@ void paintDrawnJacket(QPainter& painter, const QRectF& box, const std::optional<
         block.layout(inner.width());
         block.draw(painter, QPointF(inner.left(), inner.bottom() - block.size().height()));
     }
+}
+
+}  // namespace
+
+void paintDrawnJacket(QPainter& painter, const QRectF& box, const std::optional<Book>& book)
+{
+    const QString title = book ? book->title.value_or(QString()) : QString();
+    const QString author = book ? book->author.value_or(QString()) : QString();
+    // Laying out its texts is the costly part, and a list repaints the same jackets as
+    // it scrolls: each is drawn once at its size and kept.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (box.size() * ratio).toSize();
+    const QString key = QStringLiteral("%1x%2|%3|%4").arg(pixels.width()).arg(pixels.height()).arg(title, author);
+    static QCache<QString, QPixmap> jackets(jacketBudget);
+    QPixmap jacket;
+    if (const QPixmap* kept = jackets.object(key)) {
+        jacket = *kept;
+    } else {
+        jacket = QPixmap(pixels);
+        jacket.setDevicePixelRatio(ratio);
+        QPainter drawing(&jacket);
+        drawing.setRenderHints(painter.renderHints());
+        drawJacket(drawing, box.size(), title, author);
+        drawing.end();
+        jackets.insert(key, new QPixmap(jacket), qMax<qsizetype>(1, qsizetype(pixels.width()) * pixels.height() * 4));
+    }
+    painter.drawPixmap(box.topLeft(), jacket);
 }
 
 void paintInitialsSquare(QPainter& painter, const QRectF& box, const QString& name, bool onDark)
@@ -156,8 +190,10 @@ PictureWidget::PictureWidget(std::shared_ptr<ImageLoader> loader, QWidget* paren
 
 void PictureWidget::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    m_showsPicture = draw(painter);
+    runGuarded("PictureWidget::paintEvent", [&] {
+        QPainter painter(this);
+        m_showsPicture = draw(painter);
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "widgets/progress_spinner.h"
 
 #include "l10n/app_localizations.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/shown_animation.h"
 
 #include <QEasingCurve>
@@ -35,18 +36,20 @@ QSize ProgressSpinner::sizeHint() const
 
 void ProgressSpinner::paintEvent(QPaintEvent*)
 {
-    static const QEasingCurve ease(QEasingCurve::InOutCubic);
-    const qreal t = m_cycle->state() == QAbstractAnimation::Stopped ? 0.0 : m_cycle->currentValue().toReal();
-    // The head runs ahead in the first half and the tail catches up in the second,
-    // while the whole arc turns.
-    const qreal head = ease.valueForProgress(qMin(1.0, t * 2)) * 270;
-    const qreal tail = ease.valueForProgress(qMax(0.0, t * 2 - 1)) * 270;
-    const qreal turn = t * 360 + tail;
-    const qreal sweep = qMax(10.0, head - tail);
+    runGuarded("ProgressSpinner::paintEvent", [&] {
+        static const QEasingCurve ease(QEasingCurve::InOutCubic);
+        const qreal t = m_cycle->state() == QAbstractAnimation::Stopped ? 0.0 : m_cycle->currentValue().toReal();
+        // The head runs ahead in the first half and the tail catches up in the second,
+        // while the whole arc turns.
+        const qreal head = ease.valueForProgress(qMin(1.0, t * 2)) * 270;
+        const qreal tail = ease.valueForProgress(qMax(0.0, t * 2 - 1)) * 270;
+        const qreal turn = t * 360 + tail;
+        const qreal sweep = qMax(10.0, head - tail);
 
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_color, stroke, Qt::SolidLine, Qt::FlatCap));
-    const QRectF ring = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-    painter.drawArc(ring, int(-(turn + 90) * 16), int(-sweep * 16));
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_color, stroke, Qt::SolidLine, Qt::FlatCap));
+        const QRectF ring = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+        painter.drawArc(ring, int(-(turn + 90) * 16), int(-sweep * 16));
+    });
 }

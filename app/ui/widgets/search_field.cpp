@@ -4,7 +4,9 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/buttons.h"
+#include "widgets/field_editors.h"
 #include "widgets/icon_view.h"
 #include "widgets/text_fields.h"
 
@@ -30,7 +32,7 @@ BoxDecoration searchBox(bool shadow)
 AppSearchField::AppSearchField(const AppSearchFieldOptions& options, QWidget* parent)
     : DecoratedBox(searchBox(options.shadow), QMarginsF(), parent),
       m_options(options),
-      m_input(new QLineEdit(this)),
+      m_input(new FieldLineEdit(this)),
       m_clear(new PlainIconButton(AppIcon::Cancel, tr2(QStringLiteral("Clear"), QStringLiteral("صاف کریں")),
                                   {.iconSize = 18_r, .color = AppColors::hint, .boxSize = 32_r}, this)),
       m_endGap(new QWidget(this))
@@ -68,16 +70,17 @@ AppSearchField::AppSearchField(const AppSearchFieldOptions& options, QWidget* pa
     setFixedHeight(int(boxHeight) + room.top() + room.bottom());
     setFocusProxy(m_input);
 
-    connect(m_input, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(m_input, &QLineEdit::textChanged, this, guarded("AppSearchField text", [this](const QString& text) {
         updateEnd();
         Q_EMIT textChanged(text);
-    });
-    connect(m_input, &QLineEdit::returnPressed, this, [this] { Q_EMIT submitted(m_input->text()); });
-    connect(m_clear, &QAbstractButton::clicked, this, [this] {
+    }));
+    connect(m_input, &QLineEdit::returnPressed, this,
+            guarded("AppSearchField submit", [this] { Q_EMIT submitted(m_input->text()); }));
+    connect(m_clear, &QAbstractButton::clicked, this, guarded("AppSearchField clear", [this] {
         m_input->clear();
         m_input->setFocus(Qt::OtherFocusReason);
         Q_EMIT cleared();
-    });
+    }));
     updateEnd();
 }
 
@@ -107,15 +110,17 @@ void AppSearchField::updateEnd()
 
 bool AppSearchField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_input && isEnabled())
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            Q_EMIT tapped();
-        if (m_options.readOnly && isActivationKey(event))
+    return runGuarded("AppSearchField::eventFilter", [&] {
+        if (watched == m_input && isEnabled())
         {
-            Q_EMIT tapped();
-            return true;
+            if (event->type() == QEvent::MouseButtonRelease)
+                Q_EMIT tapped();
+            if (m_options.readOnly && isActivationKey(event))
+            {
+                Q_EMIT tapped();
+                return true;
+            }
         }
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    }, false);
 }

@@ -1,5 +1,7 @@
 #include "widgets/shown_animation.h"
 
+#include "toolkit/uncaught_errors.h"
+
 #include <QEvent>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -14,14 +16,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
-            if (m_animation->state() == QAbstractAnimation::Paused)
-                m_animation->resume();
-            else if (m_animation->state() == QAbstractAnimation::Stopped)
-                m_animation->start();
-        } else if (event->type() == QEvent::Hide && m_animation->state() == QAbstractAnimation::Running) {
-            m_animation->pause();
-        }
+        runGuarded("repaintingLoop", [&] {
+            if (event->type() == QEvent::Show) {
+                if (m_animation->state() == QAbstractAnimation::Paused)
+                    m_animation->resume();
+                else if (m_animation->state() == QAbstractAnimation::Stopped)
+                    m_animation->start();
+            } else if (event->type() == QEvent::Hide && m_animation->state() == QAbstractAnimation::Running) {
+                m_animation->pause();
+            }
+        });
         return QObject::eventFilter(watched, event);
     }
 
@@ -38,7 +42,8 @@ QVariantAnimation* repaintingLoop(QWidget* widget, int durationMs)
     loop->setStartValue(0.0);
     loop->setEndValue(1.0);
     loop->setLoopCount(-1);
-    QObject::connect(loop, &QVariantAnimation::valueChanged, widget, [widget] { widget->update(); });
+    // Repaints only when the progress moved.
+    QObject::connect(loop, &QVariantAnimation::valueChanged, widget, guarded("repaintingLoop", [widget] { widget->update(); }));
     widget->installEventFilter(new ShownFilter(loop));
     if (widget->isVisible())
         loop->start();

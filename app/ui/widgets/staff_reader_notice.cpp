@@ -4,24 +4,20 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "utils/staff_view.h"
 #include "widgets/app_label.h"
 #include "widgets/message_state_view.h"
+#include "widgets/page_scaffolds.h"
 
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 StaffReaderNotice::StaffReaderNotice(ProviderContainer& container, const QString& title, QWidget* parent)
     : QWidget(parent)
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-
-    auto* column = new QWidget(scroll);
-    column->setAutoFillBackground(false);
+    auto* page = new ScrollingPage(this);
+    auto* column = new QWidget(page);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(int(24_w), int(24_h), int(24_w), int(24_h));
     layout->setSpacing(0);
@@ -54,12 +50,12 @@ StaffReaderNotice::StaffReaderNotice(ProviderContainer& container, const QString
     m_message->setObjectName(QStringLiteral("readerNotice"));
     layout->addWidget(m_message);
     layout->addStretch();
-    scroll->setWidget(column);
+    page->setContent(column);
 
     // Nothing is kept clear at the bottom edge: a desktop window has no system bars.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->addWidget(page);
 }
 
 QString StaffReaderNotice::title() const
@@ -69,5 +65,7 @@ QString StaffReaderNotice::title() const
 
 void StaffReaderNotice::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), AppColors::sand);
+    runGuarded("StaffReaderNotice::paintEvent", [&] {
+        QPainter(this).fillRect(rect(), AppColors::sand);
+    });
 }

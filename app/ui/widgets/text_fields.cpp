@@ -4,9 +4,11 @@
 #include "theme/app_fonts.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
 #include "widgets/buttons.h"
+#include "widgets/field_editors.h"
 #include "widgets/icon_view.h"
 #include "widgets/paint_util.h"
 
@@ -170,6 +172,8 @@ void InputBox::setSuffix(QWidget* suffix)
 void InputBox::setErrorText(const std::optional<QString>& error)
 {
     m_error->setText(error.value_or(QString()));
+    // The service's messages are English under an Urdu field too.
+    m_error->setLayoutDirection(naturalDirection(m_error->text()));
     m_error->setVisible(error.has_value());
     update();
 }
@@ -200,20 +204,24 @@ qreal InputBox::borderWidth() const
 
 void InputBox::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal width = borderWidth();
-    const qreal radius = 10_r;
-    painter.setPen(QPen(borderColor(), width));
-    painter.setBrush(m_fill);
-    painter.drawPath(roundedBox(insideStroke(boxRect(), width), radius));
+    runGuarded("InputBox::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal width = borderWidth();
+        const qreal radius = 10_r;
+        painter.setPen(QPen(borderColor(), width));
+        painter.setBrush(m_fill);
+        painter.drawPath(roundedBox(insideStroke(boxRect(), width), radius));
+    });
 }
 
 bool InputBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        update();
-    return QWidget::eventFilter(watched, event);
+    return runGuarded("InputBox::eventFilter", [&] {
+        if (watched == m_editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            update();
+        return QWidget::eventFilter(watched, event);
+    }, false);
 }
 
 AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) : QWidget(parent), m_options(options)
@@ -264,11 +272,13 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
         column->addSpacing(int(6_h));
         auto* helperRow = new QHBoxLayout;
         helperRow->setSpacing(int(6_w));
-        helperRow->addWidget(new IconView(AppIcon::InfoOutline, 13_r, AppColors::muted, this), 0, Qt::AlignTop);
+        auto* icon = new IconView(AppIcon::InfoOutline, 13_r, AppColors::muted, this);
         auto* helper = new AppLabel(options.helper, appTextStyle(11.5_sp, {.color = AppColors::muted, .height = 1.3}), this);
         helper->setObjectName(QStringLiteral("helper"));
         helper->setWordWrap(true);
         helper->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        icon->centreOnFirstLineOf(helper);
+        helperRow->addWidget(icon);
         helperRow->addWidget(helper, 1);
         column->addLayout(helperRow);
     }
@@ -283,7 +293,7 @@ QWidget* AppTextField::buildEditor()
     QWidget* editor = nullptr;
     if (multiLine)
     {
-        m_multi = new QPlainTextEdit(this);
+        m_multi = new FieldTextEdit(this);
         m_multi->setFrameShape(QFrame::NoFrame);
         m_multi->setReadOnly(m_options.readOnly);
         m_multi->setTabChangesFocus(true); // Tab must keep moving through the form
@@ -292,7 +302,7 @@ QWidget* AppTextField::buildEditor()
         m_multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         styleFieldEditor(m_multi, appTextStyle(textSize, {.color = textColor}), AppColors::hint);
         m_multi->setFixedHeight(int(std::ceil(AppFonts::editorLineHeight(m_multi->font()) * m_options.maxLines)));
-        connect(m_multi, &QPlainTextEdit::textChanged, this, [this] {
+        connect(m_multi, &QPlainTextEdit::textChanged, this, guarded("AppTextField multi-line text", [this] {
             if (!m_options.inputFormatters.isEmpty())
             {
                 const QString text = m_multi->toPlainText();
@@ -305,12 +315,12 @@ QWidget* AppTextField::buildEditor()
                 }
             }
             Q_EMIT textChanged(m_multi->toPlainText());
-        });
+        }));
         editor = m_multi;
     }
     else
     {
-        m_line = new QLineEdit(this);
+        m_line = new FieldLineEdit(this);
         m_line->setFrame(false);
         m_line->setReadOnly(m_options.readOnly);
         m_line->setEchoMode(m_options.obscureText ? QLineEdit::Password : QLineEdit::Normal);
@@ -318,11 +328,11 @@ QWidget* AppTextField::buildEditor()
             m_line->setValidator(new FormattingValidator(m_options.inputFormatters, m_line));
         styleFieldEditor(m_line, appTextStyle(textSize, {.color = textColor}), AppColors::hint);
         connect(m_line, &QLineEdit::textEdited, this, &AppTextField::textChanged);
-        connect(m_line, &QLineEdit::returnPressed, this, [this] {
+        connect(m_line, &QLineEdit::returnPressed, this, guarded("AppTextField submit", [this] {
             Q_EMIT submitted(m_line->text());
             if (m_options.textInputAction == TextInputAction::Next)
                 focusNextChild();
-        });
+        }));
         editor = m_line;
     }
     editor->setObjectName(QStringLiteral("input"));
@@ -448,15 +458,17 @@ void AppTextField::describe()
 
 bool AppTextField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == editor() && m_options.picker && isEnabled())
-    {
-        if (event->type() == QEvent::MouseButtonRelease || isActivationKey(event))
+    return runGuarded("AppTextField::eventFilter", [&] {
+        if (watched == editor() && m_options.picker && isEnabled())
         {
-            Q_EMIT tapped();
-            return isActivationKey(event);
+            if (event->type() == QEvent::MouseButtonRelease || isActivationKey(event))
+            {
+                Q_EMIT tapped();
+                return isActivationKey(event);
+            }
         }
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    }, false);
 }
 
 PasswordField::PasswordField(const PasswordFieldOptions& options, QWidget* parent)
@@ -484,7 +496,8 @@ PasswordField::PasswordField(const PasswordFieldOptions& options, QWidget* paren
     row->addWidget(m_toggle);
     row->addWidget(new IconView(AppIcon::Lock, 20_r, AppColors::primary, suffix));
     setSuffix(suffix);
-    connect(m_toggle, &QAbstractButton::clicked, this, [this] { setObscured(!isObscured()); });
+    connect(m_toggle, &QAbstractButton::clicked, this,
+            guarded("PasswordField toggle", [this] { setObscured(!isObscured()); }));
     setObscured(true);
 }
 

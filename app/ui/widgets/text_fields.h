@@ -95,7 +95,8 @@ struct InputDecorationOptions
 };
 
 // Makes a stock editor (QLineEdit, QPlainTextEdit) a transparent, frameless input of
-// the kit in a text style, tall enough for Urdu glyphs.
+// the kit in a text style, tall enough for Urdu glyphs. The kit makes its editors as
+// FieldLineEdit and FieldTextEdit, which draw the text cursor in the theme's colour.
 void styleFieldEditor(QWidget* editor, const TextStyle& style, const QColor& placeholderColor);
 
 InputDecoration appInputDecoration(const QString& hintText, std::optional<AppIcon> prefixIcon = std::nullopt,

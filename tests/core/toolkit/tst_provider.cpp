@@ -41,16 +41,8 @@ inline const FutureProvider<int> slowProvider{"slowProvider", [](Ref&) -> QCoro:
                                                   co_return load * 10;
                                               }};
 
-int countTextLoads = 0;
-inline const FutureProvider<QString> countTextProvider{"countTextProvider", [](Ref& ref) -> QCoro::Task<QString> {
-                                                           ++countTextLoads;
-                                                           const int count = ref.watch(countProvider);
-                                                           QTimer timer;
-                                                           timer.setSingleShot(true);
-                                                           timer.start(1);
-                                                           co_await timer;
-                                                           co_return QString::number(count);
-                                                       }};
+inline const FutureProvider<QString> countTextProvider{
+    "countTextProvider", [](Ref& ref) -> QCoro::Task<QString> { co_return QString::number(ref.watch(countProvider)); }};
 
 int itemLoads = 0;
 inline const Family<int, FutureProvider<QString>> itemProvider{
@@ -58,6 +50,66 @@ inline const Family<int, FutureProvider<QString>> itemProvider{
         ++itemLoads;
         co_return QStringLiteral("item %1").arg(id);
     }};
+int sizedLoads = 0;
+inline const StateProvider<int> sizeProvider{"sizeProvider", [](Ref&) { return 3; }};
+inline const FutureProvider<int> sizedProvider{"sizedProvider", [](Ref& ref) -> QCoro::Task<int> {
+                                                   ++sizedLoads;
+                                                   const int size = ref.watch(sizeProvider);
+                                                   QTimer timer;
+                                                   timer.setSingleShot(true);
+                                                   timer.start(5);
+                                                   co_await timer;
+                                                   co_return size;
+                                               }};
+
+// A value built from factorProvider after a delay; a negative factor fails. The
+// notifier counts its builds, which shows that a rebuild keeps it.
+inline const StateProvider<int> factorProvider{"factorProvider", [](Ref&) { return 1; }};
+QList<int> buildDelays;  // milliseconds for the builds in turn; 0 once used up
+
+QCoro::Task<int> scaled(int factor, int delay)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(delay);
+    co_await timer;
+    if (factor < 0)
+        throw std::runtime_error("negative factor");
+    co_return factor * 10;
+}
+
+class ScaledNotifier : public AsyncNotifier<int>
+{
+public:
+    QCoro::Task<int> build(Ref& ref) override
+    {
+        ++builds;
+        return scaled(ref.watch(factorProvider), buildDelays.isEmpty() ? 0 : buildDelays.takeFirst());
+    }
+    // Adds to a loaded value; a build that is due comes first.
+    void add(int amount)
+    {
+        flush();
+        if (!state().isLoading() && state().value())
+            setState(AsyncValue<int>::data(*state().value() + amount));
+    }
+    int builds = 0;
+};
+inline const AsyncNotifierProvider<ScaledNotifier> scaledProvider{
+    "scaledProvider", [] { return std::make_unique<ScaledNotifier>(); }};
+inline const AsyncNotifierProvider<ScaledNotifier> keptScaledProvider{
+    "keptScaledProvider", [] { return std::make_unique<ScaledNotifier>(); }, AutoDispose::No};
+
+QString describe(const AsyncValue<int>& v)
+{
+    QString text = v.isReloading() ? QStringLiteral("reloading") : v.isRefreshing() ? QStringLiteral("refreshing")
+                 : v.isLoading()   ? QStringLiteral("loading")
+                 : v.hasError()    ? QStringLiteral("error")
+                                   : QStringLiteral("data");
+    if (v.value())
+        text += QLatin1Char(' ') + QString::number(*v.value());
+    return text;
+}
 }  // namespace
 
 class TestProvider : public QObject
@@ -146,16 +198,14 @@ private Q_SLOTS:
         gate = nullptr;
     }
 
-    // A refresh keeps what the screen shows; a change of what the load depends on
-    // shows that it loads anew. Both keep the previous value meanwhile.
-    void refreshAndReloadAreTold()
+    // A future's refresh keeps what the screen shows; a change of what its load depends
+    // on shows that it loads anew. Both keep the previous value meanwhile.
+    void futureTellsRefreshFromReload()
     {
         ProviderContainer container;
         QList<AsyncValue<QString>> seen;
-        countTextLoads = 0;
         auto sub = container.watch(countTextProvider, nullptr, [&](const AsyncValue<QString>& v) { seen << v; });
         QTRY_VERIFY(container.read(countTextProvider).hasValue());
-        QCOMPARE(countTextLoads, 1);  // its dependency made on the way is no reason to load twice
 
         seen.clear();
         container.invalidate(countTextProvider);
@@ -184,6 +234,76 @@ private Q_SLOTS:
         const int loadsBefore = itemLoads;
         container.invalidate(itemProvider);
         QCOMPARE(itemLoads, loadsBefore + 2);
+    }
+
+    // A value built for the first time while a dependent watches it is no change to
+    // rebuild that dependent for.
+    void futureWatchingAValueBuiltMeanwhileLoadsOnce()
+    {
+        ProviderContainer container;
+        auto sub = container.watch(sizedProvider, nullptr, [](const AsyncValue<int>&) {});
+        QCOMPARE(runTask(container.future(sizedProvider)), 3);
+        QCOMPARE(sizedLoads, 1);
+    }
+
+    // A watched value's change reloads, an invalidation refreshes; the notifier stays.
+    void asyncNotifierTellsWhyItLoadsAndKeepsItsNotifier()
+    {
+        ProviderContainer container;
+        QStringList states;
+        auto sub = container.watch(scaledProvider, nullptr, [&](const AsyncValue<int>& v) { states << describe(v); });
+        QCOMPARE(describe(container.read(scaledProvider)), QStringLiteral("loading"));
+        QTRY_COMPARE(describe(container.read(scaledProvider)), QStringLiteral("data 10"));
+
+        container.set(factorProvider, 2);
+        QCOMPARE(describe(container.read(scaledProvider)), QStringLiteral("reloading 10"));
+        QTRY_COMPARE(describe(container.read(scaledProvider)), QStringLiteral("data 20"));
+
+        container.invalidate(scaledProvider);
+        QCOMPARE(describe(container.read(scaledProvider)), QStringLiteral("refreshing 20"));
+        QTRY_COMPARE(describe(container.read(scaledProvider)), QStringLiteral("data 20"));
+
+        QCOMPARE(container.notifier(scaledProvider).builds, 3);
+        QCOMPARE(states, (QStringList{"data 10", "reloading 10", "data 20", "refreshing 20", "data 20"}));
+        container.set(factorProvider, 1);
+    }
+
+    void asyncNotifierDropsOlderBuildsAndKeepsDataOnFailure()
+    {
+        ProviderContainer container;
+        auto sub = container.watch(scaledProvider, nullptr, [](const AsyncValue<int>&) {});
+        QTRY_COMPARE(describe(container.read(scaledProvider)), QStringLiteral("data 10"));
+
+        buildDelays = {80, 5};
+        container.set(factorProvider, 2);  // slow
+        container.set(factorProvider, 3);  // fast, and the one that counts
+        QTRY_COMPARE(describe(container.read(scaledProvider)), QStringLiteral("data 30"));
+        QTest::qWait(120);
+        QCOMPARE(describe(container.read(scaledProvider)), QStringLiteral("data 30"));
+
+        container.set(factorProvider, -1);
+        QTRY_COMPARE(describe(container.read(scaledProvider)), QStringLiteral("error 30"));
+        QCOMPARE(container.read(scaledProvider).errorText(), QStringLiteral("negative factor"));
+        container.set(factorProvider, 1);
+    }
+
+    void asyncNotifierGivesItsBuildsResultAndFlushesADueBuild()
+    {
+        ProviderContainer container;
+        QCOMPARE(runTask(container.future(keptScaledProvider)), 10);
+        ScaledNotifier& notifier = container.notifier(keptScaledProvider);
+        notifier.add(5);
+        QCOMPARE(describe(container.read(keptScaledProvider)), QStringLiteral("data 15"));
+
+        // Nobody listens: the change only marks the build as due, and the notifier's
+        // own operation runs it first.
+        container.set(factorProvider, 4);
+        QCOMPARE(notifier.builds, 1);
+        notifier.add(5);
+        QCOMPARE(notifier.builds, 2);
+        QCOMPARE(describe(notifier.state()), QStringLiteral("reloading 15"));
+        QCOMPARE(runTask(container.future(keptScaledProvider)), 40);
+        container.set(factorProvider, 1);
     }
 
     void overrideReplacesBuilder()

@@ -18,7 +18,7 @@ private Q_SLOTS:
     void startsOnTheSplashInTheTitledWindow()
     {
         FakePlatformServices services;
-        auto application = startApplication(QStringLiteral("/"));
+        auto application = startApplication();
         QCOMPARE(application->window().windowTitle(), QStringLiteral("ZARVO"));
         QCOMPARE(Navigator::root(), &application->navigator());
         QCOMPARE(application->navigator().currentRoute().name, QStringLiteral("/"));
@@ -29,7 +29,7 @@ private Q_SLOTS:
     void aStartLinkBecomesTheSplashArgument()
     {
         FakePlatformServices services;
-        auto application = startApplication(QStringLiteral("/explore/events/5"));
+        auto application = startApplication({QStringLiteral("/explore/events/5")});
         const RouteSettings start = application->navigator().currentRoute();
         QCOMPARE(start.name, QStringLiteral("/"));
         QVERIFY(start.arguments.isValid());
@@ -39,7 +39,7 @@ private Q_SLOTS:
     {
         FakePlatformServices services;
         CrashRecorder crashes;
-        auto application = startApplication(QStringLiteral("/"));
+        auto application = startApplication();
         application->window().show();
         QPushButton button(&application->window());
         button.show();

@@ -2,7 +2,6 @@
 
 #include "l10n/app_localizations.h"
 #include "models/auth_args.h"
-#include "models/change_password_args.h"
 #include "providers/shell_state.h"
 #include "route/auth_flow.h"
 #include "route/root_coordinator.h"
@@ -241,12 +240,8 @@ private Q_SLOTS:
         AuthFlow::finish(context, *container, staffMember(mustChangePassword), QStringLiteral("/my_books"));
 
         QCOMPARE(routeNames(*navigator), expected);
-        if (mustChangePassword) {
-            // The page must know it was opened to keep the user until the change.
-            const QVariant argument = navigator->currentRoute().arguments;
-            QVERIFY(argument.canConvert<ChangePasswordArgs>());
-            QVERIFY(argument.value<ChangePasswordArgs>().mustChange);
-        }
+        // The page takes no argument: it is the one the profile opens.
+        QVERIFY(!navigator->currentRoute().arguments.isValid());
         QCOMPARE(container->read(currentUserProvider), std::optional<User>(staffMember(mustChangePassword)));
         QCOMPARE(container->read(staffMemberViewProvider), false);
         QVERIFY(waitUntil([this] { return !services->preferences->contains(memberViewKey); }));

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "models/auth_args.h"
-#include "models/change_password_args.h"
 #include "models/content_page_type.h"
 #include "models/staff/staff_copy.h"
 #include "models/staff/staff_route_args.h"
@@ -79,13 +78,9 @@ private Q_SLOTS:
                                          << "AreaSelectionScreen" << none << false;
         QTest::newRow("login framed with default args") << "/login" << none << Kind::Screen << "/login" << "LoginScreen"
                                                         << QVariant::fromValue(AuthArgs{}) << true;
-        QTest::newRow("password change opened from a page") << "/change_password" << none << Kind::Screen
-                                                            << "/change_password" << "ChangePasswordScreen"
-                                                            << QVariant::fromValue(ChangePasswordArgs{}) << false;
-        const QVariant required = QVariant::fromValue(ChangePasswordArgs{.mustChange = true});
-        QTest::newRow("password change the sign-in requires") << "/change_password" << required << Kind::Screen
-                                                              << "/change_password" << "ChangePasswordScreen" << required
-                                                              << false;
+        QTest::newRow("password change ignores an argument") << "/change_password" << QVariant(true) << Kind::Screen
+                                                             << "/change_password" << "ChangePasswordScreen" << none
+                                                             << false;
         QTest::newRow("staff home never framed") << "/staff_home" << none << Kind::Screen << "/staff_home"
                                                  << "StaffShellScreen" << none << false;
         for (const char* readerEntry : {"/home", "/onboarding", "/register"})

@@ -54,6 +54,21 @@ private Q_SLOTS:
         QTRY_VERIFY(outcome.done);
     }
 
+    void destroyedNavigatorCompletesItsAwaitersEvenWhenTheLoopNeverTurnsAgain()
+    {
+        Outcome outcome;
+        std::optional<QCoro::Task<void>> running;
+        {
+            Navigator navigator(labelledPage);
+            running.emplace(capture(navigator.pushNamed(QStringLiteral("/")), outcome));
+        }
+        QVERIFY(!outcome.done);  // never inside the destructor
+        // What the application's end does with calls still queued for it.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        QVERIFY(outcome.done);
+        QVERIFY(!outcome.value.isValid());
+    }
+
     void aReplacingPageShowsWithTheStackItWillLiveIn()
     {
         QWidget window;

@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include "models/change_password_args.h"
 #include "support/app_window_fixture.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
@@ -36,7 +35,6 @@ class TestChangePasswordScreen : public QObject
 
 private:
     std::unique_ptr<AppWindowFixture> app;
-    std::unique_ptr<QShortcut> closeTop;
 
     ChangePasswordScreen* screen() const
     {
@@ -54,12 +52,17 @@ private:
                 confirmation()->errorText().value_or(QString())};
     }
 
-    void open(bool mustChange)
+    void open()
     {
         app->navigator->pushNamed(QStringLiteral("/staff_home"));
-        app->navigator->pushNamed(QStringLiteral("/change_password"),
-                                  QVariant::fromValue(ChangePasswordArgs{.mustChange = mustChange}));
+        app->navigator->pushNamed(QStringLiteral("/change_password"));
         QVERIFY(screen());
+    }
+
+    void pressEscape()
+    {
+        current()->lineEdit()->setFocus();
+        QTest::keyClick(current()->lineEdit(), Qt::Key_Escape);
     }
 
     void fillIn(const QString& now, const QString& next, const QString& again)
@@ -82,14 +85,10 @@ private Q_SLOTS:
         useKitTheme();
         app = std::make_unique<AppWindowFixture>();
         storeSignedInSession(app->container, QStringLiteral("t-1"));
-        // The staff area closes its top page with Escape.
-        closeTop = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), &app->window);
-        connect(closeTop.get(), &QShortcut::activated, app->navigator, [this] { app->navigator->maybePop(); });
     }
 
     void cleanup()
     {
-        closeTop.reset();
         app.reset();
     }
 
@@ -117,7 +116,7 @@ private Q_SLOTS:
         QFETCH(QStringList, typed);
         QFETCH(QStringList, expected);
         useKitTheme(language);
-        open(false);
+        open();
         fillIn(typed[0], typed[1], typed[2]);
 
         save();
@@ -129,7 +128,7 @@ private Q_SLOTS:
 
     void noChecksWhileTyping()
     {
-        open(false);
+        open();
         typeInto(fresh(), QStringLiteral("short"));
         QCOMPARE(errors(), (QStringList{"", "", ""}));
     }
@@ -150,7 +149,7 @@ private Q_SLOTS:
     {
         QFETCH(FakeReply, reply);
         QFETCH(QString, toast);
-        open(false);
+        open();
         app->fake.reply(put, passwordPath, reply);
         // Eight blanks pass the length rule and travel as typed.
         fillIn(QStringLiteral(" old "), QStringLiteral("        "), QStringLiteral("        "));
@@ -171,7 +170,7 @@ private Q_SLOTS:
 
     void savingShowsAndSendsOnce()
     {
-        open(false);
+        open();
         app->fake.reply(put, passwordPath, FakeReply::json(200, Json{{"success", true}}).withDelay(300));
         fillIn(QStringLiteral("old"), QStringLiteral("brand new 1"), QStringLiteral("brand new 1"));
 
@@ -186,7 +185,7 @@ private Q_SLOTS:
 
     void pageClosedMeanwhileDropsTheAnswer()
     {
-        open(false);
+        open();
         app->fake.reply(put, passwordPath, FakeReply::json(200, Json{{"success", true}}).withDelay(200));
         fillIn(QStringLiteral("old"), QStringLiteral("brand new 1"), QStringLiteral("brand new 1"));
         save();
@@ -213,7 +212,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, field);
         QFETCH(QStringList, expected);
-        open(false);
+        open();
         app->fake.reply(put, passwordPath,
                         FakeReply::json(422, Json{{"message", "Invalid."},
                                                   {"errors", {{field.toStdString(), {"The current password is incorrect."}}}}}));
@@ -230,7 +229,7 @@ private Q_SLOTS:
 
     void editingDropsTheServiceVerdictAndSavingAgainAsksAgain()
     {
-        open(false);
+        open();
         app->fake.replyOnce(put, passwordPath,
                             FakeReply::json(422, Json{{"errors", {{"current_password", {"The current password is incorrect."}}}}}));
         app->fake.reply(put, passwordPath, FakeReply::json(200, Json{{"success", true}}));
@@ -262,7 +261,7 @@ private Q_SLOTS:
     {
         QFETCH(FakeReply, reply);
         QFETCH(QString, toast);
-        open(false);
+        open();
         app->fake.reply(put, passwordPath, reply);
         fillIn(QStringLiteral("old"), QStringLiteral("brand new 1"), QStringLiteral("brand new 1"));
 
@@ -278,52 +277,51 @@ private Q_SLOTS:
 
     // --- leaving
 
-    void openedFromAPageItLeavesAsAnyPage()
+    void backAndEscapeCloseThePage_data()
     {
-        open(false);
-        QVERIFY(back()->isVisibleTo(screen()));
-        QVERIFY(!screen()->keepsUser());
-        current()->lineEdit()->setFocus();
-        QTest::keyClick(current()->lineEdit(), Qt::Key_Escape);
-        QVERIFY(onStaffHome());
+        QTest::addColumn<QString>("how");
+        QTest::newRow("back button") << "back";
+        QTest::newRow("Escape") << "Escape";
+        // The staff area closes its top page with an Escape shortcut of the window.
+        QTest::newRow("Escape taken by the window") << "shortcut";
+    }
 
-        settle();
-        app->navigator->pushNamed(QStringLiteral("/change_password"));
-        QTest::mouseClick(back(), Qt::LeftButton);
+    void backAndEscapeCloseThePage()
+    {
+        QFETCH(QString, how);
+        QShortcut closeTop(QKeySequence(Qt::Key_Escape), &app->window);
+        closeTop.setEnabled(how == QStringLiteral("shortcut"));
+        connect(&closeTop, &QShortcut::activated, app->navigator, [this] { app->navigator->maybePop(); });
+        open();
+
+        if (how == QStringLiteral("back"))
+            QTest::mouseClick(back(), Qt::LeftButton);
+        else
+            pressEscape();
+
         QVERIFY(onStaffHome());
     }
 
-    void requiredChangeKeepsTheUserUntilMade()
+    // Nothing keeps the user on the page, not even a change that keeps failing.
+    void refusedChangeStillLetsTheUserLeave()
     {
-        open(true);
-        QVERIFY(screen()->keepsUser());
-        QVERIFY2(!back()->isVisibleTo(screen()), "no way back");
-        current()->lineEdit()->setFocus();
-        QTest::keyClick(current()->lineEdit(), Qt::Key_Escape);
-        QTest::keyClick(update(), Qt::Key_Escape);
-        QCOMPARE(app->routes(), (QStringList{QStringLiteral("/staff_home"), QStringLiteral("/change_password")}));
-
-        // A refusal does not free the user either.
-        app->fake.replyOnce(put, passwordPath, FakeReply::json(500, Json()));
-        app->fake.reply(put, passwordPath, FakeReply::json(200, Json{{"success", true}}));
+        open();
+        app->fake.reply(put, passwordPath, FakeReply::json(500, Json()));
         fillIn(QStringLiteral("old"), QStringLiteral("brand new 1"), QStringLiteral("brand new 1"));
         save();
         QVERIFY(waitUntil([this] { return app->toast() != nullptr; }));
-        QVERIFY(screen()->keepsUser());
-        confirmation()->lineEdit()->setFocus();
-        QTest::keyClick(confirmation()->lineEdit(), Qt::Key_Escape);
-        QCOMPARE(app->routes().size(), 2);
+        QVERIFY(back()->isVisibleTo(screen()));
 
-        save();
-        QVERIFY(waitUntil([this] { return onStaffHome(); }));
-        QCOMPARE(app->toast()->text(), QStringLiteral("Password updated."));
+        pressEscape();
+
+        QVERIFY(onStaffHome());
     }
 
     // --- keyboard and names
 
     void keyboardGoesThroughTheFieldsToTheButton()
     {
-        open(false);
+        open();
         QCOMPARE(QApplication::focusWidget(), current()->lineEdit());
         for (QWidget* next : {fresh()->editor(), confirmation()->editor(), static_cast<QWidget*>(update())}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -358,7 +356,7 @@ private Q_SLOTS:
         QFETCH(QStringList, hints);
         QFETCH(QString, helper);
         useKitTheme(language);
-        open(false);
+        open();
 
         const QList<PasswordField*> fields{current(), fresh(), confirmation()};
         for (int i = 0; i < fields.size(); ++i) {

@@ -3,9 +3,9 @@
 #include "env/server_address.h"
 #include "l10n/app_localizations.h"
 #include "models/auth_args.h"
-#include "models/change_password_args.h"
 #include "providers/shell_state.h"
 #include "providers/sign_in_state.h"
+#include "route/desktop_auth_frame.h"
 #include "support/app_window_fixture.h"
 #include "support/network_helpers.h"
 #include "support/session_fixture.h"
@@ -17,10 +17,13 @@
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/notes.h"
+#include "widgets/page_scaffolds.h"
 #include "widgets/text_fields.h"
 
+#include <QBoxLayout>
 #include <QLineEdit>
-#include <QShortcut>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -97,6 +100,83 @@ private Q_SLOTS:
     }
 
     void cleanup() { app.reset(); }
+
+    // --- the card on a laptop's window
+
+    void cardFitsALaptopWindowWithoutScrolling_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+    }
+
+    void cardFitsALaptopWindowWithoutScrolling()
+    {
+        QFETCH(QSize, window);
+        app->window.resize(window);
+        openLogin();
+        settle();
+        auto* frame = qobject_cast<DesktopAuthFrame*>(app->navigator->currentPage());
+        QVERIFY(frame && frame->isFramed());
+        auto* page = screen()->findChild<ScrollingPage*>();
+
+        QVERIFY2(!page->scrollArea()->verticalScrollBar()->isVisible(), "the card scrolls");
+        QCOMPARE(page->scrollArea()->verticalScrollBar()->maximum(), 0);
+        QVERIFY(frame->cardRect().height() <= window.height() - 2 * DesktopAuthFrame::kVerticalSpace);
+        // Everything shows: the last line of the page is inside the card.
+        auto* footer = screen()->findChild<AppLabel*>(QStringLiteral("loginFooter"));
+        QVERIFY(footer->mapTo(screen(), QPoint(0, footer->height())).y() <= screen()->height());
+    }
+
+    // Urdu needs more room than the card has there: the page scrolls, with the theme's
+    // bar kept clear of the card's rounded corners.
+    void urduCardScrollsWithItsBarClearOfTheCorners()
+    {
+        useKitTheme(QStringLiteral("ur"));
+        app->window.resize(1280, 720);
+        openLogin();
+        settle();
+        auto* page = screen()->findChild<ScrollingPage*>();
+        QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+        useKitTheme();
+
+        QVERIFY(bar->isVisible());
+        QVERIFY(page->givenRoom() > 0);
+        const QRect onCard(bar->parentWidget()->mapTo(screen(), bar->pos()), bar->size());
+        QVERIFY(onCard.top() >= DesktopAuthFrame::kRadius);
+        QVERIFY(onCard.bottom() < screen()->height() - DesktopAuthFrame::kRadius);
+    }
+
+    // The card's corners are smoothed, not cut in whole pixels: along the curve there
+    // are pixels between the page's colour and the background's.
+    void cardCornersAreSmooth()
+    {
+        auto frame = std::make_unique<DesktopAuthFrame>(std::make_unique<QWidget>());
+        QWidget* child = frame->child();
+        child->setAutoFillBackground(true);
+        QPalette black = child->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        child->setPalette(black);
+        (new QVBoxLayout(child))->addSpacing(300);
+        frame->resize(1000, 400);
+        QVERIFY(showActive(*frame));
+        QVERIFY(child->mask().isEmpty());
+
+        const QImage drawn = frame->grab().toImage();
+        const QRect card = frame->cardRect();
+        int between = 0;
+        for (int y = 0; y < DesktopAuthFrame::kRadius; ++y) {
+            for (int x = 0; x < DesktopAuthFrame::kRadius; ++x) {
+                const int lightness = drawn.pixelColor(card.topLeft() + QPoint(x, y)).lightness();
+                if (lightness > 20 && lightness < 200)
+                    ++between;
+            }
+        }
+        // One per row or column of the curve at least; a mask gives none.
+        QVERIFY2(between >= DesktopAuthFrame::kRadius / 2, qPrintable(QString::number(between)));
+        QVERIFY(drawn.pixelColor(card.topLeft()).lightness() > 180);  // outside the curve: the background
+        QCOMPARE(drawn.pixelColor(card.center()), QColor(Qt::black));
+    }
 
     // --- success
 
@@ -486,7 +566,7 @@ private Q_SLOTS:
 
     // --- a password that must change
 
-    void passwordThatMustChangeKeepsTheUserUntilChanged()
+    void passwordThatMustChangeOpensTheChangeOverTheStaffHome()
     {
         openLogin();
         app->fake.reply(post, loginPath, signedIn(account(true, true)));
@@ -498,16 +578,11 @@ private Q_SLOTS:
         settle();
         auto* change = app->window.findChild<ChangePasswordScreen*>();
         QVERIFY(change);
-        QVERIFY(change->keepsUser());
-        // A window shortcut that closes the top page, as the staff area has.
-        QShortcut closeTop(QKeySequence(Qt::Key_Escape), &app->window);
-        connect(&closeTop, &QShortcut::activated, app->navigator, [this] { app->navigator->maybePop(); });
+        // The page is the ordinary one: it has its way back.
+        QVERIFY(change->findChild<QWidget*>(QStringLiteral("backButton"))->isVisibleTo(change));
 
         auto* current = change->findChild<AppTextField*>(QStringLiteral("currentPasswordField"));
         current->lineEdit()->setFocus();
-        QTest::keyClick(current->lineEdit(), Qt::Key_Escape);
-        QVERIFY2(!change->findChild<QWidget*>(QStringLiteral("backButton"))->isVisibleTo(change), "no way back");
-        QCOMPARE(app->routes(), (QStringList{QStringLiteral("/staff_home"), QStringLiteral("/change_password")}));
 
         app->fake.reply(QStringLiteral("PUT"), QStringLiteral("me/password"), FakeReply::json(200, Json{{"success", true}}));
         QTest::keyClicks(current->lineEdit(), QStringLiteral("secret-1"));

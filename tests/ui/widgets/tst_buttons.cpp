@@ -1,7 +1,9 @@
 #include "support/widget_test_helpers.h"
 #include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
 #include "widgets/text_fields.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -83,6 +85,51 @@ private Q_SLOTS:
         QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
         QVERIFY(shown.size() < label.size());
         QCOMPARE(button.text(), label); // what assistive technology reads stays whole
+    }
+
+    // An "&" is part of the label: drawn and read as written, never a keyboard mnemonic.
+    void labelIsShownAndReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("mnemonicKey");
+        QTest::newRow("ampersand between words") << "Terms & Privacy" << int(Qt::Key_Space);
+        QTest::newRow("ampersand before a letter") << "&Save" << int(Qt::Key_S);
+        QTest::newRow("doubled ampersand") << "R&&D" << int(Qt::Key_D);
+    }
+    void labelIsShownAndReadAsWritten()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, mnemonicKey);
+        QWidget window;
+        auto* button = new AppButton(QStringLiteral("Save"), AppButtonStyle::Primary, {.expand = false}, &window);
+        button->setLabel(label);
+        QVERIFY(showActive(window));
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+
+        QTest::keyClick(&window, Qt::Key(mnemonicKey), Qt::AltModifier);
+        QTest::qWait(250);  // a mnemonic clicks after a short press animation
+
+        QCOMPARE(clicked.size(), 0);
+        QCOMPARE(button->visibleLabel(), label);
+        AppChoiceChip chip(label, false);
+        for (QAbstractButton* control : {static_cast<QAbstractButton*>(button), static_cast<QAbstractButton*>(&chip)})
+        {
+            QVERIFY(control->shortcut().isEmpty());
+            QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), label);
+        }
+    }
+
+    // Assistive technology reads the visible label unless the screen gave a name.
+    void accessibleNameFollowsTheLabelUnlessSet()
+    {
+        AppButton button(QStringLiteral("Update password"), AppButtonStyle::Primary);
+        QCOMPARE(button.accessibleName(), QStringLiteral("Update password"));
+        button.setLabel(QStringLiteral("Saving…"));
+        QCOMPARE(button.accessibleName(), QStringLiteral("Saving…"));
+
+        button.setAccessibleName(QStringLiteral("Save the new password"));
+        button.setLabel(QStringLiteral("Update password"));
+        QCOMPARE(button.accessibleName(), QStringLiteral("Save the new password"));
     }
 
     void expandFillsTheWidthUnlessTurnedOff()

@@ -1,4 +1,6 @@
 #include "support/widget_test_helpers.h"
+#include "theme/app_fonts.h"
+#include "theme/app_text_style.h"
 #include "widgets/badges.h"
 #include "widgets/book_loader.h"
 #include "widgets/choice_controls.h"
@@ -6,7 +8,10 @@
 #include "toolkit/navigator.h"
 #include "widgets/message_state_view.h"
 #include "widgets/notes.h"
+#include "widgets/icon_view.h"
+#include "widgets/app_label.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -166,6 +171,90 @@ private Q_SLOTS:
         QVERIFY(!chip.isSelected());
         chip.setSelected(true);
         QVERIFY(chip.isSelected());
+    }
+
+    // A chip is a button that is selected or not, never a check box.
+    void chipReadsAsAButtonWithItsSelection()
+    {
+        AppChoiceChip chip(QStringLiteral("Available"), false);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&chip);
+        QVERIFY(read);
+        QCOMPARE(read->role(), QAccessible::Button);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Available"));
+        QVERIFY(read->state().selectable);
+        QVERIFY(!read->state().selected);
+        QVERIFY(!read->state().checkable);
+
+        chip.setSelected(true);
+        QVERIFY(read->state().selected);
+        QVERIFY(!read->state().checked);
+
+        QSignalSpy clicked(&chip, &QAbstractButton::clicked);
+        read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    // Urdu's script is far taller than English; a one-line control keeps its English
+    // height where the letters allow, with the letters in its middle.
+    void oneLineControlsKeepTheirEnglishHeightInUrdu_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("pill") << "pill";
+        QTest::newRow("choice chip") << "chip";
+    }
+    void oneLineControlsKeepTheirEnglishHeightInUrdu()
+    {
+        QFETCH(QString, control);
+        const auto height = [&](const QString& text) {
+            if (control == QStringLiteral("pill"))
+                return PillBadge(text, PillTone::Sage).sizeHint().height();
+            return AppChoiceChip(text, false).sizeHint().height();
+        };
+        const int english = height(QStringLiteral("Active"));
+        for (const char* urdu : {"فعال", "تمام", "محفوظ"})
+            QVERIFY2(height(QString::fromUtf8(urdu)) <= english + 1,
+                     qPrintable(QStringLiteral("%1 against %2").arg(height(QString::fromUtf8(urdu))).arg(english)));
+    }
+
+    // Nastaliq's own line box is twice an English line; a word of Urdu takes only what
+    // its letters need, and two lines still keep the Nastaliq spacing between them.
+    void urduTextTakesTheHeightOfItsLetters()
+    {
+        const TextStyle style = appTextStyle(11);
+        const qreal nastaliqLine = AppFonts::urduMetrics(style.font).height();
+        TextBlock word(QString::fromUtf8("فعال"), style, {.wrap = false});
+        word.layout(-1);
+        QVERIFY2(word.size().height() < nastaliqLine * 0.8, qPrintable(QString::number(word.size().height())));
+        QCOMPARE(word.firstLineCentre(), word.size().height() / 2);
+
+        TextBlock twoLines(QString::fromUtf8("فعال\nفعال"), style, {});
+        twoLines.layout(200);
+        QCOMPARE(twoLines.lineTexts().size(), 2);
+        QVERIFY(twoLines.size().height() >= word.size().height() + nastaliqLine - 1);
+    }
+
+    // The note's icon stands level with the first line of its text, in either script.
+    void noteIconIsCentredOnTheFirstLine_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << "en" << "Members can borrow up to three books at a time.";
+        QTest::newRow("Urdu") << "ur" << QString::fromUtf8("اراکین ایک وقت میں تین کتابیں لے سکتے ہیں۔");
+    }
+    void noteIconIsCentredOnTheFirstLine()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        useKitTheme(language);
+        InfoNote note(text, {.icon = AppIcon::InfoOutline});
+        note.setFixedWidth(500);
+        QVERIFY(showActive(note));
+        const auto* icon = note.findChild<IconView*>();
+        const auto* label = note.findChild<AppLabel*>();
+        const qreal iconCentre = icon->mapTo(&note, icon->iconRect().center().toPoint()).y();
+        const qreal lineCentre = label->mapTo(&note, QPoint(0, int(label->firstLineCentre()))).y();
+        useKitTheme();
+        QVERIFY2(qAbs(iconCentre - lineCentre) <= 1.5, qPrintable(QStringLiteral("%1 %2").arg(iconCentre).arg(lineCentre)));
     }
 
     void smallBadgeUsesTheSmallSizes()

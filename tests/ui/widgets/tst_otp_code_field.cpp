@@ -134,13 +134,22 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("42"));
     }
 
-    void firstBoxStartsAtTheLeadingEdge()
+    // A code is not text: on an Urdu page too it fills from the left, so a typed code
+    // reads as it was sent; only its message follows the page's script.
+    void boxesRunLeftToRightOnAnUrduPage()
     {
-        QCOMPARE(m_field->layoutDirection(), Qt::LeftToRight);
-        QVERIFY(m_field->boxRect(0).left() < m_field->boxRect(5).left());
-        m_field->setLayoutDirection(Qt::RightToLeft);
-        QVERIFY(m_field->boxRect(0).left() > m_field->boxRect(5).left());
-        QCOMPARE(m_field->boxRect(0).right(), m_field->input()->geometry().right() + 1.0);
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        auto* field = new OtpCodeField({}, &page);
+        page.resize(400, 120);
+        QVERIFY(showActive(page));
+        QCOMPARE(field->boxRect(0).left(), field->input()->geometry().left());
+        QVERIFY(field->boxRect(0).left() < field->boxRect(5).left());
+
+        field->setErrorText(QString::fromUtf8("کوڈ درست نہیں ہے۔"));
+        QCOMPARE(field->findChild<QWidget*>(QStringLiteral("errorText"))->layoutDirection(), Qt::RightToLeft);
+        field->setErrorText(QStringLiteral("The code is invalid."));
+        QCOMPARE(field->findChild<QWidget*>(QStringLiteral("errorText"))->layoutDirection(), Qt::LeftToRight);
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "support/widget_test_helpers.h"
+#include "theme/app_theme.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
+#include "widgets/field_editors.h"
 #include "widgets/search_field.h"
 #include "widgets/text_fields.h"
 
@@ -120,6 +122,54 @@ private Q_SLOTS:
         const QStringList lines = field.findChild<AppLabel*>(QStringLiteral("errorText"))->visibleLines();
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(lines.last()));
+    }
+
+    // The service writes its messages in English: under an Urdu field such a message
+    // still reads left to right, its full stop at its end.
+    void errorIsLaidOutInItsOwnDirection_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("English message") << "The email has already been taken." << int(Qt::LeftToRight);
+        QTest::newRow("Urdu message") << QString::fromUtf8("براہ کرم اپنا ای میل درج کریں۔") << int(Qt::RightToLeft);
+    }
+    void errorIsLaidOutInItsOwnDirection()
+    {
+        QFETCH(QString, error);
+        QFETCH(int, direction);
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        auto* field = new AppTextField({.label = QString::fromUtf8("ای میل")}, &page);
+        field->setServerError(error);
+        QVERIFY(!field->validate());
+        auto* shown = field->findChild<AppLabel*>(QStringLiteral("errorText"));
+        QCOMPARE(shown->text(), error);
+        QCOMPARE(int(shown->layoutDirection()), direction);
+        QCOMPARE(field->layoutDirection(), Qt::RightToLeft);
+    }
+
+    // The text cursor is drawn in the theme's colour, not in the text's.
+    void textCursorHasTheThemeColour()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new AppTextField({.label = QStringLiteral("Email")});
+        auto* search = new AppSearchField({.hint = QStringLiteral("Search")});
+        column->addWidget(field);
+        column->addWidget(search);
+        QVERIFY(showActive(window));
+        for (QLineEdit* editor : {field->lineEdit(), search->findChild<QLineEdit*>(QStringLiteral("input"))})
+        {
+            editor->setFocus();
+            QTest::keyClicks(editor, QStringLiteral("ab"));
+            auto* kitEditor = dynamic_cast<FieldLineEdit*>(editor);
+            QVERIFY(kitEditor);
+            const QRect cursor = kitEditor->textCursorRect();
+            QVERIFY(!cursor.isEmpty());
+            const QImage drawn = editor->grab().toImage();
+            QCOMPARE(drawn.pixelColor(cursor.center()), lightThemeData().cursorColor);
+            QVERIFY(lightThemeData().cursorColor != editor->palette().color(QPalette::Text));
+        }
     }
 
     void labelLine()

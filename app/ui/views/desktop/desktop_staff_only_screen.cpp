@@ -12,6 +12,7 @@
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/message_state_view.h"
+#include "widgets/page_scaffolds.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -49,9 +50,10 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
     m_message->setAlignment(Qt::AlignCenter);
     m_signIn->setObjectName(QStringLiteral("staffOnlySignInButton"));
     m_website->setObjectName(QStringLiteral("staffOnlyWebsiteButton"));
-    m_website->setAccessibleName(m_website->label());
 
-    auto* column = new QWidget(this);
+    m_page = new ScrollingPage(this);
+    auto* content = new QWidget(m_page);
+    auto* column = new QWidget(content);
     column->setMaximumWidth(columnMaxWidth);
     auto* items = new QVBoxLayout(column);
     items->setContentsMargins(0, 0, 0, 0);
@@ -66,22 +68,35 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
     items->addSpacing(int(8_h));
     items->addWidget(m_website);
 
-    auto* outer = new QVBoxLayout(this);
+    // Centred in the page; a page too short for it scrolls.
+    auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(int(28_w), int(40_h), int(28_w), int(36_h));
     outer->addStretch();
     outer->addWidget(column, 0, Qt::AlignHCenter);
     outer->addStretch();
+    m_page->setContent(content);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
 
-    connect(m_signIn, &QAbstractButton::clicked, this, [this] { spawn(toSignIn(), QStringLiteral("DesktopStaffOnlyScreen sign-in")); });
+    connect(m_signIn, &QAbstractButton::clicked, this, guarded("DesktopStaffOnlyScreen sign-in", [this] {
+        spawn(toSignIn(), QStringLiteral("DesktopStaffOnlyScreen sign-in"));
+    }));
     // No context: a browser that cannot open the page leaves this notice as it is.
     // Quiet on failure: the page has nothing else to offer once the website won't open.
     connect(m_website, &QAbstractButton::clicked, this,
-            [links = container.read(externalLinksProvider)] { links->web(nullptr, QString()); });
+            guarded("DesktopStaffOnlyScreen website",
+                    [links = container.read(externalLinksProvider)] { links->web(nullptr, QString()); }));
 
     m_authState = m_container.watch(apiAuthNotifierProvider, this, [](const auto&) {});
     m_user = m_container.listen(
         currentUserProvider, this, [this](const auto*, const std::optional<User>& user) { showTextsFor(user.has_value()); },
         true);
+}
+
+int DesktopStaffOnlyScreen::heightForWidth(int width) const
+{
+    return m_page->heightForWidth(width);
 }
 
 QString DesktopStaffOnlyScreen::title() const
@@ -111,7 +126,6 @@ void DesktopStaffOnlyScreen::showTextsFor(bool signedIn)
                            "ایپ یا ویب سائٹ پر تلاش کر سکتے ہیں۔")));
         m_signIn->setLabel(tr2(QStringLiteral("Sign in"), QStringLiteral("سائن اِن")));
     }
-    m_signIn->setAccessibleName(m_signIn->label());
 }
 
 void DesktopStaffOnlyScreen::setBusy(bool busy)

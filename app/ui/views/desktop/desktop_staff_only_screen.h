@@ -7,6 +7,7 @@
 
 class AppButton;
 class AppLabel;
+class ScrollingPage;
 
 // The desktop edition is for library staff: the reader area, the onboarding and the
 // registration all lead here. The notice says so, signs a signed-in reader out on the
@@ -24,12 +25,18 @@ public:
     AppButton* signInButton() const { return m_signIn; }
     AppButton* websiteButton() const { return m_website; }
 
+    // As tall as the notice at that width, so a frame can fit its card to it; a
+    // shorter place scrolls.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 private:
     void showTextsFor(bool signedIn);
     void setBusy(bool busy);
     QCoro::Task<void> toSignIn();
 
     ProviderContainer& m_container;
+    ScrollingPage* m_page = nullptr;
     AppLabel* m_title;
     AppLabel* m_message;
     AppButton* m_signIn;

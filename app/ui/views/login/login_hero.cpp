@@ -5,11 +5,13 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/navigator.h"
+#include "toolkit/uncaught_errors.h"
 #include "views/login/rise_in.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
 #include "widgets/icon_view.h"
+#include "widgets/page_scaffolds.h"
 
 #include <QBoxLayout>
 
@@ -28,29 +30,33 @@ QWidget* wordmark(QWidget* parent)
 
 QWidget* secureAccessPill(QWidget* parent)
 {
-    auto* pill = new DecoratedBox({withOpacity(white, 0.14), withOpacity(white, 0.22), 1, 999},
-                                  QMarginsF(12_w, 6_h, 14_w, 6_h), parent);
+    auto* pill = new DecoratedBox({withOpacity(white, 0.14), withOpacity(white, 0.22), 1, 999}, QMarginsF(), parent);
     pill->setObjectName(QStringLiteral("securePill"));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(pill);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(6_w));
     row->addWidget(new IconView(AppIcon::VerifiedUser, 16_r, white, pill), 0, Qt::AlignVCenter);
-    auto* text = new AppLabel(tr2(QStringLiteral("Secure member access"), QStringLiteral("محفوظ رکنی رسائی")),
-                              appTextStyle(12.5_sp, {.color = white, .fontWeight = QFont::Medium}), pill);
+    const TextStyle style = appTextStyle(12.5_sp, {.color = white, .fontWeight = QFont::Medium});
+    auto* text =
+        new AppLabel(tr2(QStringLiteral("Secure member access"), QStringLiteral("محفوظ رکنی رسائی")), style, pill);
     row->addWidget(text, 0, Qt::AlignVCenter);
+    // As tall in Urdu as in English, as far as the letters allow.
+    const qreal padding = oneLinePadding(6_h, text->sizeHint().height(), style);
+    pill->setPadding(QMarginsF(12_w, padding, 14_w, padding));
     return pill;
 }
 
 }  // namespace
 
-LoginHero::LoginHero(QWidget* parent)
+LoginHero::LoginHero(ScrollingPage& page, QWidget* parent)
     : QWidget(parent),
       m_back(new PlainIconButton(AppIcon::ArrowBack, tr2(QStringLiteral("Back"), QStringLiteral("واپس")),
                                  {.iconSize = 24_r, .color = white}, this))
 {
     setObjectName(QStringLiteral("loginHero"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(int(20_w), int(14_h), int(20_w), int(28_h));
+    column->setContentsMargins(int(20_w), int(14_h), int(20_w), 0);
     column->setSpacing(0);
 
     auto* top = new QHBoxLayout;
@@ -60,7 +66,7 @@ LoginHero::LoginHero(QWidget* parent)
     top->addStretch(1);
     top->addWidget(wordmark(this), 0, Qt::AlignVCenter);
     column->addLayout(top);
-    column->addSpacing(int(22_h));
+    page.addGivingGap(column, int(22_h), int(10_h));
 
     auto* texts = new QWidget(this);
     auto* textColumn = new QVBoxLayout(texts);
@@ -77,20 +83,23 @@ LoginHero::LoginHero(QWidget* parent)
                                   appTextStyle(14.5_sp, {.color = withOpacity(white, 0.84), .height = 1.4}), texts);
     subtitle->setWordWrap(true);
     textColumn->addWidget(subtitle);
-    textColumn->addSpacing(int(16_h));
+    page.addGivingGap(textColumn, int(16_h), int(10_h));
     textColumn->addWidget(secureAccessPill(texts), 0, Qt::AlignLeading);
     column->addWidget(texts);
+    page.addGivingGap(column, int(28_h), int(14_h));
     riseIn(texts, 0);
 
-    connect(m_back, &QAbstractButton::clicked, this, [this] {
+    connect(m_back, &QAbstractButton::clicked, this, guarded("LoginHero back", [this] {
         if (Navigator* navigator = Navigator::of(this))
             navigator->maybePop();
-    });
+    }));
 }
 
 void LoginHero::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
-    const Navigator* navigator = Navigator::of(this);
-    m_back->setVisible(navigator && navigator->canPop());
+    runGuarded("LoginHero::showEvent", [&] {
+        QWidget::showEvent(event);
+        const Navigator* navigator = Navigator::of(this);
+        m_back->setVisible(navigator && navigator->canPop());
+    });
 }

@@ -8,6 +8,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/navigator.h"
+#include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
 #include "views/login/login_hero.h"
 #include "views/login/rise_in.h"
@@ -15,13 +16,13 @@
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/notes.h"
+#include "widgets/page_scaffolds.h"
 
 #include <QBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
 
 namespace {
 
@@ -43,25 +44,28 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), AppColors::sand);
-        if (!m_hero)
-            return;
-        const QRectF band(0, 0, width(), m_hero->geometry().bottom() + 1 + formOverlap);
-        QPainterPath shape;
-        shape.addRoundedRect(band.adjusted(0, -bandRadius, 0, 0), bandRadius, bandRadius);
-        QLinearGradient gradient(band.topLeft(), band.bottomRight());
-        gradient.setColorAt(0, AppColors::primary);
-        gradient.setColorAt(1, AppColors::primaryDeep);
-        painter.fillPath(shape, gradient);
+        runGuarded("LoginPage::paintEvent", [&] {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillRect(rect(), AppColors::sand);
+            if (!m_hero)
+                return;
+            const QRectF band(0, 0, width(), m_hero->geometry().bottom() + 1 + formOverlap);
+            QPainterPath shape;
+            shape.addRoundedRect(band.adjusted(0, -bandRadius, 0, 0), bandRadius, bandRadius);
+            QLinearGradient gradient(band.topLeft(), band.bottomRight());
+            gradient.setColorAt(0, AppColors::primary);
+            gradient.setColorAt(1, AppColors::primaryDeep);
+            painter.fillPath(shape, gradient);
 
-        // A faint tree in the band's lower end corner.
-        painter.setClipPath(shape);
-        const qreal mark = 150_r;
-        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-        const QRectF corner(rightToLeft ? -mark * 0.2 : band.right() - mark * 0.8, band.bottom() - mark * 0.8, mark, mark);
-        paintIcon(painter, corner, AppIcon::Park, mark, withOpacity(AppColors::onPrimary, 0.07));
+            // A faint tree in the band's lower end corner.
+            painter.setClipPath(shape);
+            const qreal mark = 150_r;
+            const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+            const QRectF corner(rightToLeft ? -mark * 0.2 : band.right() - mark * 0.8, band.bottom() - mark * 0.8, mark,
+                                mark);
+            paintIcon(painter, corner, AppIcon::Park, mark, withOpacity(AppColors::onPrimary, 0.07));
+        });
     }
 
 private:
@@ -92,18 +96,14 @@ LoginScreen::LoginScreen(ProviderContainer& container, AuthArgs args, QWidget* p
 
 QWidget* LoginScreen::buildPage()
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("loginScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = new ScrollingPage(this);
+    m_scroll->setObjectName(QStringLiteral("loginScroll"));
 
-    auto* page = new LoginPage(scroll);
-    m_page = page;
+    auto* page = new LoginPage(m_scroll);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_hero = new LoginHero(page);
+    m_hero = new LoginHero(*m_scroll, page);
     page->setHero(m_hero);
     column->addWidget(m_hero);
 
@@ -111,7 +111,7 @@ QWidget* LoginScreen::buildPage()
     // banner and the footer line up with the card's box.
     auto* formColumn = new QWidget(page);
     auto* formLayout = new QVBoxLayout(formColumn);
-    formLayout->setContentsMargins(0, 0, 0, int(24_h));
+    formLayout->setContentsMargins(0, 0, 0, 0);
     formLayout->setSpacing(0);
 
     m_bannerRow = new QWidget(formColumn);
@@ -126,7 +126,7 @@ QWidget* LoginScreen::buildPage()
     auto* card = new FormCard(buildForm(formColumn), formColumn);
     card->setObjectName(QStringLiteral("loginCard"));
     formLayout->addWidget(card);
-    formLayout->addSpacing(int(16_h));
+    m_scroll->addGivingGap(formLayout, int(16_h), int(4_h));
 
     auto* footer = new AppLabel(tr2(QStringLiteral("For library owners and librarians. Readers: use the ZARVO app for "
                                                    "Android or the website."),
@@ -139,16 +139,17 @@ QWidget* LoginScreen::buildPage()
     footer->setAlignment(Qt::AlignCenter);
     formLayout->addWidget(footer);
     formLayout->addStretch(1);
+    m_scroll->addGivingGap(formLayout, int(24_h), int(12_h));
     column->addWidget(formColumn, 1);
     riseIn(formColumn, 120);
 
-    scroll->setWidget(page);
-    return scroll;
+    m_scroll->setContent(page);
+    return m_scroll;
 }
 
 int LoginScreen::heightForWidth(int width) const
 {
-    return m_page->hasHeightForWidth() ? m_page->heightForWidth(width) : m_page->sizeHint().height();
+    return m_scroll->heightForWidth(width);
 }
 
 QWidget* LoginScreen::buildForm(QWidget* parent)
@@ -168,7 +169,7 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
                                appTextStyle(13.5_sp, {.color = AppColors::muted, .height = 1.4}), form);
     intro->setWordWrap(true);
     column->addWidget(intro);
-    column->addSpacing(int(20_h));
+    m_scroll->addGivingGap(column, int(20_h), int(12_h));
 
     m_email = new AppTextField({.label = tr2(QStringLiteral("Email address"), QStringLiteral("ای میل ایڈریس")),
                                 .hint = QStringLiteral("librarian@example.org"),
@@ -200,7 +201,6 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
                                       .look = textButtonLook()},
                                      form);
     m_forgotPassword->setObjectName(QStringLiteral("forgotPasswordButton"));
-    m_forgotPassword->setAccessibleName(forgotText);
     column->addSpacing(int(4_h));
     column->addWidget(m_forgotPassword, 0, Qt::AlignTrailing);
     column->addSpacing(int(10_h));
@@ -208,7 +208,6 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     const QString signInText = tr2(QStringLiteral("Sign In"), QStringLiteral("سائن اِن"));
     m_signIn = new AppButton(signInText, AppButtonStyle::Auth, {.trailingIcon = AppIcon::ArrowForward}, form);
     m_signIn->setObjectName(QStringLiteral("signInButton"));
-    m_signIn->setAccessibleName(signInText);
     column->addWidget(m_signIn);
 
     // The keyboard goes field, field, button; the other controls follow.
@@ -217,17 +216,18 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     setTabOrder(m_signIn, m_forgotPassword);
     setTabOrder(m_forgotPassword, m_password->toggle());
 
-    connect(m_email, &AppTextField::textChanged, this, [this](const QString& text) {
+    connect(m_email, &AppTextField::textChanged, this, guarded("LoginScreen email", [this](const QString& text) {
         m_container.set(emailLoginProvider, text);
         fieldEdited(m_email);
-    });
-    connect(m_password, &AppTextField::textChanged, this, [this](const QString& text) {
+    }));
+    connect(m_password, &AppTextField::textChanged, this, guarded("LoginScreen password", [this](const QString& text) {
         m_container.set(passwordLoginProvider, text);
         fieldEdited(m_password);
-    });
-    connect(m_password, &AppTextField::submitted, this, [this] { submit(); });
-    connect(m_signIn, &QAbstractButton::clicked, this, [this] { submit(); });
-    connect(m_forgotPassword, &QAbstractButton::clicked, this, [this] { openForgotPassword(); });
+    }));
+    connect(m_password, &AppTextField::submitted, this, guarded("LoginScreen submit", [this] { submit(); }));
+    connect(m_signIn, &QAbstractButton::clicked, this, guarded("LoginScreen sign-in", [this] { submit(); }));
+    connect(m_forgotPassword, &QAbstractButton::clicked, this,
+            guarded("LoginScreen forgot password", [this] { openForgotPassword(); }));
     return form;
 }
 

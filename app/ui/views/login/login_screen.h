@@ -13,6 +13,7 @@
 class AppButton;
 class FormErrorBanner;
 class LoginHero;
+class ScrollingPage;
 
 // "/login": a library owner or librarian signs in with e-mail address and password.
 // Success hands the user to AuthFlow::finish; an unverified address goes on to the
@@ -49,7 +50,7 @@ private:
     ProviderContainer& m_container;
     const AuthArgs m_args;
 
-    QWidget* m_page = nullptr;
+    ScrollingPage* m_scroll = nullptr;
     LoginHero* m_hero = nullptr;
     QWidget* m_bannerRow = nullptr;
     FormErrorBanner* m_banner = nullptr;

@@ -1,5 +1,7 @@
 #include "views/login/rise_in.h"
 
+#include "toolkit/uncaught_errors.h"
+
 #include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsEffect>
@@ -62,11 +64,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_child && event->type() == QEvent::Show) {
-            m_child->removeEventFilter(this);
-            start();
-        }
-        return QObject::eventFilter(watched, event);
+        return runGuarded("RiseIn::eventFilter", [&] {
+            if (watched == m_child && event->type() == QEvent::Show) {
+                m_child->removeEventFilter(this);
+                start();
+            }
+            return QObject::eventFilter(watched, event);
+        }, false);
     }
 
 private:
@@ -77,15 +81,16 @@ private:
         animation->setDuration(total);
         animation->setStartValue(0.0);
         animation->setEndValue(1.0);
-        connect(animation, &QVariantAnimation::valueChanged, this, [this, total](const QVariant& value) {
-            const qreal elapsed = value.toReal() * total - m_delayMs;
-            if (m_effect)
-                m_effect->setProgress(m_curve.valueForProgress(qBound(0.0, elapsed / riseMs, 1.0)));
-        });
-        connect(animation, &QVariantAnimation::finished, this, [this] {
+        connect(animation, &QVariantAnimation::valueChanged, this,
+                guarded("RiseIn progress", [this, total](const QVariant& value) {
+                    const qreal elapsed = value.toReal() * total - m_delayMs;
+                    if (m_effect)
+                        m_effect->setProgress(m_curve.valueForProgress(qBound(0.0, elapsed / riseMs, 1.0)));
+                }));
+        connect(animation, &QVariantAnimation::finished, this, guarded("RiseIn finished", [this] {
             m_child->setGraphicsEffect(nullptr);
             deleteLater();
-        });
+        }));
         animation->start();
     }
 

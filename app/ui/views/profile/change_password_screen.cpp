@@ -5,21 +5,19 @@
 #include "network/push_notification_service.h"
 #include "repository/member_actions_repository.h"
 #include "route/auth_flow.h"
-#include "theme/app_colors.h"
 #include "theme/app_icons.h"
 #include "theme/screen_util.h"
 #include "toolkit/navigator.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/headers.h"
 #include "widgets/notes.h"
+#include "widgets/page_scaffolds.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPointer>
-#include <QScrollArea>
 
 namespace {
 
@@ -27,53 +25,37 @@ namespace {
 const QString updateText = QStringLiteral("Update password");
 const QString savingText = QStringLiteral("Saving…");
 
-bool isEscape(const QEvent* event)
+// The change, then the device's push registration again: a new password signs the
+// other devices out. Without push messaging the second step does nothing.
+QCoro::Task<QString> changeAndRegisterAgain(std::shared_ptr<MemberActionsRepository> repository, QString current,
+                                            QString fresh, QString confirmation)
 {
-    return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    QString message = co_await repository->apiChangePassword(current, fresh, confirmation);
+    spawn(FirebaseNotificationService::syncToken(), QStringLiteral("push token after a password change"));
+    co_return message;
 }
 
 }  // namespace
 
-ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, ChangePasswordArgs args, QWidget* parent)
-    : QWidget(parent), m_container(container), m_keepsUser(args.mustChange)
+ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container), m_request(this, [this](bool busy) { setSaving(busy); })
 {
     setObjectName(QStringLiteral("changePasswordScreen"));
-    setAutoFillBackground(true);
-    QPalette sand = palette();
-    sand.setColor(QPalette::Window, AppColors::sand);
-    setPalette(sand);
+    auto* header = new SubPageHeader(QStringLiteral("Change password"));
+    header->setObjectName(QStringLiteral("changePasswordHeader"));
+    auto* page = new FormPage(header, QMargins(int(20_w), int(12_h), int(20_w), int(24_h)), this);
+    buildForm(page->column());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_header = new SubPageHeader(QStringLiteral("Change password"), this);
-    m_header->setObjectName(QStringLiteral("changePasswordHeader"));
-    // The header keeps its height without the back button.
-    QSizePolicy backPolicy = m_header->backButton()->sizePolicy();
-    backPolicy.setRetainSizeWhenHidden(true);
-    m_header->backButton()->setSizePolicy(backPolicy);
-    m_header->backButton()->setVisible(!m_keepsUser);
-    layout->addWidget(m_header);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(buildForm(scroll));
-    layout->addWidget(scroll, 1);
-    // Typing can start as soon as the page shows; Escape is then caught here too.
+    layout->addWidget(page);
+    // Typing can start as soon as the page shows.
     setFocusProxy(m_current);
 }
 
-QWidget* ChangePasswordScreen::buildForm(QWidget* parent)
+void ChangePasswordScreen::buildForm(QVBoxLayout* column)
 {
-    auto* form = new QWidget(parent);
-    form->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(int(20_w), int(12_h), int(20_w), int(24_h));
-    column->setSpacing(0);
-
+    QWidget* form = column->parentWidget();
     m_current = new PasswordField({.label = QStringLiteral("Current password"),
                                    .validator = [](const QString& text) {
                                        return AuthFlow::validateCurrentPassword(loc(), text);
@@ -122,7 +104,6 @@ QWidget* ChangePasswordScreen::buildForm(QWidget* parent)
 
     m_update = new AppButton(updateText, AppButtonStyle::Primary, {.height = 50_h}, form);
     m_update->setObjectName(QStringLiteral("updatePasswordButton"));
-    m_update->setAccessibleName(updateText);
     m_update->setLayoutDirection(naturalDirection(updateText));
     column->addWidget(m_update);
     column->addStretch(1);
@@ -136,40 +117,33 @@ QWidget* ChangePasswordScreen::buildForm(QWidget* parent)
     setTabOrder(m_new->toggle(), m_confirm->toggle());
 
     // An edit of either field forgets the service's verdict; what shows stays until the next check.
-    const auto forgetFailure = [this] { m_form.clearServerErrors(); };
+    const auto forgetFailure = guarded("ChangePasswordScreen edit", [this] { m_form.clearServerErrors(); });
     connect(m_current, &AppTextField::textChanged, this, forgetFailure);
     connect(m_new, &AppTextField::textChanged, this, forgetFailure);
-    connect(m_confirm, &AppTextField::submitted, this, [this] { spawn(save(), QStringLiteral("password change")); });
-    connect(m_update, &QAbstractButton::clicked, this, [this] { spawn(save(), QStringLiteral("password change")); });
-    return form;
+    const auto saveNow =
+        guarded("ChangePasswordScreen save", [this] { spawn(save(), QStringLiteral("password change")); });
+    connect(m_confirm, &AppTextField::submitted, this, saveNow);
+    connect(m_update, &QAbstractButton::clicked, this, saveNow);
 }
 
 QCoro::Task<void> ChangePasswordScreen::save()
 {
-    if (m_saving)
+    if (m_request.isBusy())
         co_return;
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
     m_form.clearServerErrors();
     if (!m_form.validate())
         co_return;
-    setSaving(true);
 
-    const QPointer<ChangePasswordScreen> self(this);
-    const auto repository = m_container.read(memberActionsRepository);
     try {
-        const QString message = co_await repository->apiChangePassword(m_current->text(), m_new->text(), m_confirm->text());
-        spawn(FirebaseNotificationService::syncToken(), QStringLiteral("push token after a password change"));
-        if (!self || !isOpen())
+        const std::optional<QString> message = co_await m_request.run(changeAndRegisterAgain(
+            m_container.read(memberActionsRepository), m_current->text(), m_new->text(), m_confirm->text()));
+        if (!message)
             co_return;
-        // The button stays on "Saving…": the page is leaving.
-        m_keepsUser = false;
-        CustomToast::showSnack(this, message.isEmpty() ? QStringLiteral("Password updated.") : message);
+        CustomToast::showSnack(this, message->isEmpty() ? QStringLiteral("Password updated.") : *message);
         leave();
     } catch (const DataException& failure) {
-        if (!self || !isOpen())
-            co_return;
-        setSaving(false);
         showFailure(failure);
     }
 }
@@ -189,15 +163,8 @@ void ChangePasswordScreen::showFailure(const DataException& failure)
 
 void ChangePasswordScreen::setSaving(bool saving)
 {
-    m_saving = saving;
     m_update->setLabel(saving ? savingText : updateText);
-    m_update->setAccessibleName(m_update->label());
     m_update->setEnabled(!saving);
-}
-
-bool ChangePasswordScreen::isOpen() const
-{
-    return !Navigator::of(this) || Navigator::isRouted(this);
 }
 
 // Back to the page below, in whichever stack holds this page.
@@ -213,21 +180,15 @@ void ChangePasswordScreen::leave()
         navigator->removeRoute(this);
 }
 
-bool ChangePasswordScreen::event(QEvent* event)
-{
-    // Claims Escape before any shortcut of the window can use it to close the page.
-    if (m_keepsUser && event->type() == QEvent::ShortcutOverride && isEscape(event)) {
-        event->accept();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 void ChangePasswordScreen::keyPressEvent(QKeyEvent* event)
 {
-    if (m_keepsUser && event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    runGuarded("ChangePasswordScreen::keyPressEvent", [&] {
+        // Escape closes the page as its back button does.
+        if (event->key() == Qt::Key_Escape) {
+            leave();
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    });
 }

@@ -3,6 +3,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_icons.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "widgets/paint_util.h"
 
 #include <QEvent>
@@ -70,22 +71,26 @@ QSize SplashLogo::sizeHint() const
 
 void SplashLogo::changeEvent(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
-        layoutText();
+    runGuarded("SplashLogo::changeEvent", [&] {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            layoutText();
+    });
 }
 
 void SplashLogo::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF mark(visualX(this, 0, markSize), (height() - markSize) / 2, markSize, markSize);
-    paintIcon(painter, mark, AppIcon::Park, markSize, AppColors::onPrimary);
+    runGuarded("SplashLogo::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF mark(visualX(this, 0, markSize), (height() - markSize) / 2, markSize, markSize);
+        paintIcon(painter, mark, AppIcon::Park, markSize, AppColors::onPrimary);
 
-    const qreal textHeight = m_word->size().height() + wordToName + m_name->size().height();
-    const qreal columnX = markSize + markGap;
-    qreal top = (height() - textHeight) / 2;
-    m_word->draw(painter, QPointF(visualX(this, columnX, m_word->size().width()), top));
-    top += m_word->size().height() + wordToName;
-    m_name->draw(painter, QPointF(visualX(this, columnX, m_name->size().width()), top));
+        const qreal textHeight = m_word->size().height() + wordToName + m_name->size().height();
+        const qreal columnX = markSize + markGap;
+        qreal top = (height() - textHeight) / 2;
+        m_word->draw(painter, QPointF(visualX(this, columnX, m_word->size().width()), top));
+        top += m_word->size().height() + wordToName;
+        m_name->draw(painter, QPointF(visualX(this, columnX, m_name->size().width()), top));
+    });
 }

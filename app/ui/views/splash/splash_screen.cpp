@@ -5,6 +5,7 @@
 #include "route/start_decision.h"
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
+#include "toolkit/uncaught_errors.h"
 #include "utils/app_identity.h"
 #include "views/splash/splash_view.h"
 
@@ -28,8 +29,10 @@ SplashScreen::SplashScreen(ProviderContainer& container, std::optional<AuthArgs>
 
 void SplashScreen::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
-    m_firstFrame.shown(this);
+    runGuarded("SplashScreen::showEvent", [&] {
+        QWidget::showEvent(event);
+        m_firstFrame.shown(this);
+    });
 }
 
 QCoro::Task<void> SplashScreen::showVersion()

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "theme/app_icons.h"
 #include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
 #include "views/splash/splash_logo.h"
 #include "widgets/app_label.h"
 
@@ -30,10 +31,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal edge = qMin(width(), height());
-        paintIcon(painter, rect(), AppIcon::Park, edge, withOpacity(AppColors::onPrimary, 0.12));
+        runGuarded("SplashView tree paintEvent", [&] {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const qreal edge = qMin(width(), height());
+            paintIcon(painter, rect(), AppIcon::Park, edge, withOpacity(AppColors::onPrimary, 0.12));
+        });
     }
 };
 
@@ -46,8 +49,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        painter.fillRect(QRectF(0, 0, width(), 1.5_h), withOpacity(AppColors::onPrimary, 0.45));
+        runGuarded("SplashView rule paintEvent", [&] {
+            QPainter painter(this);
+            painter.fillRect(QRectF(0, 0, width(), 1.5_h), withOpacity(AppColors::onPrimary, 0.45));
+        });
     }
 };
 
@@ -106,17 +111,19 @@ QString SplashView::taglineText() const
 
 void SplashView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient background(0, 0, 0, height());
-    background.setColorAt(0, AppColors::primary);
-    background.setColorAt(1, AppColors::primaryDeep);
-    painter.fillRect(rect(), background);
+    runGuarded("SplashView::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient background(0, 0, 0, height());
+        background.setColorAt(0, AppColors::primary);
+        background.setColorAt(1, AppColors::primaryDeep);
+        painter.fillRect(rect(), background);
 
-    // A faint glow just above the middle.
-    const QPointF centre(width() / 2.0, height() * 0.42);
-    QRadialGradient glow(centre, 0.6 * qMax(width(), height()) / 2);
-    glow.setColorAt(0, withOpacity(AppColors::onPrimary, 0.10));
-    glow.setColorAt(1, withOpacity(AppColors::onPrimary, 0.0));
-    painter.fillRect(rect(), glow);
+        // A faint glow just above the middle.
+        const QPointF centre(width() / 2.0, height() * 0.42);
+        QRadialGradient glow(centre, 0.6 * qMax(width(), height()) / 2);
+        glow.setColorAt(0, withOpacity(AppColors::onPrimary, 0.10));
+        glow.setColorAt(1, withOpacity(AppColors::onPrimary, 0.0));
+        painter.fillRect(rect(), glow);
+    });
 }

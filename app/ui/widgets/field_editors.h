@@ -1,0 +1,129 @@
+#pragma once
+
+#include "toolkit/uncaught_errors.h"
+
+#include <QAbstractScrollArea>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <type_traits>
+
+// The blink of a text cursor drawn by the kit: on when the editor takes focus or the
+// user types or clicks, then on and off at the platform's flash rate.
+class CursorBlink : public QObject
+{
+    Q_OBJECT
+
+public:
+    // surface: where the cursor is drawn (the editor, or its viewport).
+    CursorBlink(QWidget* editor, QWidget* surface);
+
+    bool isOn() const { return m_on; }
+    void restart();
+    void stop();
+    // Fills the cursor in the theme's cursor colour (nothing when empty).
+    void paint(const QRect& cursor) const;
+
+private:
+    QWidget* m_surface;
+    QTimer m_timer;
+    bool m_on = false;
+};
+
+// An editor of the kit's fields (QLineEdit or QPlainTextEdit). Qt draws a text cursor
+// in the text colour and takes no other, so this one draws its own in the theme's
+// cursor colour; the style gives it no stock cursor.
+template <class Editor>
+class OwnCursorEditor : public Editor
+{
+public:
+    explicit OwnCursorEditor(QWidget* parent = nullptr) : Editor(parent), m_blink(this, surface())
+    {
+        if constexpr (std::is_base_of_v<QPlainTextEdit, Editor>)
+            this->setCursorWidth(0);
+        QObject::connect(this, &Editor::cursorPositionChanged, &m_blink, guarded("field cursor", [this] {
+            if (this->hasFocus())
+                m_blink.restart();
+        }));
+    }
+
+    // Where the cursor is drawn, in the drawing surface's coordinates; empty while
+    // the cursor is off.
+    QRect textCursorRect() const
+    {
+        if (!this->hasFocus() || this->isReadOnly() || !m_blink.isOn())
+            return {};
+        const QRect stock = this->cursorRect();
+        return QRect(stock.left(), stock.top(), 2, stock.height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        runGuarded("field editor paintEvent", [&] {
+            Editor::paintEvent(event);
+            m_blink.paint(textCursorRect());
+        });
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        runGuarded("field editor focusInEvent", [&] {
+            Editor::focusInEvent(event);
+            m_blink.restart();
+        });
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        runGuarded("field editor focusOutEvent", [&] {
+            Editor::focusOutEvent(event);
+            m_blink.stop();
+        });
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        runGuarded("field editor keyPressEvent", [&] {
+            Editor::keyPressEvent(event);
+            restartWhileFocused();
+        });
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        runGuarded("field editor mousePressEvent", [&] {
+            Editor::mousePressEvent(event);
+            restartWhileFocused();
+        });
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        runGuarded("field editor inputMethodEvent", [&] {
+            Editor::inputMethodEvent(event);
+            restartWhileFocused();
+        });
+    }
+
+private:
+    QWidget* surface()
+    {
+        if constexpr (std::is_base_of_v<QAbstractScrollArea, Editor>)
+            return this->viewport();
+        else
+            return this;
+    }
+
+    void restartWhileFocused()
+    {
+        if (this->hasFocus())
+            m_blink.restart();
+    }
+
+    CursorBlink m_blink;
+};
+
+using FieldLineEdit = OwnCursorEditor<QLineEdit>;
+using FieldTextEdit = OwnCursorEditor<QPlainTextEdit>;

@@ -1,0 +1,159 @@
+#include "widgets/page_scaffolds.h"
+
+#include "theme/app_colors.h"
+#include "toolkit/uncaught_errors.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QScrollArea>
+#include <QSpacerItem>
+
+ScrollingPage::ScrollingPage(QWidget* parent)
+    : QWidget(parent), m_scroll(new QScrollArea(this)), m_barTop(new QWidget), m_barBottom(new QWidget)
+{
+    m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    // Empty ends beside the bar: they shorten it where a card rounds its corners.
+    for (QWidget* end : {m_barTop, m_barBottom})
+        end->setFixedHeight(0);
+    m_scroll->addScrollBarWidget(m_barTop, Qt::AlignTop);
+    m_scroll->addScrollBarWidget(m_barBottom, Qt::AlignBottom);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+}
+
+void ScrollingPage::setContent(QWidget* content)
+{
+    // The gaps of earlier content go with it.
+    if (QWidget* earlier = this->content())
+    {
+        earlier->removeEventFilter(this);
+        m_gaps.clear();
+        m_given = 0;
+    }
+    content->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    m_scroll->setWidget(content);
+}
+
+void ScrollingPage::addGivingGap(QBoxLayout* layout, int preferred, int minimum)
+{
+    auto* spacer = new QSpacerItem(0, preferred, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addSpacerItem(spacer);
+    m_gaps.push_back({layout, spacer, preferred, qMin(minimum, preferred)});
+}
+
+void ScrollingPage::resizeEvent(QResizeEvent* event)
+{
+    runGuarded("ScrollingPage::resizeEvent", [&] {
+        QWidget::resizeEvent(event);
+        fitGaps();
+    });
+}
+
+bool ScrollingPage::eventFilter(QObject* watched, QEvent* event)
+{
+    return runGuarded("ScrollingPage::eventFilter", [&] {
+        // The content asks for a new layout when what it holds changes size.
+        if (watched == content() && event->type() == QEvent::LayoutRequest)
+            fitGaps();
+        return QWidget::eventFilter(watched, event);
+    }, false);
+}
+
+// The gaps give what the content lacks of the page's height, as far as they can.
+void ScrollingPage::fitGaps()
+{
+    if (m_gaps.empty() || !content())
+        return;
+    int canGive = 0;
+    for (const GivingGap& gap : m_gaps)
+        canGive += gap.preferred - gap.minimum;
+    const int lacking = heightForWidth(m_scroll->maximumViewportSize().width()) - m_scroll->height();
+    giveRoom(qBound(0, lacking, canGive));
+}
+
+void ScrollingPage::giveRoom(int room)
+{
+    if (room == m_given)
+        return;
+    int canGive = 0;
+    for (const GivingGap& gap : m_gaps)
+        canGive += gap.preferred - gap.minimum;
+    // Each gap gives in proportion to what it can; the rounding's rest goes to the first.
+    std::vector<int> given;
+    int left = room;
+    for (const GivingGap& gap : m_gaps)
+    {
+        given.push_back(canGive > 0 ? room * (gap.preferred - gap.minimum) / canGive : 0);
+        left -= given.back();
+    }
+    for (size_t i = 0; i < m_gaps.size() && left > 0; ++i)
+    {
+        const int more = qMin(left, m_gaps[i].preferred - m_gaps[i].minimum - given[i]);
+        given[i] += more;
+        left -= more;
+    }
+    for (size_t i = 0; i < m_gaps.size(); ++i)
+    {
+        GivingGap& gap = m_gaps[i];
+        gap.spacer->changeSize(0, gap.preferred - given[i], QSizePolicy::Minimum, QSizePolicy::Fixed);
+        gap.layout->invalidate();
+        // Every widget up to the content measures itself again now, not at the next layout.
+        for (QWidget* owner = gap.layout->parentWidget(); owner && owner != m_scroll->viewport();
+             owner = owner->parentWidget())
+            owner->updateGeometry();
+    }
+    m_given = room;
+}
+
+QWidget* ScrollingPage::content() const
+{
+    return m_scroll->widget();
+}
+
+void ScrollingPage::setScrollBarEndInset(int inset)
+{
+    for (QWidget* end : {m_barTop, m_barBottom})
+        end->setFixedHeight(inset);
+}
+
+bool ScrollingPage::hasHeightForWidth() const
+{
+    return content() && content()->hasHeightForWidth();
+}
+
+int ScrollingPage::heightForWidth(int width) const
+{
+    if (!content())
+        return QWidget::heightForWidth(width);
+    const int now = content()->hasHeightForWidth() ? content()->heightForWidth(width) : content()->sizeHint().height();
+    return now + m_given;
+}
+
+FormPage::FormPage(QWidget* header, const QMargins& padding, QWidget* parent)
+    : QWidget(parent), m_body(new ScrollingPage(this))
+{
+    setAutoFillBackground(true);
+    QPalette sand = palette();
+    sand.setColor(QPalette::Window, AppColors::sand);
+    setPalette(sand);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (header)
+        layout->addWidget(header);
+    layout->addWidget(m_body, 1);
+
+    auto* rows = new QWidget(m_body);
+    m_column = new QVBoxLayout(rows);
+    m_column->setContentsMargins(padding);
+    m_column->setSpacing(0);
+    m_body->setContent(rows);
+}

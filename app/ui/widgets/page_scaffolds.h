@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QMargins>
+#include <QWidget>
+
+#include <vector>
+
+class QBoxLayout;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
+
+// A page whose content scrolls up and down: no frame, never sideways, the page's own
+// background behind the content, and the theme's thin scroll bar only while the
+// content is taller than the page. Gaps of the content may give way first, so that a
+// page a little short of room still shows everything without scrolling.
+class ScrollingPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ScrollingPage(QWidget* parent = nullptr);
+
+    // Takes the content over; it is always as wide as the page.
+    void setContent(QWidget* content);
+    QWidget* content() const;
+    QScrollArea* scrollArea() const { return m_scroll; }
+
+    // Adds a gap to a layout of the content (the top layout of its widget) that is
+    // `preferred` high while the page has room and shrinks towards `minimum`, in step
+    // with the other such gaps, before the page scrolls.
+    void addGivingGap(QBoxLayout* layout, int preferred, int minimum);
+    // How much the gaps give now, in all.
+    int givenRoom() const { return m_given; }
+
+    // Keeps the scroll bar this far from the page's top and bottom, clear of the
+    // rounded corners of a card that holds the page.
+    void setScrollBarEndInset(int inset);
+
+    // As tall as the content at that width with its gaps at their full height, so that
+    // a frame can fit its card to it.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct GivingGap
+    {
+        QBoxLayout* layout;
+        QSpacerItem* spacer;
+        int preferred;
+        int minimum;
+    };
+
+    void fitGaps();
+    void giveRoom(int room);
+
+    QScrollArea* m_scroll;
+    QWidget* m_barTop;
+    QWidget* m_barBottom;
+    std::vector<GivingGap> m_gaps;
+    int m_given = 0;
+};
+
+// A form on the sand page: an optional header that stays in place and, under it, a
+// scrolling column of the form's rows inside the padding.
+class FormPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Takes the header over; it may be null.
+    FormPage(QWidget* header, const QMargins& padding, QWidget* parent = nullptr);
+
+    // Where the form's rows go, top to bottom; the rows' parent is column()->parentWidget().
+    QVBoxLayout* column() const { return m_column; }
+    ScrollingPage* body() const { return m_body; }
+
+private:
+    ScrollingPage* m_body;
+    QVBoxLayout* m_column;
+};

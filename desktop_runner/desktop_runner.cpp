@@ -1,0 +1,143 @@
+#include "desktop_runner.h"
+
+#include "env/build_settings.h"
+#include "main.h"
+#include "platform/desktop_platform_services.h"
+#include "platform/platform_services.h"
+#include "startup_probe.h"
+#include "toolkit/async.h"
+#include "toolkit/guarded_application.h"
+
+#include <QStringDecoder>
+#include <QWidget>
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <QAbstractNativeEventFilter>
+#include <qt_windows.h>
+
+#include "win32/command_line.h"
+#include "win32/console.h"
+#include "win32/program_folder.h"
+#include "win32/title_bar_theme.h"
+#endif
+
+namespace {
+
+// Stateless, so that a sequence cut off at the end counts as invalid too.
+QString strictUtf8(const char* bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder(QByteArrayView(bytes));
+    return decoder.hasError() ? QString() : text;
+}
+
+// Clears the registry when the run ends, so the services go before Qt does.
+struct RegisteredServices
+{
+    RegisteredServices() = default;
+    RegisteredServices(const RegisteredServices&) = delete;
+    RegisteredServices& operator=(const RegisteredServices&) = delete;
+    ~RegisteredServices() { PlatformServices::clear(); }
+};
+
+std::unique_ptr<ZarvoApplication> startOrExplain(const DesktopRunner::ApplicationStart& start,
+                                                 const QStringList& arguments)
+{
+    QString reason;
+    try {
+        if (auto application = start(arguments))
+            return application;
+        reason = QStringLiteral("its start gave no window");
+    } catch (...) {
+        reason = describeException(std::current_exception());
+    }
+    std::fprintf(stderr, "zarvo: the application could not be started: %s\n", qUtf8Printable(reason.simplified()));
+    std::fflush(stderr);
+    return nullptr;
+}
+
+#ifdef Q_OS_WIN
+// Keeps the title bar in the system's light or dark look, now and on every change.
+class TitleBarThemeFollower : public QAbstractNativeEventFilter
+{
+public:
+    explicit TitleBarThemeFollower(HWND window) : m_window(window) { Win32::applyTitleBarTheme(m_window); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        const auto* msg = static_cast<const MSG*>(message);
+        if (type == "windows_generic_MSG" && msg->hwnd == m_window && msg->message == WM_DWMCOLORIZATIONCOLORCHANGED)
+            Win32::applyTitleBarTheme(m_window);
+        return false;
+    }
+
+private:
+    HWND m_window;
+};
+#endif
+
+} // namespace
+
+QStringList DesktopRunner::programArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    // argv is in the ANSI code page there: the UTF-16 command line has every character.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    for (const std::string& argument : Win32::commandLineArguments())
+        arguments.append(QString::fromStdString(argument));
+#else
+    for (int i = 1; i < argc; ++i)
+        arguments.append(strictUtf8(argv[i]));
+#endif
+    return arguments;
+}
+
+int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
+{
+#ifdef Q_OS_WIN
+    Win32::attachConsole();
+    // Qt's plugins ship in the data folder beside the program: no other folder is searched.
+    QCoreApplication::setLibraryPaths({QString::fromStdWString(Win32::programDataFolder())});
+#endif
+    const QStringList arguments = programArguments(argc, argv);
+
+    // Qt takes options of its own from its command line (-platformpluginpath, -stylesheet,
+    // ...), so a link handed to the program could steer it. Qt gets the program's name
+    // alone; every argument goes to the application.
+    char fallbackName[] = "zarvo";
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    GuardedApplication application(qtArgc, qtArgv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Zarvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zarvo"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::versionName));
+
+    RegisteredServices services;
+    registerDesktopPlatformServices(QStringLiteral("Zarvo"), QStringLiteral("Zarvo"));
+
+    std::unique_ptr<ZarvoApplication> zarvo = startOrExplain(start, arguments);
+    if (!zarvo)
+        return 1;
+
+    QWidget& window = zarvo->window();
+    window.move(windowOrigin);
+    window.resize(windowSize);
+    window.setMinimumSize(minimumWindowSize);
+#ifdef Q_OS_WIN
+    TitleBarThemeFollower titleBar(reinterpret_cast<HWND>(window.winId()));  // made, still hidden
+    application.installNativeEventFilter(&titleBar);
+#endif
+    StartupProbe::installIfRequested(window, zarvo->navigator());
+    // Shown once: show() lays the root page out at the window's size before the window
+    // is mapped, so its first frame is the page, never an empty window.
+    window.show();
+
+    const int status = application.exec();
+    zarvo.reset();  // the window and every page watching the container go while Qt still runs
+    return status;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ZarvoApplication;
+
+// The life of the desktop program, from the command line to its exit code.
+namespace DesktopRunner {
+
+// Where the window opens and how small it may get, in logical pixels: Qt's scaling
+// turns them into the screen's pixels.
+inline constexpr QPoint windowOrigin{10, 10};
+inline constexpr QSize windowSize{1280, 800};
+inline constexpr QSize minimumWindowSize{960, 640};
+
+// Builds the application from the program's arguments: the window built and not shown,
+// or none when it cannot. May throw.
+using ApplicationStart = std::function<std::unique_ptr<ZarvoApplication>(const QStringList& arguments)>;
+
+// The arguments after the program's name, in order, each read as UTF-8; one that is not
+// valid UTF-8 becomes "" rather than a text with replacement characters.
+QStringList programArguments(int argc, char* argv[]);
+
+// Runs the program: starts Qt with the program's name alone (so no argument can act
+// as one of Qt's own options), registers the platform services, hands every argument
+// to start, shows the window once it is laid out and runs until it is closed.
+// Returns 0 after the window closed; 1, with one line on standard error, when the
+// application could not be started.
+int run(int argc, char* argv[], const ApplicationStart& start);
+
+} // namespace DesktopRunner

@@ -1,0 +1,320 @@
+#include <QtTest>
+
+#include "desktop_runner.h"
+#include "env/server_address.h"
+#include "main.h"
+#include "platform/desktop_link_launcher.h"
+#include "platform/keychain_credential_store.h"
+#include "platform/platform_services.h"
+#include "platform/settings_preference_store.h"
+#include "support/fake_platform_services.h"
+#include "support/network_helpers.h"
+#include "toolkit/navigator.h"
+
+#include <QApplication>
+#include <QTemporaryFile>
+#include <QWindow>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+// The runner in this process, on the offscreen platform. Each run makes and ends its own
+// QApplication, as the program does, so the suite has none of its own.
+namespace {
+
+// A command line: the program's name, then the arguments as raw bytes.
+class CommandLine
+{
+public:
+    explicit CommandLine(const QList<QByteArray>& arguments)
+    {
+        m_texts << QByteArray("zarvo") << arguments;
+        for (QByteArray& text : m_texts)
+            m_pointers.push_back(text.data());
+        m_pointers.push_back(nullptr);
+    }
+
+    int argc() const { return int(m_texts.size()); }
+    char** argv() { return m_pointers.data(); }
+
+private:
+    QList<QByteArray> m_texts;
+    std::vector<char*> m_pointers;
+};
+
+// What one run of the program showed.
+struct ProgramRun
+{
+    int status = -1;
+    QStringList received;    // the arguments the application's start was handed
+    QStringList registered;  // the platform services when the start began, in order
+    QStringList serviceTypes;
+    int shows = 0;
+    // When the window was shown:
+    QRect geometryAtShow;
+    QSize minimumSizeAtShow;
+    QRect pageAtShow;
+    bool exposedAtShow = true;
+    // A turn of the event loop later, just before the window is closed (the origin is
+    // the frame's, as a window manager places it; the size the inside's):
+    QPoint settledOrigin;
+    QSize settledSize;
+    QString title;
+    qreal pixelRatio = 0;
+    QString platform;
+    QString styleSheet;
+};
+
+QString typeOf(const auto& service)
+{
+    if (dynamic_cast<KeychainCredentialStore*>(service.get()))
+        return QStringLiteral("KeychainCredentialStore");
+    if (dynamic_cast<SettingsPreferenceStore*>(service.get()))
+        return QStringLiteral("SettingsPreferenceStore");
+    if (dynamic_cast<DesktopLinkLauncher*>(service.get()))
+        return QStringLiteral("DesktopLinkLauncher");
+    return QStringLiteral("another");
+}
+
+// Watches the window: records it when it is shown and, a turn later, closes it the
+// way the window system does when the user closes it.
+class WindowWatcher : public QObject
+{
+public:
+    WindowWatcher(ZarvoApplication& application, ProgramRun& run)
+        : QObject(&application.window()), m_application(application), m_run(run)
+    {
+        application.window().installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || ++m_run.shows > 1)
+            return false;
+        QWidget& window = m_application.window();
+        m_run.geometryAtShow = window.geometry();
+        m_run.minimumSizeAtShow = window.minimumSize();
+        m_run.exposedAtShow = window.windowHandle() && window.windowHandle()->isExposed();
+        if (QWidget* page = m_application.navigator().currentPage())
+            m_run.pageAtShow = QRect(page->mapTo(&window, QPoint(0, 0)), page->size());
+        QTimer::singleShot(0, this, [this] {
+            QWidget& window = m_application.window();
+            m_run.settledOrigin = window.frameGeometry().topLeft();
+            m_run.settledSize = window.size();
+            m_run.title = window.windowTitle();
+            m_run.pixelRatio = window.devicePixelRatioF();
+            m_run.platform = QGuiApplication::platformName();
+            m_run.styleSheet = qApp->styleSheet();
+            window.windowHandle()->close();
+        });
+        return false;
+    }
+
+private:
+    ZarvoApplication& m_application;
+    ProgramRun& m_run;
+};
+
+// Runs the program with the application's own start, over in-memory platform services
+// and a service address where nobody listens: nothing reaches the keyring or the network.
+ProgramRun runProgram(const QList<QByteArray>& arguments)
+{
+    ProgramRun run;
+    std::optional<FakePlatformServices> fakes;
+    CommandLine commandLine(arguments);
+    run.status = DesktopRunner::run(commandLine.argc(), commandLine.argv(), [&](const QStringList& received) {
+        run.received = received;
+        run.registered = PlatformServices::registered();
+        run.serviceTypes = {typeOf(PlatformServices::credentialStore()), typeOf(PlatformServices::preferenceStore()),
+                            typeOf(PlatformServices::linkLauncher())};
+        fakes.emplace();
+        auto application = startApplication(received);
+        application->container().read(serverAddressProvider)->useServerBaseUrl(closedLoopbackBaseUrl());
+        new WindowWatcher(*application, run);
+        return application;
+    });
+    return run;
+}
+
+// Standard error, sent to a file while it lives.
+class CapturedStandardError
+{
+public:
+    CapturedStandardError()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~CapturedStandardError() { restore(); }
+
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// Counts the top-level widgets that are shown.
+class WindowShowCounter : public QObject
+{
+public:
+    using QObject::QObject;
+    int shown = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            ++shown;
+        return false;
+    }
+};
+
+using StartFailure = std::function<std::unique_ptr<ZarvoApplication>()>;
+
+} // namespace
+
+class TestDesktopRunner : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensAtItsPlaceInLogicalPixels_data()
+    {
+        QTest::addColumn<QByteArray>("scale");
+        QTest::newRow("scale 1") << QByteArray("1");
+        QTest::newRow("scale 1.5") << QByteArray("1.5");
+    }
+
+    void opensAtItsPlaceInLogicalPixels()
+    {
+        QFETCH(QByteArray, scale);
+        qputenv("QT_SCALE_FACTOR", scale);
+        const ProgramRun run = runProgram({});
+        qunsetenv("QT_SCALE_FACTOR");
+
+        QCOMPARE(run.geometryAtShow, QRect(10, 10, 1280, 800));
+        QCOMPARE(run.minimumSizeAtShow, QSize(960, 640));
+        QCOMPARE(run.settledOrigin, QPoint(10, 10));
+        QCOMPARE(run.settledSize, QSize(1280, 800));
+        QCOMPARE(run.pixelRatio, scale.toDouble());
+        QCOMPARE(run.title, QStringLiteral("ZARVO"));
+    }
+
+    void showsOnceLaidOutAndEndsWithZeroWhenClosed()
+    {
+        const ProgramRun run = runProgram({});
+        QCOMPARE(run.shows, 1);
+        QVERIFY2(!run.exposedAtShow, "the window was on screen before it was shown");
+        // The root page already fills the window when it is shown.
+        QCOMPARE(run.pageAtShow, QRect(0, 0, 1280, 800));
+        QCOMPARE(run.status, 0);
+    }
+
+    void registersThePlatformServicesInOrder()
+    {
+        const ProgramRun run = runProgram({});
+        QCOMPARE(run.registered, (QStringList{QStringLiteral("CredentialStore"), QStringLiteral("PreferenceStore"),
+                                              QStringLiteral("LinkLauncher")}));
+        QCOMPARE(run.serviceTypes, (QStringList{QStringLiteral("KeychainCredentialStore"),
+                                                QStringLiteral("SettingsPreferenceStore"),
+                                                QStringLiteral("DesktopLinkLauncher")}));
+    }
+
+    void handsEveryArgumentToTheApplication_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("none") << QList<QByteArray>{} << QStringList{};
+        QTest::newRow("two, a space inside one")
+            << QList<QByteArray>{"https://zarvo.app/reset-password?token=a b", "/explore/events/5"}
+            << QStringList{QStringLiteral("https://zarvo.app/reset-password?token=a b"), QStringLiteral("/explore/events/5")};
+        QTest::newRow("Qt's own options")
+            << QList<QByteArray>{"-platform", "minimal", "-qwindowtitle", "Other", "-qwindowgeometry", "300x200+40+40",
+                                 "-stylesheet", "/nonexistent/zarvo.qss", "-platformpluginpath", "/nonexistent/plugins"}
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("minimal"), QStringLiteral("-qwindowtitle"),
+                           QStringLiteral("Other"), QStringLiteral("-qwindowgeometry"), QStringLiteral("300x200+40+40"),
+                           QStringLiteral("-stylesheet"), QStringLiteral("/nonexistent/zarvo.qss"),
+                           QStringLiteral("-platformpluginpath"), QStringLiteral("/nonexistent/plugins")};
+        QTest::newRow("Urdu") << QList<QByteArray>{QStringLiteral("کتب خانہ").toUtf8()}
+                              << QStringList{QStringLiteral("کتب خانہ")};
+        QTest::newRow("invalid UTF-8") << QList<QByteArray>{"\xff\xfe/home", "ok"}
+                                       << QStringList{QString(), QStringLiteral("ok")};
+        QTest::newRow("cut-off sequence") << QList<QByteArray>{"abc\xe2\x82"} << QStringList{QString()};
+        QTest::newRow("overlong encoding") << QList<QByteArray>{"\xc0\xaf"} << QStringList{QString()};
+    }
+
+    void handsEveryArgumentToTheApplication()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(QStringList, expected);
+        const ProgramRun run = runProgram(arguments);
+        QCOMPARE(run.received, expected);
+        // Qt itself saw none of them.
+        QCOMPARE(run.platform, QStringLiteral("offscreen"));
+        QCOMPARE(run.title, QStringLiteral("ZARVO"));
+        QCOMPARE(run.settledOrigin, QPoint(10, 10));
+        QCOMPARE(run.settledSize, QSize(1280, 800));
+        QCOMPARE(run.styleSheet, QString());
+        QCOMPARE(run.status, 0);
+    }
+
+    void aStartThatFailsEndsWithOneAndOneLine_data()
+    {
+        QTest::addColumn<StartFailure>("start");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("throws") << StartFailure([]() -> std::unique_ptr<ZarvoApplication> {
+            QWidget halfBuilt;  // the window a start had made before it failed
+            throw std::runtime_error("the route table is\nincomplete");
+        }) << QStringLiteral("zarvo: the application could not be started: the route table is incomplete");
+        QTest::newRow("throws something else") << StartFailure([]() -> std::unique_ptr<ZarvoApplication> {
+            throw 42;
+        }) << QStringLiteral("zarvo: the application could not be started: unknown exception");
+        QTest::newRow("gives no window") << StartFailure([] { return std::unique_ptr<ZarvoApplication>(); })
+                                         << QStringLiteral("zarvo: the application could not be started: its start gave no window");
+    }
+
+    void aStartThatFailsEndsWithOneAndOneLine()
+    {
+        QFETCH(StartFailure, start);
+        QFETCH(QString, line);
+        CommandLine commandLine({});
+        WindowShowCounter windows;
+        int status = -1;
+        QString standardError;
+        {
+            CapturedStandardError captured;
+            status = DesktopRunner::run(commandLine.argc(), commandLine.argv(), [&](const QStringList&) {
+                qApp->installEventFilter(&windows);
+                // Were the program to go on into its event loop, this would end it with 0.
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                return start();
+            });
+            standardError = captured.text();
+        }
+        QCOMPARE(status, 1);
+        QCOMPARE(windows.shown, 0);
+        const QStringList ownLines = standardError.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^zarvo:")));
+        QCOMPARE(ownLines, QStringList{line});
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDesktopRunner)
+#include "tst_desktop_runner.moc"
