@@ -8,6 +8,7 @@ namespace {
 
 const QString sessionExpired = QStringLiteral("Session expired, please log in again");
 const QString somethingWentWrong = QStringLiteral("Something went wrong");
+const QString unreadableResponse = QStringLiteral("Unreadable response");
 
 struct ErrorOutcome
 {
@@ -92,11 +93,38 @@ QString transportMessage(ClientFailure::Kind kind)
     case ClientFailure::Kind::ReceiveTimeout: return QStringLiteral("Receive timeout");
     case ClientFailure::Kind::Cancelled: return QStringLiteral("Request was cancelled");
     case ClientFailure::Kind::ConnectionError: return QStringLiteral("Please check your internet connection");
+    case ClientFailure::Kind::AnswerTooLarge: return QStringLiteral("Response too large");
+    case ClientFailure::Kind::UnreadableAnswer: return unreadableResponse;
     case ClientFailure::Kind::BadCertificate:
     case ClientFailure::Kind::BadResponse:
     case ClientFailure::Kind::Other: break;
     }
     return somethingWentWrong;
+}
+
+}  // namespace
+
+namespace {
+
+// A message is shown in a banner, a toast or under a field: one of megabytes from a
+// broken proxy would hold the window up while it is laid out.
+constexpr qsizetype maxMessageLength = 1000;
+
+QString shownLength(QString message)
+{
+    if (message.size() <= maxMessageLength)
+        return message;
+    return message.left(maxMessageLength) + QChar(0x2026);
+}
+
+std::optional<FieldErrors> shownLength(std::optional<FieldErrors> errors)
+{
+    if (errors) {
+        for (FieldMessages& field : *errors)
+            for (QString& message : field.messages)
+                message = shownLength(std::move(message));
+    }
+    return errors;
 }
 
 }  // namespace
@@ -108,9 +136,9 @@ DataException::DataException(int statusCode, QString message)
 
 DataException::DataException(int statusCode, QString message, std::optional<FieldErrors> fieldErrors,
                              std::optional<QString> code)
-    : m_message(std::move(message))
+    : m_message(shownLength(std::move(message)))
     , m_statusCode(statusCode)
-    , m_fieldErrors(std::move(fieldErrors))
+    , m_fieldErrors(shownLength(std::move(fieldErrors)))
     , m_code(std::move(code))
     , m_what(toString().toUtf8())
 {
@@ -155,6 +183,11 @@ DataException DataException::fromCurrentException(const QString& stack)
     {
         return unexpected(QStringLiteral("Unknown error"), stack);
     }
+}
+
+DataException DataException::unreadableAnswer(int statusCode)
+{
+    return DataException(statusCode, unreadableResponse);
 }
 
 std::optional<QString> DataException::fieldError(const QString& field) const

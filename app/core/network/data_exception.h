@@ -36,6 +36,9 @@ public:
     // For a catch (...) block: a DataException unchanged, anything else through
     // unexpected().
     static DataException fromCurrentException(const QString& stack = {});
+    // An answer that cannot be taken in as it is ("Unreadable response"): JSON nested
+    // too deep, or a value that must not be stored.
+    static DataException unreadableAnswer(int statusCode = 0);
 
     const QString& message() const { return m_message; }
     // The HTTP status; 0 when there was no answer.

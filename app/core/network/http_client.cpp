@@ -4,10 +4,14 @@
 #include "network/query_string.h"
 #include "network/transfer_deadline.h"
 
+#include <QFuture>
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 
 #include <optional>
@@ -34,11 +38,22 @@ private:
     QPointer<QNetworkReply> m_reply;
 };
 
+// Bodies larger than this are decoded on a worker thread: reading megabytes of JSON
+// takes long enough to hold up the window.
+constexpr qsizetype decodedInPlaceUpTo = 256 * 1024;
+
 // What the reply's signals told while it ran.
 struct ReplyEvents
 {
     bool certificateRejected = false;
     std::optional<int> refusedRedirectStatus;
+    bool tooLarge = false;
+};
+
+struct DecodedBody
+{
+    ClientFailure::Body body;
+    bool tooDeep = false;
 };
 
 bool isJsonType(const QByteArray& contentType)
@@ -47,15 +62,38 @@ bool isJsonType(const QByteArray& contentType)
     return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
 }
 
-ClientFailure::Body decodeBody(const QByteArray& contentType, const QByteArray& bytes)
+// A JSON answer is decoded, any other stays text (so does JSON that does not parse);
+// an empty body is no body.
+DecodedBody decodeBody(const QByteArray& contentType, const QByteArray& bytes)
 {
     if (bytes.isEmpty())
-        return std::monostate();
+        return {};
     if (isJsonType(contentType)) {
-        if (std::optional<Json> json = parseJson(bytes))
-            return std::move(*json);
+        JsonParseError error = JsonParseError::NoError;
+        if (std::optional<Json> json = parseJson(bytes, &error))
+            return {std::move(*json)};
+        if (error == JsonParseError::TooDeep)
+            return {std::monostate(), true};
     }
-    return QString::fromUtf8(bytes);
+    return {QString::fromUtf8(bytes)};
+}
+
+// Small bodies are decoded at once, larger ones on a worker thread while the window
+// goes on.
+QCoro::Task<DecodedBody> decodeWithoutBlocking(QByteArray contentType, QByteArray bytes)
+{
+    if (bytes.size() <= decodedInPlaceUpTo)
+        co_return decodeBody(contentType, bytes);
+    const auto decoded = std::make_shared<DecodedBody>();
+    const auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> done = promise->future();
+    QThreadPool::globalInstance()->start([promise, decoded, contentType, bytes] {
+        promise->start();
+        *decoded = decodeBody(contentType, bytes);
+        promise->finish();
+    });
+    co_await done;
+    co_return std::move(*decoded);
 }
 
 int effectivePort(const QUrl& url)
@@ -114,15 +152,6 @@ QString transportMessage(const QNetworkReply& reply, const QUrl& url)
     return message;
 }
 
-ApiAnswer readAnswer(QNetworkReply& reply, int status)
-{
-    ApiAnswer answer;
-    answer.statusCode = status;
-    answer.headers = reply.rawHeaderPairs();
-    answer.body = decodeBody(reply.rawHeader("Content-Type"), reply.isOpen() ? reply.readAll() : QByteArray());
-    return answer;
-}
-
 [[noreturn]] void fail(ClientFailure::Kind kind, QString message, std::optional<int> status = std::nullopt,
                        ClientFailure::Body body = std::monostate())
 {
@@ -149,7 +178,7 @@ QNetworkRequest networkRequestFor(const HttpRequest& request, const QUrl& url)
 
 // Certificate errors are noted (never ignored); a redirect is followed only within
 // the origin of the request.
-std::shared_ptr<const ReplyEvents> watchEvents(QNetworkReply* reply, const QUrl& url)
+std::shared_ptr<ReplyEvents> watchEvents(QNetworkReply* reply, const QUrl& url)
 {
     const auto events = std::make_shared<ReplyEvents>();
     QObject::connect(reply, &QNetworkReply::sslErrors, reply, [events](const QList<QSslError>&) {
@@ -164,6 +193,31 @@ std::shared_ptr<const ReplyEvents> watchEvents(QNetworkReply* reply, const QUrl&
         reply->abort();
     });
     return events;
+}
+
+// An answer over the cap is refused as soon as its declared length, or what has
+// arrived of it, tells so.
+void watchSize(QNetworkReply* reply, const std::shared_ptr<ReplyEvents>& events)
+{
+    const auto refuseOver = [events, reply](qint64 bytes) {
+        if (bytes <= HttpClient::maxAnswerBytes || events->tooLarge)
+            return;
+        events->tooLarge = true;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseOver] {
+        bool declared = false;
+        const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&declared);
+        if (declared)
+            refuseOver(length);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, refuseOver] { refuseOver(reply->bytesAvailable()); });
+}
+
+std::optional<int> statusOf(const QNetworkReply& reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt;
 }
 
 }  // namespace
@@ -197,6 +251,12 @@ void HttpClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::mil
     m_receiveTimeout = receive;
 }
 
+void HttpClient::setTotalLimits(std::chrono::milliseconds request, std::chrono::milliseconds upload)
+{
+    m_requestLimit = request;
+    m_uploadLimit = upload;
+}
+
 QNetworkReply* HttpClient::start(const QNetworkRequest& networkRequest, const HttpRequest& request,
                                  QHttpMultiPart* multipart)
 {
@@ -218,8 +278,11 @@ QCoro::Task<ApiAnswer> HttpClient::send(HttpRequest request)
 {
     const auto keepAlive = weak_from_this().lock();
     std::unique_ptr<QHttpMultiPart> multipart;
-    if (const auto* form = std::get_if<FormData>(&request.body); form && request.method != "GET")
+    bool upload = false;
+    if (const auto* form = std::get_if<FormData>(&request.body); form && request.method != "GET") {
         multipart = buildMultipartBody(*form);
+        upload = !form->files.isEmpty();
+    }
 
     const QUrl url = withQuery(request.url, request.query);
     const QNetworkRequest networkRequest = networkRequestFor(request, url);
@@ -227,25 +290,41 @@ QCoro::Task<ApiAnswer> HttpClient::send(HttpRequest request)
     if (multipart)
         multipart.release()->setParent(reply.get());
     QNetworkReply* const running = reply.get();
-    auto* deadline = new TransferDeadline(m_connectTimeout, m_receiveTimeout, running);
+    auto* deadline = new TransferDeadline(m_connectTimeout, m_receiveTimeout, upload ? m_uploadLimit : m_requestLimit,
+                                          running);
     deadline->watch(running);
-    const std::shared_ptr<const ReplyEvents> events = watchEvents(running, url);
+    const std::shared_ptr<ReplyEvents> events = watchEvents(running, url);
+    watchSize(running, events);
 
     co_await running;
 
     if (const std::optional<ClientFailure::Kind> timedOut = deadline->expired())
         fail(*timedOut, transportMessage(*running, url));
+    if (events->tooLarge)
+        fail(ClientFailure::Kind::AnswerTooLarge,
+             QStringLiteral("Answer over %1 bytes refused").arg(maxAnswerBytes), statusOf(*running));
     if (events->refusedRedirectStatus)
         fail(ClientFailure::Kind::BadResponse, QStringLiteral("Redirect to another origin refused"),
              events->refusedRedirectStatus);
     if (events->certificateRejected)
         fail(ClientFailure::Kind::BadCertificate, transportMessage(*running, url));
 
-    const QVariant status = running->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || !answerIsComplete(running->error()))
+    const std::optional<int> status = statusOf(*running);
+    if (!status || !answerIsComplete(running->error()))
         fail(transportKind(running->error(), *deadline), transportMessage(*running, url));
 
-    ApiAnswer answer = readAnswer(*running, status.toInt());
+    ApiAnswer answer;
+    answer.statusCode = *status;
+    answer.headers = running->rawHeaderPairs();
+    // Named, not temporaries in the co_await: GCC 12 releases such temporaries twice.
+    QByteArray contentType = running->rawHeader("Content-Type");
+    QByteArray bytes = running->isOpen() ? running->readAll() : QByteArray();
+    QCoro::Task<DecodedBody> decoding = decodeWithoutBlocking(std::move(contentType), std::move(bytes));
+    DecodedBody decoded = co_await std::move(decoding);
+    if (decoded.tooDeep)
+        fail(ClientFailure::Kind::UnreadableAnswer,
+             QStringLiteral("JSON answer nested deeper than %1 levels").arg(maxJsonDepth), answer.statusCode);
+    answer.body = std::move(decoded.body);
     const bool accepted = answer.statusCode >= 200 && answer.statusCode <= 299;
     if (!accepted && !request.acceptAnyStatus)
         fail(ClientFailure::Kind::BadResponse, QString(), answer.statusCode, std::move(answer.body));

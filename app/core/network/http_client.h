@@ -110,6 +110,11 @@ class HttpClient : public std::enable_shared_from_this<HttpClient>
 public:
     static constexpr std::chrono::milliseconds defaultConnectTimeout{50'000};
     static constexpr std::chrono::milliseconds defaultReceiveTimeout{50'000};
+    static constexpr std::chrono::milliseconds defaultRequestLimit{120'000};
+    static constexpr std::chrono::milliseconds defaultUploadLimit{600'000};
+    // The largest answer body taken in (after decompression); a larger one fails as
+    // AnswerTooLarge as soon as its length is declared or that much has arrived.
+    static constexpr qint64 maxAnswerBytes = 10 * 1024 * 1024;
 
     HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -118,10 +123,16 @@ public:
     // Connect: until the connection carries the request. Receive: the longest
     // silence after that, while the request goes out and the answer comes in.
     void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+    // The whole request, from start to the last byte, however steadily bytes come:
+    // one limit for requests without a file, one for uploads. Running out is a
+    // receive time-out.
+    void setTotalLimits(std::chrono::milliseconds request, std::chrono::milliseconds upload);
 
     // "Accept: application/json" unless the request names its own. Certificate
     // errors are never ignored; redirects are followed only within the origin of
-    // the request, so its headers never reach another host.
+    // the request, so its headers never reach another host. A JSON answer nested
+    // deeper than maxJsonDepth fails as UnreadableAnswer; large bodies are decoded
+    // on a worker thread, so no answer holds up the window.
     QCoro::Task<ApiAnswer> send(HttpRequest request);
 
 private:
@@ -130,6 +141,8 @@ private:
     QNetworkAccessManager m_network;
     std::chrono::milliseconds m_connectTimeout = defaultConnectTimeout;
     std::chrono::milliseconds m_receiveTimeout = defaultReceiveTimeout;
+    std::chrono::milliseconds m_requestLimit = defaultRequestLimit;
+    std::chrono::milliseconds m_uploadLimit = defaultUploadLimit;
 };
 
 inline const Provider<std::shared_ptr<HttpClient>> clientProvider{

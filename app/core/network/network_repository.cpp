@@ -6,10 +6,15 @@
 #include "utils/crash_reporter.h"
 #include "utils/session_store.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
 namespace {
 
 const QString routine = QStringLiteral("NetworkRepository::getRequest");
 constexpr qsizetype recordedPageLength = 500;
+const QString secretMask = QStringLiteral("********");
 
 // Paths whose 401 never means that the session ended under the user: signing out and
 // unregistering the device run while the session is being torn down anyway.
@@ -48,9 +53,51 @@ QString withoutLeadingSpace(const QString& text)
     return text.mid(start);
 }
 
+bool isPasswordField(QStringView name)
+{
+    return name.contains(u"password", Qt::CaseInsensitive);
+}
+
+// What the request sends that no record may hold: the typed passwords and the token.
+QStringList secretsOf(const RequestOptions& options, const std::optional<QString>& token)
+{
+    QStringList secrets;
+    if (options.formData) {
+        for (const auto& [name, value] : options.formData->fields) {
+            if (isPasswordField(name))
+                secrets.append(value);
+        }
+    } else if (options.data && options.data->is_object()) {
+        for (const auto& [name, value] : options.data->items()) {
+            if (value.is_string() && isPasswordField(toQString(name)))
+                secrets.append(toQString(value.get_ref<const std::string&>()));
+        }
+    }
+    if (token)
+        secrets.append(*token);
+    secrets.removeAll(QString());
+    return secrets;
+}
+
+// The text with every secret replaced by the mask: as it was sent, and as a page
+// may echo it (JSON-escaped, HTML-escaped, percent-encoded).
+QString masked(QString text, const QStringList& secrets)
+{
+    for (const QString& secret : secrets) {
+        const QByteArray quoted = toJsonBytes(Json(toStdString(secret)));
+        QStringList forms{secret, QString::fromUtf8(quoted.mid(1, quoted.size() - 2)), secret.toHtmlEscaped(),
+                          QString::fromLatin1(QUrl::toPercentEncoding(secret))};
+        forms.removeDuplicates();
+        for (const QString& form : std::as_const(forms))
+            text.replace(form, secretMask);
+    }
+    return text;
+}
+
 // Throws when an accepted answer is a web page (a proxy's or the server's error page
-// served with status 200) instead of the interface's JSON.
-void rejectHtmlPage(const ApiAnswer& answer, const QString& path)
+// served with status 200) instead of the interface's JSON. The page is recorded
+// without the request's secrets: a proxy page may echo the form.
+void rejectHtmlPage(const ApiAnswer& answer, const QString& path, const QStringList& secrets)
 {
     const QByteArray contentType = answer.header("content-type");
     const QString* text = std::get_if<QString>(&answer.body);
@@ -59,12 +106,19 @@ void rejectHtmlPage(const ApiAnswer& answer, const QString& path)
         || body.startsWith(QLatin1String("<html"));
     if (!isPage)
         return;
+    const QString page = masked(body, secrets);
     CrashReporter::recordError(QStringLiteral("HTML response from ") + path, routine,
-                               body.size() > recordedPageLength ? body.left(recordedPageLength) : body);
+                               page.size() > recordedPageLength ? page.left(recordedPageLength) : page);
     throw DataException(answer.statusCode != 0 ? answer.statusCode : 500, QStringLiteral("Internal server error"));
 }
 
 }  // namespace
+
+bool isWellFormedToken(QStringView token)
+{
+    return !token.isEmpty()
+        && std::all_of(token.begin(), token.end(), [](QChar c) { return c.unicode() >= 0x21 && c.unicode() <= 0x7E; });
+}
 
 QString urlSuffixName(UrlSuffix suffix)
 {
@@ -103,14 +157,15 @@ QCoro::Task<ApiAnswer> NetworkRepository::getRequest(QString path, UrlSuffix suf
 
     if (options.optionalAuthorization) {
         const std::optional<QString> token = co_await session->getAccessToken();
-        if (token && !token->isEmpty())
+        if (token && isWellFormedToken(*token))
             tokenInUse = token;
     } else if (authRequired) {
         const std::optional<QString> token = co_await session->getAccessToken();
-        if (!token || token->isEmpty())
+        if (!token || !isWellFormedToken(*token))
             throw DataException(401, QStringLiteral("Session expired, please log in again"));
         tokenInUse = token;
     }
+    const QStringList secrets = secretsOf(options, tokenInUse);
     if (tokenInUse)
         request.headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + tokenInUse->toUtf8()});
     if (!options.formData)
@@ -143,7 +198,7 @@ QCoro::Task<ApiAnswer> NetworkRepository::getRequest(QString path, UrlSuffix suf
         }
         throw DataException::fromClientError(failure);
     }
-    rejectHtmlPage(answer, path);
+    rejectHtmlPage(answer, path, secrets);
     answer.pictureOrigin = pictureOrigin;
     co_return answer;
 }

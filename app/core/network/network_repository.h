@@ -29,6 +29,11 @@ class ServerAddress;
 class SessionEvents;
 class SessionStore;
 
+// Whether a token can go into the "Authorization" header as it is: one or more
+// visible ASCII characters, so it can neither end that header nor add another.
+// Tokens are checked before they are stored and again before they are sent.
+bool isWellFormedToken(QStringView token);
+
 class NetworkRepository
 {
 public:
@@ -37,7 +42,8 @@ public:
 
     // path is relative to the current base address ("auth/login") or a full address.
     // Throws DataException for every failure of the request; a failure to read the
-    // token store passes through as it is.
+    // token store passes through as it is. A stored token that is not well formed
+    // counts as none.
     QCoro::Task<ApiAnswer> getRequest(QString path, UrlSuffix suffix, bool authRequired, RequestOptions options = {});
 
 private:

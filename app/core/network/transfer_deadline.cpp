@@ -3,11 +3,15 @@
 #include <QNetworkReply>
 
 TransferDeadline::TransferDeadline(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout,
-                                   QObject* parent)
-    : QObject(parent), m_connectTimeout(connectTimeout), m_receiveTimeout(receiveTimeout)
+                                   std::chrono::milliseconds totalLimit, QObject* parent)
+    : QObject(parent), m_connectTimeout(connectTimeout), m_receiveTimeout(receiveTimeout), m_totalLimit(totalLimit)
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &TransferDeadline::expire);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        expire(m_connected ? ClientFailure::Kind::ReceiveTimeout : ClientFailure::Kind::ConnectionTimeout);
+    });
+    m_totalTimer.setSingleShot(true);
+    connect(&m_totalTimer, &QTimer::timeout, this, [this] { expire(ClientFailure::Kind::ReceiveTimeout); });
 }
 
 void TransferDeadline::start()
@@ -15,6 +19,8 @@ void TransferDeadline::start()
     m_connected = false;
     m_expired.reset();
     m_timer.start(m_connectTimeout);
+    if (m_totalLimit > std::chrono::milliseconds::zero())
+        m_totalTimer.start(m_totalLimit);
 }
 
 void TransferDeadline::connecting()
@@ -42,11 +48,15 @@ void TransferDeadline::progressed()
 void TransferDeadline::stop()
 {
     m_timer.stop();
+    m_totalTimer.stop();
 }
 
-void TransferDeadline::expire()
+void TransferDeadline::expire(ClientFailure::Kind kind)
 {
-    m_expired = m_connected ? ClientFailure::Kind::ReceiveTimeout : ClientFailure::Kind::ConnectionTimeout;
+    if (m_expired)
+        return;
+    stop();
+    m_expired = kind;
     Q_EMIT timedOut();
 }
 

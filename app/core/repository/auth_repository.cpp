@@ -81,6 +81,10 @@ QCoro::Task<LoginResponse> AuthRepository::apiLogin(LoginRequestModel request)
 
 QCoro::Task<void> AuthRepository::persistSession(QString token, std::optional<User> user)
 {
+    // A token that could not be sent back as it is (a line break would add headers to
+    // every later request) is refused before anything is stored.
+    if (!isWellFormedToken(token))
+        throw DataException::unreadableAnswer();
     const auto session = m_session;
     co_await session->setAccessToken(std::move(token));
     if (user)

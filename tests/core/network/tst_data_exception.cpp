@@ -49,6 +49,8 @@ private Q_SLOTS:
         QTest::newRow("cancelled") << ClientFailure::Kind::Cancelled << QStringLiteral("Request was cancelled");
         QTest::newRow("connection error") << ClientFailure::Kind::ConnectionError
                                           << QStringLiteral("Please check your internet connection");
+        QTest::newRow("answer too large") << ClientFailure::Kind::AnswerTooLarge << QStringLiteral("Response too large");
+        QTest::newRow("unreadable answer") << ClientFailure::Kind::UnreadableAnswer << QStringLiteral("Unreadable response");
         QTest::newRow("other") << ClientFailure::Kind::Other << QStringLiteral("Something went wrong");
     }
     void transportFailures()
@@ -199,6 +201,24 @@ private Q_SLOTS:
         QCOMPARE(error.fieldError(QStringLiteral("mid")), std::nullopt);
         QCOMPARE(error.fieldError(QStringLiteral("missing")), std::nullopt);
         QCOMPARE(DataException(400, QStringLiteral("x")).fieldError(QStringLiteral("zeta")), std::nullopt);
+    }
+
+    // A message of megabytes (a broken proxy) is cut before anything lays it out.
+    void hugeMessagesAreCut()
+    {
+        const std::string huge(3 * 1024 * 1024, 'x');
+        const Json refused{{"message", huge}};
+        const DataException refusal =
+            DataException::fromClientError(badResponse(400, QByteArray::fromStdString(refused.dump())));
+        QCOMPARE(refusal.message().size(), 1001);
+        QVERIFY(refusal.message().endsWith(QChar(0x2026)));
+
+        const Json invalid{{"errors", {{"email", Json::array({huge, "short"})}}}};
+        const DataException error =
+            DataException::fromClientError(badResponse(422, QByteArray::fromStdString(invalid.dump())));
+        QCOMPARE(error.fieldError(QStringLiteral("email"))->size(), 1001);
+        QCOMPARE(error.fieldErrors()->first().messages.last(), QStringLiteral("short"));
+        QCOMPARE(DataException(500, QString(1000, QLatin1Char('y'))).message().size(), 1000);
     }
 
     void isEmailNotVerified_data()

@@ -483,6 +483,22 @@ private Q_SLOTS:
         QVERIFY(!deadline.expired());
     }
 
+    void totalLimitEndsSteadyProgressAsReceiveTimeout()
+    {
+        TransferDeadline deadline(5s, 150ms, 400ms);
+        QSignalSpy timedOut(&deadline, &TransferDeadline::timedOut);
+        deadline.start();
+        deadline.connected();
+        QElapsedTimer clock;
+        clock.start();
+        while (timedOut.isEmpty() && clock.elapsed() < 5000) {
+            QTest::qWait(50);
+            deadline.progressed();
+        }
+        QCOMPARE(timedOut.count(), 1);
+        QCOMPARE(deadline.expired(), std::optional(ClientFailure::Kind::ReceiveTimeout));
+    }
+
     void newConnectionAttemptRestartsTheConnectLimit()
     {
         // Waiting for a free connection is not connecting.

@@ -33,19 +33,48 @@ bool answerCarriesBody(const QString& method, int status)
     return method != QLatin1String("HEAD") && status != 204 && status != 304 && !(status >= 100 && status < 200);
 }
 
-QByteArray encodeResponse(const FakeReply& reply, const QString& method, bool keepAlive)
+// The status line and headers of an answer whose body (as framed) follows.
+QByteArray encodeHead(const FakeReply& reply, bool keepAlive, qint64 bodySize)
 {
-    const QByteArray body = answerCarriesBody(method, reply.status) ? reply.body : QByteArray();
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto& [name, value] : reply.headers) {
-        if (name.compare("Content-Length", Qt::CaseInsensitive) != 0 && name.compare("Connection", Qt::CaseInsensitive) != 0)
+        if (name.compare("Content-Length", Qt::CaseInsensitive) != 0 && name.compare("Connection", Qt::CaseInsensitive) != 0
+            && name.compare("Transfer-Encoding", Qt::CaseInsensitive) != 0)
             bytes += name + ": " + value + "\r\n";
     }
-    bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (reply.framing == FakeReply::Framing::Chunked)
+        bytes += "Transfer-Encoding: chunked\r\n";
+    else
+        bytes += "Content-Length: " + QByteArray::number(reply.declaredLength.value_or(bodySize)) + "\r\n";
     bytes += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     bytes += "\r\n";
-    bytes += body;
     return bytes;
+}
+
+// The body as it goes on the wire: as it is, or in chunks of 64 KiB and a last empty one.
+QByteArray encodeBody(const FakeReply& reply, const QByteArray& body)
+{
+    if (reply.framing != FakeReply::Framing::Chunked)
+        return body;
+    constexpr qsizetype chunkSize = 64 * 1024;
+    QByteArray bytes;
+    for (qsizetype at = 0; at < body.size(); at += chunkSize) {
+        const QByteArray chunk = body.mid(at, chunkSize);
+        bytes += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return bytes + "0\r\n\r\n";
+}
+
+struct EncodedAnswer
+{
+    QByteArray head;
+    QByteArray body;
+};
+
+EncodedAnswer encodeResponse(const FakeReply& reply, const QString& method, bool keepAlive)
+{
+    const QByteArray body = answerCarriesBody(method, reply.status) ? reply.body : QByteArray();
+    return {encodeHead(reply, keepAlive, body.size()), encodeBody(reply, body)};
 }
 
 } // namespace
@@ -61,6 +90,7 @@ public:
         m_socket->setParent(this);
         m_answerTimer.setSingleShot(true);
         connect(&m_answerTimer, &QTimer::timeout, this, &FakeConnection::sendPendingAnswer);
+        connect(&m_trickleTimer, &QTimer::timeout, this, &FakeConnection::trickleNextByte);
         connect(m_socket, &QTcpSocket::readyRead, this, &FakeConnection::readAvailable);
         connect(m_socket, &QTcpSocket::disconnected, this, &FakeConnection::drop);
         readAvailable();
@@ -72,6 +102,7 @@ public:
     void shutDown()
     {
         m_answerTimer.stop();
+        m_trickleTimer.stop();
         m_socket->disconnect(this);
         m_socket->abort();
     }
@@ -80,6 +111,7 @@ private:
     void drop()
     {
         m_answerTimer.stop();
+        m_trickleTimer.stop();
         m_busy = true;
         deleteLater();
     }
@@ -93,7 +125,8 @@ private:
             if (read.state == HttpReadResult::State::Malformed) {
                 m_buffer.clear();
                 m_busy = true;
-                write(encodeResponse(FakeReply::json(400, {{"message", "malformed request"}}), QString(), false), false);
+                const EncodedAnswer refusal = encodeResponse(FakeReply::json(400, {{"message", "malformed request"}}), QString(), false);
+                write(refusal.head + refusal.body, false);
                 return;
             }
             if (read.state == HttpReadResult::State::NeedMore) {
@@ -131,6 +164,7 @@ private:
         const bool closeAfter = !keepAlive || headerValue(reply.headers, "Connection").toLower().contains("close");
         m_pendingAnswer = encodeResponse(reply, request.method, !closeAfter);
         m_closeAfterAnswer = closeAfter;
+        m_byteIntervalMs = reply.byteIntervalMs;
         if (reply.delayMs > 0)
             m_answerTimer.start(reply.delayMs);
         else
@@ -139,7 +173,31 @@ private:
 
     void sendPendingAnswer()
     {
-        write(std::exchange(m_pendingAnswer, {}), !m_closeAfterAnswer);
+        if (m_byteIntervalMs > 0 && !m_pendingAnswer.body.isEmpty()) {
+            m_socket->write(std::exchange(m_pendingAnswer.head, {}));
+            m_trickleTimer.start(m_byteIntervalMs);
+            return;
+        }
+        const EncodedAnswer answer = std::exchange(m_pendingAnswer, {});
+        finishAnswer(answer.head + answer.body);
+    }
+
+    void trickleNextByte()
+    {
+        QByteArray& rest = m_pendingAnswer.body;
+        const QByteArray next = rest.left(1);
+        rest.remove(0, 1);
+        if (!rest.isEmpty()) {
+            m_socket->write(next);
+            return;
+        }
+        m_trickleTimer.stop();
+        finishAnswer(next);
+    }
+
+    void finishAnswer(const QByteArray& lastBytes)
+    {
+        write(lastBytes, !m_closeAfterAnswer);
         if (!m_closeAfterAnswer) {
             m_busy = false;
             // Requests that arrived while this one was answered wait in the buffer.
@@ -158,8 +216,10 @@ private:
     QTcpSocket* m_socket;
     int m_id;
     QTimer m_answerTimer;
+    QTimer m_trickleTimer;
     QByteArray m_buffer;
-    QByteArray m_pendingAnswer;
+    EncodedAnswer m_pendingAnswer;
+    int m_byteIntervalMs = 0;
     bool m_closeAfterAnswer = false;
     bool m_busy = false;
     bool m_continueSent = false;
@@ -182,6 +242,24 @@ FakeReply FakeReply::text(int status, const QByteArray& body, const QByteArray& 
 FakeReply FakeReply::html(int status, const QByteArray& body)
 {
     return text(status, body, QByteArrayLiteral("text/html; charset=utf-8"));
+}
+
+FakeReply& FakeReply::chunked()
+{
+    framing = Framing::Chunked;
+    return *this;
+}
+
+FakeReply& FakeReply::declaringLength(qint64 bytes)
+{
+    declaredLength = bytes;
+    return *this;
+}
+
+FakeReply& FakeReply::trickling(int intervalMs)
+{
+    byteIntervalMs = intervalMs;
+    return *this;
 }
 
 FakeReply FakeReply::neverAnswer()

@@ -11,6 +11,7 @@
 #include <QQueue>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class QTcpServer;
 
@@ -26,11 +27,21 @@ struct FakeReply
         CloseWithoutAnswer,
     };
 
+    // How the end of the body is told: by Content-Length, or by chunks and no length.
+    enum class Framing
+    {
+        ContentLength,
+        Chunked,
+    };
+
     int status = 200;
-    HeaderList headers;    // sent in this order; Content-Length is always the fake's own
+    HeaderList headers;    // sent in this order; Content-Length and Transfer-Encoding are the fake's own
     QByteArray body;
     int delayMs = 0;
     Delivery delivery = Delivery::Answer;
+    Framing framing = Framing::ContentLength;
+    std::optional<qint64> declaredLength;  // a Content-Length other than the body's (a lying server)
+    int byteIntervalMs = 0;                // > 0: the body goes out a byte at a time, this far apart
 
     static FakeReply json(int status, const Json& body);
     static FakeReply text(int status, const QByteArray& body,
@@ -41,6 +52,9 @@ struct FakeReply
 
     FakeReply& withHeader(const QByteArray& name, const QByteArray& value);
     FakeReply& withDelay(int milliseconds);
+    FakeReply& chunked();
+    FakeReply& declaringLength(qint64 bytes);
+    FakeReply& trickling(int intervalMs);
 };
 
 class FakeService : public QObject

@@ -62,8 +62,8 @@ QCoro::Task<void> capture(QCoro::Task<T> task, Outcome& outcome)
 }
 
 // A task without its result. A table row's plain lambda makes the call and builds its
-// arguments outside any coroutine: GCC 12 destroys a braced temporary twice when it
-// stands in a co_await expression.
+// arguments outside any coroutine, where a braced temporary is safe from the compiler
+// fault the build section of the architecture describes.
 template <class T>
 QCoro::Task<void> finished(QCoro::Task<T> task)
 {

@@ -7,6 +7,7 @@
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/settings_preference_store.h"
+#include "providers/sign_in_state.h"
 #include "support/fake_platform_services.h"
 #include "support/network_helpers.h"
 #include "toolkit/navigator.h"
@@ -77,8 +78,9 @@ QString typeOf(const auto& service)
     return QStringLiteral("another");
 }
 
-// Watches the window: records it when it is shown and, a turn later, closes it the
-// way the window system does when the user closes it.
+// Watches the window: records it when it is shown and, once start-up has ended, closes
+// it the way the window system does when the user closes it. Closing earlier would end
+// the program with the start-up's waits still pending, which no run of a test should leave.
 class WindowWatcher : public QObject
 {
 public:
@@ -86,6 +88,10 @@ public:
         : QObject(&application.window()), m_application(application), m_run(run)
     {
         application.window().installEventFilter(this);
+        m_started = application.container().listen(appStartedProvider, this, [this](const bool*, const bool& started) {
+            if (started)
+                QTimer::singleShot(0, this, [this] { settleAndClose(); });
+        });
     }
 
     bool eventFilter(QObject*, QEvent* event) override
@@ -98,22 +104,25 @@ public:
         m_run.exposedAtShow = window.windowHandle() && window.windowHandle()->isExposed();
         if (QWidget* page = m_application.navigator().currentPage())
             m_run.pageAtShow = QRect(page->mapTo(&window, QPoint(0, 0)), page->size());
-        QTimer::singleShot(0, this, [this] {
-            QWidget& window = m_application.window();
-            m_run.settledOrigin = window.frameGeometry().topLeft();
-            m_run.settledSize = window.size();
-            m_run.title = window.windowTitle();
-            m_run.pixelRatio = window.devicePixelRatioF();
-            m_run.platform = QGuiApplication::platformName();
-            m_run.styleSheet = qApp->styleSheet();
-            window.windowHandle()->close();
-        });
         return false;
     }
 
 private:
+    void settleAndClose()
+    {
+        QWidget& window = m_application.window();
+        m_run.settledOrigin = window.frameGeometry().topLeft();
+        m_run.settledSize = window.size();
+        m_run.title = window.windowTitle();
+        m_run.pixelRatio = window.devicePixelRatioF();
+        m_run.platform = QGuiApplication::platformName();
+        m_run.styleSheet = qApp->styleSheet();
+        window.windowHandle()->close();
+    }
+
     ZarvoApplication& m_application;
     ProgramRun& m_run;
+    Subscription m_started;
 };
 
 // Runs the program with the application's own start, over in-memory platform services

@@ -1,0 +1,305 @@
+// Answers that a broken proxy or a hostile network can send, through the real request
+// routine (and the sign-in and configuration readers behind it) against the fake
+// service: nested too deep, too wide, too large, too slow, a token that would add
+// headers, and a page that echoes the typed password.
+#include "network/data_exception.h"
+#include "env/server_address.h"
+#include "network/network_repository.h"
+#include "repository/app_config_repository.h"
+#include "repository/auth_repository.h"
+#include "support/app_config_answers.h"
+#include "support/crash_recorder.h"
+#include "support/service_fixture.h"
+#include "support/session_fixture.h"
+#include "support/test_helpers.h"
+#include "utils/session_store.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString unreadable = QStringLiteral("Unreadable response");
+const QString tooLarge = QStringLiteral("Response too large");
+
+// 80,000 lists inside one another: as text, since the value itself could not even
+// be written out by the test.
+QByteArray deepList()
+{
+    constexpr int depth = 80000;
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
+FakeReply jsonText(int status, const QByteArray& body)
+{
+    return FakeReply::text(status, body, QByteArrayLiteral("application/json"));
+}
+
+LoginRequestModel sara()
+{
+    return {QStringLiteral("sara@example.com"), QStringLiteral("secret-1")};
+}
+
+}  // namespace
+
+class TestHostileAnswers : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ServiceFixture> m_fixture;
+    FakeService* m_fake = nullptr;
+    ProviderContainer* m_container = nullptr;
+    std::unique_ptr<CrashRecorder> m_crashes;
+
+    NetworkRepository& network() { return *m_container->read(networkRepositoryProvider); }
+    HttpClient& client() { return *m_container->read(clientProvider); }
+    SessionStore& session() { return *m_container->read(sessionStoreProvider); }
+
+    // What a request or a sign-in that must fail threw.
+    template <class T>
+    DataException failureOf(QCoro::Task<T> task)
+    {
+        try {
+            runTask(std::move(task));
+        } catch (const DataException& error) {
+            return error;
+        }
+        qFatal("the call did not fail");
+    }
+
+    DataException signInFailure() { return failureOf(m_container->read(authRepository)->apiLogin(sara())); }
+
+    bool nothingStored()
+    {
+        return !storedToken(m_fixture->services) && !runTask(session().getUserData()) && !runTask(session().getIsLoggedIn());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<ServiceFixture>();
+        m_fake = &m_fixture->fake;
+        m_container = &m_fixture->container;
+        m_crashes = std::make_unique<CrashRecorder>();
+    }
+
+    void cleanup()
+    {
+        m_crashes.reset();
+        m_fixture.reset();
+    }
+
+    void deepErrorAnswerFailsAsUnreadable()
+    {
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("items"), jsonText(422, "{\"message\":" + deepList() + "}"));
+
+        const DataException error = failureOf(network().getRequest(QStringLiteral("items"), UrlSuffix::Post, false));
+        QCOMPARE(error.statusCode(), 422);
+        QCOMPARE(error.message(), unreadable);
+        QCOMPARE(m_crashes->errors().size(), 1);
+        QVERIFY(m_crashes->errors().constFirst().error.contains(QLatin1String("unreadableAnswer")));
+    }
+
+    void deepSignInAnswerStoresNothing_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("nested name")
+            << R"({"success": true, "data": {"token": "t-1", "user": {"id": 5, "name": )" + deepList() + "}}}";
+        QTest::newRow("nested token") << R"({"success": true, "data": {"token": )" + deepList() + "}}";
+    }
+    void deepSignInAnswerStoresNothing()
+    {
+        QFETCH(QByteArray, answer);
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"), jsonText(200, answer));
+
+        const DataException error = signInFailure();
+        QCOMPARE(error.statusCode(), 200);
+        QCOMPARE(error.message(), unreadable);
+        QVERIFY(nothingStored());
+    }
+
+    void deepConfigurationValuesAreAnInvalidResponse()
+    {
+        const auto repository = std::make_shared<AppConfigRepository>(m_fake->url(QStringLiteral("configs")).toString(),
+                                                                      m_container->read(clientProvider),
+                                                                      std::make_shared<ServerAddress>(), testIdentity);
+        const QByteArray data = R"({"values": )" + deepList() + R"(, "issued_at": 1699999999, "ttl_seconds": 60})";
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("configs"),
+                      jsonText(200, R"({"success": true, "data": )" + data + "}"));
+
+        const AppConfigOutcome outcome = runTask(repository->loadAndApply(true));
+        const auto* failed = std::get_if<AppConfigUnavailable>(&outcome);
+        QVERIFY(failed);
+        QCOMPARE(failed->failure, AppConfigFailure::InvalidResponse);
+    }
+
+    void manyFieldErrorsKeepTheServicesOrder()
+    {
+        // Large enough to be decoded off the window's thread.
+        constexpr int fields = 20000;
+        QByteArray errors;
+        for (int i = fields; i > 0; --i)
+            errors += "\"field_" + QByteArray::number(i) + "\":[\"message " + QByteArray::number(i) + "\"]"
+                + (i > 1 ? "," : "");
+        const QByteArray body = R"({"message": "Invalid", "errors": {)" + errors + "}}";
+        QVERIFY(body.size() > 256 * 1024);
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("items"), jsonText(422, body));
+
+        const DataException error = failureOf(network().getRequest(QStringLiteral("items"), UrlSuffix::Post, false));
+        QCOMPARE(error.message(), QStringLiteral("Validation errors occurred."));
+        QVERIFY(error.fieldErrors().has_value());
+        const FieldErrors& received = *error.fieldErrors();
+        QCOMPARE(received.size(), fields);
+        for (int i = 0; i < fields; ++i) {
+            const int number = fields - i;
+            const FieldMessages expected{QStringLiteral("field_%1").arg(number), {QStringLiteral("message %1").arg(number)}};
+            if (received.at(i) != expected)
+                QFAIL(qPrintable(QStringLiteral("field %1 is %2").arg(i).arg(received.at(i).field)));
+        }
+    }
+
+    void largeAnswerUnderTheCapIsRead()
+    {
+        // A list answer of about 1 MiB, decoded off the window's thread.
+        Json items = Json::array();
+        for (int i = 0; i < 20000; ++i)
+            items.push_back({{"id", i}, {"title", "The Book of Rivers"}, {"author", "Amina Qureshi"}});
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"), FakeReply::json(200, {{"data", items}}).chunked());
+
+        const ApiAnswer answer = runTask(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
+        QCOMPARE(answer.json().at("data").size(), std::size_t(20000));
+        QCOMPARE(answer.json().at("data").at(19999).at("id"), 19999);
+    }
+
+    void answersOverTheCapAreRefused_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QByteArray overCap(HttpClient::maxAnswerBytes + 1024, ' ');
+        overCap[0] = '[';
+        overCap[overCap.size() - 1] = ']';
+        // The length alone gives it away: the few bytes sent never complete it.
+        QTest::newRow("declared length") << jsonText(200, "[]").declaringLength(HttpClient::maxAnswerBytes + 1);
+        QTest::newRow("chunked, no length") << jsonText(200, overCap).chunked();
+    }
+    void answersOverTheCapAreRefused()
+    {
+        QFETCH(FakeReply, reply);
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"), reply);
+
+        const DataException error = failureOf(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
+        QCOMPARE(error.statusCode(), 200);
+        QCOMPARE(error.message(), tooLarge);
+    }
+
+    void tricklingAnswerEndsAtTheTotalLimit_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("request without a file") << false;
+        QTest::newRow("upload") << true;
+    }
+    void tricklingAnswerEndsAtTheTotalLimit()
+    {
+        QFETCH(bool, upload);
+        // A byte every 20 ms never leaves the receive limit silent; the answer takes
+        // about 1.2 s, past the request limit and within the upload limit.
+        client().setTotalLimits(300ms, 10s);
+        const Json body{{"ok", true}, {"padding", std::string(40, 'x')}};
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("covers"), FakeReply::json(200, body).trickling(20));
+        QTemporaryDir directory;
+        const QString cover = directory.filePath(QStringLiteral("cover.png"));
+        QFile file(cover);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("png") == 3);
+        file.close();
+        RequestOptions options;
+        options.formData = FormData{{{QStringLiteral("title"), QStringLiteral("Raja Gidh")}}, {}};
+        if (upload)
+            options.formData->files = {{QStringLiteral("cover"), cover}};
+
+        auto request = network().getRequest(QStringLiteral("covers"), UrlSuffix::Post, false, std::move(options));
+        if (upload) {
+            QCOMPARE(runTask(std::move(request)).json().at("ok"), true);
+            return;
+        }
+        const DataException error = failureOf(std::move(request));
+        QCOMPARE(error.statusCode(), 0);
+        QCOMPARE(error.message(), QStringLiteral("Receive timeout"));
+    }
+
+    void tokenThatWouldAddHeadersIsNeverStored_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("line break and header") << QStringLiteral("T-4\r\nX-Injected: yes");
+        QTest::newRow("line feed only") << QStringLiteral("T-4\nX-Injected: yes");
+        QTest::newRow("blank") << QStringLiteral("T 4");
+        QTest::newRow("not ASCII") << QStringLiteral("T-٤");
+        QTest::newRow("control character") << QStringLiteral("T-4\x7f");
+    }
+    void tokenThatWouldAddHeadersIsNeverStored()
+    {
+        QFETCH(QString, token);
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"),
+                      FakeReply::json(200, {{"success", true}, {"data", {{"token", toStdString(token)}, {"user", {{"id", 5}}}}}}));
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(200, {{"success", true}}));
+
+        const DataException error = signInFailure();
+        QCOMPARE(error.message(), unreadable);
+        QVERIFY(nothingStored());
+
+        RequestOptions optional;
+        optional.optionalAuthorization = true;
+        runTask(network().getRequest(QStringLiteral("me"), UrlSuffix::Get, false, optional));
+        QVERIFY(!m_fake->lastRequest().hasHeader("X-Injected"));
+        QVERIFY(!m_fake->lastRequest().hasHeader("Authorization"));
+    }
+
+    void storedTokenThatWouldAddHeadersIsNeverSent()
+    {
+        runTask(session().setAccessToken(QStringLiteral("T-4\r\nX-Injected: yes")));
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(200, {{"success", true}}));
+
+        const DataException required = failureOf(network().getRequest(QStringLiteral("me"), UrlSuffix::Get, true));
+        QCOMPARE(required.statusCode(), 401);
+        QCOMPARE(required.message(), QStringLiteral("Session expired, please log in again"));
+        QCOMPARE(m_fake->requestCount(), 0);
+
+        RequestOptions optional;
+        optional.optionalAuthorization = true;
+        runTask(network().getRequest(QStringLiteral("me"), UrlSuffix::Get, false, optional));
+        QCOMPARE(m_fake->requestCount(), 1);
+        QVERIFY(!m_fake->lastRequest().hasHeader("X-Injected"));
+        QVERIFY(!m_fake->lastRequest().hasHeader("Authorization"));
+    }
+
+    void pageEchoingTheFormIsRecordedWithoutItsSecrets()
+    {
+        storeSignedInSession(*m_container, QStringLiteral("tok-abc.123"));
+        const QString typed = QStringLiteral("n3w&p@ss \"q\"");
+        // The new password starts just before the record's cut at 500 characters.
+        const QString page = QStringLiteral("<html><body><p>old p@ss-1</p><p>%1</p><p>%2</p><p>%3</p><p>Bearer tok-abc.123</p>"
+                                            "<p>Sara Khan</p>")
+                                 .arg(typed.toHtmlEscaped(), QString::fromLatin1(QUrl::toPercentEncoding(typed)),
+                                      QStringLiteral("n3w&p@ss \\\"q\\\""));
+        const QString padded = page + QString(495 - page.size(), QLatin1Char('.')) + typed + QString(600, QLatin1Char('.'))
+            + QStringLiteral("</body></html>");
+        m_fake->reply(QStringLiteral("PUT"), QStringLiteral("me/password"), FakeReply::html(200, padded.toUtf8()));
+        RequestOptions options;
+        options.data = Json{{"current_password", "old p@ss-1"}, {"password", toStdString(typed)},
+                            {"password_confirmation", toStdString(typed)}, {"name", "Sara Khan"}};
+
+        const DataException error = failureOf(network().getRequest(QStringLiteral("me/password"), UrlSuffix::Put, true, options));
+        QCOMPARE(error.message(), QStringLiteral("Internal server error"));
+        QCOMPARE(m_crashes->errors().size(), 1);
+        const QString record = m_crashes->errors().constFirst().reason.value_or(QString());
+        QCOMPARE(record.size(), 500);
+        for (const QString& secret : {QStringLiteral("old p@ss"), QStringLiteral("n3w"), QStringLiteral("p%40ss"),
+                                     QStringLiteral("tok-abc")})
+            QVERIFY2(!record.contains(secret), qPrintable(record));
+        QVERIFY(record.contains(QLatin1String("<p>Sara Khan</p>")));
+        QVERIFY(record.contains(QLatin1String("<p>Bearer ********</p>")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostileAnswers)
+#include "tst_hostile_answers.moc"
