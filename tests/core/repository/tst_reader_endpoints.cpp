@@ -333,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(!fixture->fake.lastRequest().hasHeader("Authorization"));
 
         fixture->fake.clear();
-        const auto expectUnsent = [this](auto task) {
+        const auto expectUnsent = [](auto task) {
             try {
                 runTask(std::move(task));
                 QFAIL("a call that needs the token must fail without one");
