@@ -4,7 +4,7 @@
 // from memory by the near-end rule. Each frame (the wheel step, any page it brings,
 // and the repaint) is timed; the median, 99th percentile and maximum are printed,
 // with the widgets under the view and the resident memory at 100, 1,000 and 10,000
-// rows. Run: build/bench/bench/bench_paged_list [--thin-bar]
+// rows. Run: build/bench/bench/bench_paged_list
 #include "l10n/app_localizations.h"
 #include "providers/paged_list_controller.h"
 #include "sample_book_delegate.h"
@@ -148,8 +148,8 @@ int main(int argc, char* argv[])
         BookCover::paint(painter, QRectF(4, 4, 52, 78), Book{.coverUrl = covers.address(cover)}, *loader, nullptr);
     }
 
-    const qint64 lastPage = totalRows / pageSize;
-    auto* controller = new PagedListController<Book>([&covers, lastPage](qint64 page) -> QCoro::Task<PageResult<Book>> {
+    constexpr qint64 lastPage = totalRows / pageSize;
+    auto* controller = new PagedListController<Book>([&covers](qint64 page) -> QCoro::Task<PageResult<Book>> {
         co_return PageResult<Book>{booksFrom((page - 1) * pageSize, covers), lastPage, totalRows};
     });
     QWidget window;
@@ -158,14 +158,6 @@ int main(int argc, char* argv[])
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
-    // --thin-bar: a thin scroll bar in plain colours, as the theme draws it, in place of
-    // the stock one (whose gradients Qt fills on its worker threads).
-    if (QApplication::arguments().contains(QStringLiteral("--thin-bar")))
-        view->verticalScrollBar()->setStyleSheet(QStringLiteral(
-            "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
-            "QScrollBar::handle:vertical { background: #C9C1B2; border-radius: 4px; min-height: 40px; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     window.resize(1280, 800);
     window.show();
     spawn(controller->reset());

@@ -1,6 +1,7 @@
 #include "sample_book_delegate.h"
 
 #include "l10n/app_localizations.h"
+#include "theme/app_fonts.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "widgets/app_label.h"
@@ -34,11 +35,15 @@ void SampleBookDelegate::paintRecord(QPainter* painter, const QStyleOptionViewIt
     const int textWidth = row.width() - 76;
     // Title, author and badge one under the other: Urdu lines are taller.
     const auto drawText = [&](const QString& text, const TextStyle& style, int top) {
+        const int height = int(std::ceil(AppFonts::editorLineHeight(style.font)));
+        const QRect box = mirroredRect(option, QRect(textLeft, top, textWidth, height));
+        if (!exposes(painter, box))
+            return top + height;
         TextBlock block(text, style, {.wrap = false, .direction = option.direction});
         block.layout(textWidth);
         // The block aligns its lines within the width for its direction.
-        block.draw(*painter, mirroredRect(option, QRect(textLeft, top, textWidth, 1)).topLeft());
-        return top + int(std::ceil(block.size().height()));
+        block.draw(*painter, box.topLeft());
+        return top + height;
     };
     int top = drawText(book.title.value_or(QString()),
                        appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), row.top() + 8);

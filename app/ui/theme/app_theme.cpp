@@ -4,9 +4,11 @@
 #include "theme/app_fonts.h"
 #include "theme/screen_util.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
@@ -104,6 +106,7 @@ const ThemeData& darkThemeData()
 namespace {
 
 constexpr int scrollThumbMinLength = 36;
+constexpr const char* besideContentProperty = "zarvoScrollBarBeside";
 
 // Where each part of a thin scroll bar lies: the thumb and the pages on either side of
 // it share the whole bar; there are no arrow buttons.
@@ -159,9 +162,10 @@ public:
         // Hidden passwords show small round bullets rather than large discs.
         if (hint == SH_LineEdit_PasswordCharacter)
             return 0x2022;
-        // Scroll bars lie over the content's edge instead of taking a strip beside it.
+        // Scroll bars lie over the content's edge instead of taking a strip beside it,
+        // unless their view keeps them beside it.
         if (hint == SH_ScrollBar_Transient)
-            return 1;
+            return widget && widget->property(besideContentProperty).toBool() ? 0 : 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
@@ -225,6 +229,12 @@ public:
 };
 
 } // namespace
+
+void AppTheme::keepScrollBarsBeside(QAbstractScrollArea* area)
+{
+    area->verticalScrollBar()->setProperty(besideContentProperty, true);
+    area->horizontalScrollBar()->setProperty(besideContentProperty, true);
+}
 
 void AppTheme::install()
 {

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QString>
 
+class QAbstractScrollArea;
+
 // The colours that the controls read from the theme.
 struct ColorScheme
 {
@@ -74,4 +76,8 @@ public:
     // An editor that draws its own text cursor in the theme's colour sets this
     // property; the style then gives it no stock cursor.
     static constexpr const char* ownCursorProperty = "zarvoOwnCursor";
+    // Scroll bars lie over the content's edge. A view that scrolls in steps often (a
+    // long list) keeps its bar beside the content instead: a bar over the viewport
+    // makes every step repaint the whole viewport rather than move its pixels.
+    static void keepScrollBarsBeside(QAbstractScrollArea* area);
 };

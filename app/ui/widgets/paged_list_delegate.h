@@ -4,6 +4,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractScrollArea>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -32,6 +33,14 @@ public:
     virtual int rowActionAt(qsizetype record, const QStyleOptionViewItem& option, const QPoint& position) const
     {
         return 0;
+    }
+
+    // Whether part of a row needs drawing in this paint: the painter is clipped to what
+    // the repaint covers (often a strip, such as the part under the scroll bar), and
+    // parts outside it can be skipped, text layout and all.
+    static bool exposes(const QPainter* painter, const QRectF& part)
+    {
+        return !painter->hasClipping() || painter->clipBoundingRect().intersects(part);
     }
 
     // A rectangle laid out from the left of option.rect, placed for its direction.

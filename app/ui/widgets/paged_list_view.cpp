@@ -4,6 +4,7 @@
 #include "providers/paged_list_controller.h"
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
+#include "theme/app_theme.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
@@ -207,6 +208,7 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
         return true;
     }();
     Q_UNUSED(accessibleFactoryInstalled);
+    AppTheme::keepScrollBarsBeside(this);
 
     m_model = new PagedListModel(
         controller, int(options.headers.size()),
@@ -661,6 +663,8 @@ void PagedListView::paintEvent(QPaintEvent* event)
         if (first < 0)
             return;
         QPainter painter(viewport());
+        // Delegates may skip what lies outside (PagedListDelegate::exposes).
+        painter.setClipRegion(event->region());
         for (qsizetype record = first; record < count; ++record) {
             const QStyleOptionViewItem option = rowOption(record);
             if (option.rect.top() > area.bottom())

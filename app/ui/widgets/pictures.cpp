@@ -251,6 +251,9 @@ PictureSpec BookCover::specFor(const std::optional<Book>& book)
 bool BookCover::paint(QPainter& painter, const QRectF& box, const std::optional<Book>& book, ImageLoader& loader,
                       QWidget* requester)
 {
+    // Outside what this paint covers (a row repainted under the scroll bar): nothing to do.
+    if (painter.hasClipping() && !painter.clipBoundingRect().intersects(box + coverShadow.extent()))
+        return false;
     paintBoxShadow(painter, box, coverRadius, coverShadow);
     return paintPicture(painter, box, specFor(book), loader, requester);
 }

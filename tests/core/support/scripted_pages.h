@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 template <class T>
 class ScriptedPages
@@ -22,6 +23,16 @@ public:
         qint64 page = 0;
         Completer<PageResult<T>> answer;
     };
+
+    ScriptedPages() = default;
+    ScriptedPages(const ScriptedPages&) = delete;
+    ScriptedPages& operator=(const ScriptedPages&) = delete;
+    // Calls still unanswered when the test ends fail, so no fetch is left waiting for ever.
+    ~ScriptedPages()
+    {
+        for (Call& call : *m_calls)
+            call.answer.fail(std::make_exception_ptr(std::runtime_error("the test ended unanswered")));
+    }
 
     // The fetch to give a controller; every call waits for the test's answer.
     std::function<QCoro::Task<PageResult<T>>(qint64)> fetch()

@@ -30,6 +30,8 @@ struct Refreshable
     });
 
     Refreshable() { view->setPlainText(QStringLiteral("line\n").repeated(200)); }
+    // A refresh still running when the test ends finishes, so none is left waiting.
+    ~Refreshable() { finish(); }
     void finish() { pending.complete(); }
 };
 

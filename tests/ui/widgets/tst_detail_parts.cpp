@@ -19,11 +19,13 @@ namespace {
 // The record a page loads; its content shows the number.
 inline const StateProvider<int> recordIdProvider{"recordIdProvider", [](Ref&) { return 1; }};
 int loads = 0;
-Completer<QString> pendingLoad;
+Completer<QString> pendingLoad;  // the latest load's answer
+QList<Completer<QString>> loadsAsked;
 inline const FutureProvider<QString> recordProvider{"recordProvider", [](Ref& ref) -> QCoro::Task<QString> {
                                                         const int id = ref.watch(recordIdProvider);
                                                         ++loads;
                                                         pendingLoad = Completer<QString>();
+                                                        loadsAsked.append(pendingLoad);
                                                         const Completer<QString> answer = pendingLoad;
                                                         const QString text = co_await answer;
                                                         co_return QStringLiteral("%1: %2").arg(id).arg(text);
@@ -55,6 +57,13 @@ class TestDetailParts : public QObject
 
 private Q_SLOTS:
     void initTestCase() { useKitTheme(); }
+    // Loads the test left unanswered finish, so none is left waiting.
+    void cleanup()
+    {
+        for (Completer<QString>& load : loadsAsked)
+            load.complete(QStringLiteral("the test ended"));
+        loadsAsked.clear();
+    }
 
     void aRowWithoutAValueTakesNoRoom_data()
     {
