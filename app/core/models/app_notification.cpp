@@ -1,6 +1,7 @@
 #include "models/app_notification.h"
 
 #include "models/record_json.h"
+#include "models/response/pagination.h"
 #include "utils/json_utils.h"
 
 namespace {
@@ -92,4 +93,16 @@ std::optional<qint64> AppNotification::dataInteger(const char* key) const
     if (!value || value->is_number_float())
         return std::nullopt;
     return JsonUtils::integer(data, {key});
+}
+
+UnreadCountData UnreadCountData::fromJson(const Json& data, const Json& meta)
+{
+    if (!meta.is_null()) {
+        if (const std::optional<qint64> total = Pagination::fromJson(meta).total)
+            return {*total};
+    }
+    if (const std::optional<qint64> count = JsonUtils::integer(data, {"unread_count"}))
+        return {*count};
+    const Json* entries = listPayload(data, {"items", "notifications"});
+    return {entries ? qint64(entries->size()) : 0};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/response/api_response.h"
 #include "toolkit/json.h"
 
 #include <QDateTime>
@@ -49,4 +50,24 @@ struct AppNotification
     std::optional<qint64> dataInteger(const char* key) const;
 
     bool operator==(const AppNotification&) const = default;
+};
+
+// The count of unread notifications that the bells show.
+struct UnreadCountData
+{
+    qint64 unreadCount = 0;
+
+    // The paging total (the request asks for one unread notification a page), else
+    // "unread_count", else the number of entries listed, else 0.
+    static UnreadCountData fromJson(const Json& data, const Json& meta);
+
+    bool operator==(const UnreadCountData&) const = default;
+};
+
+// The answer of the unread-count request.
+struct NotificationsResponse : ApiResponse<UnreadCountData>
+{
+    static NotificationsResponse fromJson(const Json& body) { return {ApiResponse::fromJson(body)}; }
+    // "data" as {"unread_count": count}.
+    Json toJson() const { return toJsonWith({{"unread_count", data.unreadCount}}); }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/json.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QtGlobal>
@@ -20,6 +22,11 @@ struct Book
     std::optional<QString> isbn{};
     std::optional<qint64> copiesTotal{};
     std::optional<qint64> availableCopies{};
+
+    // Anything but an object gives a book without fields.
+    static Book fromJson(const Json& value);
+    // The form other records nest; absent values as null.
+    Json toJson() const;
 
     bool operator==(const Book&) const = default;
 };

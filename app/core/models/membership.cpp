@@ -9,13 +9,6 @@
 
 namespace {
 
-std::optional<QString> lowerCased(std::optional<QString> text)
-{
-    if (text)
-        *text = text->toLower();
-    return text;
-}
-
 bool startsWith(const std::optional<QString>& text, QLatin1String prefix)
 {
     return text && text->startsWith(prefix);
@@ -187,10 +180,5 @@ Json MyLibrariesResponse::toJson() const
     payload["memberships"] = std::move(memberships);
     if (data.pagination)
         payload["pagination"] = data.pagination->toJson();
-    return {
-        {"success", jsonOrNull(success)},
-        {"code", jsonOrNull(code)},
-        {"message", jsonOrNull(message)},
-        {"data", std::move(payload)},
-    };
+    return toJsonWith(std::move(payload));
 }

@@ -28,6 +28,13 @@ std::optional<QDateTime> readLocalDate(const Json& object, JsonUtils::Keys keys)
     return moment->toLocalTime();
 }
 
+std::optional<QString> lowerCased(std::optional<QString> text)
+{
+    if (text)
+        *text = text->toLower();
+    return text;
+}
+
 QStringList readTexts(const Json& value)
 {
     QStringList texts;

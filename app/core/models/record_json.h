@@ -49,6 +49,9 @@ QList<Record> readObjects(const Json& value)
 // absent or not a date.
 std::optional<QDateTime> readLocalDate(const Json& object, JsonUtils::Keys keys);
 
+// The text in lower case; none stays none. Statuses are compared this way.
+std::optional<QString> lowerCased(std::optional<QString> text);
+
 // A list's elements as texts, empty ones and nulls left out; an object gives its
 // name. Anything but a list gives an empty list.
 QStringList readTexts(const Json& value);

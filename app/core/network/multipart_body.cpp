@@ -1,10 +1,14 @@
 #include "network/multipart_body.h"
 
+#include "utils/json_utils.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpPart>
 #include <QMimeDatabase>
 #include <QNetworkRequest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -19,6 +23,12 @@ QByteArray contentTypeOf(const QString& filePath)
     return type.isValid() && !type.isDefault() ? type.name().toLatin1() : QByteArrayLiteral("application/octet-stream");
 }
 
+// Opens the file when it is a regular file that can be read.
+bool openForReading(QFile& file)
+{
+    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+}
+
 [[noreturn]] void throwUnreadable(const QString& fileName)
 {
     ClientFailure failure;
@@ -28,6 +38,33 @@ QByteArray contentTypeOf(const QString& filePath)
 }
 
 }  // namespace
+
+FormData formOf(const Json& fields)
+{
+    const auto text = [](const Json& value) { return value.is_null() ? QString() : JsonUtils::text(value); };
+    FormData form;
+    if (!fields.is_object())
+        return form;
+    for (const auto& [key, value] : fields.items()) {
+        const QString name = toQString(key);
+        if (value.is_array()) {
+            for (const Json& element : value)
+                form.fields.append({name + QStringLiteral("[]"), text(element)});
+        } else {
+            form.fields.append({name, text(value)});
+        }
+    }
+    return form;
+}
+
+void requireReadableFiles(const FormData& form)
+{
+    for (const FormData::File& file : form.files) {
+        QFile device(file.filePath);
+        if (!openForReading(device))
+            throw std::runtime_error("Cannot read the file to upload: " + QFileInfo(file.filePath).fileName().toStdString());
+    }
+}
 
 QByteArray quotedParameter(const QString& value)
 {
@@ -51,7 +88,7 @@ std::unique_ptr<QHttpMultiPart> buildMultipartBody(const FormData& form)
     for (const FormData::File& file : form.files) {
         const QString fileName = QFileInfo(file.filePath).fileName();
         auto* device = new QFile(file.filePath, body.get());  // read while sending, owned by the body
-        if (!QFileInfo(file.filePath).isFile() || !device->open(QIODevice::ReadOnly))
+        if (!openForReading(*device))
             throwUnreadable(fileName);
         QHttpPart part;
         part.setRawHeader("Content-Disposition", disposition(file.field) + "; filename=" + quotedParameter(fileName));

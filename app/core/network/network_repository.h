@@ -17,12 +17,12 @@ QString urlSuffixName(UrlSuffix suffix);  // "GET", "POST", ...
 
 struct RequestOptions
 {
-    std::optional<Json> data;           // JSON body (never sent with GET)
-    std::optional<FormData> formData;   // takes the place of data
+    std::optional<Json> data{};         // JSON body (never sent with GET)
+    std::optional<FormData> formData{}; // takes the place of data
     bool optionalAuthorization = false; // send the token only when one is stored
     // Entries that are null or an empty text are dropped before sending; everything
     // else (0, false, lists) is sent.
-    std::optional<QueryParameters> queryParameters;
+    std::optional<QueryParameters> queryParameters{};
 };
 
 class ServerAddress;

@@ -30,6 +30,16 @@ void appendValue(QByteArray& out, const QString& key, const Json& value)
 
 }  // namespace
 
+QueryParameters queryParametersOf(const Json& object)
+{
+    QueryParameters query;
+    if (!object.is_object())
+        return query;
+    for (const auto& [key, value] : object.items())
+        query.append({toQString(key), value});
+    return query;
+}
+
 QByteArray encodeQuery(const QueryParameters& query)
 {
     QByteArray out;

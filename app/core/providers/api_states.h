@@ -31,12 +31,15 @@ struct ApiStatesModel
     }
 };
 
-// What differs between notifiers: whether a 401 means the session expired, and
-// whether a failure keeps its DataException in data for the screen's field errors.
+// What differs between notifiers: whether a 401 means the session expired, whether a
+// failure keeps its DataException in data for the screen's field errors, and whether
+// only the latest call may set the outcome (a list whose request changes with a tab or
+// a filter must not show the answer of an older request that arrived late).
 struct ApiPolicy
 {
     bool sessionRule = false;
     bool keepException = false;
+    bool latestCallWins = false;
 };
 
 template <class D>
@@ -56,22 +59,26 @@ protected:
                        [](const R& answer) { return answer.message.value_or(QString()); });
     }
 
-    // For answers without a plain success flag: the caller says what success is.
-    template <class R, class IsSuccess, class MessageOf>
-    QCoro::Task<void> runWith(QCoro::Task<R> call, ApiPolicy policy, IsSuccess isSuccess, MessageOf messageOf)
+    // For answers without a plain success flag: the caller says what success is, and
+    // what of the answer becomes the data (the whole answer unless told otherwise).
+    template <class R, class IsSuccess, class MessageOf, class DataOf = std::identity>
+    QCoro::Task<void> runWith(QCoro::Task<R> call, ApiPolicy policy, IsSuccess isSuccess, MessageOf messageOf,
+                              DataOf dataOf = {})
     {
         QPointer<ApiNotifier> self(this);
+        const quint64 callNumber = ++m_calls;
+        const auto superseded = [&] { return !self || (policy.latestCallWins && callNumber != m_calls); };
         this->setState(Model{States::Loading, QString(), std::nullopt});
         try {
             R answer = co_await std::move(call);
-            if (!self)
+            if (superseded())
                 co_return;
             if (isSuccess(answer))
-                this->setState(Model{States::Data, messageOf(answer), D(std::move(answer))});
+                this->setState(Model{States::Data, messageOf(answer), D(dataOf(std::move(answer)))});
             else
                 this->setState(Model{States::Error, messageOf(answer), std::nullopt});
         } catch (const DataException& failure) {
-            if (!self)
+            if (superseded())
                 co_return;
             if (policy.sessionRule && failure.statusCode() == 401)
                 this->setState(Model{States::SessionExpired, failure.message(), std::nullopt});
@@ -80,13 +87,15 @@ protected:
             else
                 this->setState(Model{States::Error, failure.toString(), std::nullopt});
         } catch (...) {
-            if (!self)
+            if (superseded())
                 co_return;
             this->setState(Model{States::Error, describeException(std::current_exception()), std::nullopt});
         }
     }
 
 private:
+    quint64 m_calls = 0;
+
     static std::optional<D> keptException(const DataException& failure)
     {
         if constexpr (std::is_constructible_v<D, DataException>)

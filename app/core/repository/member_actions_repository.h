@@ -1,17 +1,21 @@
 #pragma once
 
+#include "models/membership.h"
 #include "network/network_repository.h"
 #include "toolkit/json.h"
 #include "toolkit/provider.h"
 
+#include <QList>
 #include <QString>
+#include <QtGlobal>
 #include <QCoro/QCoroTask>
 
 #include <memory>
 #include <optional>
 
-// What a signed-in member asks of the service about their own account. Holds nothing
-// between calls.
+// What a signed-in member asks of the service about their own account: the password,
+// a library's payment methods and joining it, the wishlist, renewing a loan and
+// withdrawing a return. Every call needs the token. Holds nothing between calls.
 class MemberActionsRepository
 {
 public:
@@ -25,9 +29,37 @@ public:
     virtual QCoro::Task<QString> apiChangePassword(QString currentPassword, QString password,
                                                    QString passwordConfirmation);
 
+    // GET libraries/{id}/payment-methods; none when "data" is not a list.
+    // Throws DataException.
+    virtual QCoro::Task<QList<PaymentMethod>> apiPaymentMethods(qint64 libraryId);
+
+    // POST libraries/{id}/subscriptions as a form: the plan, the payment method when
+    // one is chosen and the receipt as "transaction_screenshot" when there is one. A
+    // receipt that cannot be read sends nothing and fails as unexpected. Gives the
+    // service's message. Throws DataException.
+    virtual QCoro::Task<QString> apiSubscribe(qint64 libraryId, std::optional<qint64> paymentMethodId, QString planId,
+                                              std::optional<QString> receiptPath);
+
+    // POST "me/wishlist" with the title's id as a number (null when it is none).
+    // Gives the service's message. Throws DataException.
+    virtual QCoro::Task<QString> apiAddToWishlist(QString bookId);
+    // Finds the title's wishlist item page by page, then DELETE me/wishlist/{item}.
+    // A title not on the wishlist sends no DELETE and gives an empty text.
+    // Throws DataException.
+    virtual QCoro::Task<QString> apiRemoveFromWishlist(QString bookId);
+
+    // POST me/loans/{id}/renew. Gives the service's message. Throws DataException.
+    virtual QCoro::Task<QString> apiRenew(QString loanId);
+    // DELETE me/loans/{id}/return. Gives the service's message. Throws DataException.
+    virtual QCoro::Task<QString> apiCancelReturn(QString loanId);
+
 private:
-    // One authorised request with a JSON body; the answer's "message" or an empty text.
-    QCoro::Task<QString> message(QString path, UrlSuffix method, Json data);
+    // One authorised request; the answer body when it is a JSON object.
+    QCoro::Task<std::optional<Json>> send(QString path, UrlSuffix method, RequestOptions options = {});
+    // send, then the answer's "message" or an empty text.
+    QCoro::Task<QString> message(QString path, UrlSuffix method, RequestOptions options = {});
+    // The wishlist item that holds the title, searched page by page; none when no page has it.
+    QCoro::Task<std::optional<QString>> wishlistItemId(QString bookId);
 
     std::shared_ptr<NetworkRepository> m_network;
 };

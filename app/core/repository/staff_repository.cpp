@@ -4,6 +4,7 @@
 #include "models/record_json.h"
 #include "models/response/api_response.h"
 #include "network/data_exception.h"
+#include "network/multipart_body.h"
 #include "utils/json_utils.h"
 #include "utils/session_store.h"
 
@@ -64,28 +65,10 @@ Json notesBody(bool sendNotes, const std::optional<QString>& notes)
     return body;
 }
 
-// A form value as text: numbers in decimal, null as the empty text.
-QString formText(const Json& value)
-{
-    return value.is_null() ? QString() : JsonUtils::text(value);
-}
-
-// The body's fields as the text parts of a form, plus one file part under the field
-// name. A list becomes one part per element under the key followed by "[]".
+// The body's fields as the text parts of a form, plus one file part under the field name.
 FormData fileForm(const QString& fileField, const QString& filePath, const Json& fields)
 {
-    FormData form;
-    if (fields.is_object()) {
-        for (const auto& [key, value] : fields.items()) {
-            const QString name = toQString(key);
-            if (value.is_array()) {
-                for (const Json& element : value)
-                    form.fields.append({name + QStringLiteral("[]"), formText(element)});
-            } else {
-                form.fields.append({name, formText(value)});
-            }
-        }
-    }
+    FormData form = formOf(fields);
     form.files.append({fileField, filePath});
     return form;
 }

@@ -146,6 +146,30 @@ private Q_SLOTS:
         }
         QCOMPARE(holding.join(QLatin1Char(',')), kinds);
     }
+
+    // The bells' count: the paging total, else "unread_count", else the entries listed.
+    void unreadCount_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("paging total wins")
+            << QByteArray(R"({"data": [{"id": 1}], "meta": {"pagination": {"total": 7}}})") << qint64(7);
+        QTest::newRow("count as text") << QByteArray(R"({"data": {"unread_count": "3"}})") << qint64(3);
+        QTest::newRow("meta without a total")
+            << QByteArray(R"({"data": {"unread_count": 2}, "meta": {"pagination": {}}})") << qint64(2);
+        QTest::newRow("entries listed") << QByteArray(R"({"data": [{"id": 1}, {"id": 2}]})") << qint64(2);
+        QTest::newRow("notifications listed") << QByteArray(R"({"data": {"notifications": [{}, {}, {}]}})") << qint64(3);
+        QTest::newRow("neither") << QByteArray(R"({"success": true})") << qint64(0);
+    }
+
+    void unreadCount()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, count);
+        const NotificationsResponse answer = NotificationsResponse::fromJson(Json::parse(body.toStdString()));
+        QCOMPARE(answer.data.unreadCount, count);
+        QCOMPARE(answer.toJson()["data"], (Json{{"unread_count", count}}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppNotification)

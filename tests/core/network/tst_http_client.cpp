@@ -1,4 +1,5 @@
 #include "network/http_client.h"
+#include "network/query_string.h"
 #include "network/transfer_deadline.h"
 #include "support/fake_service.h"
 #include "support/network_helpers.h"
@@ -158,7 +159,7 @@ private Q_SLOTS:
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("items"), FakeReply::json(200, Json::object()));
 
         HttpRequest request = requestTo(m_fake->url(path));
-        request.query = queryFrom(Json::parse(parameters.toStdString()));
+        request.query = queryParametersOf(Json::parse(parameters.toStdString()));
         runTask(m_client->send(std::move(request)));
 
         const RecordedRequest received = m_fake->lastRequest();

@@ -1,6 +1,7 @@
 #include "env/server_address.h"
 #include "network/data_exception.h"
 #include "network/network_repository.h"
+#include "network/query_string.h"
 #include "network/session_expiry.h"
 #include "support/app_requests_recorder.h"
 #include "support/crash_recorder.h"
@@ -182,7 +183,7 @@ private Q_SLOTS:
     {
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("items"), FakeReply::json(200, Json::array()));
         RequestOptions options;
-        options.queryParameters = queryFrom(
+        options.queryParameters = queryParametersOf(
             Json::parse(R"({"search": "", "page": 0, "status": null, "overdue": false, "ids": [4, 5], "q": "a+b"})"));
         call(QStringLiteral("items"), UrlSuffix::Get, false, options);
 

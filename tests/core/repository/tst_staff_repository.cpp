@@ -48,16 +48,6 @@ Json okAnswer(Json data = Json::object())
     return Json{{"success", true}, {"data", std::move(data)}};
 }
 
-// A form's parts in order: "name=value" for a text, "name@file name" for a file.
-QStringList partsOf(const RecordedRequest& request)
-{
-    QStringList parts;
-    for (const MultipartPart& part : request.parts)
-        parts.append(part.fileName.isEmpty() ? part.name + QLatin1Char('=') + QString::fromUtf8(part.data)
-                                             : part.name + QLatin1Char('@') + part.fileName);
-    return parts;
-}
-
 }  // namespace
 
 // An operation whose result the test describes in a few words.
@@ -304,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(request.path, QStringLiteral("/api/v1/") + path);
         QCOMPARE(request.query, query);
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer t-1"));
-        QCOMPARE(partsOf(request), parts);
+        QCOMPARE(request.formParts(), parts);
         if (!parts.isEmpty()) {
             QFile file(files.filePath(request.parts.last().fileName));
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -6,15 +6,6 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
-// The entries of a JSON object as query parameters, in the object's order.
-inline QueryParameters queryFrom(const Json& object)
-{
-    QueryParameters query;
-    for (const auto& [key, value] : object.items())
-        query.append({toQString(key), value});
-    return query;
-}
-
 // A loopback port where nobody listens: connecting is refused at once.
 inline quint16 closedLoopbackPort()
 {

@@ -136,6 +136,15 @@ const MultipartPart* RecordedRequest::part(const QString& name) const
     return found == parts.cend() ? nullptr : &*found;
 }
 
+QStringList RecordedRequest::formParts() const
+{
+    QStringList texts;
+    for (const MultipartPart& entry : parts)
+        texts.append(entry.fileName.isEmpty() ? entry.name + QLatin1Char('=') + QString::fromUtf8(entry.data)
+                                              : entry.name + QLatin1Char('@') + entry.fileName);
+    return texts;
+}
+
 QList<QPair<QString, QString>> decodeQuery(const QByteArray& rawQuery)
 {
     QList<QPair<QString, QString>> items;

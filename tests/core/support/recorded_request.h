@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -51,6 +52,8 @@ struct RecordedRequest
 
     std::optional<Json> json() const { return parseJson(body); }
     const MultipartPart* part(const QString& name) const;
+    // The form's parts in order: "name=value" for a text, "name@file name" for a file.
+    QStringList formParts() const;
 };
 
 // Form-style query decoding: "+" is a blank and %XX is a byte of UTF-8, so a client

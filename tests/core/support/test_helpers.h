@@ -61,6 +61,15 @@ QCoro::Task<void> capture(QCoro::Task<T> task, Outcome& outcome)
     outcome.done = true;
 }
 
+// A task without its result. A table row's plain lambda makes the call and builds its
+// arguments outside any coroutine, where a braced temporary is safe from the compiler
+// fault the build section of the architecture describes.
+template <class T>
+QCoro::Task<void> finished(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
 // Runs a coroutine to its end and gives its result, or rethrows what it threw.
 // (QCoro::waitFor never returns when the task throws.) Fails after timeoutMs.
 template <class T>

@@ -71,15 +71,19 @@ private Q_SLOTS:
         QTest::addColumn<SetState>("setState");
         QTest::addColumn<bool>("covers");
         QTest::addColumn<States>("ending");
-        // The notifiers of home, events, the directory, area selection, registration,
-        // e-mail verification, password recovery and event registration join as
-        // they are built.
+        // The notifiers of home, the directory and area selection join as they are built.
         const QList<std::pair<const char*, SetState>> watched{
             {"sign-in", stateOf(apiAuthNotifierProvider)},
             {"my books", stateOf(apiMyBooksNotifierProvider)},
             {"my libraries", stateOf(apiMyLibrariesNotifierProvider)},
+            {"events", stateOf(apiEventsNotifierProvider)},
             {"profile", stateOf(apiProfileNotifierProvider)},
             {"owner application", stateOf(apiRequestOwnerNotifierProvider)},
+            {"registration", stateOf(apiRegisterNotifierProvider)},
+            {"e-mail verification", stateOf(apiEmailVerificationNotifierProvider)},
+            {"forgotten password", stateOf(apiForgotPasswordNotifierProvider)},
+            {"password reset", stateOf(apiResetPasswordNotifierProvider)},
+            {"event registration", stateOf(apiEventRegistrationNotifierProvider)},
         };
         for (const auto& [name, setState] : watched) {
             QTest::addRow("%s, then data", name) << setState << true << States::Data;

@@ -15,6 +15,16 @@ Envelope Envelope::fromJson(const Json& body)
     };
 }
 
+Json Envelope::toJsonWith(Json data) const
+{
+    return {
+        {"success", jsonOrNull(success)},
+        {"code", jsonOrNull(code)},
+        {"message", jsonOrNull(message)},
+        {"data", std::move(data)},
+    };
+}
+
 const Json& Envelope::dataOf(const Json& body)
 {
     return fieldOf(body, {"data"});

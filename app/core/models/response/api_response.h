@@ -16,6 +16,8 @@ struct Envelope
 
     // Only a map carries an envelope; anything else gives all three absent.
     static Envelope fromJson(const Json& body);
+    // "success", "code", "message" (absent ones as null) and then "data".
+    Json toJsonWith(Json data) const;
 
     // The answer's "data" and "meta"; null when absent or the body is not a map.
     static const Json& dataOf(const Json& body);

@@ -9,13 +9,18 @@
 LoadingWidget* addBusyOverlay(ProviderContainer& container, QWidget* screen)
 {
     auto* overlay = new LoadingWidget(screen);
-    // In this order; the notifiers of home, events, the directory, area selection,
-    // registration, e-mail verification, password recovery and event registration join
-    // here as they are built.
+    // In this order; the notifiers of home, the directory and area selection join here
+    // as they are built.
     overlay->watch(container, apiAuthNotifierProvider);
     overlay->watch(container, apiMyBooksNotifierProvider);
     overlay->watch(container, apiMyLibrariesNotifierProvider);
+    overlay->watch(container, apiEventsNotifierProvider);
     overlay->watch(container, apiProfileNotifierProvider);
     overlay->watch(container, apiRequestOwnerNotifierProvider);
+    overlay->watch(container, apiRegisterNotifierProvider);
+    overlay->watch(container, apiEmailVerificationNotifierProvider);
+    overlay->watch(container, apiForgotPasswordNotifierProvider);
+    overlay->watch(container, apiResetPasswordNotifierProvider);
+    overlay->watch(container, apiEventRegistrationNotifierProvider);
     return overlay;
 }
