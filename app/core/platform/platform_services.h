@@ -8,6 +8,7 @@
 class CredentialStore;
 class PreferenceStore;
 class LinkLauncher;
+class ImagePicker;
 
 // Asking for a service that nobody registered: a wiring fault, never a fallback to a
 // real store (so a test cannot reach the user's keyring by accident).
@@ -28,6 +29,9 @@ public:
 
     static void registerPreferenceStore(std::shared_ptr<PreferenceStore> service);
     static std::shared_ptr<PreferenceStore> preferenceStore();
+
+    static void registerImagePicker(std::shared_ptr<ImagePicker> service);
+    static std::shared_ptr<ImagePicker> imagePicker();
 
     static void registerLinkLauncher(std::shared_ptr<LinkLauncher> service);
     static std::shared_ptr<LinkLauncher> linkLauncher();

@@ -3,6 +3,7 @@
 #include "desktop_runner.h"
 #include "env/server_address.h"
 #include "main.h"
+#include "platform/desktop_image_picker.h"
 #include "platform/desktop_link_launcher.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
@@ -73,6 +74,8 @@ QString typeOf(const auto& service)
         return QStringLiteral("KeychainCredentialStore");
     if (dynamic_cast<SettingsPreferenceStore*>(service.get()))
         return QStringLiteral("SettingsPreferenceStore");
+    if (dynamic_cast<DesktopImagePicker*>(service.get()))
+        return QStringLiteral("DesktopImagePicker");
     if (dynamic_cast<DesktopLinkLauncher*>(service.get()))
         return QStringLiteral("DesktopLinkLauncher");
     return QStringLiteral("another");
@@ -136,7 +139,7 @@ ProgramRun runProgram(const QList<QByteArray>& arguments)
         run.received = received;
         run.registered = PlatformServices::registered();
         run.serviceTypes = {typeOf(PlatformServices::credentialStore()), typeOf(PlatformServices::preferenceStore()),
-                            typeOf(PlatformServices::linkLauncher())};
+                            typeOf(PlatformServices::imagePicker()), typeOf(PlatformServices::linkLauncher())};
         fakes.emplace();
         auto application = startApplication(received);
         application->container().read(serverAddressProvider)->useServerBaseUrl(closedLoopbackBaseUrl());
@@ -241,10 +244,10 @@ private Q_SLOTS:
     {
         const ProgramRun run = runProgram({});
         QCOMPARE(run.registered, (QStringList{QStringLiteral("CredentialStore"), QStringLiteral("PreferenceStore"),
-                                              QStringLiteral("LinkLauncher")}));
+                                              QStringLiteral("ImagePicker"), QStringLiteral("LinkLauncher")}));
         QCOMPARE(run.serviceTypes, (QStringList{QStringLiteral("KeychainCredentialStore"),
                                                 QStringLiteral("SettingsPreferenceStore"),
-                                                QStringLiteral("DesktopLinkLauncher")}));
+                                                QStringLiteral("DesktopImagePicker"), QStringLiteral("DesktopLinkLauncher")}));
     }
 
     void handsEveryArgumentToTheApplication_data()
