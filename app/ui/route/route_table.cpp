@@ -14,6 +14,7 @@
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
+#include "views/staff_circulation/staff_scan_screen.h"
 #include "views/staff_shell/staff_shell_screen.h"
 
 #include <QHash>
@@ -153,7 +154,7 @@ QList<RouteRow> makeTable()
         placeholder<StaffPlaceFormArgs>(N::staffPlaceForm, "StaffPlaceFormScreen", R::Required),
         placeholder(N::staffRevenue, "StaffRevenueScreen"),
         placeholder(N::staffSendNotification, "StaffSendNotificationScreen"),
-        placeholder<StaffScanArgs>(N::staffScan, "StaffScanScreen", R::Defaulted),
+        screen<StaffScanScreen, StaffScanArgs>(N::staffScan, R::Defaulted),
         placeholder<StaffCopyArgs>(N::staffCopy, "StaffCopyScreen", R::Required),
         placeholder<StaffCopy>(N::staffIssue, "StaffIssueScreen", R::Required),
         placeholder(N::staffAddCopy, "StaffAddCopyScreen"),
