@@ -30,25 +30,11 @@ constexpr QColor staffRed = argb(0xFFC0392B);
 constexpr QColor paleTeal = argb(0xFFE2EEEE);
 constexpr QColor tagBeige = argb(0xFFF1EADC);
 
-QHBoxLayout* bareRow(QWidget* parent = nullptr)
-{
-    auto* row = new QHBoxLayout(parent);
-    row->setContentsMargins(0, 0, 0, 0);
-    return row;
-}
-
-QVBoxLayout* bareColumn(QWidget* parent = nullptr)
-{
-    auto* column = new QVBoxLayout(parent);
-    column->setContentsMargins(0, 0, 0, 0);
-    return column;
-}
-
 // An icon and a line of text beside it.
 QWidget* iconLine(AppIcon icon, const QString& text, const TextStyle& style, int maxLines = 1)
 {
     auto* line = new QWidget;
-    auto* row = bareRow(line);
+    auto* row = staffRow(line);
     row->setSpacing(6);
     auto* label = new AppLabel(text, style, line);
     label->setMaxLines(maxLines);
@@ -60,6 +46,20 @@ QWidget* iconLine(AppIcon icon, const QString& text, const TextStyle& style, int
 }
 
 }  // namespace
+
+QHBoxLayout* staffRow(QWidget* parent)
+{
+    auto* row = new QHBoxLayout(parent);
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
+
+QVBoxLayout* staffColumn(QWidget* parent)
+{
+    auto* column = new QVBoxLayout(parent);
+    column->setContentsMargins(0, 0, 0, 0);
+    return column;
+}
 
 QString staffDate(const std::optional<QDateTime>& date)
 {
@@ -138,7 +138,7 @@ StaffCard::StaffCard(QWidget* content, std::function<void()> onTap, qreal paddin
                 m_onTap();
         }));
     }
-    auto* layout = bareColumn(this);
+    auto* layout = staffColumn(this);
     const int inset = qRound(padding);
     layout->setContentsMargins(inset, inset, inset, inset);
     if (content)
@@ -193,7 +193,7 @@ StaffInfoRow::StaffInfoRow(AppIcon icon, const QString& label, const QString& va
     : QWidget(parent), m_value(value)
 {
     setObjectName(QStringLiteral("staffInfoRow"));
-    auto* row = bareRow(this);
+    auto* row = staffRow(this);
     row->setSpacing(10);
     if (value.trimmed().isEmpty()) {
         setVisible(false);
@@ -216,7 +216,7 @@ StaffInfoRow::StaffInfoRow(AppIcon icon, const QString& label, const QString& va
 
 StaffSheetHeader::StaffSheetHeader(const QString& title, const QString& subtitle, QWidget* parent) : QWidget(parent)
 {
-    auto* column = bareColumn(this);
+    auto* column = staffColumn(this);
     column->setSpacing(4);
     auto* titleLabel = new AppLabel(title, displayTextStyle(21_sp), this);
     titleLabel->setObjectName(QStringLiteral("staffSheetTitle"));
@@ -239,7 +239,7 @@ StaffJacket::StaffJacket(std::shared_ptr<ImageLoader> loader, const std::optiona
     const Book book{.title = title,
                     .author = authors.isEmpty() ? std::nullopt : std::optional<QString>(authors.join(QStringLiteral(", "))),
                     .coverUrl = coverUrl};
-    auto* row = bareRow(this);
+    auto* row = staffRow(this);
     row->addWidget(new BookCover(std::move(loader), book, ScreenUtil::w(width), ScreenUtil::w(height), this));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -401,10 +401,10 @@ namespace {
 QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const StaffCopy& copy)
 {
     auto* content = new QWidget;
-    auto* row = bareRow(content);
+    auto* row = staffRow(content);
     row->setSpacing(12);
     row->addWidget(new StaffJacket(loader, copy.title, copy.authors, copy.coverUrl, 54, 78, content), 0, Qt::AlignTop);
-    auto* column = bareColumn();
+    auto* column = staffColumn();
     column->setSpacing(4);
     auto* title = new AppLabel(copy.title.value_or(QString()),
                                appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
@@ -417,7 +417,7 @@ QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
         authors->setMaxLines(1);
         column->addWidget(authors);
     }
-    auto* badges = bareRow();
+    auto* badges = staffRow();
     badges->setSpacing(6);
     badges->addWidget(new StaffCopyStatusPill(copy, content));
     if (!copy.barcode.value_or(QString()).isEmpty())
@@ -469,18 +469,18 @@ namespace {
 QWidget* loanTileContent(const std::shared_ptr<ImageLoader>& loader, const StaffLoan& loan, AppButton* confirm)
 {
     auto* content = new QWidget;
-    auto* column = bareColumn(content);
+    auto* column = staffColumn(content);
     column->setSpacing(10);
-    auto* row = bareRow();
+    auto* row = staffRow();
     row->setSpacing(12);
     row->addWidget(new StaffJacket(loader, loan.title, loan.authors, loan.coverUrl, 44, 62, content), 0, Qt::AlignTop);
-    auto* text = bareColumn();
+    auto* text = staffColumn();
     text->setSpacing(5);
     auto* title = new AppLabel(loan.title.value_or(QString()),
                                appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     title->setMaxLines(2);
     text->addWidget(title);
-    auto* borrower = bareRow();
+    auto* borrower = staffRow();
     borrower->setSpacing(6);
     borrower->addWidget(new StaffAvatar(loader, loan.borrower, 22, content));
     auto* name = new AppLabel(loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),
@@ -534,7 +534,7 @@ StaffFilterChipRow::StaffFilterChipRow(const QStringList& labels, std::optional<
 {
     setObjectName(QStringLiteral("staffFilterChips"));
     auto* strip = new QWidget;
-    auto* row = bareRow(strip);
+    auto* row = staffRow(strip);
     row->setSpacing(8);
     for (int i = 0; i < labels.size(); ++i) {
         auto* chip = new AppChoiceChip(labels[i], selected == i, strip);
@@ -552,7 +552,7 @@ StaffFilterChipRow::StaffFilterChipRow(const QStringList& labels, std::optional<
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
     strip->setAutoFillBackground(false);
-    auto* layout = bareRow(this);
+    auto* layout = staffRow(this);
     layout->addWidget(m_scroll);
     setFixedHeight(strip->sizeHint().height());
 }
@@ -564,7 +564,7 @@ StaffLoadMoreFooter::StaffLoadMoreFooter(qint64 page, qint64 lastPage, bool load
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("staffLoadMoreFooter"));
-    auto* row = bareRow(this);
+    auto* row = staffRow(this);
     row->setContentsMargins(0, 8, 0, 8);
     if (loadingMore) {
         m_shows = Shows::Spinner;

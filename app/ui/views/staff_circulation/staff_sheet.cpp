@@ -81,6 +81,8 @@ StaffSheetFrame::StaffSheetFrame(QWidget* content, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll);
+    // The host focuses the sheet: the focus goes on to the content's own choice.
+    setFocusProxy(content);
     new StaffScanEnterGuard(this);
 }
 
