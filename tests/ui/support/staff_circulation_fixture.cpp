@@ -9,6 +9,7 @@
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "toolkit/navigator.h"
+#include "toolkit/overlay_host.h"
 #include "views/staff_shell/staff_shell_screen.h"
 
 StaffCirculationFixture::StaffCirculationFixture()
@@ -27,7 +28,11 @@ StaffCirculationFixture::StaffCirculationFixture()
 
 StaffCirculationFixture::~StaffCirculationFixture()
 {
-    // A dialog still up answers, so nothing waits on it when the window goes.
+    // Whatever is still open closes, so nothing waits on it when the window goes.
+    if (OverlayHost* overlays = OverlayHost::find(&window))
+        while (overlays->hasOpenOverlay())
+            overlays->close(overlays->topOverlay());
+    settle();
     sessionDialog->answer(false);
     settle();
 }

@@ -103,10 +103,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        // Whatever is still open closes, so nothing waits on it when the window goes.
-        while (overlays()->hasOpenOverlay())
-            overlays()->close(overlays()->topOverlay());
-        settle();
         keys.reset();
         app.reset();
         Clock::setSource({});
