@@ -67,7 +67,6 @@ enum class AppIcon : char32_t
     Refresh = 0xe5d5,
     Schedule = 0xe8b5,
     Search = 0xe8b6,
-    Shelves = 0xf86e,
     SpaceDashboard = 0xe66b,
     SwapHoriz = 0xe8d4,
     Tune = 0xe429,

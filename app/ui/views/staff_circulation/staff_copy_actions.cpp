@@ -244,12 +244,12 @@ StaffDoneSheet::StaffDoneSheet(const QString& title, const std::optional<QString
     column->addWidget(m_check, 0, Qt::AlignHCenter);
     auto* titleLabel = new AppLabel(title, displayTextStyle(21_sp), this);
     titleLabel->setObjectName(QStringLiteral("staffDoneTitle"));
-    titleLabel->setAlignment(Qt::AlignHCenter);
+    titleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     column->addWidget(titleLabel);
     if (subtitle && !subtitle->isEmpty()) {
         auto* line = new AppLabel(*subtitle, appTextStyle(14_sp, {.color = AppColors::muted}), this);
         line->setObjectName(QStringLiteral("staffDoneSubtitle"));
-        line->setAlignment(Qt::AlignHCenter);
+        line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         column->addWidget(line);
     }
     column->addSpacing(8);

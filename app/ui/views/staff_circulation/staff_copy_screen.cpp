@@ -341,7 +341,7 @@ QWidget* StaffCopyScreen::buildDetails(const StaffCopy& copy)
     add(AppIcon::Verified, tr2(QStringLiteral("Condition"), QStringLiteral("حالت")), copy.condition);
     add(AppIcon::LocalLibrary, tr2(QStringLiteral("Library"), QStringLiteral("لائبریری")), copy.libraryName);
     add(AppIcon::MeetingRoom, tr2(QStringLiteral("Room"), QStringLiteral("کمرہ")), copy.roomName);
-    add(AppIcon::Shelves, tr2(QStringLiteral("Rack"), QStringLiteral("ریک")), copy.shelfName);
+    add(AppIcon::ViewAgenda, tr2(QStringLiteral("Rack"), QStringLiteral("ریک")), copy.shelfName);
     add(AppIcon::MenuBook, QStringLiteral("ISBN"), copy.isbn);
     auto* card = new StaffCard(content, {}, StaffCard::defaultPadding, AppColors::cream);
     card->setObjectName(QStringLiteral("staffCopyDetails"));

@@ -417,7 +417,7 @@ StaffMoveCopySheet::StaffMoveCopySheet(ProviderContainer& container, const Staff
     auto* cardRow = new QHBoxLayout(cardContent);
     cardRow->setContentsMargins(0, 0, 0, 0);
     cardRow->setSpacing(10);
-    cardRow->addWidget(new IconView(AppIcon::Shelves, 22_r, AppColors::primary, cardContent));
+    cardRow->addWidget(new IconView(AppIcon::ViewAgenda, 22_r, AppColors::primary, cardContent));
     cardRow->addWidget(m_rackHint, 1);
     cardRow->addWidget(m_rackLabel, 1);
     m_rackLabel->hide();

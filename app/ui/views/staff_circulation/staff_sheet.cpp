@@ -74,12 +74,18 @@ StaffSheetFrame::StaffSheetFrame(QWidget* content, QWidget* parent)
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(sheetPadding, sheetPadding / 2, sheetPadding, sheetPadding);
     column->addWidget(content);
-    inner->setAutoFillBackground(false);
     m_scroll->setWidget(inner);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    // The sheet's cream runs under its scrolling content.
+    QPalette cream = m_scroll->palette();
+    cream.setColor(QPalette::Window, AppColors::cream);
+    m_scroll->setPalette(cream);
+    m_scroll->viewport()->setPalette(cream);
+    m_scroll->viewport()->setAutoFillBackground(true);
+    inner->setPalette(cream);
+    inner->setAutoFillBackground(true);
     layout->addWidget(m_scroll);
     // The host focuses the sheet: the focus goes on to the content's own choice.
     setFocusProxy(content);
