@@ -75,8 +75,6 @@ StaffCopyScreen::StaffCopyScreen(ProviderContainer& container, const StaffCopyAr
     page->addWidget(new SubPageHeader(tr2(QStringLiteral("Book"), QStringLiteral("کتاب"))));
     m_bodyLayout = staffColumn();
     page->addLayout(m_bodyLayout, 1);
-    m_detail = container.watch(staffCopyDetailProvider(args.copyId), this,
-                               [this](const AsyncValue<StaffCopyDetail>& value) { detailChanged(value); });
     render();
 }
 
@@ -84,7 +82,7 @@ std::optional<StaffCopy> StaffCopyScreen::shownCopy() const
 {
     if (m_answered)
         return m_answered;
-    const AsyncValue<StaffCopyDetail> value = m_container.read(staffCopyDetailProvider(m_args.copyId));
+    const AsyncValue<StaffCopyDetail> value = m_value;
     if (value.hasValue())
         return value.value()->copy;
     return m_args.copy;
@@ -94,6 +92,14 @@ void StaffCopyScreen::showEvent(QShowEvent* event)
 {
     runGuarded("StaffCopyScreen::showEvent", [&] {
         QWidget::showEvent(event);
+        // The record loads once the page is shown: a page made and never shown asks
+        // nothing.
+        if (!m_watching) {
+            m_watching = true;
+            m_detail = m_container.watch(staffCopyDetailProvider(m_args.copyId), this,
+                                         [this](const AsyncValue<StaffCopyDetail>& value) { detailChanged(value); });
+            detailChanged(m_container.read(staffCopyDetailProvider(m_args.copyId)));
+        }
         if (m_focusPrimary && m_primary) {
             m_primary->setFocus(Qt::OtherFocusReason);
             m_focusPrimary = false;
@@ -104,6 +110,7 @@ void StaffCopyScreen::showEvent(QShowEvent* event)
 
 void StaffCopyScreen::detailChanged(const AsyncValue<StaffCopyDetail>& value)
 {
+    m_value = value;
     if (m_reloadAwaited) {
         if (value.isLoading()) {
             m_reloadSeen = true;
@@ -124,7 +131,7 @@ void StaffCopyScreen::changed(const std::optional<StaffCopy>& answered)
     if (answered && answered->id != 0)
         m_answered = answered;
     m_reloadAwaited = true;
-    m_reloadSeen = m_container.read(staffCopyDetailProvider(m_args.copyId)).isLoading();
+    m_reloadSeen = m_value.isLoading();
     render();
 }
 
@@ -138,7 +145,7 @@ void StaffCopyScreen::render()
         m_body->hide();
         m_body->deleteLater();
     }
-    const AsyncValue<StaffCopyDetail> value = m_container.read(staffCopyDetailProvider(m_args.copyId));
+    const AsyncValue<StaffCopyDetail> value = m_value;
     const std::optional<StaffCopy> copy = shownCopy();
     QWidget* body = nullptr;
     if (copy) {

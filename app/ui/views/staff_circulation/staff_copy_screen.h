@@ -72,6 +72,8 @@ private:
     AppButton* m_move = nullptr;
     AppButton* m_cover = nullptr;
     Subscription m_detail;
+    bool m_watching = false;
+    AsyncValue<StaffCopyDetail> m_value = AsyncValue<StaffCopyDetail>::loading();
     AfterFirstFrame m_autoAction;
     bool m_autoDone = false;
     bool m_uploading = false;
