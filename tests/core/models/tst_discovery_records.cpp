@@ -1,0 +1,171 @@
+#include "models/book.h"
+#include "models/library.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+namespace {
+
+Json parsed(const char* text)
+{
+    return Json::parse(text);
+}
+
+} // namespace
+
+// The library lists' queries and answers, and a book's page with its holdings.
+class TestDiscoveryRecords : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void queries_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("query");
+        const auto row = [](const char* name, const auto& request, const char* query) {
+            QTest::newRow(name) << QByteArray::fromStdString(request.toJson().dump()) << QByteArray(query);
+        };
+
+        row("home in a city", HomeRequest{.cityId = 4}, R"({"city_id":4,"sort":"name","per_page":50})");
+        row("home everywhere", HomeRequest{}, R"({"city_id":null,"sort":"name","per_page":50})");
+        row("home with only a latitude is a city query", HomeRequest{.latitude = 31.5, .radiusKm = 5, .cityId = 4},
+            R"({"city_id":4,"sort":"name","per_page":50})");
+        row("home nearby, radius 0 sends 1", HomeRequest{.latitude = 31.5, .longitude = 74.25, .radiusKm = 0, .cityId = 4},
+            R"({"latitude":31.5,"longitude":74.25,"radius_km":1,"sort":"distance","per_page":50})");
+        row("home nearby, radius 250 sends 100", HomeRequest{.latitude = 31.5, .longitude = 74.25, .radiusKm = 250},
+            R"({"latitude":31.5,"longitude":74.25,"radius_km":100,"sort":"distance","per_page":50})");
+        row("home nearby without a radius", HomeRequest{.latitude = 31.5, .longitude = 74.25},
+            R"({"latitude":31.5,"longitude":74.25,"radius_km":null,"sort":"distance","per_page":50})");
+        row("directory in a city, blank search", LibraryDirectoryRequest{.cityId = 4, .searchText = QStringLiteral("   ")},
+            R"({"city_id":4,"search":null,"sort":"name","per_page":100})");
+        row("directory search trimmed, chosen sort ignored",
+            LibraryDirectoryRequest{.searchText = QStringLiteral("  main "), .sort = QStringLiteral("distance")},
+            R"({"city_id":null,"search":"main","sort":"name","per_page":100})");
+        row("directory nearby without a sort",
+            LibraryDirectoryRequest{.latitude = 1.5, .longitude = 2.5, .radiusKm = 500, .cityId = 4,
+                                    .searchText = QStringLiteral("main")},
+            R"({"latitude":1.5,"longitude":2.5,"radius_km":100,"sort":"distance","per_page":100})");
+        row("directory nearby by name",
+            LibraryDirectoryRequest{.latitude = 1.5, .longitude = 2.5, .radiusKm = -3, .sort = QStringLiteral("name")},
+            R"({"latitude":1.5,"longitude":2.5,"radius_km":1,"sort":"name","per_page":100})");
+    }
+
+    void queries()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, query);
+        QCOMPARE(written, query);
+    }
+
+    void listAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<std::optional<bool>>("success");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<qint64>("total");
+
+        QTest::newRow("list with paging")
+            << QByteArray(R"({"success":true,"data":[{"name":"A"},{"name":"B"}],"meta":{"pagination":{"total":9}}})")
+            << std::optional<bool>(true) << QStringList{"A", "B"} << qint64(9);
+        QTest::newRow("no paging: the count") << QByteArray(R"({"status":false,"data":[{"name":"A"},3]})")
+                                              << std::optional<bool>(false) << QStringList{"A", ""} << qint64(2);
+        QTest::newRow("data an object, paging total")
+            << QByteArray(R"({"data":{"name":"A"},"meta":{"pagination":{"total":4}}})") << std::optional<bool>()
+            << QStringList{} << qint64(4);
+        QTest::newRow("nothing") << QByteArray(R"({"data":{"name":"A"}})") << std::optional<bool>() << QStringList{}
+                                 << qint64(0);
+    }
+
+    void listAnswers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(std::optional<bool>, success);
+        QFETCH(QStringList, names);
+        QFETCH(qint64, total);
+        const LibraryDirectoryResponse answer = LibraryDirectoryResponse::fromJson(Json::parse(body.toStdString()));
+        QCOMPARE(answer.success, success);
+        QStringList read;
+        for (const Library& library : answer.data.libraries)
+            read.append(library.name.value_or(QString()));
+        QCOMPARE(read, names);
+        QCOMPARE(answer.data.total(), total);
+        QCOMPARE(HomeResponse::fromJson(Json::parse(body.toStdString())).data, answer.data);
+    }
+
+    void bookDetailReadsEveryField()
+    {
+        const BookDetail detail = BookDetail::fromJson(parsed(
+            R"({)"
+            R"("id": 99, "generic_book_id": 12, "title": "Basti", "authors": ["Intizar Husain", {"name": "Tr. F. Pritchett"}, ""],)"
+            R"("isbn": "978", "description": "A novel", "edition": "2nd", "publication_year": "1979", "page_count": 230,)"
+            R"("cover_url": "https://img.example/b.png", "publisher": {"name": "Sang-e-Meel"}, "category": "Fiction",)"
+            R"("language": {"title": "Urdu"}, "original_language": "Urdu", "material_type": {"label": "Book"},)"
+            R"("classifications": [{"scheme": {"code": "DDC"}, "number": "891.4393"}, {"number": "PK2200"}, {"scheme": {}}],)"
+            R"("availability": {"total_copies": 5, "available_copies": "2", "libraries_count": 3},)"
+            R"("is_wishlisted": "yes", "average_rating": "4.5", "ratings_count": 8,)"
+            R"("holdings": [{"library": {"id": 3, "name": "City Library", "city": "Lahore", "country": "Pakistan"},)"
+            R"("total_copies": 2, "available_copies": 1},)"
+            R"({"total_copies": 4}])"
+            R"(})"));
+        QCOMPARE(detail.id, QStringLiteral("99"));
+        QCOMPARE(detail.title, QStringLiteral("Basti"));
+        QCOMPARE(detail.authors, (QStringList{"Intizar Husain", "Tr. F. Pritchett"}));
+        QCOMPARE(detail.publicationYear, 1979);
+        QCOMPARE(detail.pageCount, 230);
+        QCOMPARE(detail.publisher, QStringLiteral("Sang-e-Meel"));
+        QCOMPARE(detail.language, QStringLiteral("Urdu"));
+        QCOMPARE(detail.materialType, QStringLiteral("Book"));
+        QCOMPARE(detail.classification, QStringLiteral("DDC 891.4393 · PK2200"));
+        QCOMPARE(detail.copiesTotal, 5);
+        QCOMPARE(detail.availableCopies, 2);
+        QCOMPARE(detail.librariesCount, 3);
+        QVERIFY(detail.wishlisted);
+        QCOMPARE(detail.averageRating, 4.5);
+        QCOMPARE(detail.ratingsCount, 8);
+        QCOMPARE(detail.holdings.size(), 2);
+        QCOMPARE(detail.holdings[0], (BookHolding{.libraryId = 3,
+                                                  .libraryName = QStringLiteral("City Library"),
+                                                  .city = QStringLiteral("Lahore"),
+                                                  .country = QStringLiteral("Pakistan"),
+                                                  .copiesTotal = 2,
+                                                  .availableCopies = 1}));
+        // Without a library object the counts stay.
+        QCOMPARE(detail.holdings[1], (BookHolding{.copiesTotal = 4}));
+        const Book book = detail.asBook();
+        QCOMPARE(book.id, QStringLiteral("99"));
+        QCOMPARE(book.author, QStringLiteral("Intizar Husain, Tr. F. Pritchett"));
+        QCOMPARE(book.coverUrl, QStringLiteral("https://img.example/b.png"));
+        QCOMPARE(book.isbn, std::nullopt);
+    }
+
+    void bookDetailDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not an object") << QByteArray(R"("book")");
+        QTest::newRow("empty object") << QByteArray(R"({"availability": "none", "holdings": {}, "classifications": 4})");
+    }
+
+    void bookDetailDefaults()
+    {
+        QFETCH(QByteArray, body);
+        const BookDetail detail = BookDetail::fromJson(Json::parse(body.toStdString()));
+        QCOMPARE(detail, BookDetail{});
+        QVERIFY(!detail.wishlisted);
+        QCOMPARE(detail.classification, QString());
+        QCOMPARE(detail.asBook().author, QString());
+    }
+
+    void bookDetailIdOrder()
+    {
+        // The detail reads "id" first, unlike the short form.
+        const Json value = parsed(R"({"generic_book_id": 12, "id": 99})");
+        QCOMPARE(BookDetail::fromJson(value).id, QStringLiteral("99"));
+        QCOMPARE(Book::fromJson(value).id, QStringLiteral("12"));
+        QCOMPARE(BookDetail::fromJson(parsed(R"({"generic_book_id": 12})")).id, QStringLiteral("12"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiscoveryRecords)
+#include "tst_discovery_records.moc"
