@@ -1,5 +1,6 @@
 #include "models/book.h"
 #include "models/library.h"
+#include "models/system_content.h"
 
 #include <QtTest>
 
@@ -164,6 +165,64 @@ private Q_SLOTS:
         QCOMPARE(BookDetail::fromJson(value).id, QStringLiteral("99"));
         QCOMPARE(Book::fromJson(value).id, QStringLiteral("12"));
         QCOMPARE(BookDetail::fromJson(parsed(R"({"generic_book_id": 12})")).id, QStringLiteral("12"));
+    }
+
+    void systemContentAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("status");
+        QTest::addColumn<QStringList>("titles");  // of terms, privacy, help, about; "-" for none
+        QTest::addColumn<bool>("programFeedback");
+        QTest::addColumn<bool>("libraryFeedback");
+
+        QTest::newRow("no status means success")
+            << QByteArray(R"({"data":{"terms_conditions":{"title":"Terms"},"privacy_policy":"text, not a document"}})")
+            << true << QStringList{"Terms", "-", "-", "-"} << false << false;
+        QTest::newRow("system_content without data")
+            << QByteArray(R"({"success":false,"system_content":{"help_support":{"title":"Help"}}})") << false
+            << QStringList{"-", "-", "Help", "-"} << false << false;
+        QTest::newRow("data wins over system_content")
+            << QByteArray(R"({"data":{"about_zarvo":{"title":"About"}},"system_content":{"help_support":{"title":"Help"}}})")
+            << true << QStringList{"-", "-", "-", "About"} << false << false;
+        QTest::newRow("switches read tolerantly")
+            << QByteArray(R"({"status":"yes","data":{"feedback":{"zarvo_enabled":"1"}}})") << true
+            << QStringList{"-", "-", "-", "-"} << true << false;
+        QTest::newRow("data not an object") << QByteArray(R"({"data":[1,2]})") << true
+                                            << QStringList{"-", "-", "-", "-"} << false << false;
+    }
+
+    void systemContentAnswers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, status);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, programFeedback);
+        QFETCH(bool, libraryFeedback);
+        const SystemContentResponse answer = SystemContentResponse::fromJson(Json::parse(body.toStdString()));
+        QCOMPARE(answer.status, status);
+        QStringList read;
+        for (const ContentPageType type :
+             {ContentPageType::Terms, ContentPageType::Privacy, ContentPageType::Help, ContentPageType::About}) {
+            const std::optional<ContentDocument> document = answer.data.page(type);
+            read.append(document ? document->title.value_or(QString()) : QStringLiteral("-"));
+        }
+        QCOMPARE(read, titles);
+        QCOMPARE(answer.data.feedback.programFeedback, programFeedback);
+        QCOMPARE(answer.data.feedback.libraryFeedback, libraryFeedback);
+        // Written and read again, the answer is the same.
+        QCOMPARE(SystemContentResponse::fromJson(answer.toJson()), answer);
+    }
+
+    void contentDocumentFields()
+    {
+        const ContentDocument help = ContentDocument::fromJson(
+            parsed(R"({"title":"Help","content":"<p>Ask</p>","body":"other","email":"  ","hours":"Mon–Fri 9–5"})"));
+        QCOMPARE(help.html, QStringLiteral("<p>Ask</p>"));
+        QVERIFY(help.hasContact());
+        QCOMPARE(QByteArray::fromStdString(help.toJson().dump()),
+                 QByteArray(R"({"title":"Help","html":"<p>Ask</p>","email":"  ","hours":"Mon–Fri 9–5"})"));
+        QVERIFY(!ContentDocument::fromJson(parsed(R"({"email":"   "})")).hasContact());
+        QVERIFY(!ContentDocument{}.hasContact());
     }
 };
 

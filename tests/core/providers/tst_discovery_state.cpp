@@ -4,6 +4,7 @@
 #include "network/http_client.h"
 #include "providers/discovery_state.h"
 #include "providers/shell_state.h"
+#include "repository/system_content_repository.h"
 #include "support/service_fixture.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
@@ -287,6 +288,34 @@ private Q_SLOTS:
         container().set(currentUserProvider, User{.id = QStringLiteral("77")});
 
         QVERIFY(waitUntil([&] { return fake().requestCount() == 2; }));
+    }
+
+    // Kept for the run: a failure stays until invalidated, a refresh keeps the old value
+    // meanwhile, and nobody watching does not drop it.
+    void systemContentIsKeptForTheRun()
+    {
+        fake().replyOnce("GET", "/api/system/content", FakeReply::json(500, Json::object()));
+        fake().reply("GET", "/api/system/content",
+                     answer(Json{{"data", {{"terms_conditions", {{"title", "Terms"}}}}}}).withDelay(200));
+        {
+            const Subscription watching = container().watch(systemContentProvider, nullptr, [](const auto&) {});
+            QVERIFY_THROWS_EXCEPTION(DataException, runTask(container().future(systemContentProvider)));
+        }
+        settle();
+        QVERIFY(container().read(systemContentProvider).hasError());
+        QCOMPARE(fake().requestCount(), 1);
+
+        container().invalidate(systemContentProvider);
+        const Subscription watching = container().watch(systemContentProvider, nullptr, [](const auto&) {});
+        QCOMPARE(runTask(container().future(systemContentProvider)).data.page(ContentPageType::Terms)->title,
+                 QStringLiteral("Terms"));
+
+        container().invalidate(systemContentProvider);
+        const auto refreshing = container().read(systemContentProvider);
+        QVERIFY(refreshing.isLoading());
+        QVERIFY(refreshing.hasValue());
+        runTask(container().future(systemContentProvider));
+        QCOMPARE(fake().requestCount(), 3);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "repository/home_repository.h"
 #include "repository/library_detail_repository.h"
 #include "repository/library_directory_repository.h"
+#include "repository/system_content_repository.h"
 #include "support/service_fixture.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
@@ -125,6 +126,8 @@ private Q_SLOTS:
             Auth::Optional, [](ProviderContainer& c) {
                 return finished(repo(c, bookDetailRepository).apiBook(QStringLiteral("../me?page=2#x")));
             });
+        row("system content (legacy)", "GET", "/api/system/content", "", "", Auth::None,
+            [](ProviderContainer& c) { return finished(repo(c, systemContentRepository).apiSystemContent()); });
     }
 
     // Signed in: the token goes with required and optional calls, never with the others.
