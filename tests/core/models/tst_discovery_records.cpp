@@ -1,10 +1,12 @@
 #include "models/book.h"
 #include "models/library.h"
+#include "models/marketplace_listing.h"
 #include "models/system_content.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -101,7 +103,7 @@ private Q_SLOTS:
             R"({)"
             R"("id": 99, "generic_book_id": 12, "title": "Basti", "authors": ["Intizar Husain", {"name": "Tr. F. Pritchett"}, ""],)"
             R"("isbn": "978", "description": "A novel", "edition": "2nd", "publication_year": "1979", "page_count": 230,)"
-            R"("cover_url": "https://img.example/b.png", "publisher": {"name": "Sang-e-Meel"}, "category": "Fiction",)"
+            "\"cover_url\": \"https://img.example/b.png\", \"publisher\": {\"name\": \"Sang-e-Meel\"}, \"category\": \"Fiction\","
             R"("language": {"title": "Urdu"}, "original_language": "Urdu", "material_type": {"label": "Book"},)"
             R"("classifications": [{"scheme": {"code": "DDC"}, "number": "891.4393"}, {"number": "PK2200"}, {"scheme": {}}],)"
             R"("availability": {"total_copies": 5, "available_copies": "2", "libraries_count": 3},)"
@@ -223,6 +225,69 @@ private Q_SLOTS:
                  QByteArray(R"({"title":"Help","html":"<p>Ask</p>","email":"  ","hours":"Mon–Fri 9–5"})"));
         QVERIFY(!ContentDocument::fromJson(parsed(R"({"email":"   "})")).hasContact());
         QVERIFY(!ContentDocument{}.hasContact());
+    }
+
+    void listingReadsNestedObjects()
+    {
+        const MarketplaceListing listing = MarketplaceListing::fromJson(parsed(
+            R"({"id":5,"price":"450.00","currency":"PKR","description":"Clean copy",)"
+            R"("physical_copy":{"condition":"good","call_number":"891.43 HUS"},)"
+            R"("book":{"id":12,"title":"Basti","authors":["Intizar Husain",{"name":"F. Pritchett"},""],)"
+            R"("cover_url":"/covers/basti.png","isbn":"111","isbn_13":"978","publisher":{"name":"Sang-e-Meel"}},)"
+            R"("library":{"id":3,"name":"City Library","location":"Mall Road"},"city":{"name":"Lahore"},)"
+            R"("contact":{"email":"desk@city.pk","phone":"042"}})"));
+        QCOMPARE(listing.id, 5);
+        QCOMPARE(listing.price, 450.0);
+        QCOMPARE(listing.condition, QStringLiteral("good"));
+        QCOMPARE(listing.callNumber, QStringLiteral("891.43 HUS"));
+        QCOMPARE(listing.bookId, QStringLiteral("12"));
+        QCOMPARE(listing.authors, (QStringList{"Intizar Husain", "F. Pritchett"}));
+        QVERIFY(listing.coverUrl && listing.coverUrl->startsWith(QLatin1String("http")));
+        QVERIFY(listing.coverUrl->endsWith(QLatin1String("/covers/basti.png")));
+        QCOMPARE(listing.isbn, QStringLiteral("978"));
+        QCOMPARE(listing.publisher, QStringLiteral("Sang-e-Meel"));
+        QCOMPARE(listing.libraryId, 3);
+        QCOMPARE(listing.libraryName, QStringLiteral("City Library"));
+        QCOMPARE(listing.libraryLocation, QStringLiteral("Mall Road"));
+        QCOMPARE(listing.city, QStringLiteral("Lahore"));
+        QCOMPARE(listing.contactEmail, QStringLiteral("desk@city.pk"));
+        QCOMPARE(listing.asBook(), (Book{.id = QStringLiteral("12"),
+                                        .title = QStringLiteral("Basti"),
+                                        .author = QStringLiteral("Intizar Husain, F. Pritchett"),
+                                        .coverUrl = listing.coverUrl}));
+    }
+
+    void listingCoverAndCondition_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<std::optional<QString>>("cover");
+        QTest::addColumn<std::optional<QString>>("condition");
+        using Text = std::optional<QString>;
+
+        QTest::newRow("svg cover dropped, own condition wins")
+            << QByteArray("{\"condition\":\"fair\",\"physical_copy\":{\"condition\":\"good\"},\"book\":{\"cover_url\":\"https://x.pk/a.svg\"}}")
+            << Text() << Text("fair");
+        QTest::newRow("upper-case SVG kept") << QByteArray("{\"book\":{\"cover_url\":\"https://x.pk/a.SVG\"}}")
+                                             << Text("https://x.pk/a.SVG") << Text();
+        QTest::newRow("svg with a query kept") << QByteArray("{\"book\":{\"cover_url\":\"https://x.pk/a.svg?v=2\"}}")
+                                               << Text("https://x.pk/a.svg?v=2") << Text();
+        QTest::newRow("book a text") << QByteArray(R"({"book":"Basti","physical_copy":[]})") << Text() << Text();
+    }
+
+    void listingCoverAndCondition()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(std::optional<QString>, cover);
+        QFETCH(std::optional<QString>, condition);
+        const MarketplaceListing listing = MarketplaceListing::fromJson(Json::parse(body.toStdString()));
+        QCOMPARE(listing.coverUrl, cover);
+        QCOMPARE(listing.condition, condition);
+    }
+
+    void listingOfNothing()
+    {
+        QCOMPARE(MarketplaceListing::fromJson(parsed("[1]")), MarketplaceListing{});
+        QCOMPARE(MarketplaceListing::fromJson(parsed(R"({"book":"Basti"})")).asBook().author, QString());
     }
 };
 

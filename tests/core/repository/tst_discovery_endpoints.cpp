@@ -5,6 +5,7 @@
 #include "repository/home_repository.h"
 #include "repository/library_detail_repository.h"
 #include "repository/library_directory_repository.h"
+#include "repository/marketplace_repository.h"
 #include "repository/system_content_repository.h"
 #include "support/service_fixture.h"
 #include "support/session_fixture.h"
@@ -128,6 +129,57 @@ private Q_SLOTS:
             });
         row("system content (legacy)", "GET", "/api/system/content", "", "", Auth::None,
             [](ProviderContainer& c) { return finished(repo(c, systemContentRepository).apiSystemContent()); });
+
+        row("marketplace, default filters", "GET", "/api/marketplace", "sort=newest&page=1&per_page=20", "", Auth::None,
+            [](ProviderContainer& c) { return finished(repo(c, marketplaceRepository).apiListings({}, 1)); });
+        row("marketplace, blank search in a city", "GET", "/api/marketplace", "city_id=4&sort=price_low&page=3&per_page=20",
+            "", Auth::None, [](ProviderContainer& c) {
+                return finished(repo(c, marketplaceRepository)
+                                    .apiListings({.search = QStringLiteral("   "), .cityId = 4,
+                                                  .sort = QStringLiteral("price_low")},
+                                                 3));
+            });
+        row("marketplace search", "GET", "/api/marketplace", "search=war&page=1&per_page=20", "", Auth::None,
+            [](ProviderContainer& c) {
+                return finished(repo(c, marketplaceRepository)
+                                    .apiListings({.search = QStringLiteral(" war "), .sort = std::nullopt}, 1));
+            });
+        row("listing", "GET", "/api/marketplace/5", "", "", Auth::None,
+            [](ProviderContainer& c) { return finished(repo(c, marketplaceRepository).apiListing(5)); });
+        row("request to buy, phone only", "POST", "/api/marketplace/5/purchase-requests", "",
+            R"({"full_name":"Sara Khan","phone":"0300"})", Auth::None, [](ProviderContainer& c) {
+                return finished(repo(c, marketplaceRepository)
+                                    .apiRequestToBuy(5, {.fullName = QStringLiteral("Sara Khan"), .phone = QStringLiteral("0300")}));
+            });
+        row("request to buy, everything", "POST", "/api/marketplace/5/purchase-requests", "",
+            R"({"full_name":"S","email":"s@x.pk","phone":"1","message":"Hi"})", Auth::None, [](ProviderContainer& c) {
+                return finished(repo(c, marketplaceRepository)
+                                    .apiRequestToBuy(5, {.fullName = QStringLiteral("S"),
+                                                         .email = QStringLiteral("s@x.pk"),
+                                                         .phone = QStringLiteral("1"),
+                                                         .message = QStringLiteral("Hi")}));
+            });
+        row("feedback about the program", "POST", "/api/v1/feedback", "",
+            R"({"category":"suggestion","message":"Please add dark mode","device":"Linux 6.1"})", Auth::Optional,
+            [](ProviderContainer& c) {
+                return finished(repo(c, feedbackRepository)
+                                    .apiSendFeedback({.category = QStringLiteral("suggestion"),
+                                                      .device = QStringLiteral("Linux 6.1"),
+                                                      .message = QStringLiteral("Please add dark mode")}));
+            });
+        row("feedback about a library", "POST", "/api/v1/feedback", "",
+            R"({"library_id":7,"category":"praise","rating":5,"message":"Lovely staff","contact_name":"Sara",)"
+            R"("contact_email":"s@x.pk"})",
+            Auth::Optional, [](ProviderContainer& c) {
+                return finished(repo(c, feedbackRepository)
+                                    .apiSendFeedback({.category = QStringLiteral("praise"),
+                                                      .contactEmail = QStringLiteral("s@x.pk"),
+                                                      .contactName = QStringLiteral("Sara"),
+                                                      .device = QString(),
+                                                      .libraryId = 7,
+                                                      .message = QStringLiteral("Lovely staff"),
+                                                      .rating = 5}));
+            });
     }
 
     // Signed in: the token goes with required and optional calls, never with the others.
@@ -304,6 +356,49 @@ private Q_SLOTS:
     {
         fake().reply(QStringLiteral("GET"), QStringLiteral("libraries/7"), answer(Json{{"data", Json::array()}}));
         QCOMPARE(runTask(container().read(libraryDetailRepository)->apiLibrary(7)), Library{});
+    }
+
+    void marketplacePages_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<qint64>("lastPage");
+        QTest::addColumn<qint64>("total");
+
+        QTest::newRow("paging inside data")
+            << QByteArray(R"({"data":{"listings":[{"id":1},{"id":2}],"pagination":{"last_page":4,"total":70}}})") << 2
+            << qint64(4) << qint64(70);
+        QTest::newRow("no paging: this page is the last")
+            << QByteArray(R"({"data":{"listings":[{"id":1},{"id":2},{"id":3}]}})") << 3 << qint64(2) << qint64(3);
+        QTest::newRow("list under meta: an empty page")
+            << QByteArray(R"({"data":{},"meta":{"listings":[{"id":1}],"pagination":{"total":9}}})") << 0 << qint64(2)
+            << qint64(0);
+        QTest::newRow("not an object") << QByteArray(R"([{"id":1}])") << 0 << qint64(2) << qint64(0);
+    }
+
+    void marketplacePages()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, items);
+        QFETCH(qint64, lastPage);
+        QFETCH(qint64, total);
+        fake().reply(QStringLiteral("GET"), QStringLiteral("/api/marketplace"),
+                     FakeReply::json(200, Json::parse(body.toStdString())));
+        const PageResult<MarketplaceListing> page = runTask(container().read(marketplaceRepository)->apiListings({}, 2));
+        QCOMPARE(page.items.size(), items);
+        QCOMPARE(page.lastPage, lastPage);
+        QCOMPARE(page.total, total);
+    }
+
+    void answersWithoutAMessageGiveEmptyText()
+    {
+        fake().reply(QStringLiteral("POST"), QStringLiteral("/api/marketplace/5/purchase-requests"),
+                     answer(Json{{"success", true}}));
+        fake().reply(QStringLiteral("POST"), QStringLiteral("feedback"), answer(Json{{"message", "Thanks!"}}));
+        QCOMPARE(runTask(container().read(marketplaceRepository)->apiRequestToBuy(5, {.fullName = QStringLiteral("S")})),
+                 QString());
+        QCOMPARE(runTask(container().read(feedbackRepository)->apiSendFeedback({.category = QStringLiteral("other")})),
+                 QStringLiteral("Thanks!"));
     }
 };
 
