@@ -1,4 +1,5 @@
 #include "models/book.h"
+#include "models/catalog.h"
 #include "models/library.h"
 #include "models/marketplace_listing.h"
 #include "models/system_content.h"
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(BookFilters)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
@@ -288,6 +290,60 @@ private Q_SLOTS:
     {
         QCOMPARE(MarketplaceListing::fromJson(parsed("[1]")), MarketplaceListing{});
         QCOMPARE(MarketplaceListing::fromJson(parsed(R"({"book":"Basti"})")).asBook().author, QString());
+    }
+
+    void catalogueFilters_data()
+    {
+        QTest::addColumn<BookFilters>("filters");
+        QTest::addColumn<QByteArray>("query");
+
+        const CatalogOption history{.id = 4, .name = QStringLiteral("History")};
+        const CatalogOption urdu{.id = 2, .name = QStringLiteral("Urdu")};
+        const BookFilters chosen{.search = QStringLiteral("old"),
+                                 .category = history,
+                                 .language = urdu,
+                                 .libraryId = 7,
+                                 .libraryName = QStringLiteral("Central"),
+                                 .availableOnly = true};
+
+        QTest::newRow("defaults") << BookFilters{} << QByteArray(R"({"sort":"title","page":1,"per_page":20})");
+        QTest::newRow("everything chosen")
+            << chosen
+            << QByteArray(R"({"search":"old","category_id":4,"language_id":2,"library_id":7,"availability":"available",)"
+                          R"("sort":"title","page":1,"per_page":20})");
+        QTest::newRow("category cleared, the rest kept")
+            << chosen.copyWith({.category = std::optional<CatalogOption>()})
+            << QByteArray(R"({"search":"old","language_id":2,"library_id":7,"availability":"available",)"
+                          R"("sort":"title","page":1,"per_page":20})");
+        QTest::newRow("library cleared, new blank search")
+            << chosen.copyWith({.search = QStringLiteral("   "), .clearLibrary = true})
+            << QByteArray(R"({"category_id":4,"language_id":2,"availability":"available","sort":"title","page":1,"per_page":20})");
+        QTest::newRow("search trimmed, availability off")
+            << BookFilters{}.copyWith({.search = QStringLiteral("  war  "), .language = urdu, .availableOnly = false})
+            << QByteArray(R"({"search":"war","language_id":2,"sort":"title","page":1,"per_page":20})");
+    }
+
+    void catalogueFilters()
+    {
+        QFETCH(BookFilters, filters);
+        QFETCH(QByteArray, query);
+        // Null entries are not sent: the query as it goes out.
+        const Json written = filters.toQuery(1);
+        Json sent = Json::object();
+        for (const auto& [key, value] : written.items()) {
+            if (!value.is_null())
+                sent[key] = value;
+        }
+        QCOMPARE(QByteArray::fromStdString(sent.dump()), query);
+    }
+
+    void catalogueOptionsEqualById()
+    {
+        QCOMPARE((CatalogOption{.id = 4, .name = QStringLiteral("History")}), (CatalogOption{.id = 4, .name = QStringLiteral("Tarikh")}));
+        QVERIFY(!(CatalogOption{.id = 4} == CatalogOption{.id = 5}));
+        const BookFilters withLibrary{.libraryId = 7, .libraryName = QStringLiteral("Central")};
+        QCOMPARE(withLibrary.copyWith({}), withLibrary);
+        QCOMPARE(withLibrary.copyWith({.clearLibrary = true}), BookFilters{});
     }
 };
 

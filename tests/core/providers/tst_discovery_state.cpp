@@ -4,6 +4,7 @@
 #include "network/http_client.h"
 #include "providers/discovery_state.h"
 #include "providers/shell_state.h"
+#include "repository/catalog_repository.h"
 #include "repository/system_content_repository.h"
 #include "support/service_fixture.h"
 #include "support/session_fixture.h"
@@ -316,6 +317,30 @@ private Q_SLOTS:
         QVERIFY(refreshing.hasValue());
         runTask(container().future(systemContentProvider));
         QCOMPARE(fake().requestCount(), 3);
+    }
+
+    // A failed option list is held (the screen shows its note), then asked again once
+    // invalidated; a loaded one is not asked again.
+    void optionListFailureHeldUntilInvalidated()
+    {
+        fake().replyOnce("GET", "base-data/languages", FakeReply::json(500, Json::object()));
+        fake().reply("GET", "base-data/languages", answer(Json{{"data", {{{"id", 2}, {"name", "Urdu"}}}}}));
+        {
+            const Subscription watching = container().watch(bookLanguagesProvider, nullptr, [](const auto&) {});
+            QVERIFY_THROWS_EXCEPTION(DataException, runTask(container().future(bookLanguagesProvider)));
+        }
+        settle();
+        {
+            const Subscription watching = container().watch(bookLanguagesProvider, nullptr, [](const auto&) {});
+            QVERIFY(container().read(bookLanguagesProvider).hasError());
+        }
+        QCOMPARE(fake().requestCount(), 1);
+
+        container().invalidate(bookLanguagesProvider);
+        const Subscription watching = container().watch(bookLanguagesProvider, nullptr, [](const auto&) {});
+        QCOMPARE(runTask(container().future(bookLanguagesProvider)).size(), 1);
+        QCOMPARE(container().read(bookLanguagesProvider).value()->first().name, QStringLiteral("Urdu"));
+        QCOMPARE(fake().requestCount(), 2);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "network/data_exception.h"
 #include "repository/book_detail_repository.h"
+#include "repository/catalog_repository.h"
 #include "repository/home_repository.h"
 #include "repository/library_detail_repository.h"
 #include "repository/library_directory_repository.h"
@@ -130,6 +131,20 @@ private Q_SLOTS:
         row("system content (legacy)", "GET", "/api/system/content", "", "", Auth::None,
             [](ProviderContainer& c) { return finished(repo(c, systemContentRepository).apiSystemContent()); });
 
+        row("categories", "GET", "/api/v1/base-data/categories", "per_page=100", "", Auth::Optional,
+            [](ProviderContainer& c) { return finished(repo(c, catalogRepository).apiCategories()); });
+        row("languages", "GET", "/api/v1/base-data/languages", "per_page=100", "", Auth::Optional,
+            [](ProviderContainer& c) { return finished(repo(c, catalogRepository).apiLanguages()); });
+        row("catalogue page", "GET", "/api/v1/books",
+            "search=war&category_id=4&library_id=7&availability=available&sort=title&page=2&per_page=20", "",
+            Auth::Optional, [](ProviderContainer& c) {
+                return finished(repo(c, catalogRepository)
+                                    .apiBooks({.search = QStringLiteral(" war "),
+                                               .category = CatalogOption{.id = 4},
+                                               .libraryId = 7,
+                                               .availableOnly = true},
+                                              2));
+            });
         row("marketplace, default filters", "GET", "/api/marketplace", "sort=newest&page=1&per_page=20", "", Auth::None,
             [](ProviderContainer& c) { return finished(repo(c, marketplaceRepository).apiListings({}, 1)); });
         row("marketplace, blank search in a city", "GET", "/api/marketplace", "city_id=4&sort=price_low&page=3&per_page=20",
@@ -399,6 +414,46 @@ private Q_SLOTS:
                  QString());
         QCOMPARE(runTask(container().read(feedbackRepository)->apiSendFeedback({.category = QStringLiteral("other")})),
                  QStringLiteral("Thanks!"));
+    }
+
+    void catalogueOptionsNeedIdAndName()
+    {
+        fake().reply(QStringLiteral("GET"), QStringLiteral("base-data/categories"),
+                     answer(Json::parse(R"({"data":[{"id":"4","name":"History"},{"id":5},{"name":"Poetry"},)"
+                                        R"({"id":6.0,"title":"Science"},"Drama",{"id":"x","name":"Art"}]})")));
+        const QList<CatalogOption> options = runTask(container().read(catalogRepository)->apiCategories());
+        QCOMPARE(options.size(), 2);
+        QCOMPARE(options[0].id, 4);
+        QCOMPARE(options[0].name, QStringLiteral("History"));
+        QCOMPARE(options[1].id, 6);
+        QCOMPARE(options[1].name, QStringLiteral("Science"));
+    }
+
+    void cataloguePaging_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<qint64>("lastPage");
+        QTest::addColumn<qint64>("total");
+
+        QTest::newRow("paging in meta") << QByteArray(R"({"data":[{"id":1}],"meta":{"pagination":{"last_page":9,"total":170}}})")
+                                        << 1 << qint64(9) << qint64(170);
+        QTest::newRow("no meta: this page is the last") << QByteArray(R"({"data":[{"id":1},{"id":2}]})") << 2 << qint64(3)
+                                                        << qint64(2);
+        QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1}})") << 0 << qint64(3) << qint64(0);
+    }
+
+    void cataloguePaging()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, items);
+        QFETCH(qint64, lastPage);
+        QFETCH(qint64, total);
+        fake().reply(QStringLiteral("GET"), QStringLiteral("books"), answer(Json::parse(body.toStdString())));
+        const PageResult<Book> page = runTask(container().read(catalogRepository)->apiBooks({}, 3));
+        QCOMPARE(page.items.size(), items);
+        QCOMPARE(page.lastPage, lastPage);
+        QCOMPARE(page.total, total);
     }
 };
 
