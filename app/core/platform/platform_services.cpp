@@ -39,6 +39,7 @@ private:
 
 ServiceSlot<CredentialStore> credentialStoreSlot("CredentialStore");
 ServiceSlot<PreferenceStore> preferenceStoreSlot("PreferenceStore");
+ServiceSlot<PositionSource> positionSourceSlot("PositionSource");
 ServiceSlot<LinkLauncher> linkLauncherSlot("LinkLauncher");
 
 } // namespace
@@ -63,6 +64,16 @@ std::shared_ptr<PreferenceStore> PlatformServices::preferenceStore()
     return preferenceStoreSlot.get();
 }
 
+void PlatformServices::registerPositionSource(std::shared_ptr<PositionSource> service)
+{
+    positionSourceSlot.set(std::move(service));
+}
+
+std::shared_ptr<PositionSource> PlatformServices::positionSource()
+{
+    return positionSourceSlot.get();
+}
+
 void PlatformServices::registerLinkLauncher(std::shared_ptr<LinkLauncher> service)
 {
     linkLauncherSlot.set(std::move(service));
@@ -83,5 +94,6 @@ void PlatformServices::clear()
     registrations.clear();
     credentialStoreSlot.clear();
     preferenceStoreSlot.clear();
+    positionSourceSlot.clear();
     linkLauncherSlot.clear();
 }

@@ -8,6 +8,7 @@
 class CredentialStore;
 class PreferenceStore;
 class LinkLauncher;
+class PositionSource;
 
 // Asking for a service that nobody registered: a wiring fault, never a fallback to a
 // real store (so a test cannot reach the user's keyring by accident).
@@ -28,6 +29,9 @@ public:
 
     static void registerPreferenceStore(std::shared_ptr<PreferenceStore> service);
     static std::shared_ptr<PreferenceStore> preferenceStore();
+
+    static void registerPositionSource(std::shared_ptr<PositionSource> service);
+    static std::shared_ptr<PositionSource> positionSource();
 
     static void registerLinkLauncher(std::shared_ptr<LinkLauncher> service);
     static std::shared_ptr<LinkLauncher> linkLauncher();

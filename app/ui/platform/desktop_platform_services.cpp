@@ -3,6 +3,7 @@
 #include "platform/desktop_link_launcher.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
+#include "platform/qt_position_source.h"
 #include "platform/settings_preference_store.h"
 
 void registerDesktopPlatformServices(const QString& organisation, const QString& application)
@@ -16,6 +17,7 @@ void registerDesktopPlatformServices(const QString& organisation, const QString&
     //   1. file choosing (the file-open dialog behind the image pickers),
     //   2. the position source,
     //   3. link launching.
+    PlatformServices::registerPositionSource(std::make_shared<QtPositionSource>());
     PlatformServices::registerLinkLauncher(std::make_shared<DesktopLinkLauncher>());
 
     // Crash reporting and push messages are inert on the desktop and need nothing here.

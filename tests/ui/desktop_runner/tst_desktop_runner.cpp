@@ -6,6 +6,7 @@
 #include "platform/desktop_link_launcher.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
+#include "platform/qt_position_source.h"
 #include "platform/settings_preference_store.h"
 #include "providers/sign_in_state.h"
 #include "support/fake_platform_services.h"
@@ -73,6 +74,8 @@ QString typeOf(const auto& service)
         return QStringLiteral("KeychainCredentialStore");
     if (dynamic_cast<SettingsPreferenceStore*>(service.get()))
         return QStringLiteral("SettingsPreferenceStore");
+    if (dynamic_cast<QtPositionSource*>(service.get()))
+        return QStringLiteral("QtPositionSource");
     if (dynamic_cast<DesktopLinkLauncher*>(service.get()))
         return QStringLiteral("DesktopLinkLauncher");
     return QStringLiteral("another");
@@ -160,7 +163,7 @@ ProgramRun runProgram(const QList<QByteArray>& arguments, QSize screenSize = QSi
         run.received = received;
         run.registered = PlatformServices::registered();
         run.serviceTypes = {typeOf(PlatformServices::credentialStore()), typeOf(PlatformServices::preferenceStore()),
-                            typeOf(PlatformServices::linkLauncher())};
+                            typeOf(PlatformServices::positionSource()), typeOf(PlatformServices::linkLauncher())};
         fakes.emplace();
         auto application = startApplication(received);
         application->container().read(serverAddressProvider)->useServerBaseUrl(closedLoopbackBaseUrl());
@@ -292,9 +295,10 @@ private Q_SLOTS:
     {
         const ProgramRun run = runProgram({});
         QCOMPARE(run.registered, (QStringList{QStringLiteral("CredentialStore"), QStringLiteral("PreferenceStore"),
-                                              QStringLiteral("LinkLauncher")}));
+                                              QStringLiteral("PositionSource"), QStringLiteral("LinkLauncher")}));
         QCOMPARE(run.serviceTypes, (QStringList{QStringLiteral("KeychainCredentialStore"),
                                                 QStringLiteral("SettingsPreferenceStore"),
+                                                QStringLiteral("QtPositionSource"),
                                                 QStringLiteral("DesktopLinkLauncher")}));
     }
 
