@@ -8,6 +8,8 @@
 #include "toolkit/async.h"
 #include "toolkit/guarded_application.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QWidget>
 
@@ -97,6 +99,13 @@ QStringList DesktopRunner::programArguments(int argc, char* argv[])
     return arguments;
 }
 
+QRect DesktopRunner::initialGeometry(const QRect& availableArea)
+{
+    const QSize room =
+        availableArea.size() - QSize(2 * windowOrigin.x(), 2 * windowOrigin.y() + titleBarAllowance);
+    return QRect(availableArea.topLeft() + windowOrigin, windowSize.boundedTo(room).expandedTo(minimumWindowSize));
+}
+
 int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
 {
 #ifdef Q_OS_WIN
@@ -125,8 +134,10 @@ int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
         return 1;
 
     QWidget& window = zarvo->window();
-    window.move(windowOrigin);
-    window.resize(windowSize);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect geometry = initialGeometry(screen ? screen->availableGeometry() : QRect(QPoint(0, 0), windowSize));
+    window.move(geometry.topLeft());
+    window.resize(geometry.size());
     window.setMinimumSize(minimumWindowSize);
 #ifdef Q_OS_WIN
     TitleBarThemeFollower titleBar(reinterpret_cast<HWND>(window.winId()));  // made, still hidden

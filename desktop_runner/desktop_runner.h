@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 
@@ -17,6 +18,13 @@ namespace DesktopRunner {
 inline constexpr QPoint windowOrigin{10, 10};
 inline constexpr QSize windowSize{1280, 800};
 inline constexpr QSize minimumWindowSize{960, 640};
+// Room left below the window for the title bar the window manager adds above it.
+inline constexpr int titleBarAllowance = 40;
+
+// Where the window opens within a screen's free area: at windowOrigin and windowSize,
+// made smaller on a smaller screen (a 1366 x 768 laptop) so that its bottom is not
+// off the screen, but never smaller than minimumWindowSize.
+QRect initialGeometry(const QRect& availableArea);
 
 // Builds the application from the program's arguments: the window built and not shown,
 // or none when it cannot. May throw.

@@ -4,6 +4,8 @@
 #include "models/record_json.h"
 #include "utils/json_utils.h"
 
+#include <algorithm>
+
 Library Library::fromJson(const Json& value)
 {
     return {
@@ -51,4 +53,78 @@ Json Library::toJson() const
         {"city_id", jsonOrNull(cityId)},
         {"distance_km", jsonOrNull(kilometresAway)},
     };
+}
+
+namespace {
+
+qint64 clampedRadius(qint64 radiusKm)
+{
+    return std::clamp<qint64>(radiusKm, 1, 100);
+}
+
+}  // namespace
+
+Json HomeRequest::toJson() const
+{
+    Json json = Json::object();
+    if (!searchesNearby()) {
+        json["city_id"] = jsonOrNull(cityId);
+        json["sort"] = "name";
+    } else {
+        json["latitude"] = *latitude;
+        json["longitude"] = *longitude;
+        json["radius_km"] = radiusKm ? Json(clampedRadius(*radiusKm)) : Json(nullptr);
+        json["sort"] = "distance";
+    }
+    json["per_page"] = 50;
+    return json;
+}
+
+QString LibraryDirectoryRequest::search() const
+{
+    return searchText.value_or(QString()).trimmed();
+}
+
+Json LibraryDirectoryRequest::toJson() const
+{
+    Json json = Json::object();
+    if (!searchesNearby()) {
+        const QString text = search();
+        json["city_id"] = jsonOrNull(cityId);
+        json["search"] = text.isEmpty() ? Json(nullptr) : Json(toStdString(text));
+        json["sort"] = "name";
+    } else {
+        json["latitude"] = *latitude;
+        json["longitude"] = *longitude;
+        json["radius_km"] = clampedRadius(radiusKm);
+        json["sort"] = toStdString(sort.value_or(QStringLiteral("distance")));
+    }
+    json["per_page"] = 100;
+    return json;
+}
+
+qint64 LibraryListData::total() const
+{
+    if (pagination && pagination->total)
+        return *pagination->total;
+    return libraries.size();
+}
+
+LibraryListData LibraryListData::fromJson(const Json& data, const Json& meta)
+{
+    LibraryListData result{.libraries = readList<Library>(data)};
+    if (!meta.is_null())
+        result.pagination = Pagination::fromJson(meta);
+    return result;
+}
+
+Json LibraryListData::toJson() const
+{
+    Json libraryList = Json::array();
+    for (const Library& library : libraries)
+        libraryList.push_back(library.toJson());
+    Json payload = {{"libraries", std::move(libraryList)}};
+    if (pagination)
+        payload["pagination"] = pagination->toJson();
+    return payload;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "models/response/api_response.h"
+#include "models/response/pagination.h"
 #include "toolkit/json.h"
+
+#include <QList>
 
 #include <QMetaType>
 #include <QString>
@@ -41,6 +45,67 @@ struct Library
     Json toJson() const;
 
     bool operator==(const Library&) const = default;
+};
+
+// The home list's query: around a point when both coordinates are given (the radius
+// clamped to 1..100 km), else in a city or everywhere. One page of 50.
+struct HomeRequest
+{
+    std::optional<double> latitude{};
+    std::optional<double> longitude{};
+    std::optional<qint64> radiusKm{};
+    std::optional<qint64> cityId{};
+
+    // Both coordinates: "libraries/nearby" instead of "libraries".
+    bool searchesNearby() const { return latitude && longitude; }
+    // Absent values as null, which the request routine leaves out.
+    Json toJson() const;
+};
+
+// The directory's query. Around a point the search text is not sent: the repository
+// filters the nearby answer itself. One page of 100.
+struct LibraryDirectoryRequest
+{
+    std::optional<double> latitude{};
+    std::optional<double> longitude{};
+    qint64 radiusKm = 10;
+    std::optional<qint64> cityId{};
+    std::optional<QString> searchText{};
+    // Around a point only; "distance" when none is chosen.
+    std::optional<QString> sort{};
+
+    bool searchesNearby() const { return latitude && longitude; }
+    // The search text trimmed; empty when there is none.
+    QString search() const;
+    Json toJson() const;
+};
+
+// The payload of both library list answers.
+struct LibraryListData
+{
+    QList<Library> libraries{};
+    std::optional<Pagination> pagination{};
+
+    // The paging total, else the number of libraries.
+    qint64 total() const;
+
+    static LibraryListData fromJson(const Json& data, const Json& meta);
+    Json toJson() const;
+
+    bool operator==(const LibraryListData&) const = default;
+};
+
+// The answers of the home list and the directory.
+struct HomeResponse : ApiResponse<LibraryListData>
+{
+    static HomeResponse fromJson(const Json& body) { return {ApiResponse::fromJson(body)}; }
+    Json toJson() const { return toJsonWith(data.toJson()); }
+};
+
+struct LibraryDirectoryResponse : ApiResponse<LibraryListData>
+{
+    static LibraryDirectoryResponse fromJson(const Json& body) { return {ApiResponse::fromJson(body)}; }
+    Json toJson() const { return toJsonWith(data.toJson()); }
 };
 
 Q_DECLARE_METATYPE(Library)

@@ -42,6 +42,7 @@ private:
 ServiceSlot<CredentialStore> credentialStoreSlot("CredentialStore");
 ServiceSlot<PreferenceStore> preferenceStoreSlot("PreferenceStore");
 ServiceSlot<ImagePicker> imagePickerSlot("ImagePicker");
+ServiceSlot<PositionSource> positionSourceSlot("PositionSource");
 ServiceSlot<LinkLauncher> linkLauncherSlot("LinkLauncher");
 
 } // namespace
@@ -76,6 +77,16 @@ std::shared_ptr<PreferenceStore> PlatformServices::preferenceStore()
     return preferenceStoreSlot.get();
 }
 
+void PlatformServices::registerPositionSource(std::shared_ptr<PositionSource> service)
+{
+    positionSourceSlot.set(std::move(service));
+}
+
+std::shared_ptr<PositionSource> PlatformServices::positionSource()
+{
+    return positionSourceSlot.get();
+}
+
 void PlatformServices::registerLinkLauncher(std::shared_ptr<LinkLauncher> service)
 {
     linkLauncherSlot.set(std::move(service));
@@ -97,5 +108,6 @@ void PlatformServices::clear()
     credentialStoreSlot.clear();
     preferenceStoreSlot.clear();
     imagePickerSlot.clear();
+    positionSourceSlot.clear();
     linkLauncherSlot.clear();
 }

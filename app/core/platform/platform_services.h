@@ -9,6 +9,7 @@ class CredentialStore;
 class PreferenceStore;
 class LinkLauncher;
 class ImagePicker;
+class PositionSource;
 
 // Asking for a service that nobody registered: a wiring fault, never a fallback to a
 // real store (so a test cannot reach the user's keyring by accident).
@@ -32,6 +33,8 @@ public:
 
     static void registerImagePicker(std::shared_ptr<ImagePicker> service);
     static std::shared_ptr<ImagePicker> imagePicker();
+    static void registerPositionSource(std::shared_ptr<PositionSource> service);
+    static std::shared_ptr<PositionSource> positionSource();
 
     static void registerLinkLauncher(std::shared_ptr<LinkLauncher> service);
     static std::shared_ptr<LinkLauncher> linkLauncher();

@@ -1,6 +1,7 @@
 #include "utils/utils.h"
 
 #include "utils/date_pattern.h"
+#include "utils/html_elements.h"
 #include "utils/iso_date_time.h"
 
 #include <QLocale>
@@ -16,16 +17,29 @@ QRegularExpression ignoringCase(const char* pattern)
     return QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
 }
 
-// Tags that carry structure become line breaks and bullets; every other tag goes.
-QString textWithoutTags(QString html)
+// Script and style elements with their content, found in one pass over the text.
+QString withoutScriptsAndStyles(const QString& html)
 {
-    static const QRegularExpression scriptOrStyle = ignoringCase(R"(<(script|style)\b[^>]*>[\s\S]*?</\1>)");
+    static const QStringList names{QStringLiteral("script"), QStringLiteral("style")};
+    QString kept;
+    qsizetype copiedUpTo = 0;
+    for (const HtmlElement& element : findHtmlElements(html, names, false)) {
+        kept += QStringView(html).sliced(copiedUpTo, element.start - copiedUpTo);
+        copiedUpTo = element.end;
+    }
+    kept += QStringView(html).sliced(copiedUpTo);
+    return kept;
+}
+
+// Tags that carry structure become line breaks and bullets; every other tag goes.
+QString textWithoutTags(const QString& html)
+{
     static const QRegularExpression lineBreak = ignoringCase(R"(<br\s*/?>)");
     // \b so that <link> is not taken for a list item.
     static const QRegularExpression listItem = ignoringCase(R"(<li\b[^>]*>)");
     static const QRegularExpression blockEnd = ignoringCase(R"(</(p|div|h[1-6]|li|tr|section|article|ul|ol|table)>)");
     static const QRegularExpression anyTag(QStringLiteral("<[^>]+>"));
-    return html.replace(scriptOrStyle, QString())
+    return withoutScriptsAndStyles(html)
         .replace(lineBreak, QStringLiteral("\n"))
         .replace(listItem, QStringLiteral("\n• "))
         .replace(blockEnd, QStringLiteral("\n"))

@@ -4,6 +4,7 @@
 #include "platform/desktop_link_launcher.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
+#include "platform/qt_position_source.h"
 #include "platform/settings_preference_store.h"
 
 void registerDesktopPlatformServices(const QString& organisation, const QString& application)
@@ -18,6 +19,7 @@ void registerDesktopPlatformServices(const QString& organisation, const QString&
     //   2. the position source,
     //   3. link launching.
     PlatformServices::registerImagePicker(std::make_shared<DesktopImagePicker>());
+    PlatformServices::registerPositionSource(std::make_shared<QtPositionSource>());
     PlatformServices::registerLinkLauncher(std::make_shared<DesktopLinkLauncher>());
 
     // Crash reporting and push messages are inert on the desktop and need nothing here.

@@ -31,7 +31,6 @@ const LoadedFamilies& families()
         for (const auto* file : {"Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf"})
             registerFont(QStringLiteral(":/fonts/") + QLatin1String(file), result.body);
         result.urdu = registerFont(QStringLiteral(":/fonts/NotoNastaliqUrdu-Regular.ttf"), result.urdu);
-        registerFont(QStringLiteral(":/fonts/NotoNastaliqUrdu-Bold.ttf"), result.urdu);
         result.icons = registerFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"), result.icons);
         return result;
     }();

@@ -31,6 +31,39 @@ QRectF inkOf(const QTextLine& line)
     return ink;
 }
 
+// Urdu set in a bold style stays at the regular weight: the bold Nastaliq face shapes
+// some letters wrongly here ("کمرے" and "ریک" lose their first letter), and Nastaliq
+// carries its emphasis in its size, not its weight.
+QList<QTextLayout::FormatRange> regularUrduRuns(const QString& text, const QFont& font)
+{
+    QList<QTextLayout::FormatRange> runs;
+    if (font.weight() <= QFont::Normal)
+        return runs;
+    for (qsizetype i = 0; i < text.size();)
+    {
+        if (text[i].script() != QChar::Script_Arabic)
+        {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        // Spaces and marks between Urdu words stay in the run, so words shape together.
+        while (end < text.size() && (text[end].script() == QChar::Script_Arabic ||
+                                     text[end].script() == QChar::Script_Common ||
+                                     text[end].script() == QChar::Script_Inherited))
+            ++end;
+        while (end > i + 1 && text[end - 1].script() != QChar::Script_Arabic)
+            --end;
+        QTextLayout::FormatRange run;
+        run.start = int(i);
+        run.length = int(end - i);
+        run.format.setFontWeight(QFont::Normal);
+        runs.append(run);
+        i = end;
+    }
+    return runs;
+}
+
 bool isUrduLine(const QTextLayout& layout, const QTextLine& line)
 {
     return AppFonts::hasUrduText(QStringView(layout.text()).mid(line.textStart(), line.textLength()));
@@ -69,14 +102,16 @@ std::unique_ptr<QTextLayout> TextBlock::makeLayout(const QString& text, bool wit
     option.setTextDirection(m_options.direction);
     option.setWrapMode(m_options.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
+    QList<QTextLayout::FormatRange> formats = regularUrduRuns(full, m_style.font);
     if (withTrailing && !m_options.trailingText.isEmpty())
     {
         QTextLayout::FormatRange trailing;
         trailing.start = int(text.size());
         trailing.length = int(m_options.trailingText.size());
         trailing.format.setForeground(m_options.trailingColor);
-        layout->setFormats({trailing});
+        formats.append(trailing);
     }
+    layout->setFormats(formats);
     return layout;
 }
 

@@ -22,6 +22,8 @@ private Q_SLOTS:
                                           << QStringLiteral("PreferenceStore");
         QTest::newRow("image picker") << std::function<void()>([] { PlatformServices::imagePicker(); })
                                       << QStringLiteral("ImagePicker");
+        QTest::newRow("position source") << std::function<void()>([] { PlatformServices::positionSource(); })
+                                         << QStringLiteral("PositionSource");
         QTest::newRow("link launcher") << std::function<void()>([] { PlatformServices::linkLauncher(); })
                                        << QStringLiteral("LinkLauncher");
     }

@@ -142,6 +142,8 @@ private Q_SLOTS:
         QCOMPARE(changes->names(), (QStringList{
             QStringLiteral("navigationIndexProvider"),
             QStringLiteral("currentUserProvider"),
+            // The count follows the user: it starts again as soon as the user goes.
+            QStringLiteral("unreadNotificationsCountProvider"),
             QStringLiteral("myBooksTabProvider"),
             QStringLiteral("profileLastActionProvider"),
             QStringLiteral("staffNavigationIndexProvider"),
@@ -149,7 +151,6 @@ private Q_SLOTS:
             QStringLiteral("staffDashboardPeriodProvider"),
             QStringLiteral("staffMemberViewProvider"),
             QStringLiteral("passwordLoginProvider"),
-            QStringLiteral("unreadNotificationsCountProvider"),
             QStringLiteral("apiMyBooksNotifierProvider"),
             QStringLiteral("apiMyLibrariesNotifierProvider"),
             QStringLiteral("apiProfileNotifierProvider"),

@@ -32,20 +32,6 @@ QString upload(const QString& name)
     return uploads + QLatin1Char('/') + name;
 }
 
-// The decoded query as "key=value&...", in order.
-QString queryOf(const RecordedRequest& request)
-{
-    QStringList pairs;
-    for (const auto& [key, value] : request.query)
-        pairs.append(key + QLatin1Char('=') + value);
-    return pairs.join(QLatin1Char('&'));
-}
-
-QByteArray rawPathOf(const RecordedRequest& request)
-{
-    return request.rawTarget.split('?').first();
-}
-
 template <class R>
 auto& repo(ProviderContainer& container, const R& provider)
 {
@@ -312,8 +298,8 @@ private Q_SLOTS:
         QCOMPARE(fixture->fake.requestCount(), 1);
         const RecordedRequest request = fixture->fake.lastRequest();
         QCOMPARE(request.method, method);
-        QCOMPARE(rawPathOf(request), rawPath);
-        QCOMPARE(queryOf(request), query);
+        QCOMPARE(request.rawPath(), rawPath);
+        QCOMPARE(request.queryText(), query);
         if (parts.isEmpty())
             QCOMPARE(request.body, body);
         QCOMPARE(request.formParts(), parts);

@@ -6,6 +6,7 @@ FakePlatformServices::FakePlatformServices()
 {
     PlatformServices::registerCredentialStore(credentials);
     PlatformServices::registerPreferenceStore(preferences);
+    PlatformServices::registerPositionSource(position);
     PlatformServices::registerLinkLauncher(links);
 }
 

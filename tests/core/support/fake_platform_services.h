@@ -3,6 +3,7 @@
 #include "support/in_memory_credential_store.h"
 #include "support/in_memory_preference_store.h"
 #include "support/recording_link_launcher.h"
+#include "support/scripted_position_source.h"
 
 #include <memory>
 
@@ -18,5 +19,7 @@ public:
 
     const std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
     const std::shared_ptr<InMemoryPreferenceStore> preferences = std::make_shared<InMemoryPreferenceStore>();
+    // Unavailable until a test scripts it.
+    const std::shared_ptr<ScriptedPositionSource> position = std::make_shared<ScriptedPositionSource>();
     const std::shared_ptr<RecordingLinkLauncher> links = std::make_shared<RecordingLinkLauncher>();
 };

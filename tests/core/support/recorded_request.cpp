@@ -116,6 +116,14 @@ std::optional<QByteArray> headerParameter(const QByteArray& value, QByteArrayVie
     return std::nullopt;
 }
 
+QString RecordedRequest::queryText() const
+{
+    QStringList pairs;
+    for (const auto& [key, value] : query)
+        pairs.append(key + QLatin1Char('=') + value);
+    return pairs.join(QLatin1Char('&'));
+}
+
 QString RecordedRequest::queryValue(const QString& key) const
 {
     for (const auto& [name, value] : query) {

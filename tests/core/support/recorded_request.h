@@ -49,6 +49,10 @@ struct RecordedRequest
     // First value of a query key; empty when absent (see hasQueryItem).
     QString queryValue(const QString& key) const;
     bool hasQueryItem(const QString& key) const;
+    // The decoded query as "key=value&...", in order.
+    QString queryText() const;
+    // The target's path exactly as sent, without the query.
+    QByteArray rawPath() const { return rawTarget.split('?').first(); }
 
     std::optional<Json> json() const { return parseJson(body); }
     const MultipartPart* part(const QString& name) const;

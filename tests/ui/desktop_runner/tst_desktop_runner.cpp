@@ -7,6 +7,7 @@
 #include "platform/desktop_link_launcher.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
+#include "platform/qt_position_source.h"
 #include "platform/settings_preference_store.h"
 #include "providers/sign_in_state.h"
 #include "support/fake_platform_services.h"
@@ -76,6 +77,8 @@ QString typeOf(const auto& service)
         return QStringLiteral("SettingsPreferenceStore");
     if (dynamic_cast<DesktopImagePicker*>(service.get()))
         return QStringLiteral("DesktopImagePicker");
+    if (dynamic_cast<QtPositionSource*>(service.get()))
+        return QStringLiteral("QtPositionSource");
     if (dynamic_cast<DesktopLinkLauncher*>(service.get()))
         return QStringLiteral("DesktopLinkLauncher");
     return QStringLiteral("another");
@@ -128,10 +131,34 @@ private:
     Subscription m_started;
 };
 
+// An offscreen screen of the given size in device pixels, for the runs that follow.
+class OffscreenScreen
+{
+public:
+    explicit OffscreenScreen(QSize size)
+    {
+        m_config.open();
+        m_config.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .toUtf8());
+        m_config.flush();
+        m_saved = qgetenv("QT_QPA_PLATFORM");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + m_config.fileName().toUtf8());
+    }
+    ~OffscreenScreen() { qputenv("QT_QPA_PLATFORM", m_saved); }
+
+private:
+    QTemporaryFile m_config;
+    QByteArray m_saved;
+};
+
 // Runs the program with the application's own start, over in-memory platform services
 // and a service address where nobody listens: nothing reaches the keyring or the network.
-ProgramRun runProgram(const QList<QByteArray>& arguments)
+// The screen is a large one unless the test says otherwise.
+ProgramRun runProgram(const QList<QByteArray>& arguments, QSize screenSize = QSize(3840, 2400))
 {
+    const OffscreenScreen screen(screenSize);
     ProgramRun run;
     std::optional<FakePlatformServices> fakes;
     CommandLine commandLine(arguments);
@@ -139,7 +166,8 @@ ProgramRun runProgram(const QList<QByteArray>& arguments)
         run.received = received;
         run.registered = PlatformServices::registered();
         run.serviceTypes = {typeOf(PlatformServices::credentialStore()), typeOf(PlatformServices::preferenceStore()),
-                            typeOf(PlatformServices::imagePicker()), typeOf(PlatformServices::linkLauncher())};
+                            typeOf(PlatformServices::imagePicker()), typeOf(PlatformServices::positionSource()),
+                            typeOf(PlatformServices::linkLauncher())};
         fakes.emplace();
         auto application = startApplication(received);
         application->container().read(serverAddressProvider)->useServerBaseUrl(closedLoopbackBaseUrl());
@@ -230,6 +258,33 @@ private Q_SLOTS:
         QCOMPARE(run.title, QStringLiteral("ZARVO"));
     }
 
+    void fitsTheWindowToASmallerScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("opened");
+        QTest::newRow("large") << QRect(0, 0, 1920, 1080) << QRect(10, 10, 1280, 800);
+        QTest::newRow("exactly room") << QRect(0, 0, 1300, 860) << QRect(10, 10, 1280, 800);
+        QTest::newRow("1366 x 768 laptop") << QRect(0, 0, 1366, 768) << QRect(10, 10, 1280, 708);
+        QTest::newRow("1280 x 720 with a panel") << QRect(0, 0, 1280, 692) << QRect(10, 10, 1260, 640);
+        QTest::newRow("below the minimum") << QRect(0, 0, 1024, 600) << QRect(10, 10, 1004, 640);
+        QTest::newRow("a panel on the left and top") << QRect(64, 28, 1856, 1052) << QRect(74, 38, 1280, 800);
+    }
+
+    void fitsTheWindowToASmallerScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, opened);
+        QCOMPARE(DesktopRunner::initialGeometry(available), opened);
+    }
+
+    void opensWithinALaptopScreen()
+    {
+        const ProgramRun run = runProgram({}, QSize(1366, 768));
+        QCOMPARE(run.geometryAtShow, QRect(10, 10, 1280, 708));
+        QCOMPARE(run.pageAtShow, QRect(0, 0, 1280, 708));
+        QCOMPARE(run.status, 0);
+    }
+
     void showsOnceLaidOutAndEndsWithZeroWhenClosed()
     {
         const ProgramRun run = runProgram({});
@@ -244,10 +299,12 @@ private Q_SLOTS:
     {
         const ProgramRun run = runProgram({});
         QCOMPARE(run.registered, (QStringList{QStringLiteral("CredentialStore"), QStringLiteral("PreferenceStore"),
-                                              QStringLiteral("ImagePicker"), QStringLiteral("LinkLauncher")}));
+                                              QStringLiteral("ImagePicker"), QStringLiteral("PositionSource"),
+                                              QStringLiteral("LinkLauncher")}));
         QCOMPARE(run.serviceTypes, (QStringList{QStringLiteral("KeychainCredentialStore"),
                                                 QStringLiteral("SettingsPreferenceStore"),
-                                                QStringLiteral("DesktopImagePicker"), QStringLiteral("DesktopLinkLauncher")}));
+                                                QStringLiteral("DesktopImagePicker"), QStringLiteral("QtPositionSource"),
+                                                QStringLiteral("DesktopLinkLauncher")}));
     }
 
     void handsEveryArgumentToTheApplication_data()

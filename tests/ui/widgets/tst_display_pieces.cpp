@@ -1,17 +1,19 @@
 #include "support/widget_test_helpers.h"
 #include "theme/app_fonts.h"
 #include "theme/app_text_style.h"
+#include "toolkit/navigator.h"
+#include "widgets/app_label.h"
 #include "widgets/badges.h"
 #include "widgets/book_loader.h"
 #include "widgets/choice_controls.h"
 #include "widgets/headers.h"
-#include "toolkit/navigator.h"
+#include "widgets/icon_view.h"
 #include "widgets/message_state_view.h"
 #include "widgets/notes.h"
-#include "widgets/icon_view.h"
-#include "widgets/app_label.h"
 
 #include <QAccessible>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -231,6 +233,41 @@ private Q_SLOTS:
         twoLines.layout(200);
         QCOMPARE(twoLines.lineTexts().size(), 2);
         QVERIFY(twoLines.size().height() >= word.size().height() + nastaliqLine - 1);
+    }
+
+    // Urdu in a bold style draws exactly as in the regular one, so no bold face can
+    // misshape its letters; English beside it stays bold.
+    void urduInABoldStyleDrawsAtTheRegularWeight_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("sameAsRegular");
+        QTest::newRow("rooms") << QString::fromUtf8("کمرے") << true;
+        QTest::newRow("rack") << QString::fromUtf8("ریک") << true;
+        QTest::newRow("two words") << QString::fromUtf8("کمرے اور ریک") << true;
+        QTest::newRow("English") << QStringLiteral("Rooms") << false;
+    }
+
+    void urduInABoldStyleDrawsAtTheRegularWeight()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, sameAsRegular);
+        const auto draw = [&](QFont::Weight weight) {
+            TextBlock block(text, appTextStyle(17, {.color = Qt::black, .fontWeight = weight}), {.wrap = false});
+            block.layout(-1);
+            QImage image(260, 120, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            block.draw(painter, QPointF(20, 20));
+            painter.end();
+            // The ink alone: where the block places it may differ by a pixel or two.
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != qRgb(255, 255, 255))
+                        ink |= QRect(x, y, 1, 1);
+            return image.copy(ink);
+        };
+        QCOMPARE(draw(QFont::Bold) == draw(QFont::Normal), sameAsRegular);
     }
 
     // The note's icon stands level with the first line of its text, in either script.

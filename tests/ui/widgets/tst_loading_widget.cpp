@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include "providers/account_state.h"
+#include "providers/area_state.h"
+#include "providers/discovery_state.h"
 #include "providers/membership_activity_state.h"
 #include "providers/owner_application_state.h"
 #include "providers/sign_in_state.h"
@@ -71,14 +73,16 @@ private Q_SLOTS:
         QTest::addColumn<SetState>("setState");
         QTest::addColumn<bool>("covers");
         QTest::addColumn<States>("ending");
-        // The notifiers of home, the directory and area selection join as they are built.
         const QList<std::pair<const char*, SetState>> watched{
             {"sign-in", stateOf(apiAuthNotifierProvider)},
+            {"home", stateOf(apiHomeNotifierProvider)},
             {"my books", stateOf(apiMyBooksNotifierProvider)},
             {"my libraries", stateOf(apiMyLibrariesNotifierProvider)},
             {"events", stateOf(apiEventsNotifierProvider)},
             {"profile", stateOf(apiProfileNotifierProvider)},
             {"owner application", stateOf(apiRequestOwnerNotifierProvider)},
+            {"library directory", stateOf(apiLibraryDirectoryNotifierProvider)},
+            {"area selection", stateOf(apiAreaSelectionNotifierProvider)},
             {"registration", stateOf(apiRegisterNotifierProvider)},
             {"e-mail verification", stateOf(apiEmailVerificationNotifierProvider)},
             {"forgotten password", stateOf(apiForgotPasswordNotifierProvider)},
