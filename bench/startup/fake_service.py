@@ -2,10 +2,14 @@
 """A stand-in library service on 127.0.0.1 for the start-up benchmark and for trying
 the program by hand: answers the configuration request at once (without a base
 address, so the built-in one stays), signs in the librarian "librarian@example.org"
-with the password "password123", and answers every other request with 404."""
+with the password "password123", resolves any scanned label to the copy 41 ("Dune",
+on loan until it is returned), shows that copy and records its return, and answers
+every other request with 404."""
 import http.server
 import json
 import sys
+import threading
+import urllib.parse
 
 
 LIBRARIAN = {
@@ -15,6 +19,30 @@ LIBRARIAN = {
     "role": "librarian",
     "staff": {"role": "librarian", "owner_id": 2, "must_change_password": False, "libraries": [], "permissions": {}},
 }
+
+
+COPY_LOCK = threading.Lock()
+COPY_ON_LOAN = [True]
+
+
+def copy_record():
+    on_loan = COPY_ON_LOAN[0]
+    return {
+        "id": 41,
+        "barcode": "AB12",
+        "accession_number": "AC-2291",
+        "status": "on_loan" if on_loan else "available",
+        "status_label": "On loan" if on_loan else "Available",
+        "condition": "Good",
+        "title": {"title": "Dune", "authors": ["Frank Herbert"], "isbn": "9780441013593"},
+        "library": {"id": 7, "name": "Central Library"},
+        "room": {"id": 3, "name": "Reading room"},
+        "shelf": {"id": 12, "name": "A-3"},
+        "active_loan": {"borrower": {"id": 5, "name": "Bilal Ahmed"}, "issued_at": "2024-06-26T10:00:00Z",
+                        "due_at": "2024-07-10T10:00:00Z", "is_overdue": False} if on_loan else None,
+        "can_issue": not on_loan,
+        "can_return": on_loan,
+    }
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -39,12 +67,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self._answer(401, {"message": "These credentials do not match our records."})
         elif self.path.endswith("/auth/logout"):
             self._answer(200, {"success": True})
+        elif urllib.parse.urlsplit(self.path).path.endswith("/owner/copies/41/return"):
+            with COPY_LOCK:
+                COPY_ON_LOAN[0] = False
+                self._answer(200, {"success": True, "data": {"copy": copy_record()}})
         else:
             self._answer(404, {"message": "not here"})
 
     def do_GET(self):
-        if self.path.endswith("/auth/me"):
+        path = urllib.parse.urlsplit(self.path).path
+        if path.endswith("/auth/me"):
             self._answer(200, {"success": True, "data": LIBRARIAN})
+        elif path.endswith("/owner/scan"):
+            with COPY_LOCK:
+                COPY_ON_LOAN[0] = True
+                self._answer(200, {"success": True, "data": {"copy": copy_record(), "shelf": None}})
+        elif path.endswith("/owner/copies/41"):
+            with COPY_LOCK:
+                self._answer(200, {"success": True, "data": {"copy": copy_record(), "recent_loans": []}})
         else:
             self._answer(404, {"message": "not here"})
 

@@ -1,5 +1,7 @@
 #include "platform/platform_services.h"
 
+#include "platform/image_picker.h"
+
 #include <string>
 
 namespace {
@@ -39,6 +41,7 @@ private:
 
 ServiceSlot<CredentialStore> credentialStoreSlot("CredentialStore");
 ServiceSlot<PreferenceStore> preferenceStoreSlot("PreferenceStore");
+ServiceSlot<ImagePicker> imagePickerSlot("ImagePicker");
 ServiceSlot<PositionSource> positionSourceSlot("PositionSource");
 ServiceSlot<LinkLauncher> linkLauncherSlot("LinkLauncher");
 
@@ -52,6 +55,16 @@ void PlatformServices::registerCredentialStore(std::shared_ptr<CredentialStore> 
 std::shared_ptr<CredentialStore> PlatformServices::credentialStore()
 {
     return credentialStoreSlot.get();
+}
+
+void PlatformServices::registerImagePicker(std::shared_ptr<ImagePicker> service)
+{
+    imagePickerSlot.set(std::move(service));
+}
+
+std::shared_ptr<ImagePicker> PlatformServices::imagePicker()
+{
+    return imagePickerSlot.get();
 }
 
 void PlatformServices::registerPreferenceStore(std::shared_ptr<PreferenceStore> service)
@@ -94,6 +107,7 @@ void PlatformServices::clear()
     registrations.clear();
     credentialStoreSlot.clear();
     preferenceStoreSlot.clear();
+    imagePickerSlot.clear();
     positionSourceSlot.clear();
     linkLauncherSlot.clear();
 }

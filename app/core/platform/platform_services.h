@@ -8,6 +8,7 @@
 class CredentialStore;
 class PreferenceStore;
 class LinkLauncher;
+class ImagePicker;
 class PositionSource;
 
 // Asking for a service that nobody registered: a wiring fault, never a fallback to a
@@ -30,6 +31,8 @@ public:
     static void registerPreferenceStore(std::shared_ptr<PreferenceStore> service);
     static std::shared_ptr<PreferenceStore> preferenceStore();
 
+    static void registerImagePicker(std::shared_ptr<ImagePicker> service);
+    static std::shared_ptr<ImagePicker> imagePicker();
     static void registerPositionSource(std::shared_ptr<PositionSource> service);
     static std::shared_ptr<PositionSource> positionSource();
 

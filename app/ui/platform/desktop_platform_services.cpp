@@ -1,5 +1,6 @@
 #include "platform/desktop_platform_services.h"
 
+#include "platform/desktop_image_picker.h"
 #include "platform/desktop_link_launcher.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
@@ -17,6 +18,7 @@ void registerDesktopPlatformServices(const QString& organisation, const QString&
     //   1. file choosing (the file-open dialog behind the image pickers),
     //   2. the position source,
     //   3. link launching.
+    PlatformServices::registerImagePicker(std::make_shared<DesktopImagePicker>());
     PlatformServices::registerPositionSource(std::make_shared<QtPositionSource>());
     PlatformServices::registerLinkLauncher(std::make_shared<DesktopLinkLauncher>());
 

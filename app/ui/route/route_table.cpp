@@ -14,6 +14,8 @@
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
+#include "views/staff_circulation/staff_copy_screen.h"
+#include "views/staff_circulation/staff_scan_screen.h"
 #include "views/staff_shell/staff_shell_screen.h"
 
 #include <QHash>
@@ -153,8 +155,8 @@ QList<RouteRow> makeTable()
         placeholder<StaffPlaceFormArgs>(N::staffPlaceForm, "StaffPlaceFormScreen", R::Required),
         placeholder(N::staffRevenue, "StaffRevenueScreen"),
         placeholder(N::staffSendNotification, "StaffSendNotificationScreen"),
-        placeholder<StaffScanArgs>(N::staffScan, "StaffScanScreen", R::Defaulted),
-        placeholder<StaffCopyArgs>(N::staffCopy, "StaffCopyScreen", R::Required),
+        screen<StaffScanScreen, StaffScanArgs>(N::staffScan, R::Defaulted),
+        screen<StaffCopyScreen, StaffCopyArgs>(N::staffCopy, R::Required),
         placeholder<StaffCopy>(N::staffIssue, "StaffIssueScreen", R::Required),
         placeholder(N::staffAddCopy, "StaffAddCopyScreen"),
         placeholder(N::staffMembers, "StaffMembersScreen"),

@@ -8,6 +8,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
+#include "widgets/paint_util.h"
 #include "widgets/text_fields.h"
 
 #include <QBoxLayout>
@@ -270,12 +271,7 @@ void OptionPickerSheet::paintEvent(QPaintEvent*)
     runGuarded("OptionPickerSheet::paintEvent", [&] {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        // Rounded at the top only: the sheet stands on the window's bottom edge.
-        QPainterPath shape;
-        const QRectF box = rect();
-        shape.addRoundedRect(box.adjusted(0, 0, 0, sheetRadius), sheetRadius, sheetRadius);
-        painter.setClipRect(box);
-        painter.fillPath(shape, AppColors::surface);
+        fillBottomSheet(painter, rect(), sheetRadius, AppColors::surface);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
@@ -26,4 +27,16 @@ inline QRectF insideStroke(const QRectF& rect, qreal strokeWidth)
 {
     const qreal inset = strokeWidth / 2;
     return rect.adjusted(inset, inset, -inset, -inset);
+}
+
+// Fills a bottom sheet's shape: rounded at the top only, as it stands on the window's
+// bottom edge.
+inline void fillBottomSheet(QPainter& painter, const QRectF& box, qreal radius, const QColor& fill)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(box.adjusted(0, 0, 0, radius), radius, radius);
+    painter.save();
+    painter.setClipRect(box);
+    painter.fillPath(shape, fill);
+    painter.restore();
 }

@@ -20,6 +20,8 @@ private Q_SLOTS:
                                           << QStringLiteral("CredentialStore");
         QTest::newRow("preference store") << std::function<void()>([] { PlatformServices::preferenceStore(); })
                                           << QStringLiteral("PreferenceStore");
+        QTest::newRow("image picker") << std::function<void()>([] { PlatformServices::imagePicker(); })
+                                      << QStringLiteral("ImagePicker");
         QTest::newRow("position source") << std::function<void()>([] { PlatformServices::positionSource(); })
                                          << QStringLiteral("PositionSource");
         QTest::newRow("link launcher") << std::function<void()>([] { PlatformServices::linkLauncher(); })

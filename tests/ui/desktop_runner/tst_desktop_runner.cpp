@@ -3,6 +3,7 @@
 #include "desktop_runner.h"
 #include "env/server_address.h"
 #include "main.h"
+#include "platform/desktop_image_picker.h"
 #include "platform/desktop_link_launcher.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
@@ -74,6 +75,8 @@ QString typeOf(const auto& service)
         return QStringLiteral("KeychainCredentialStore");
     if (dynamic_cast<SettingsPreferenceStore*>(service.get()))
         return QStringLiteral("SettingsPreferenceStore");
+    if (dynamic_cast<DesktopImagePicker*>(service.get()))
+        return QStringLiteral("DesktopImagePicker");
     if (dynamic_cast<QtPositionSource*>(service.get()))
         return QStringLiteral("QtPositionSource");
     if (dynamic_cast<DesktopLinkLauncher*>(service.get()))
@@ -163,7 +166,8 @@ ProgramRun runProgram(const QList<QByteArray>& arguments, QSize screenSize = QSi
         run.received = received;
         run.registered = PlatformServices::registered();
         run.serviceTypes = {typeOf(PlatformServices::credentialStore()), typeOf(PlatformServices::preferenceStore()),
-                            typeOf(PlatformServices::positionSource()), typeOf(PlatformServices::linkLauncher())};
+                            typeOf(PlatformServices::imagePicker()), typeOf(PlatformServices::positionSource()),
+                            typeOf(PlatformServices::linkLauncher())};
         fakes.emplace();
         auto application = startApplication(received);
         application->container().read(serverAddressProvider)->useServerBaseUrl(closedLoopbackBaseUrl());
@@ -295,10 +299,11 @@ private Q_SLOTS:
     {
         const ProgramRun run = runProgram({});
         QCOMPARE(run.registered, (QStringList{QStringLiteral("CredentialStore"), QStringLiteral("PreferenceStore"),
-                                              QStringLiteral("PositionSource"), QStringLiteral("LinkLauncher")}));
+                                              QStringLiteral("ImagePicker"), QStringLiteral("PositionSource"),
+                                              QStringLiteral("LinkLauncher")}));
         QCOMPARE(run.serviceTypes, (QStringList{QStringLiteral("KeychainCredentialStore"),
                                                 QStringLiteral("SettingsPreferenceStore"),
-                                                QStringLiteral("QtPositionSource"),
+                                                QStringLiteral("DesktopImagePicker"), QStringLiteral("QtPositionSource"),
                                                 QStringLiteral("DesktopLinkLauncher")}));
     }
 

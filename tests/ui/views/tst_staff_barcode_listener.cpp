@@ -126,8 +126,10 @@ private Q_SLOTS:
         pages()->pushNamed(QStringLiteral("/staff_members"));
         keyboard->type(QStringLiteral("CD34\n"));
         QCOMPARE(pageRoutes(), (QStringList{"/", "/staff_members", "/staff_scan"}));
+        // The scan screen's own field has the focus now: the next label goes into it,
+        // not to a second scan screen.
         keyboard->type(QStringLiteral("EF56\n"));
-        QCOMPARE(pageRoutes(), (QStringList{"/", "/staff_members", "/staff_scan", "/staff_scan"}));
+        QCOMPARE(pageRoutes(), (QStringList{"/", "/staff_members", "/staff_scan"}));
     }
 
     // The scanner sends positions: under the Urdu (Pakistan) layout "AB12" arrives as

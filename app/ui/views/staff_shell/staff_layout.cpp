@@ -56,6 +56,8 @@ bool StaffLayoutWatch::eventFilter(QObject* watched, QEvent* event)
 StaffCentredPage::StaffCentredPage(QWidget* page, QWidget* parent) : QWidget(parent), m_page(page)
 {
     setObjectName(QStringLiteral("staffCentredPage"));
+    // The stack focuses the page it shows: the focus goes on to the page inside.
+    setFocusProxy(page);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     // The page grows first; what it cannot take goes to both sides alike.
