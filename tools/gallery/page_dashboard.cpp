@@ -8,6 +8,7 @@
 #include "support/session_fixture.h"
 #include "views/staff_dashboard/dashboard_cards.h"
 #include "views/staff_dashboard/staff_dashboard_screen.h"
+#include "views/staff_dashboard/staff_revenue_screen.h"
 
 #include <QVBoxLayout>
 
@@ -123,6 +124,26 @@ std::function<QWidget*()> dashboardPage(Json dashboard, std::optional<int> selec
     };
 }
 
+// The revenue screen, a month chosen.
+QWidget* revenuePage()
+{
+    auto* canvas = new GalleryCanvas(1000);
+    auto* frame = new QWidget;
+    frame->setFixedSize(960, 1500);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new StaffRevenueScreen(*staged(frame, Json::object(), sampleRevenue()), frame);
+    layout->addWidget(screen);
+    canvas->add(QStringLiteral("StaffRevenueScreen at 960, a month chosen"), frame);
+    canvas->afterShow([screen] {
+        settle(800);
+        if (screen->report())
+            screen->report()->chooseMonth(4);
+        settle(1000);
+    });
+    return canvas;
+}
+
 Json withLibraries(Json stats, int libraries)
 {
     stats["libraries"] = libraries;
@@ -141,6 +162,8 @@ const GalleryRegistration zero{QStringLiteral("staff-dashboard-all-zero"),
                                                                       {"popular_titles", Json::array()}}}}}})};
 const GalleryRegistration selected{QStringLiteral("staff-dashboard-bar-selected"),
                                    dashboardPage({{"success", true}, {"data", {{"library_id", nullptr}, {"stats", sampleStats()}, {"insights", sampleInsights()}}}}, 9)};
+
+const GalleryRegistration revenue{QStringLiteral("staff-revenue"), revenuePage};
 
 }  // namespace
 

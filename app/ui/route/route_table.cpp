@@ -14,6 +14,7 @@
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
+#include "views/staff_dashboard/staff_revenue_screen.h"
 #include "views/staff_shell/staff_shell_screen.h"
 
 #include <QHash>
@@ -151,7 +152,7 @@ QList<RouteRow> makeTable()
         placeholder<StaffManagedLibrary>(N::staffLibraryForm, "StaffLibraryFormScreen", R::OrNone),
         placeholder<StaffRoomArgs>(N::staffRoom, "StaffRoomScreen", R::Required),
         placeholder<StaffPlaceFormArgs>(N::staffPlaceForm, "StaffPlaceFormScreen", R::Required),
-        placeholder(N::staffRevenue, "StaffRevenueScreen"),
+        screen<StaffRevenueScreen>(N::staffRevenue),
         placeholder(N::staffSendNotification, "StaffSendNotificationScreen"),
         placeholder<StaffScanArgs>(N::staffScan, "StaffScanScreen", R::Defaulted),
         placeholder<StaffCopyArgs>(N::staffCopy, "StaffCopyScreen", R::Required),

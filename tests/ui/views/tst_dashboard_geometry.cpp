@@ -283,6 +283,36 @@ private Q_SLOTS:
         QCOMPARE(spans[1], qMakePair(150.0, 50.0));
     }
 
+    void monthsStackTheirSourcesAgainstTheLargest()
+    {
+        // The largest month fills the area; half of it, half the area.
+        const QList<MonthBar> months =
+            layoutMonths({{100, 50, 0, 50}, {50, 50, 0, 0}, {0, 0, 0, 0}, {-5, 0, 0, 0}}, 400, 130, 22, 1);
+        QCOMPARE(months.size(), 4);
+        QCOMPARE(months[0].bar, QRectF(39, 0, 22, 130));
+        QCOMPARE(months[1].bar, QRectF(139, 65, 22, 65));
+        QCOMPARE(months[0].column, QRectF(0, 0, 100, 130));
+        // Memberships at the bottom, then sales, then fines; none for events.
+        QCOMPARE(months[0].segments.size(), 3);
+        QCOMPARE(months[0].segments[0].first, 0);
+        QCOMPARE(months[0].segments[0].second, QRectF(39, 65, 22, 65));
+        QCOMPARE(months[0].segments[2].first, 3);
+        QCOMPARE(months[0].segments[2].second.top(), 0.0);
+        // Nothing taken, or less than nothing: the flat placeholder.
+        for (const int i : {2, 3}) {
+            QVERIFY(months[i].placeholder);
+            QCOMPARE(months[i].bar.height(), 3.0);
+            QVERIFY(months[i].segments.isEmpty());
+        }
+        // All months at 0: placeholders only, nothing divided by 0.
+        for (const MonthBar& month : layoutMonths({{0, 0, 0, 0}, {0, 0, 0, 0}}, 200, 130, 22, 1))
+            QVERIFY(month.placeholder && std::isfinite(month.bar.top()));
+        QVERIFY(layoutMonths({}, 200, 130, 22, 1).isEmpty());
+        QCOMPARE(monthAt(399, 400, 4), 3);
+        QCOMPARE(monthAt(-3, 400, 4), 0);
+        QCOMPARE(monthAt(10, 400, 0), std::nullopt);
+    }
+
     void collectionPercentages_data()
     {
         QTest::addColumn<qint64>("value");
@@ -390,6 +420,8 @@ private Q_SLOTS:
         const QDateTime start = QDateTime::fromString(QStringLiteral("2026-03-03T00:00:00+05:00"), Qt::ISODate);
         QCOMPARE(serviceDate(start, QStringLiteral("d MMM")), QStringLiteral("3 Mar"));
         QCOMPARE(serviceDate(start, QStringLiteral("EEE d MMM")), QStringLiteral("Tue 3 Mar"));
+        QCOMPARE(serviceDate(start, QStringLiteral("yMMMM")), QStringLiteral("March 2026"));
+        QCOMPARE(serviceDate(start, QStringLiteral("yMMMd")), QStringLiteral("Mar 3, 2026"));
     }
 };
 

@@ -189,6 +189,60 @@ QList<QPair<qreal, qreal>> shareSpans(const QList<ShareWeight>& weights, qreal w
     return spans;
 }
 
+QList<MonthBar> layoutMonths(const QList<QList<double>>& amounts, qreal width, qreal areaHeight, qreal barWidth,
+                             qreal growth)
+{
+    QList<MonthBar> months;
+    const int n = int(amounts.size());
+    if (n == 0 || !(width > 0))
+        return months;
+    const auto totalOf = [](const QList<double>& month) {
+        double total = 0;
+        for (const double amount : month) {
+            if (amount > 0 && std::isfinite(amount))
+                total += amount;
+        }
+        return total;
+    };
+    double largest = 0;
+    for (const QList<double>& month : amounts)
+        largest = std::max(largest, totalOf(month));
+    const qreal t = std::clamp<qreal>(std::isfinite(growth) ? growth : 1, 0, 1);
+    const qreal slot = width / n;
+    for (int i = 0; i < n; ++i) {
+        MonthBar month;
+        month.column = QRectF(i * slot, 0, slot, areaHeight);
+        const double total = totalOf(amounts[i]);
+        const qreal height = largest > 0 ? areaHeight * total / largest * t : 0;
+        const qreal x = i * slot + (slot - barWidth) / 2;
+        if (!(height > 0)) {
+            month.placeholder = true;
+            month.bar = QRectF(x, areaHeight - 3, barWidth, 3);
+        } else {
+            month.bar = QRectF(x, areaHeight - height, barWidth, height);
+            const QList<ShareWeight> weights = shareWeights(amounts[i], total);
+            int sum = 0;
+            for (const ShareWeight& weight : weights)
+                sum += weight.weight;
+            qreal bottom = areaHeight;
+            for (const ShareWeight& weight : weights) {
+                const qreal part = height * weight.weight / sum;
+                month.segments.append({weight.index, QRectF(x, bottom - part, barWidth, part)});
+                bottom -= part;
+            }
+        }
+        months.append(month);
+    }
+    return months;
+}
+
+std::optional<int> monthAt(qreal x, qreal width, int monthCount)
+{
+    if (monthCount <= 0 || !(width > 0) || !std::isfinite(x))
+        return std::nullopt;
+    return int(std::clamp<qreal>(std::floor(x / (width / monthCount)), 0, monthCount - 1));
+}
+
 qint64 percentOf(qint64 value, qint64 copies)
 {
     const qint64 base = std::max<qint64>(copies, 1);

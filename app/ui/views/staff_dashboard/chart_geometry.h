@@ -115,6 +115,25 @@ QList<ShareWeight> shareWeights(const QList<double>& amounts, double total);
 // The segments' spans across a width, left to right, in the weights' order.
 QList<QPair<qreal, qreal>> shareSpans(const QList<ShareWeight>& weights, qreal width);
 
+// One month's column of the revenue chart: its stacked bar (from the bottom, a
+// segment per source that earned) or, for a month without takings, a flat
+// placeholder.
+struct MonthBar
+{
+    QRectF column{};
+    QRectF bar{};
+    bool placeholder = false;
+    QList<QPair<int, QRectF>> segments{};  // source index, its part of the bar
+};
+
+// Columns sharing the width equally, bars `barWidth` wide standing on the bottom of
+// an area `areaHeight` high, scaled to the largest month and grown to `growth`.
+QList<MonthBar> layoutMonths(const QList<QList<double>>& amounts, qreal width, qreal areaHeight, qreal barWidth,
+                             qreal growth);
+
+// The column under x; none without months or width.
+std::optional<int> monthAt(qreal x, qreal width, int monthCount);
+
 // value × 100 / copies (copies taken as at least 1), halves rounded away from zero.
 qint64 percentOf(qint64 value, qint64 copies);
 

@@ -28,7 +28,7 @@ constexpr int countMs = 700;
 
 const BoxShadow& cardShadow()
 {
-    static const BoxShadow shadow{QColor(19, 52, 58, 22), QPointF(0, 2), 4};
+    static const BoxShadow shadow{QColor(19, 52, 58, 26), QPointF(0, 1), 2};
     return shadow;
 }
 

@@ -60,6 +60,12 @@ QString loanCount(qint64 loans)
 
 QString serviceDate(const QDateTime& moment, const QString& icuPattern)
 {
+    // Two skeletons name a whole date in the language's own order.
+    QString pattern = icuPattern;
+    if (icuPattern == QStringLiteral("yMMMM"))
+        pattern = QStringLiteral("MMMM y");
+    else if (icuPattern == QStringLiteral("yMMMd"))
+        pattern = tr2(QStringLiteral("MMM d, y"), QStringLiteral("d MMM y"));
     const QLocale locale(loc().localeName());
-    return locale.toString(moment, qtDateFormatFromIcuPattern(icuPattern));
+    return locale.toString(moment, qtDateFormatFromIcuPattern(pattern));
 }

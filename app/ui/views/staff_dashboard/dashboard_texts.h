@@ -25,6 +25,6 @@ QString titleCount(qint64 titles);
 QString roomCount(qint64 rooms);
 QString loanCount(qint64 loans);
 
-// A date the service sent, in a date pattern of the active language, as written
-// (not moved into local time).
+// A date the service sent, in a date pattern (or the skeletons "yMMMM", "yMMMd") of
+// the active language, as written (not moved into local time).
 QString serviceDate(const QDateTime& moment, const QString& icuPattern);

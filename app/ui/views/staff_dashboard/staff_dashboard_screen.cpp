@@ -79,8 +79,9 @@ DashboardBody::DashboardBody(ProviderContainer& container, QWidget* parent)
     setObjectName(QStringLiteral("dashboardBody"));
     const QMargins room = dashboardCardShadowRoom();
     auto* column = new QVBoxLayout(this);
-    // Cards keep room for their shadows; the gaps between their boxes stay 16.
-    column->setContentsMargins(-room.left(), -room.top(), -room.right(), -room.bottom());
+    // Cards keep room for their shadows (the page's margin gives it back): the gaps
+    // between their boxes stay 16.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16 - room.top() - room.bottom());
     for (QWidget* card : std::initializer_list<QWidget*>{m_attention, m_teaser, m_quickActions, m_activity, m_collection,
                                                          m_rooms, m_popular, m_people})
@@ -155,7 +156,8 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
     column->addWidget(m_hero);
     m_host = new QWidget(content);
     auto* host = new QVBoxLayout(m_host);
-    host->setContentsMargins(16, 18, 16, 0);
+    const QMargins room = dashboardCardShadowRoom();
+    host->setContentsMargins(16 - room.left(), 18 - room.top(), 16 - room.right(), 0);
     host->setSpacing(0);
     column->addWidget(m_host);
     column->addStretch(1);
