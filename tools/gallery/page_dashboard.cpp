@@ -9,6 +9,7 @@
 #include "views/staff_dashboard/dashboard_cards.h"
 #include "views/staff_dashboard/staff_dashboard_screen.h"
 #include "views/staff_dashboard/staff_revenue_screen.h"
+#include "views/staff_dashboard/staff_send_notification_screen.h"
 
 #include <QVBoxLayout>
 
@@ -83,12 +84,22 @@ FakeService* standIn(ProviderContainer& container, QObject* owner, const Json& d
 {
     auto* fake = new FakeService(QStringLiteral("/api/v1/"), owner);
     container.read(serverAddressProvider)->useServerBaseUrl(fake->baseUrl().toString());
-    storeSignedInSession(container, QStringLiteral("gallery"));
+    // Storing the session starts it afresh: the signed-in user is set again after.
     const std::optional<User> user = container.read(currentUserProvider);
+    storeSignedInSession(container, QStringLiteral("gallery"));
+    if (user)
+        container.set(currentUserProvider, user);
     const Json account = user ? user->toJson() : staffAccount();
     fake->reply(QStringLiteral("GET"), QStringLiteral("auth/me"), FakeReply::json(200, {{"success", true}, {"data", account}}));
     fake->reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, dashboard));
     fake->reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"), FakeReply::json(200, revenue));
+    const Json sent = Json::array(
+        {{{"title", "Library closed on Friday"}, {"body", "We are closed for Jumma prayers and maintenance. Loans due that day are extended to Saturday."},
+          {"library", {{"name", "Central Library"}}}, {"recipients_count", 214}, {"sent_at", "2026-12-14T09:15:00+05:00"}},
+         {{"title", "New Urdu poetry shelf"}, {"body", "Faiz, Ghalib and Parveen Shakir are now in the Poetry room."},
+          {"library", {{"name", "East Wing"}}}, {"recipients_count", 1}, {"sent_at", "2026-12-02T17:40:00+05:00"}}});
+    fake->reply(QStringLiteral("GET"), QStringLiteral("owner/notifications"),
+                FakeReply::json(200, {{"success", true}, {"data", sent}, {"meta", {{"current_page", 1}, {"last_page", 1}}}}));
     return fake;
 }
 
@@ -96,52 +107,71 @@ FakeService* standIn(ProviderContainer& container, QObject* owner, const Json& d
 ProviderContainer* staged(QObject* owner, const Json& dashboard, const Json& revenue)
 {
     auto* container = new ProviderContainer(nullptr, owner);
+    standIn(*container, owner, dashboard, revenue);
     container->set(currentUserProvider, User::fromJson(staffAccount()));
     container->set(staffDashboardPeriodProvider, 90);
-    standIn(*container, owner, dashboard, revenue);
     return container;
+}
+
+// A screen 960 wide in a frame of its own height on a canvas; `make` builds it in the
+// frame, `afterShow` runs once it is shown.
+template <class Screen>
+QWidget* screenCanvas(const QString& caption, int height, std::function<Screen*(QWidget* frame)> make,
+                      std::function<void(Screen*)> afterShow)
+{
+    auto* canvas = new GalleryCanvas(1000);
+    auto* frame = new QWidget;
+    frame->setFixedSize(960, height);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Screen* screen = make(frame);
+    layout->addWidget(screen);
+    canvas->add(caption, frame);
+    canvas->afterShow([screen, afterShow] { afterShow(screen); });
+    return canvas;
 }
 
 // The dashboard alone, tall enough to show every card, once its answer is in.
 std::function<QWidget*()> dashboardPage(Json dashboard, std::optional<int> selectedBar = std::nullopt)
 {
     return [dashboard, selectedBar] {
-        auto* canvas = new GalleryCanvas(1000);
-        auto* frame = new QWidget;
-        frame->setFixedSize(960, 2250);
-        auto* layout = new QVBoxLayout(frame);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* screen = new StaffDashboardScreen(*staged(frame, dashboard, sampleRevenue()), frame);
-        layout->addWidget(screen);
-        canvas->add(QStringLiteral("StaffDashboardScreen at 960"), frame);
-        canvas->afterShow([screen, selectedBar] {
-            settle(1500);
-            if (selectedBar && screen->body()->activity())
-                screen->body()->activity()->toggle(selectedBar);
-            settle(1200);
-        });
-        return canvas;
+        return screenCanvas<StaffDashboardScreen>(
+            QStringLiteral("StaffDashboardScreen at 960"), 2250,
+            [&](QWidget* frame) { return new StaffDashboardScreen(*staged(frame, dashboard, sampleRevenue()), frame); },
+            [selectedBar](StaffDashboardScreen* screen) {
+                settle(1500);
+                if (selectedBar && screen->body()->activity())
+                    screen->body()->activity()->toggle(selectedBar);
+                settle(1200);
+            });
     };
 }
 
 // The revenue screen, a month chosen.
 QWidget* revenuePage()
 {
-    auto* canvas = new GalleryCanvas(1000);
-    auto* frame = new QWidget;
-    frame->setFixedSize(960, 1500);
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new StaffRevenueScreen(*staged(frame, Json::object(), sampleRevenue()), frame);
-    layout->addWidget(screen);
-    canvas->add(QStringLiteral("StaffRevenueScreen at 960, a month chosen"), frame);
-    canvas->afterShow([screen] {
-        settle(800);
-        if (screen->report())
-            screen->report()->chooseMonth(4);
-        settle(1000);
-    });
-    return canvas;
+    return screenCanvas<StaffRevenueScreen>(
+        QStringLiteral("StaffRevenueScreen at 960, a month chosen"), 1500,
+        [](QWidget* frame) { return new StaffRevenueScreen(*staged(frame, Json::object(), sampleRevenue()), frame); },
+        [](StaffRevenueScreen* screen) {
+            settle(800);
+            if (screen->report())
+                screen->report()->chooseMonth(4);
+            settle(1000);
+        });
+}
+
+// The send form for an owner of two libraries, East chosen, over what was sent.
+QWidget* sendPage()
+{
+    return screenCanvas<StaffSendNotificationScreen>(
+        QStringLiteral("StaffSendNotificationScreen at 960"), 1050,
+        [](QWidget* frame) {
+            ProviderContainer* container = staged(frame, Json::object(), sampleRevenue());
+            container->set(selectedStaffLibraryIdProvider, std::optional<qint64>(8));
+            return new StaffSendNotificationScreen(*container, frame);
+        },
+        [](StaffSendNotificationScreen*) { settle(600); });
 }
 
 Json withLibraries(Json stats, int libraries)
@@ -164,6 +194,7 @@ const GalleryRegistration selected{QStringLiteral("staff-dashboard-bar-selected"
                                    dashboardPage({{"success", true}, {"data", {{"library_id", nullptr}, {"stats", sampleStats()}, {"insights", sampleInsights()}}}}, 9)};
 
 const GalleryRegistration revenue{QStringLiteral("staff-revenue"), revenuePage};
+const GalleryRegistration sendForm{QStringLiteral("staff-send-notification"), sendPage};
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
 #include "views/staff_dashboard/staff_revenue_screen.h"
+#include "views/staff_dashboard/staff_send_notification_screen.h"
 #include "views/staff_shell/staff_shell_screen.h"
 
 #include <QHash>
@@ -153,7 +154,7 @@ QList<RouteRow> makeTable()
         placeholder<StaffRoomArgs>(N::staffRoom, "StaffRoomScreen", R::Required),
         placeholder<StaffPlaceFormArgs>(N::staffPlaceForm, "StaffPlaceFormScreen", R::Required),
         screen<StaffRevenueScreen>(N::staffRevenue),
-        placeholder(N::staffSendNotification, "StaffSendNotificationScreen"),
+        screen<StaffSendNotificationScreen>(N::staffSendNotification),
         placeholder<StaffScanArgs>(N::staffScan, "StaffScanScreen", R::Defaulted),
         placeholder<StaffCopyArgs>(N::staffCopy, "StaffCopyScreen", R::Required),
         placeholder<StaffCopy>(N::staffIssue, "StaffIssueScreen", R::Required),

@@ -211,6 +211,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return dashboard()->body()->teaser()->isVisible(); }));
         QTest::qWait(450);
         QCOMPARE(dashboard()->body()->teaser()->amountText(), QStringLiteral("PKR 1,234.50"));
+        QVERIFY(dashboard()->body()->teaser()->height() > 40);
         QCOMPARE(dashboard()->body()->targetOpacity(), 1.0);
     }
 

@@ -421,7 +421,6 @@ RevenueTeaser::RevenueTeaser(ProviderContainer& container, QWidget* parent) : QW
     m_card->setObjectName(QStringLiteral("revenueTeaserCard"));
     fillWith(this, m_card);
     hide();
-
 }
 
 void RevenueTeaser::start()

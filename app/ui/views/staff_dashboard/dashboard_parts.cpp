@@ -207,10 +207,6 @@ SpineCard::SpineCard(const QColor& spine, QWidget* content, std::function<void()
 
 QSize SpineCard::sizeHint() const { return layout()->sizeHint(); }
 QSize SpineCard::minimumSizeHint() const { return layout()->minimumSize(); }
-int SpineCard::heightForWidth(int width) const
-{
-    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
-}
 
 void SpineCard::paintEvent(QPaintEvent*)
 {
