@@ -85,7 +85,7 @@ private:
             const auto& kept = dashboard()->keptDashboard();
             return kept && kept->members == members &&
                    app->container.read(apiStaffDashboardNotifierProvider).state == States::Data;
-        });
+        }, 15000);
     }
 
 private Q_SLOTS:

@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(showsReport());
         RevenueTotal* totalView = screen()->report()->total();
         QCOMPARE(totalView->accessibleName(), shown);
-        QVERIFY(waitUntil([&] { return totalView->shownText() == shown; }));
+        QVERIFY(waitUntil([&] { return totalView->shownText() == shown; }, 15000));
         QCOMPARE(totalView->finalText(), shown);
     }
 

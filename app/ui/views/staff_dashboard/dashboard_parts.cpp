@@ -134,7 +134,9 @@ void TintedIcon::paintEvent(QPaintEvent*)
         const QRectF tile(QPointF(0, 0), QSizeF(m_tileSize, m_tileSize));
         if (m_fill.alpha() > 0)
             painter.fillPath(roundedBox(tile, m_radius), m_fill);
-        paintIcon(painter, tile, m_icon, m_iconSize, m_iconColor, layoutDirection());
+        // A tile without an icon is a swatch (legends).
+        if (m_iconSize > 0 && m_iconColor.alpha() > 0)
+            paintIcon(painter, tile, m_icon, m_iconSize, m_iconColor, layoutDirection());
     });
 }
 

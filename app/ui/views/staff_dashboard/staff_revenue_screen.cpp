@@ -86,6 +86,10 @@ RevenueTotal::RevenueTotal(QWidget* parent) : QWidget(parent), m_count(new QVari
 
 void RevenueTotal::setTotal(double total, const QString& currency)
 {
+    // The same report again (a refresh) does not count up afresh.
+    if (m_set && total == m_total && currency == m_currency)
+        return;
+    m_set = true;
     const qreal from = m_count->state() == QAbstractAnimation::Running ? m_shown : (m_total == total ? total : 0);
     m_total = std::isfinite(total) ? total : 0;
     m_currency = currency;

@@ -52,6 +52,7 @@ protected:
 private:
     double m_total = 0;
     QString m_currency;
+    bool m_set = false;
     qreal m_shown = 0;
     QVariantAnimation* m_count;
 };
