@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class ProviderContainer;
 class QVBoxLayout;
 
 // One page of the gallery: built afresh for each language, shown, then grabbed.
@@ -49,3 +50,7 @@ private:
     QVBoxLayout* m_column;
     std::function<void()> m_afterShow;
 };
+
+// Points the container's requests at a stand-in service owned by `owner`, signed in,
+// that answers the staff dashboard and revenue with sample numbers.
+void useStandInStaffService(ProviderContainer& container, QObject* owner);

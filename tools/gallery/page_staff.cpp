@@ -80,6 +80,7 @@ std::function<QWidget*()> shellPage(QSize size, int tab)
         auto* window = new QWidget;
         ProviderContainer* container = signedIn(window, ownerProfile());
         container->set(staffNavigationIndexProvider, tab);
+        useStandInStaffService(*container, window);
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new StaffShellScreen(*container, window));

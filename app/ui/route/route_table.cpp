@@ -16,6 +16,8 @@
 #include "views/splash/splash_screen.h"
 #include "views/staff_circulation/staff_copy_screen.h"
 #include "views/staff_circulation/staff_scan_screen.h"
+#include "views/staff_dashboard/staff_revenue_screen.h"
+#include "views/staff_dashboard/staff_send_notification_screen.h"
 #include "views/staff_shell/staff_shell_screen.h"
 
 #include <QHash>
@@ -153,8 +155,8 @@ QList<RouteRow> makeTable()
         placeholder<StaffManagedLibrary>(N::staffLibraryForm, "StaffLibraryFormScreen", R::OrNone),
         placeholder<StaffRoomArgs>(N::staffRoom, "StaffRoomScreen", R::Required),
         placeholder<StaffPlaceFormArgs>(N::staffPlaceForm, "StaffPlaceFormScreen", R::Required),
-        placeholder(N::staffRevenue, "StaffRevenueScreen"),
-        placeholder(N::staffSendNotification, "StaffSendNotificationScreen"),
+        screen<StaffRevenueScreen>(N::staffRevenue),
+        screen<StaffSendNotificationScreen>(N::staffSendNotification),
         screen<StaffScanScreen, StaffScanArgs>(N::staffScan, R::Defaulted),
         screen<StaffCopyScreen, StaffCopyArgs>(N::staffCopy, R::Required),
         placeholder<StaffCopy>(N::staffIssue, "StaffIssueScreen", R::Required),

@@ -72,6 +72,13 @@ void AppButton::setLabel(const QString& label)
     updateGeometry();
 }
 
+void AppButton::setIcon(std::optional<AppIcon> icon)
+{
+    m_options.icon = icon;
+    updateGeometry();
+    update();
+}
+
 qreal AppButton::naturalLabelWidth() const
 {
     TextBlock block(text(), appTextStyle(m_options.fontSize, {.fontWeight = QFont::DemiBold}), {.wrap = false});

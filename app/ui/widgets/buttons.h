@@ -66,6 +66,9 @@ public:
 
     void setLabel(const QString& label);
     QString label() const { return text(); }
+    // The icon before the label; none drops it ("Sending…" has none).
+    void setIcon(std::optional<AppIcon> icon);
+    std::optional<AppIcon> leadingIcon() const { return m_options.icon; }
     AppButtonStyle buttonStyle() const { return m_style; }
     // The colours it is drawn in: the options' own look, else its style's.
     AppButtonLook look() const { return m_options.look.value_or(appButtonLook(m_style)); }

@@ -12,6 +12,7 @@
 #include "widgets/icon_view.h"
 #include "widgets/paint_util.h"
 
+#include <QTextBoundaryFinder>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
@@ -47,7 +48,19 @@ TextInputFormatter InputFormatters::digitsOnly()
 
 TextInputFormatter InputFormatters::lengthLimit(int maxLength)
 {
-    return [maxLength](const QString& text) { return text.left(maxLength); };
+    // Counts characters as the reader sees them and cuts only between them: never
+    // inside a surrogate pair or a combined character.
+    return [maxLength](const QString& text) {
+        if (maxLength <= 0)
+            return QString();
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        int count = 0;
+        while (characters.toNextBoundary() != -1) {
+            if (++count == maxLength)
+                return text.left(characters.position());
+        }
+        return text;
+    };
 }
 
 FormattingValidator::FormattingValidator(QList<TextInputFormatter> formatters, QObject* parent)

@@ -53,6 +53,7 @@ using TextInputFormatter = std::function<QString(const QString&)>;
 struct InputFormatters
 {
     static TextInputFormatter digitsOnly();        // drops everything but 0-9
+    // At most maxLength characters, cut on whole characters.
     static TextInputFormatter lengthLimit(int maxLength);
 };
 

@@ -44,6 +44,6 @@ ToastMessage* AppWindowFixture::toast() const
 
 void typeInto(AppTextField* field, const QString& text)
 {
-    field->lineEdit()->setFocus();
-    QTest::keyClicks(field->lineEdit(), text);
+    field->editor()->setFocus();
+    QTest::keyClicks(field->editor(), text);
 }

@@ -2,6 +2,7 @@
 
 #include "providers/shell_state.h"
 #include "support/app_window_fixture.h"
+#include "support/staff_dashboard_answers.h"
 #include "support/sample_accounts.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
@@ -93,6 +94,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        waitForStaffDashboard(app->container);
         app.reset();
     }
 
@@ -161,7 +163,8 @@ private Q_SLOTS:
         save();
 
         QVERIFY(waitUntil([this] { return onStaffHome(); }));
-        const RecordedRequest request = app->fake.lastRequest();
+        // The staff home then loads its dashboard: the change is the last PUT.
+        const RecordedRequest request = app->fake.requestsTo(put, QStringLiteral("me/password")).last();
         QCOMPARE(request.method, put);
         QCOMPARE(request.path, QStringLiteral("/api/v1/me/password"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer t-1"));

@@ -7,6 +7,7 @@
 #include "providers/sign_in_state.h"
 #include "route/desktop_auth_frame.h"
 #include "support/app_window_fixture.h"
+#include "support/staff_dashboard_answers.h"
 #include "support/network_helpers.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
@@ -99,7 +100,11 @@ private Q_SLOTS:
         app = std::make_unique<AppWindowFixture>();
     }
 
-    void cleanup() { app.reset(); }
+    void cleanup()
+    {
+        waitForStaffDashboard(app->container);
+        app.reset();
+    }
 
     // --- the card on a laptop's window
 
@@ -591,7 +596,8 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
         QVERIFY(waitUntil([this] { return app->routes() == QStringList{QStringLiteral("/staff_home")}; }));
-        const RecordedRequest request = app->fake.lastRequest();
+        // The staff home then loads its dashboard: the change is the last PUT.
+        const RecordedRequest request = app->fake.requestsTo(QStringLiteral("PUT"), QStringLiteral("me/password")).last();
         QCOMPARE(request.method, QStringLiteral("PUT"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-9"));
         QCOMPARE(request.body, QByteArray(R"({"current_password":"secret-1","password":"brand new 1",)"

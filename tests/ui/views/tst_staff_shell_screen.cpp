@@ -6,9 +6,11 @@
 #include "support/app_window_fixture.h"
 #include "support/navigator_test_helpers.h"
 #include "support/sample_accounts.h"
+#include "support/staff_dashboard_answers.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/navigator.h"
+#include "views/staff_dashboard/staff_dashboard_screen.h"
 #include "views/staff_shell/staff_barcode_listener.h"
 #include "views/staff_shell/staff_layout.h"
 #include "views/staff_shell/staff_shell_screen.h"
@@ -57,9 +59,14 @@ private Q_SLOTS:
         useKitTheme();
         app = std::make_unique<AppWindowFixture>();
         app->container.set(currentUserProvider, staffAccount());
+        answerStaffDashboard(app->fake);
     }
 
-    void cleanup() { app.reset(); }
+    void cleanup()
+    {
+        QVERIFY(waitForStaffDashboard(app->container));
+        app.reset();
+    }
 
     void theBreakpointIs900_data()
     {
@@ -99,11 +106,11 @@ private Q_SLOTS:
         QCOMPARE(shell()->sidebar()->width(), wide ? StaffSidebar::fixedWidth : shell()->sidebar()->width());
     }
 
-    void theTabsArePlaceholdersMadeWhenFirstSelected()
+    void theTabsAreMadeWhenFirstSelected()
     {
         open(1280);
         StaffTabs* tabs = shell()->tabs();
-        QCOMPARE(qobject_cast<PlaceholderPage*>(tabs->content(0))->screen(), QStringLiteral("StaffDashboardScreen"));
+        QVERIFY(qobject_cast<StaffDashboardScreen*>(tabs->content(0)));
         for (int i = 1; i < staffTabCount; ++i)
             QVERIFY2(!tabs->content(i), "a tab never selected stays empty");
         app->container.set(staffNavigationIndexProvider, 4);

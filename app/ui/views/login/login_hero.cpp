@@ -6,7 +6,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
-#include "views/login/rise_in.h"
+#include "widgets/rise_in.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"

@@ -11,7 +11,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
 #include "views/login/login_hero.h"
-#include "views/login/rise_in.h"
+#include "widgets/rise_in.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"

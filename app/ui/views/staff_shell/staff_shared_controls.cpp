@@ -146,8 +146,9 @@ void StaffLibrarySwitcher::paintEvent(QPaintEvent*)
         const qreal textLeft = iconLeft + switcherIcon + 8_w;
         TextBlock label(text(), appTextStyle(14_sp, {.color = ink, .fontWeight = QFont::DemiBold}),
                         {.wrap = false, .direction = layoutDirection()});
+        // The block lays its line out across the whole room (right-aligned under Urdu).
         label.layout(arrowLeft - 8_w - textLeft);
-        label.draw(painter, QPointF(visualX(this, textLeft, label.size().width()), cy - label.size().height() / 2));
+        label.draw(painter, QPointF(visualX(this, textLeft, arrowLeft - 8_w - textLeft), cy - label.size().height() / 2));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "route/placeholder_page.h"
+#include "views/staff_dashboard/staff_dashboard_screen.h"
 
 #include <QStackedLayout>
 
@@ -16,9 +17,11 @@ QList<NavBarItem> staffTabItems()
     };
 }
 
-std::unique_ptr<QWidget> makeStaffTabContent(int index, ProviderContainer&)
+std::unique_ptr<QWidget> makeStaffTabContent(int index, ProviderContainer& container)
 {
-    // The tabs' screens are not built yet: each stand-in names its screen.
+    if (index == 0)
+        return std::make_unique<StaffDashboardScreen>(container);
+    // The other tabs' screens are not built yet: each stand-in names its screen.
     static const char* const screens[staffTabCount] = {"StaffDashboardScreen", "StaffBooksTab", "StaffLoansTab",
                                                        "StaffLibraryTab", "StaffMoreTab"};
     return std::make_unique<PlaceholderPage>(QString::fromLatin1(screens[index]));

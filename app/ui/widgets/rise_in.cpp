@@ -1,4 +1,4 @@
-#include "views/login/rise_in.h"
+#include "widgets/rise_in.h"
 
 #include "toolkit/uncaught_errors.h"
 
@@ -12,22 +12,12 @@
 
 namespace {
 
-constexpr int riseMs = 520;
-constexpr qreal riseDistance = 18;  // logical pixels, the same on every window
-
-// Ease-out cubic: the cubic Bézier through (0.215, 0.61) and (0.355, 1).
-QEasingCurve easeOutCubic()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1.0, 1.0));
-    return curve;
-}
-
 // Draws the widget faded and lowered by the remaining part of the rise.
 class RiseEffect : public QGraphicsEffect
 {
 public:
-    using QGraphicsEffect::QGraphicsEffect;
+    // distance: logical pixels, the same on every window.
+    RiseEffect(qreal distance, QObject* parent) : QGraphicsEffect(parent), m_distance(distance) {}
 
     void setProgress(qreal progress)
     {
@@ -36,17 +26,18 @@ public:
     }
 
 protected:
-    QRectF boundingRectFor(const QRectF& rect) const override { return rect.adjusted(0, 0, 0, riseDistance); }
+    QRectF boundingRectFor(const QRectF& rect) const override { return rect.adjusted(0, 0, 0, m_distance); }
 
     void draw(QPainter* painter) override
     {
         QPoint offset;
         const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset);
         painter->setOpacity(m_progress);
-        painter->drawPixmap(QPointF(offset) + QPointF(0, (1.0 - m_progress) * riseDistance), pixmap);
+        painter->drawPixmap(QPointF(offset) + QPointF(0, (1.0 - m_progress) * m_distance), pixmap);
     }
 
 private:
+    qreal m_distance;
     qreal m_progress = 0;
 };
 
@@ -54,9 +45,10 @@ private:
 class RiseStarter : public QObject
 {
 public:
-    RiseStarter(QWidget* child, int delayMs) : QObject(child), m_child(child), m_delayMs(delayMs)
+    RiseStarter(QWidget* child, int delayMs, int durationMs, qreal distance)
+        : QObject(child), m_child(child), m_delayMs(delayMs), m_riseMs(durationMs)
     {
-        m_effect = new RiseEffect(child);
+        m_effect = new RiseEffect(distance, child);
         child->setGraphicsEffect(m_effect);
         child->installEventFilter(this);
     }
@@ -76,7 +68,7 @@ protected:
 private:
     void start()
     {
-        const int total = m_delayMs + riseMs;
+        const int total = m_delayMs + m_riseMs;
         auto* animation = new QVariantAnimation(this);
         animation->setDuration(total);
         animation->setStartValue(0.0);
@@ -85,7 +77,7 @@ private:
                 guarded("RiseIn progress", [this, total](const QVariant& value) {
                     const qreal elapsed = value.toReal() * total - m_delayMs;
                     if (m_effect)
-                        m_effect->setProgress(m_curve.valueForProgress(qBound(0.0, elapsed / riseMs, 1.0)));
+                        m_effect->setProgress(m_curve.valueForProgress(qBound(0.0, elapsed / m_riseMs, 1.0)));
                 }));
         connect(animation, &QVariantAnimation::finished, this, guarded("RiseIn finished", [this] {
             m_child->setGraphicsEffect(nullptr);
@@ -97,12 +89,20 @@ private:
     QWidget* m_child;
     QPointer<RiseEffect> m_effect;
     const int m_delayMs;
+    const int m_riseMs;
     const QEasingCurve m_curve = easeOutCubic();
 };
 
 }  // namespace
 
-void riseIn(QWidget* child, int delayMs)
+QEasingCurve easeOutCubic()
 {
-    new RiseStarter(child, delayMs);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+void riseIn(QWidget* child, int delayMs, int durationMs, qreal distance)
+{
+    new RiseStarter(child, delayMs, durationMs, distance);
 }

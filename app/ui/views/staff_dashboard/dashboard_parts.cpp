@@ -1,0 +1,360 @@
+#include "views/staff_dashboard/dashboard_parts.h"
+
+#include "providers/staff_lists.h"
+#include "providers/staff_state.h"
+#include "route/route_names.h"
+#include "theme/screen_util.h"
+#include "theme/shadows.h"
+#include "toolkit/navigator.h"
+#include "toolkit/uncaught_errors.h"
+#include "widgets/app_label.h"
+#include "widgets/paint_util.h"
+#include "widgets/rise_in.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal cardRadius = 16;
+constexpr int countMs = 700;
+
+const BoxShadow& cardShadow()
+{
+    static const BoxShadow shadow{QColor(19, 52, 58, 26), QPointF(0, 1), 2};
+    return shadow;
+}
+
+QMargins shadowRoom()
+{
+    const QMarginsF extent = cardShadow().extent();
+    return QMargins(int(std::ceil(extent.left())), int(std::ceil(extent.top())), int(std::ceil(extent.right())),
+                    int(std::ceil(extent.bottom())));
+}
+
+QVariantAnimation* easing(int durationMs, QObject* parent)
+{
+    auto* animation = new QVariantAnimation(parent);
+    animation->setDuration(durationMs);
+    animation->setEasingCurve(easeOutCubic());
+    return animation;
+}
+
+}  // namespace
+
+void openStaffTab(ProviderContainer& container, int tab)
+{
+    container.set(staffNavigationIndexProvider, tab);
+}
+
+void openStaffLoans(ProviderContainer& container, const QString& status)
+{
+    container.set(staffLoansStatusProvider, status);
+    openStaffTab(container, 2);
+}
+
+void openStaffMembers(QWidget* from, ProviderContainer& container, const QString& tab)
+{
+    container.set(staffMembershipTabProvider, tab);
+    if (Navigator* navigator = Navigator::of(from))
+        navigator->pushNamed(RouteNames::staffMembers);
+}
+
+QBoxLayout* bareColumn(QWidget* owner, int spacing)
+{
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QBoxLayout* bareRow(QWidget* owner, int spacing)
+{
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+void fillWith(QWidget* owner, QWidget* child)
+{
+    bareColumn(owner)->addWidget(child);
+}
+
+AppLabel* oneLineLabel(const QString& text, const TextStyle& style, QWidget* parent)
+{
+    auto* label = new AppLabel(text, style, parent);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+TextStyle dashboardHeading(qreal size)
+{
+    return displayTextStyle(ScreenUtil::sp(size), DashboardColors::ink);
+}
+
+TextStyle dashboardMuted(qreal size)
+{
+    return appTextStyle(ScreenUtil::sp(size), {.color = DashboardColors::muted});
+}
+
+QMargins dashboardCardShadowRoom() { return shadowRoom(); }
+
+TintedIcon::TintedIcon(AppIcon icon, const QColor& iconColor, qreal iconSize, const QColor& fill, qreal tileSize,
+                       qreal radius, QWidget* parent)
+    : QWidget(parent),
+      m_icon(icon),
+      m_iconColor(iconColor),
+      m_iconSize(iconSize),
+      m_fill(fill),
+      m_tileSize(tileSize),
+      m_radius(radius)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize TintedIcon::sizeHint() const
+{
+    const int side = int(std::ceil(m_tileSize));
+    return QSize(side, side);
+}
+
+void TintedIcon::paintEvent(QPaintEvent*)
+{
+    runGuarded("TintedIcon::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF tile(QPointF(0, 0), QSizeF(m_tileSize, m_tileSize));
+        if (m_fill.alpha() > 0)
+            painter.fillPath(roundedBox(tile, m_radius), m_fill);
+        // A tile without an icon is a swatch (legends).
+        if (m_iconSize > 0 && m_iconColor.alpha() > 0)
+            paintIcon(painter, tile, m_icon, m_iconSize, m_iconColor, layoutDirection());
+    });
+}
+
+void paintDashboardCard(QPainter& painter, const QRectF& box)
+{
+    paintBoxShadow(painter, box, cardRadius, cardShadow());
+    painter.setPen(QPen(DashboardColors::border, 1));
+    painter.setBrush(DashboardColors::card);
+    painter.drawPath(roundedBox(insideStroke(box, 1), cardRadius));
+}
+
+DashboardCard::DashboardCard(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* content,
+                             QWidget* parent)
+    : QWidget(parent),
+      m_title(new AppLabel(title, dashboardHeading(), this)),
+      m_subtitle(new AppLabel(subtitle, dashboardMuted(12.5), this))
+{
+    m_title->setWordWrap(true);
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(shadowRoom() + QMargins(16, 16, 16, 16));
+    column->setSpacing(14);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    header->addLayout(titles, 1);
+    if (trailing)
+        header->addWidget(trailing, 0, Qt::AlignTop);
+    column->addLayout(header);
+    if (content)
+        column->addWidget(content);
+}
+
+void DashboardCard::setSubtitle(const QString& subtitle)
+{
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+}
+
+QString DashboardCard::title() const { return m_title->text(); }
+QString DashboardCard::subtitle() const { return m_subtitle->text(); }
+
+void DashboardCard::paintEvent(QPaintEvent*)
+{
+    runGuarded("DashboardCard::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintDashboardCard(painter, QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom())));
+    });
+}
+
+SpineCard::SpineCard(const QColor& spine, QWidget* content, std::function<void()> onTap, QWidget* parent)
+    : KitInteraction(parent), m_spine(spine), m_onTap(std::move(onTap))
+{
+    if (m_onTap) {
+        connect(this, &QAbstractButton::clicked, this, guarded("SpineCard tap", [this] { m_onTap(); }));
+    } else {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::ArrowCursor);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(shadowRoom() + QMargins(9 + 14, 12, 14, 12));
+    row->addWidget(content);
+}
+
+QSize SpineCard::sizeHint() const { return layout()->sizeHint(); }
+QSize SpineCard::minimumSizeHint() const { return layout()->minimumSize(); }
+
+void SpineCard::paintEvent(QPaintEvent*)
+{
+    runGuarded("SpineCard::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom()));
+        paintDashboardCard(painter, box);
+        // The spine at the start edge, clipped to the card's rounded outline.
+        painter.save();
+        painter.setClipPath(roundedBox(box, cardRadius));
+        const qreal spineWidth = 9;
+        const qreal x = layoutDirection() == Qt::RightToLeft ? box.right() - spineWidth : box.left();
+        painter.fillRect(QRectF(x, box.top(), spineWidth, box.height()), m_spine);
+        const QColor band = withOpacity(DashboardColors::cream, 0.7);
+        for (const qreal share : {1.0 / 3, 2.0 / 3})
+            painter.fillRect(QRectF(x, box.top() + box.height() * share - 0.75, spineWidth, 1.5), band);
+        const qreal tint = stateLayerOpacity();
+        if (tint > 0)
+            painter.fillRect(box, withOpacity(m_spine, tint));
+        painter.restore();
+    });
+}
+
+CountUp::CountUp(qint64 value, const TextStyle& style, QWidget* parent)
+    : QWidget(parent), m_value(value), m_style(style), m_count(easing(countMs, this))
+{
+    setAccessibleName(QLocale().toString(value));
+    connect(m_count, &QVariantAnimation::valueChanged, this, guarded("CountUp frame", [this](const QVariant& shown) {
+        m_shown = shown.toReal();
+        update();
+    }));
+}
+
+void CountUp::setValue(qint64 value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    setAccessibleName(QLocale().toString(value));
+    updateGeometry();
+    if (m_started)
+        run(m_shown);
+}
+
+qint64 CountUp::shownValue() const { return std::llround(m_shown); }
+
+void CountUp::finish()
+{
+    m_started = true;
+    m_count->stop();
+    m_shown = double(m_value);
+    update();
+}
+
+void CountUp::run(qreal from)
+{
+    m_count->stop();
+    m_count->setStartValue(from);
+    m_count->setEndValue(double(m_value));
+    m_shown = from;
+    m_count->start();
+}
+
+void CountUp::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        run(0);
+    }
+}
+
+QSize CountUp::sizeHint() const
+{
+    const QFontMetricsF metrics(m_style.font);
+    const qreal width = metrics.horizontalAdvance(QLocale().toString(std::max<qint64>(m_value, 0)));
+    return QSize(int(std::ceil(width)) + 2, int(std::ceil(lineBoxHeight(m_style))));
+}
+
+void CountUp::paintEvent(QPaintEvent*)
+{
+    runGuarded("CountUp::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setFont(m_style.font);
+        painter.setPen(m_style.color);
+        painter.drawText(rect(), int(Qt::AlignVCenter | Qt::AlignLeading), QLocale().toString(shownValue()));
+    });
+}
+
+qreal progressFill(qreal fraction)
+{
+    const qreal clamped = std::isfinite(fraction) ? std::clamp<qreal>(fraction, 0, 1) : 0;
+    return clamped == 0 ? 0.015 : clamped;
+}
+
+DashboardProgressBar::DashboardProgressBar(qreal fraction, const QColor& color, QWidget* parent)
+    : QWidget(parent), m_target(fraction), m_color(color), m_fill(easing(countMs, this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_fill, &QVariantAnimation::valueChanged, this, guarded("progress frame", [this](const QVariant& value) {
+        m_shown = value.toReal();
+        update();
+    }));
+    m_fill->setStartValue(0.0);
+    m_fill->setEndValue(progressFill(fraction));
+    m_fill->start();
+}
+
+void DashboardProgressBar::setFraction(qreal fraction)
+{
+    m_target = fraction;
+    m_fill->stop();
+    m_fill->setStartValue(m_shown);
+    m_fill->setEndValue(progressFill(fraction));
+    m_fill->start();
+}
+
+void DashboardProgressBar::finish()
+{
+    m_fill->stop();
+    m_shown = progressFill(m_target);
+    update();
+}
+
+QSize DashboardProgressBar::sizeHint() const { return QSize(120, 8); }
+
+void DashboardProgressBar::paintEvent(QPaintEvent*)
+{
+    runGuarded("DashboardProgressBar::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF track(0, (height() - 8) / 2.0, width(), 8);
+        painter.setBrush(DashboardColors::track);
+        painter.drawPath(roundedBox(track, 4));
+        const qreal fillWidth = track.width() * m_shown;
+        if (fillWidth <= 0)
+            return;
+        const qreal x = visualX(this, 0, fillWidth);
+        const QRectF fill(x, track.top(), fillWidth, 8);
+        QLinearGradient gradient(fill.topLeft(), fill.topRight());
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        gradient.setColorAt(rtl ? 1 : 0, DashboardColors::lightTeal);
+        gradient.setColorAt(rtl ? 0 : 1, m_color);
+        painter.setBrush(gradient);
+        painter.drawPath(roundedBox(fill, 4));
+    });
+}

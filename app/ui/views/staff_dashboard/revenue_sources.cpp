@@ -1,0 +1,28 @@
+#include "views/staff_dashboard/revenue_sources.h"
+
+#include "l10n/app_localizations.h"
+#include "theme/app_colors.h"
+
+RevenueSourceLook revenueSourceLook(RevenueSource source)
+{
+    switch (source) {
+    case RevenueSource::Memberships:
+        return {tr2(QStringLiteral("Memberships"), QStringLiteral("رکنیتیں")), argb(0xFF1A5A61), AppIcon::WorkspacePremium};
+    case RevenueSource::Sales:
+        return {tr2(QStringLiteral("Book sales"), QStringLiteral("کتابوں کی فروخت")), argb(0xFFB9852F), AppIcon::MenuBook};
+    case RevenueSource::Events:
+        return {tr2(QStringLiteral("Events"), QStringLiteral("تقریبات")), argb(0xFF8A5A83), AppIcon::Event};
+    case RevenueSource::Fines:
+        break;
+    }
+    return {tr2(QStringLiteral("Fines collected"), QStringLiteral("وصول شدہ جرمانے")), argb(0xFFB45309),
+            AppIcon::ReceiptLong};
+}
+
+QList<double> revenueAmounts(const RevenueAmounts& amounts)
+{
+    QList<double> values;
+    for (const RevenueSource source : revenueSources)
+        values << amounts.value(source, 0);
+    return values;
+}

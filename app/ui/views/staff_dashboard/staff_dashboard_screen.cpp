@@ -1,0 +1,243 @@
+#include "views/staff_dashboard/staff_dashboard_screen.h"
+
+#include "l10n/app_localizations.h"
+#include "providers/staff_state.h"
+#include "toolkit/async.h"
+#include "toolkit/uncaught_errors.h"
+#include "views/staff_dashboard/dashboard_cards.h"
+#include "views/staff_dashboard/dashboard_hero.h"
+#include "views/staff_library/staff_place_controls.h"
+#include "views/staff_shell/staff_shared_controls.h"
+#include "widgets/app_refresh_indicator.h"
+#include "widgets/message_state_view.h"
+#include "widgets/page_scaffolds.h"
+#include "widgets/progress_spinner.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVariantAnimation>
+
+DashboardView chooseDashboardView(bool hasDashboard, States state, bool hasLibraries)
+{
+    const bool loading = state == States::Loading;
+    if (!hasLibraries && !loading && hasDashboard)
+        return DashboardView::NoLibrary;
+    if (!hasDashboard && (loading || state == States::Idle))
+        return DashboardView::Spinner;
+    if (!hasDashboard)
+        return DashboardView::Error;
+    return DashboardView::Body;
+}
+
+namespace {
+
+// The page colour laid over the body: at 40 % it shows the cards at 60 %.
+class Veil : public QWidget
+{
+public:
+    explicit Veil(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    void setStrength(qreal strength)
+    {
+        m_strength = strength;
+        setVisible(strength > 0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        runGuarded("Veil::paintEvent", [&] {
+            QPainter(this).fillRect(rect(), withOpacity(DashboardColors::page, m_strength));
+        });
+    }
+
+private:
+    qreal m_strength = 0;
+};
+
+}  // namespace
+
+DashboardBody::DashboardBody(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent),
+      m_attention(new DashboardAttention(container, this)),
+      m_teaser(new RevenueTeaser(container, this)),
+      m_quickActions(new DashboardQuickActions(container, this)),
+      m_activity(new ActivityCard(container, this)),
+      m_collection(new CollectionCard(container, this)),
+      m_rooms(new RoomsCard(container, this)),
+      m_popular(new PopularCard(this)),
+      m_people(new PeopleCard(this)),
+      m_veil(new Veil(this)),
+      m_dim(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("dashboardBody"));
+    const QMargins room = dashboardCardShadowRoom();
+    auto* column = new QVBoxLayout(this);
+    // Cards keep room for their shadows (the page's margin gives it back): the gaps
+    // between their boxes stay 16.
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16 - room.top() - room.bottom());
+    for (QWidget* card : std::initializer_list<QWidget*>{m_attention, m_teaser, m_quickActions, m_activity, m_collection,
+                                                         m_rooms, m_popular, m_people})
+        column->addWidget(card);
+    m_dim->setDuration(200);
+    connect(m_dim, &QVariantAnimation::valueChanged, this, guarded("dashboard dim", [this](const QVariant& opacity) {
+        static_cast<Veil*>(m_veil)->setStrength(1 - opacity.toReal());
+    }));
+    m_veil->raise();
+}
+
+void DashboardBody::setDashboard(const StaffDashboard& dashboard)
+{
+    // The same answer again changes nothing: bars and counts stay where they are.
+    if (m_shown == dashboard)
+        return;
+    m_shown = dashboard;
+    m_attention->setDashboard(dashboard);
+    const bool insights = dashboard.insights.has_value();
+    m_activity->setVisible(insights);
+    m_collection->setDashboard(dashboard);
+    m_rooms->setVisible(insights && !dashboard.insights->rooms.isEmpty());
+    m_popular->setVisible(insights);
+    if (insights) {
+        m_activity->setInsights(*dashboard.insights);
+        m_rooms->setRooms(dashboard.insights->rooms, !dashboard.libraryId && dashboard.libraries > 1);
+        m_popular->setInsights(*dashboard.insights);
+    }
+    m_people->setDashboard(dashboard);
+}
+
+void DashboardBody::setReloading(bool reloading)
+{
+    const qreal target = reloading ? 0.6 : 1.0;
+    if (target == m_targetOpacity)
+        return;
+    const qreal from = m_dim->state() == QAbstractAnimation::Running ? m_dim->currentValue().toReal() : m_targetOpacity;
+    m_targetOpacity = target;
+    m_dim->stop();
+    m_dim->setStartValue(from);
+    m_dim->setEndValue(target);
+    m_dim->start();
+}
+
+void DashboardBody::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_veil->setGeometry(rect());
+}
+
+StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_page(new ScrollingPage(this)),
+      m_start([this] {
+          m_body->teaser()->start();
+          spawn(load(), QStringLiteral("dashboard start"));
+      })
+{
+    setObjectName(QStringLiteral("staffDashboard"));
+    fillWith(this, m_page);
+
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, DashboardColors::page);
+    content->setPalette(palette);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 28);
+    column->setSpacing(0);
+    m_hero = new DashboardHero(container, content);
+    column->addWidget(m_hero);
+    m_host = new QWidget(content);
+    auto* host = new QVBoxLayout(m_host);
+    const QMargins room = dashboardCardShadowRoom();
+    host->setContentsMargins(16 - room.left(), 18 - room.top(), 16 - room.right(), 0);
+    host->setSpacing(0);
+    column->addWidget(m_host);
+    column->addStretch(1);
+
+    m_spinner = new QWidget(m_host);
+    auto* spinnerColumn = new QVBoxLayout(m_spinner);
+    spinnerColumn->setContentsMargins(0, 60 - 18, 0, 0);
+    spinnerColumn->addWidget(new ProgressSpinner(DashboardColors::teal, m_spinner), 0, Qt::AlignHCenter);
+    m_spinner->setObjectName(QStringLiteral("dashboardSpinner"));
+    m_noLibrary = new StaffNoLibraryView(container, m_host);
+    m_body = new DashboardBody(container, m_host);
+    for (QWidget* view : {m_spinner, m_noLibrary, static_cast<QWidget*>(m_body)}) {
+        host->addWidget(view);
+        view->hide();
+    }
+    m_page->setContent(content);
+    m_refresh = new AppRefreshIndicator(m_page->scrollArea(), [this] { return load(); });
+
+    m_state = container.listen(apiStaffDashboardNotifierProvider, this,
+                               [this](const ApiStatesModel<StaffDashboard>* previous, const ApiStatesModel<StaffDashboard>& next) {
+                                   if (next.state == States::SessionExpired &&
+                                       (!previous || previous->state != States::SessionExpired))
+                                       showStaffSessionExpired(m_container);
+                                   rebuild();
+                               });
+    m_profile = container.watch(staffProfileProvider, this, [this](const auto&) { rebuild(); });
+    m_selected = container.watch(selectedStaffLibraryProvider, this, [this](const auto&) { rebuild(); });
+    rebuild();
+}
+
+QCoro::Task<void> StaffDashboardScreen::load()
+{
+    return m_container.notifier(apiStaffDashboardNotifierProvider).load();
+}
+
+void StaffDashboardScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_start.shown(this);
+}
+
+MessageStateView* StaffDashboardScreen::errorView() const
+{
+    return m_view == DashboardView::Error ? static_cast<MessageStateView*>(m_error) : nullptr;
+}
+
+void StaffDashboardScreen::rebuild()
+{
+    const ApiStatesModel<StaffDashboard> state = m_container.read(apiStaffDashboardNotifierProvider);
+    if (state.data)
+        m_kept = state.data;
+    const std::optional<StaffProfile> profile = m_container.read(staffProfileProvider);
+    const bool hasLibraries = profile && !profile->libraries.isEmpty();
+    const DashboardView view = chooseDashboardView(m_kept.has_value(), state.state, hasLibraries);
+    m_hero->showFor(m_kept, profile);
+
+    if (view == DashboardView::Error && (!m_error || m_view != DashboardView::Error || m_errorMessage != state.message)) {
+        delete m_error;
+        m_errorMessage = state.message;
+        auto* error = new MessageStateView(AppIcon::ErrorOutline,
+                                           tr2(QStringLiteral("Couldn't load the dashboard."), QStringLiteral("ڈیش بورڈ لوڈ نہیں ہو سکا۔")),
+                                           {.message = state.message,
+                                            .actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
+                                            .onAction = [this] { spawn(load(), QStringLiteral("dashboard retry")); }},
+                                           m_host);
+        error->setObjectName(QStringLiteral("dashboardError"));
+        m_host->layout()->addWidget(error);
+        m_error = error;
+    } else if (view != DashboardView::Error && m_error) {
+        m_error->deleteLater();
+        m_error->hide();
+        m_error = nullptr;
+    }
+    m_spinner->setVisible(view == DashboardView::Spinner);
+    m_noLibrary->setVisible(view == DashboardView::NoLibrary);
+    m_body->setVisible(view == DashboardView::Body);
+    if (m_error)
+        m_error->setVisible(view == DashboardView::Error);
+    if (m_kept && view == DashboardView::Body)
+        m_body->setDashboard(*m_kept);
+    m_body->setReloading(state.state == States::Loading);
+    m_view = view;
+}

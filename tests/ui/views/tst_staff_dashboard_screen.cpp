@@ -1,0 +1,368 @@
+#include <QtTest>
+
+#include "models/staff/staff_route_args.h"
+#include "providers/staff_lists.h"
+#include "providers/staff_state.h"
+#include "network/session_expiry.h"
+#include "support/app_window_fixture.h"
+#include "support/fake_session_dialog.h"
+#include "support/fixed_time_zone.h"
+#include "support/session_fixture.h"
+#include "support/staff_dashboard_answers.h"
+#include "support/staff_session.h"
+#include "support/test_helpers.h"
+#include "toolkit/clock.h"
+#include "views/staff_dashboard/dashboard_cards.h"
+#include "views/staff_dashboard/dashboard_hero.h"
+#include "views/staff_dashboard/staff_dashboard_screen.h"
+#include "views/staff_shell/staff_shared_controls.h"
+#include "views/staff_shell/staff_shell_screen.h"
+#include "widgets/app_refresh_indicator.h"
+#include "widgets/buttons.h"
+#include "widgets/custom_toast.h"
+#include "widgets/message_state_view.h"
+
+Q_DECLARE_METATYPE(DashboardView)
+Q_DECLARE_METATYPE(States)
+
+namespace {
+
+Json stats(qint64 copies, qint64 activeLoans, qint64 overdue, qint64 returns, qint64 memberships, qint64 members)
+{
+    return {{"libraries", 2}, {"rooms", 1}, {"shelves", 2}, {"titles", 1}, {"copies", copies}, {"active_loans", activeLoans},
+            {"overdue_loans", overdue}, {"pending_returns", returns}, {"pending_memberships", memberships},
+            {"members", members}};
+}
+
+Json insights(int period, qint64 issued, qint64 returned, const Json& rooms = Json::array())
+{
+    return {{"period", period},
+            {"interval", "day"},
+            {"issued", issued},
+            {"returned", returned},
+            {"trend", {{{"start", "2026-12-01T00:00:00+05:00"}, {"issued", 2}, {"returned", 1}},
+                       {{"start", "2026-12-02T00:00:00+05:00"}, {"issued", 0}, {"returned", 3}}}},
+            {"rooms", rooms},
+            {"popular_titles", Json::array()}};
+}
+
+}  // namespace
+
+// The dashboard in the application's root stack, over the fake service.
+class TestStaffDashboardScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppWindowFixture> app;
+
+    StaffDashboardScreen* dashboard() const { return app->window.findChild<StaffDashboardScreen*>(); }
+    StaffShellScreen* shell() const { return app->window.findChild<StaffShellScreen*>(); }
+    QList<RecordedRequest> dashboardRequests() const
+    {
+        return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/dashboard"));
+    }
+
+    void answer(const Json& body, int delayMs = 0)
+    {
+        app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                            FakeReply::json(200, body).withDelay(delayMs));
+    }
+
+    // Opens the staff area and waits until the first load has ended.
+    void open(int width = 1280)
+    {
+        app->window.resize(width, 800);
+        app->navigator->pushNamed(QStringLiteral("/staff_home"));
+        QVERIFY(waitUntil([&] { return dashboard() && dashboard()->isVisible(); }));
+        QVERIFY(waitUntil([&] { return dashboardRequests().size() == 1; }));
+        QVERIFY(waitForStaffDashboard(app->container));
+    }
+
+    bool settledOn(qint64 members)
+    {
+        return waitUntil([&] {
+            const auto& kept = dashboard()->keptDashboard();
+            return kept && kept->members == members &&
+                   app->container.read(apiStaffDashboardNotifierProvider).state == States::Data;
+        }, 15000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        useFixedTimeZone("PKT-5");
+        // Tuesday 15 December 2026, 10:30 in Karachi.
+        Clock::setSource([] { return QDateTime(QDate(2026, 12, 15), QTime(5, 30), Qt::UTC).toMSecsSinceEpoch(); });
+    }
+
+    void init()
+    {
+        app = std::make_unique<AppWindowFixture>();
+        storeSignedInSession(app->container, QStringLiteral("t-1"));
+        app->container.set(currentUserProvider, User::fromJson(StaffSession::account()));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"),
+                        FakeReply::json(200, Json{{"success", true}, {"data", StaffSession::account()}}));
+        answerStaffDashboard(app->fake);
+    }
+
+    void cleanup()
+    {
+        QVERIFY(waitForStaffDashboard(app->container));
+        app.reset();
+    }
+
+    void theViewFollowsTheKeptDashboardAndTheState_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<States>("state");
+        QTest::addColumn<bool>("libraries");
+        QTest::addColumn<DashboardView>("view");
+        QTest::newRow("first frame: idle") << false << States::Idle << true << DashboardView::Spinner;
+        QTest::newRow("first load") << false << States::Loading << false << DashboardView::Spinner;
+        QTest::newRow("first load failed") << false << States::Error << true << DashboardView::Error;
+        QTest::newRow("refused") << false << States::SessionExpired << true << DashboardView::Error;
+        QTest::newRow("no answer kept") << false << States::Data << true << DashboardView::Error;
+        QTest::newRow("reloading") << true << States::Loading << true << DashboardView::Body;
+        QTest::newRow("reloading without libraries") << true << States::Loading << false << DashboardView::Body;
+        QTest::newRow("shown") << true << States::Data << true << DashboardView::Body;
+        QTest::newRow("a reload failed") << true << States::Error << true << DashboardView::Body;
+        QTest::newRow("no library") << true << States::Data << false << DashboardView::NoLibrary;
+    }
+
+    void theViewFollowsTheKeptDashboardAndTheState()
+    {
+        QFETCH(bool, kept);
+        QFETCH(States, state);
+        QFETCH(bool, libraries);
+        QFETCH(DashboardView, view);
+        QCOMPARE(chooseDashboardView(kept, state, libraries), view);
+    }
+
+    void theFirstFrameShowsTheSpinnerThenTheCards()
+    {
+        answer(dashboardAnswer(stats(5, 5, 2, 0, 3, 40), insights(30, 7, 4)), 200);
+        app->window.resize(1280, 800);
+        app->navigator->pushNamed(QStringLiteral("/staff_home"));
+        QVERIFY(waitUntil([&] { return dashboard() && dashboard()->isVisible(); }));
+        QCOMPARE(dashboard()->view(), DashboardView::Spinner);
+        QVERIFY(waitUntil([&] { return dashboard()->view() == DashboardView::Body; }));
+        // The account is read again first, then the dashboard for all libraries.
+        QStringList paths;
+        for (const RecordedRequest& request : app->fake.requests())
+            paths << request.path.mid(8);
+        QVERIFY(paths.indexOf(QStringLiteral("auth/me")) < paths.indexOf(QStringLiteral("owner/dashboard")));
+        QCOMPARE(dashboardRequests().first().queryValue(QStringLiteral("period")), QStringLiteral("30"));
+        QVERIFY(!dashboardRequests().first().hasQueryItem(QStringLiteral("library_id")));
+
+        DashboardHero* hero = dashboard()->hero();
+        QCOMPARE(hero->greeting(), QStringLiteral("Good morning, Sara"));
+        QCOMPARE(hero->title(), QStringLiteral("All libraries"));
+        QVERIFY(!hero->switcher()->isHidden());
+        QCOMPARE(hero->kpis()[0]->accessibleName(), QStringLiteral("On loan: 5"));
+        QCOMPARE(hero->kpis()[1]->accessibleName(), QStringLiteral("Books: 5"));
+        QCOMPARE(hero->kpis()[2]->accessibleName(), QStringLiteral("Members: 40"));
+        DashboardBody* body = dashboard()->body();
+        QCOMPARE(body->attention()->shownItems(), (QStringList{"Overdue", "Membership requests"}));
+        QCOMPARE(body->attention()->total(), 5);
+        QCOMPARE(body->collection()->legendTexts(),
+                 (QStringList{"Available 0 0%", "On loan 3 60%", "Overdue 2 40%"}));
+        QCOMPARE(body->activity()->caption(), QStringLiteral("Last 30 days · tap a bar for details"));
+        QVERIFY(body->rooms()->isHidden());
+        QCOMPARE(body->targetOpacity(), 1.0);
+    }
+
+    void aSwitchAnsweredOutOfOrderEndsOnTheLast()
+    {
+        open();
+        app->fake.clear();
+        // The 90-day answer comes last, though asked first; then the library switch
+        // answers before an older reload.
+        app->fake.on(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), [](const RecordedRequest& request) {
+            const QString period = request.queryValue(QStringLiteral("period"));
+            const QString library = request.queryValue(QStringLiteral("library_id"));
+            const qint64 members = period.toLongLong() * 10 + library.toLongLong();
+            Json libraryId = library.isEmpty() ? Json() : Json(library.toLongLong());
+            return FakeReply::json(200, dashboardAnswer(stats(9, 1, 0, 0, 0, members), insights(period.toInt(), 1, 1), libraryId))
+                .withDelay(period == QStringLiteral("90") ? 400 : 20);
+        });
+        app->fake.on(QStringLiteral("GET"), QStringLiteral("owner/revenue"), [](const RecordedRequest& request) {
+            const bool east = request.queryValue(QStringLiteral("library_id")) == QStringLiteral("8");
+            return FakeReply::json(200, revenueAnswer(east ? 1234.5 : 0.4)).withDelay(east ? 20 : 400);
+        });
+        ActivityCard* activity = dashboard()->body()->activity();
+        activity->periodPicker()->segments()[2]->click();  // 90D
+        QCOMPARE(activity->periodPicker()->selected(), 2);
+        QCOMPARE(dashboard()->body()->targetOpacity(), 0.6);
+        activity->periodPicker()->segments()[0]->click();  // 7D
+        QVERIFY(settledOn(70));
+        QTest::qWait(500);  // the 90-day answer arrives and is dropped
+        QCOMPARE(dashboard()->keptDashboard()->members, 70);
+        QCOMPARE(activity->caption(), QStringLiteral("Last 7 days · tap a bar for details"));
+        // A period change asks without reading the account again.
+        QCOMPARE(app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("auth/me")).size(), 0);
+
+        // All libraries' revenue is slow; East is chosen before it arrives.
+        app->container.invalidate(staffRevenue30Provider);
+        app->container.set(selectedStaffLibraryIdProvider, std::optional<qint64>(8));
+        spawn(app->container.notifier(apiStaffDashboardNotifierProvider).load(false));
+        QVERIFY(settledOn(78));
+        QCOMPARE(dashboard()->hero()->title(), QStringLiteral("East"));
+        QVERIFY(waitUntil([&] { return dashboard()->body()->teaser()->isVisible(); }));
+        QTest::qWait(450);
+        QCOMPARE(dashboard()->body()->teaser()->amountText(), QStringLiteral("PKR 1,234.50"));
+        QVERIFY(dashboard()->body()->teaser()->height() > 40);
+        QCOMPARE(dashboard()->body()->targetOpacity(), 1.0);
+    }
+
+    void choosingTheShownPeriodAsksNothing()
+    {
+        open();
+        const qsizetype before = app->fake.requestCount();
+        dashboard()->body()->activity()->periodPicker()->segments()[1]->click();  // 30D, already shown
+        settle();
+        QCOMPARE(app->fake.requestCount(), before);
+        QCOMPARE(app->container.read(apiStaffDashboardNotifierProvider).state, States::Data);
+    }
+
+    void aFailedReloadKeepsTheCardsSilently()
+    {
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 33), insights(30, 1, 1)));
+        open();
+        QCOMPARE(dashboard()->view(), DashboardView::Body);
+        app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                            FakeReply::json(500, Json{{"message", "Server error"}}));
+        QVERIFY(dashboard()->refresher()->refreshNow());
+        QVERIFY(waitUntil([&] { return app->container.read(apiStaffDashboardNotifierProvider).state == States::Error; }));
+        QCOMPARE(dashboard()->view(), DashboardView::Body);
+        QCOMPARE(dashboard()->keptDashboard()->members, 33);
+        QCOMPARE(dashboard()->body()->targetOpacity(), 1.0);
+        QVERIFY(!app->toast());
+        QVERIFY(!dashboard()->errorView());
+    }
+
+    void aFailedFirstLoadOffersTryAgain()
+    {
+        app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                            FakeReply::json(400, Json{{"message", "Server error"}}));
+        open();
+        MessageStateView* error = dashboard()->errorView();
+        QVERIFY(error);
+        QCOMPARE(error->title(), QStringLiteral("Couldn't load the dashboard."));
+        QCOMPARE(error->message(), QStringLiteral("Server error"));
+        app->fake.clear();
+        error->actionButton()->click();
+        QVERIFY(waitUntil([&] { return dashboard()->view() == DashboardView::Body; }));
+        // Try again reads the account too.
+        QCOMPARE(app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("auth/me")).size(), 1);
+    }
+
+    void aRefusedTokenOpensOneDialog()
+    {
+        auto dialog = std::make_shared<FakeSessionDialog>();
+        app->container.set(sessionDialogPresenterProvider, dialog);
+        open();
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                        FakeReply::json(401, Json{{"message", "Unauthenticated."}}));
+        auto& notifier = app->container.notifier(apiStaffDashboardNotifierProvider);
+        spawn(notifier.load(false));
+        QVERIFY(waitUntil([&] { return dialog->shown == 1; }));
+        settle();
+        QCOMPARE(dialog->shown, 1);
+        QCOMPARE(dashboard()->view(), DashboardView::Body);
+        dialog->answer(false);
+        settle();
+    }
+
+    void tilesLeadWhereTheySay()
+    {
+        const Json rooms = Json::array({{{"id", 5}, {"library_id", 7}, {"name", "Hall"}, {"copies", 3}},
+                                         {{"id", 6}, {"name", "Loose"}, {"copies", 0}}});
+        answer(dashboardAnswer(stats(9, 4, 1, 2, 3, 33), insights(30, 1, 1, rooms)));
+        open();
+        DashboardBody* body = dashboard()->body();
+        const auto tab = [&] { return app->container.read(staffNavigationIndexProvider); };
+
+        dashboard()->hero()->kpis()[0]->click();
+        QCOMPARE(tab(), 2);
+        dashboard()->hero()->kpis()[1]->click();
+        QCOMPARE(tab(), 1);
+
+        app->container.set(staffNavigationIndexProvider, 0);
+        QTest::keyClick(body->attention()->item(1), Qt::Key_Return);
+        QCOMPARE(app->container.read(staffLoansStatusProvider), QStringLiteral("return_requested"));
+        QCOMPARE(tab(), 2);
+        app->container.set(staffNavigationIndexProvider, 0);
+        static_cast<QAbstractButton*>(body->attention()->item(0))->click();
+        QCOMPARE(app->container.read(staffLoansStatusProvider), QStringLiteral("overdue"));
+        app->container.set(staffNavigationIndexProvider, 0);
+
+        Navigator* pages = shell()->pages();
+        static_cast<QAbstractButton*>(body->attention()->item(2))->click();
+        QCOMPARE(app->container.read(staffMembershipTabProvider), QStringLiteral("pending"));
+        QCOMPARE(pages->currentRoute().name, QStringLiteral("/staff_members"));
+        pages->pop();
+        settle();
+        dashboard()->hero()->kpis()[2]->click();
+        QCOMPARE(app->container.read(staffMembershipTabProvider), QStringLiteral("active"));
+        pages->pop();
+        settle();
+
+        const QStringList quick{"quickScan", "quickAddBooks"};
+        const QStringList routes{"/staff_scan", "/staff_add_copy"};
+        for (int i = 0; i < quick.size(); ++i) {
+            body->findChild<QAbstractButton*>(quick[i])->click();
+            QCOMPARE(pages->currentRoute().name, routes[i]);
+            pages->pop();
+            settle();
+        }
+        body->findChild<QAbstractButton*>(QStringLiteral("quickRooms"))->click();
+        QCOMPARE(tab(), 3);
+        app->container.set(staffNavigationIndexProvider, 0);
+
+        const QList<QAbstractButton*> roomRows = body->rooms()->rows();
+        QCOMPARE(roomRows.size(), 2);
+        QCOMPARE(roomRows[1]->focusPolicy(), Qt::NoFocus);
+        roomRows[1]->click();
+        QCOMPARE(pages->routes().size(), 1);
+        roomRows[0]->click();
+        QCOMPARE(pages->currentRoute().name, QStringLiteral("/staff_room"));
+        const auto args = pages->currentRoute().arguments.value<StaffRoomArgs>();
+        QCOMPARE(args.libraryId, 7);
+        QCOMPARE(args.roomId, 5);
+        pages->pop();
+        settle();
+    }
+
+    void aBarSelectionShowsItsPointAndClearsOnANewAnswer()
+    {
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 33), insights(30, 7, 4)));
+        open();
+        ActivityCard* activity = dashboard()->body()->activity();
+        GroupedBarChart* chart = activity->chart();
+        chart->finish();
+        const QPoint second(chart->width() - 5, chart->height() / 2);
+        QTest::mouseClick(chart, Qt::LeftButton, {}, second);
+        QCOMPARE(activity->selection(), 1);
+        QCOMPARE(activity->issuedShown(), 0);
+        QCOMPARE(activity->returnedShown(), 3);
+        QCOMPARE(activity->caption(), QStringLiteral("Wed 2 Dec"));
+        QTest::mouseClick(chart, Qt::LeftButton, {}, second);
+        QCOMPARE(activity->selection(), std::nullopt);
+        QCOMPARE(activity->issuedShown(), 7);
+        // From the keyboard: Left picks the last group, again moves one back.
+        chart->setFocus();
+        QTest::keyClick(chart, Qt::Key_Left);
+        QTest::keyClick(chart, Qt::Key_Left);
+        QCOMPARE(activity->selection(), 0);
+        QVERIFY(chart->accessibleDescription().contains(QStringLiteral("selected")));
+        // A new answer clears it.
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 34), insights(30, 8, 4)));
+        QVERIFY(dashboard()->refresher()->refreshNow());
+        QVERIFY(settledOn(34));
+        QCOMPARE(activity->selection(), std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestStaffDashboardScreen)
+#include "tst_staff_dashboard_screen.moc"
