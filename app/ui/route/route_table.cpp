@@ -11,6 +11,7 @@
 #include "route/placeholder_page.h"
 #include "route/route_names.h"
 #include "toolkit/provider.h"
+#include "views/account/email_verification_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
@@ -124,7 +125,7 @@ QList<RouteRow> makeTable()
         placeholder(N::onboarding, "OnboardingScreen"),
         screen<LoginScreen, AuthArgs>(N::login, R::Defaulted),
         placeholder<AuthArgs>(N::registration, "RegisterScreen", R::Defaulted),
-        placeholder<AuthArgs>(N::verifyEmail, "EmailVerificationScreen", R::Defaulted),
+        screen<EmailVerificationScreen, AuthArgs>(N::verifyEmail, R::Defaulted),
         placeholder<AuthArgs>(N::forgotPassword, "ForgotPasswordScreen", R::Defaulted),
         placeholder<AuthArgs>(N::resetPassword, "ResetPasswordScreen", R::Defaulted),
         screen<ChangePasswordScreen>(N::changePassword),
