@@ -12,6 +12,7 @@
 #include "route/route_names.h"
 #include "toolkit/provider.h"
 #include "views/account/email_verification_screen.h"
+#include "views/account/forgot_password_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
@@ -126,7 +127,7 @@ QList<RouteRow> makeTable()
         screen<LoginScreen, AuthArgs>(N::login, R::Defaulted),
         placeholder<AuthArgs>(N::registration, "RegisterScreen", R::Defaulted),
         screen<EmailVerificationScreen, AuthArgs>(N::verifyEmail, R::Defaulted),
-        placeholder<AuthArgs>(N::forgotPassword, "ForgotPasswordScreen", R::Defaulted),
+        screen<ForgotPasswordScreen, AuthArgs>(N::forgotPassword, R::Defaulted),
         placeholder<AuthArgs>(N::resetPassword, "ResetPasswordScreen", R::Defaulted),
         screen<ChangePasswordScreen>(N::changePassword),
         placeholder(N::home, "MainShellScreen"),
