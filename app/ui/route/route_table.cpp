@@ -13,6 +13,7 @@
 #include "toolkit/provider.h"
 #include "views/account/email_verification_screen.h"
 #include "views/account/forgot_password_screen.h"
+#include "views/account/reset_password_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
@@ -128,7 +129,7 @@ QList<RouteRow> makeTable()
         placeholder<AuthArgs>(N::registration, "RegisterScreen", R::Defaulted),
         screen<EmailVerificationScreen, AuthArgs>(N::verifyEmail, R::Defaulted),
         screen<ForgotPasswordScreen, AuthArgs>(N::forgotPassword, R::Defaulted),
-        placeholder<AuthArgs>(N::resetPassword, "ResetPasswordScreen", R::Defaulted),
+        screen<ResetPasswordScreen, AuthArgs>(N::resetPassword, R::Defaulted),
         screen<ChangePasswordScreen>(N::changePassword),
         placeholder(N::home, "MainShellScreen"),
         placeholder(N::libraryDirectory, "LibraryDirectoryScreen"),

@@ -9,6 +9,7 @@
 #include "widgets/headers.h"
 #include "widgets/buttons.h"
 #include "widgets/message_state_view.h"
+#include "widgets/notes.h"
 #include "widgets/page_scaffolds.h"
 
 #include <QBoxLayout>
@@ -46,6 +47,27 @@ AccountPage::AccountPage(const Texts& texts, QWidget* parent)
 QVBoxLayout* AccountPage::column() const
 {
     return m_page->column();
+}
+
+void AccountPage::addBanner()
+{
+    QVBoxLayout* column = m_page->column();
+    m_bannerRow = new QWidget(column->parentWidget());
+    auto* bannerLayout = new QVBoxLayout(m_bannerRow);
+    bannerLayout->setContentsMargins(0, 0, 0, int(14_h));
+    m_banner = new FormErrorBanner(QString(), QString(), m_bannerRow);
+    m_banner->setObjectName(QStringLiteral("formBanner"));
+    bannerLayout->addWidget(m_banner);
+    m_bannerRow->hide();
+    column->addWidget(m_bannerRow);
+}
+
+void AccountPage::setBannerMessage(const std::optional<QString>& message)
+{
+    m_bannerMessage = message;
+    if (message)
+        m_banner->setError(tr2(QStringLiteral("Check your details"), QStringLiteral("اپنی تفصیلات چیک کریں")), *message);
+    m_bannerRow->setVisible(message.has_value());
 }
 
 int AccountPage::heightForWidth(int width) const

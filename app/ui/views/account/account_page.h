@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class AuthHeader;
+class FormErrorBanner;
 class FormPage;
 class QVBoxLayout;
 
@@ -30,6 +33,12 @@ public:
     // Where the page's rows go, under the intro; their parent is column()->parentWidget().
     QVBoxLayout* column() const;
 
+    // Adds the "Check your details" banner, hidden, as the next row.
+    void addBanner();
+    // Shows the banner with the message, or hides it for none.
+    void setBannerMessage(const std::optional<QString>& message);
+    const std::optional<QString>& bannerMessage() const { return m_bannerMessage; }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
@@ -39,6 +48,9 @@ protected:
 private:
     AuthHeader* m_header;
     FormPage* m_page;
+    QWidget* m_bannerRow = nullptr;
+    FormErrorBanner* m_banner = nullptr;
+    std::optional<QString> m_bannerMessage;
 };
 
 // The toast after a code went out: the same on the forgotten-password and code pages.

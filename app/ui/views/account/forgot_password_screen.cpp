@@ -43,14 +43,7 @@ void ForgotPasswordScreen::buildRows()
     QVBoxLayout* column = this->column();
     QWidget* rows = column->parentWidget();
 
-    m_bannerRow = new QWidget(rows);
-    auto* bannerLayout = new QVBoxLayout(m_bannerRow);
-    bannerLayout->setContentsMargins(0, 0, 0, int(14_h));
-    m_banner = new FormErrorBanner(QString(), QString(), m_bannerRow);
-    m_banner->setObjectName(QStringLiteral("formBanner"));
-    bannerLayout->addWidget(m_banner);
-    m_bannerRow->hide();
-    column->addWidget(m_bannerRow);
+    addBanner();
 
     m_email = new AppTextField({.label = tr2(QStringLiteral("Email address"), QStringLiteral("ای میل ایڈریس")),
                                 .hint = QStringLiteral("librarian@example.org"),
@@ -105,8 +98,7 @@ void ForgotPasswordScreen::submit()
         focused->clearFocus();
     const bool valid = m_form.validate();
     m_showErrors = true;
-    m_bannerMessage.reset();
-    showBanner();
+    setBannerMessage(std::nullopt);
     if (!valid)
         return;
     spawn(m_container.notifier(apiForgotPasswordNotifierProvider).apiForgotPassword(ForgotPasswordRequest{typedEmail()}),
@@ -115,19 +107,10 @@ void ForgotPasswordScreen::submit()
 
 void ForgotPasswordScreen::emailEdited()
 {
-    if (m_bannerMessage) {
-        m_bannerMessage.reset();
-        showBanner();
-    }
+    if (bannerMessage())
+        setBannerMessage(std::nullopt);
     if (m_showErrors)
         m_email->validate();
-}
-
-void ForgotPasswordScreen::showBanner()
-{
-    if (m_bannerMessage)
-        m_banner->setError(tr2(QStringLiteral("Check your details"), QStringLiteral("اپنی تفصیلات چیک کریں")), *m_bannerMessage);
-    m_bannerRow->setVisible(m_bannerMessage.has_value());
 }
 
 void ForgotPasswordScreen::onState(const ApiStatesModel<std::variant<ForgotPasswordResponse, DataException>>& state)
@@ -135,8 +118,7 @@ void ForgotPasswordScreen::onState(const ApiStatesModel<std::variant<ForgotPassw
     if (state.state == States::Data && state.data && std::holds_alternative<ForgotPasswordResponse>(*state.data)) {
         sent();
     } else if (state.state == States::Error) {
-        m_bannerMessage = state.message;
-        showBanner();
+        setBannerMessage(state.message);
     }
 }
 

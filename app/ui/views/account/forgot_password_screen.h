@@ -11,7 +11,6 @@
 #include <optional>
 
 class AppButton;
-class FormErrorBanner;
 
 // "/forgot_password": the account's address, to which the service e-mails a reset
 // code; the code page then takes over. An address without an account gets the same
@@ -27,7 +26,6 @@ private:
     void buildRows();
     void submit();
     void emailEdited();
-    void showBanner();
     void onState(const ApiStatesModel<std::variant<ForgotPasswordResponse, DataException>>& state);
     void sent();
     void backToSignIn();
@@ -36,8 +34,6 @@ private:
     ProviderContainer& m_container;
     const AuthArgs m_args;
 
-    QWidget* m_bannerRow = nullptr;
-    FormErrorBanner* m_banner = nullptr;
     AppTextField* m_email = nullptr;
     AppButton* m_send = nullptr;
     AppButton* m_back = nullptr;
@@ -45,7 +41,6 @@ private:
 
     // Set by the first submit: from then on the field checks itself as it changes.
     bool m_showErrors = false;
-    std::optional<QString> m_bannerMessage;
 
     Subscription m_state;
 };
