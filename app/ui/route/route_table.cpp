@@ -13,6 +13,7 @@
 #include "toolkit/provider.h"
 #include "views/account/email_verification_screen.h"
 #include "views/account/forgot_password_screen.h"
+#include "views/account/onboarding_screen.h"
 #include "views/account/reset_password_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
@@ -124,7 +125,7 @@ QList<RouteRow> makeTable()
 
     return {
         splash,
-        placeholder(N::onboarding, "OnboardingScreen"),
+        screen<OnboardingScreen>(N::onboarding),
         screen<LoginScreen, AuthArgs>(N::login, R::Defaulted),
         placeholder<AuthArgs>(N::registration, "RegisterScreen", R::Defaulted),
         screen<EmailVerificationScreen, AuthArgs>(N::verifyEmail, R::Defaulted),
