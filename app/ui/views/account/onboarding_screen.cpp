@@ -199,14 +199,18 @@ void OnboardingScreen::applyLayout()
     m_layout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (wide) {
         m_panel->setFixedWidth(panelWidth);
+        m_panel->setMinimumHeight(0);
         m_panel->setMaximumHeight(QWIDGETSIZE_MAX);
         m_content->layout()->setContentsMargins(40, 32, 40, 32);
     } else {
         m_panel->setMinimumWidth(0);
         m_panel->setMaximumWidth(QWIDGETSIZE_MAX);
         m_content->layout()->setContentsMargins(int(28_w), int(26_h), int(28_w), int(8_h));
-        // The content keeps its own height; the picture takes the rest.
-        m_panel->setMaximumHeight(m_content->sizeHint().height());
+        // The content keeps the height it needs at this width; the picture takes the
+        // rest, down to its minimum, and then the content scrolls.
+        const int needed = m_content->layout()->totalHeightForWidth(width());
+        m_panel->setMaximumHeight(qMax(0, qMin(needed, height() - m_picture->minimumHeight())));
+        m_panel->setMinimumHeight(m_panel->maximumHeight());
     }
 }
 
