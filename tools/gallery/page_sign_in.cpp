@@ -1,18 +1,26 @@
-// The sign-in page and the change of password, each in the states a reviewer checks.
+// The sign-in page, the other account pages and the change of password, each in the
+// states a reviewer checks.
 #include "gallery.h"
 
 #include "models/auth_args.h"
 #include "network/data_exception.h"
 #include "repository/auth_repository.h"
+#include "repository/reset_password_repository.h"
 #include "route/desktop_auth_frame.h"
 #include "toolkit/provider.h"
+#include "views/account/email_verification_screen.h"
+#include "views/account/forgot_password_screen.h"
+#include "views/account/onboarding_screen.h"
+#include "views/account/reset_password_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "widgets/buttons.h"
+#include "widgets/otp_code_field.h"
 #include "widgets/text_fields.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QLineEdit>
 
 #include <functional>
 #include <memory>
@@ -35,6 +43,19 @@ public:
 private:
     bool m_answers;
     Completer<void> m_never;
+};
+
+// A reset the service refuses: the code has expired.
+class RefusedReset : public ResetPasswordRepository
+{
+public:
+    RefusedReset() : ResetPasswordRepository(nullptr) {}
+
+    QCoro::Task<ResetPasswordResponse> apiResetPassword(ResetPasswordRequest) override
+    {
+        throw DataException(422, QStringLiteral("This code has expired. Ask for a new one."));
+        co_return ResetPasswordResponse{};
+    }
 };
 
 // One screen at a window's size, with shared state of its own.
@@ -156,9 +177,76 @@ QWidget* changePasswordPage()
     return canvas;
 }
 
+AuthArgs accountArgs(bool forPasswordReset)
+{
+    AuthArgs args;
+    args.email = QStringLiteral("amina@example.org");
+    args.codeJustSent = true;
+    args.forPasswordReset = forPasswordReset;
+    args.token = QStringLiteral("123456");
+    return args;
+}
+
+template <class Screen>
+ScreenSample* accountSample(bool forPasswordReset, std::function<void(ProviderContainer&)> prepare = {})
+{
+    return new ScreenSample(
+        [forPasswordReset](ProviderContainer& container) { return new Screen(container, accountArgs(forPasswordReset)); },
+        windowSize, std::move(prepare));
+}
+
+QWidget* accountPages()
+{
+    auto* canvas = new GalleryCanvas(4 * windowSize.width() + 3 * 16 + 48);
+    canvas->section(QStringLiteral("EmailVerificationScreen"));
+    auto* counting = accountSample<EmailVerificationScreen>(false);
+    auto* shortCode = accountSample<EmailVerificationScreen>(true);
+    canvas->addRow(QStringLiteral("the resend wait counting down; five digits checked"), {counting, shortCode});
+    canvas->section(QStringLiteral("ForgotPasswordScreen and ResetPasswordScreen"));
+    auto* forgot = accountSample<ForgotPasswordScreen>(true);
+    auto* badAddress = accountSample<ForgotPasswordScreen>(true);
+    auto* refused = accountSample<ResetPasswordScreen>(true, [](ProviderContainer& container) {
+        container.overrideWith(resetPasswordRepository,
+                               [](Ref&) { return std::shared_ptr<ResetPasswordRepository>(std::make_shared<RefusedReset>()); });
+    });
+    auto* mismatch = accountSample<ResetPasswordScreen>(true);
+    canvas->addRow(QStringLiteral("prefilled; an address that is not one; a refused reset; passwords that differ"),
+                   {forgot, badAddress, refused, mismatch});
+    canvas->afterShow([shortCode, badAddress, refused, mismatch] {
+        auto* code = shortCode->screen()->findChild<OtpCodeField*>(QStringLiteral("codeField"));
+        code->setText(QStringLiteral("12345"));
+        Q_EMIT code->input()->returnPressed();
+        typeInto(badAddress->screen(), QStringLiteral("emailField"), QStringLiteral("amina@"));
+        press(badAddress->screen(), QStringLiteral("sendButton"));
+        for (ScreenSample* sample : {refused, mismatch}) {
+            typeInto(sample->screen(), QStringLiteral("newPasswordField"), QStringLiteral("new-secret-1"));
+            typeInto(sample->screen(), QStringLiteral("confirmPasswordField"),
+                     sample == refused ? QStringLiteral("new-secret-1") : QStringLiteral("new-secret-2"));
+            press(sample->screen(), QStringLiteral("resetButton"));
+        }
+        waitForAnimations();
+    });
+    return canvas;
+}
+
+QWidget* onboardingPage()
+{
+    auto* canvas = new GalleryCanvas(899 + 900 + 16 + 48);
+    canvas->section(QStringLiteral("OnboardingScreen"));
+    QList<QWidget*> samples;
+    for (int width : {899, 900}) {
+        samples.append(new ScreenSample([](ProviderContainer& container) { return new OnboardingScreen(container); },
+                                        QSize(width, 640)));
+    }
+    canvas->addRow(QStringLiteral("899 pixels wide: stacked; 900: side by side"), samples);
+    return canvas;
+}
+
 const GalleryRegistration login{QStringLiteral("login"), loginPage};
 const GalleryRegistration framedLogin{QStringLiteral("login_framed"), framedLoginPage(QSize(1366, 768))};
 const GalleryRegistration framedLoginSmall{QStringLiteral("login_framed_720"), framedLoginPage(QSize(1280, 720))};
+const GalleryRegistration accounts{QStringLiteral("account_pages"), accountPages};
+const GalleryRegistration onboarding{QStringLiteral("onboarding"), onboardingPage};
 const GalleryRegistration changePassword{QStringLiteral("change_password"), changePasswordPage};
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "route/placeholder_page.h"
 #include "route/route_names.h"
 #include "toolkit/provider.h"
+#include "views/account/email_verification_screen.h"
+#include "views/account/forgot_password_screen.h"
+#include "views/account/onboarding_screen.h"
+#include "views/account/reset_password_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
@@ -125,12 +129,12 @@ QList<RouteRow> makeTable()
 
     return {
         splash,
-        placeholder(N::onboarding, "OnboardingScreen"),
+        screen<OnboardingScreen>(N::onboarding),
         screen<LoginScreen, AuthArgs>(N::login, R::Defaulted),
         placeholder<AuthArgs>(N::registration, "RegisterScreen", R::Defaulted),
-        placeholder<AuthArgs>(N::verifyEmail, "EmailVerificationScreen", R::Defaulted),
-        placeholder<AuthArgs>(N::forgotPassword, "ForgotPasswordScreen", R::Defaulted),
-        placeholder<AuthArgs>(N::resetPassword, "ResetPasswordScreen", R::Defaulted),
+        screen<EmailVerificationScreen, AuthArgs>(N::verifyEmail, R::Defaulted),
+        screen<ForgotPasswordScreen, AuthArgs>(N::forgotPassword, R::Defaulted),
+        screen<ResetPasswordScreen, AuthArgs>(N::resetPassword, R::Defaulted),
         screen<ChangePasswordScreen>(N::changePassword),
         placeholder(N::home, "MainShellScreen"),
         placeholder(N::libraryDirectory, "LibraryDirectoryScreen"),
