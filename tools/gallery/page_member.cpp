@@ -2,7 +2,11 @@
 #include "gallery.h"
 
 #include "l10n/app_localizations.h"
+#include "platform/location_service.h"
+#include "support/scripted_position_source.h"
+#include "toolkit/navigator.h"
 #include "toolkit/provider.h"
+#include "widgets/location_prompt.h"
 #include "widgets/sign_in_gate.h"
 
 namespace {
@@ -32,6 +36,35 @@ QWidget* signInGatePage()
     return canvas;
 }
 
+// An asking page on a stack of its own, over a device described by the sample; the
+// prompt's first dialog is left open for the grab.
+QWidget* locationPromptPage(const QString& title, bool servicesOn, PositionPermission permission)
+{
+    auto* canvas = new GalleryCanvas(560);
+    canvas->section(title);
+    auto* container = new ProviderContainer(nullptr, canvas);
+    auto device = std::make_shared<ScriptedPositionSource>();
+    device->available = true;
+    device->enabled = servicesOn;
+    device->granted = permission;
+    container->overrideWith(locationServiceProvider, [device](Ref&) {
+        return std::make_shared<LocationService>(device, std::chrono::milliseconds(1000));
+    });
+    auto* stack = new Navigator([](const RouteSettings& route) { return NavigatorPage{route, std::make_unique<QWidget>()}; });
+    stack->setFixedSize(520, 360);
+    stack->pushNamed(QStringLiteral("/home"));
+    canvas->add(QStringLiteral("asked from a reader page"), stack);
+    canvas->afterShow([stack, container] { spawn(LocationPrompt::currentPosition(stack->currentPage(), *container)); });
+    return canvas;
+}
+
 const GalleryRegistration signInGate{QStringLiteral("sign-in-gate"), signInGatePage};
+const GalleryRegistration servicesOff{QStringLiteral("location-prompt-services-off"), [] {
+    return locationPromptPage(QStringLiteral("LocationPrompt: location services off"), false, PositionPermission::Granted);
+}};
+const GalleryRegistration deniedForever{QStringLiteral("location-prompt-denied"), [] {
+    return locationPromptPage(QStringLiteral("LocationPrompt: permission refused for good"), true,
+                              PositionPermission::DeniedForever);
+}};
 
 }  // namespace

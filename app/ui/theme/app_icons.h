@@ -44,6 +44,7 @@ enum class AppIcon : char32_t
     Inventory2 = 0xe1a1,
     LibraryBooks = 0xe02f,
     LocalLibrary = 0xe54b,  // the font has no outlined face: the regular glyph stands in
+    LocationOn = 0xe0c8,
     Lock = 0xe897,
     LockOutline = 0xe899,
     Logout = 0xe9ba,
