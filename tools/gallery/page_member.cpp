@@ -6,6 +6,7 @@
 #include "support/scripted_position_source.h"
 #include "toolkit/navigator.h"
 #include "toolkit/provider.h"
+#include "widgets/library_map.h"
 #include "widgets/location_prompt.h"
 #include "widgets/sign_in_gate.h"
 
@@ -58,6 +59,17 @@ QWidget* locationPromptPage(const QString& title, bool servicesOn, PositionPermi
     return canvas;
 }
 
+QWidget* libraryMapPage()
+{
+    auto* canvas = new GalleryCanvas;
+    canvas->section(QStringLiteral("LibraryMap"));
+    auto* map = new LibraryMap(LibraryMapOptions{.pins = {MapPin{QStringLiteral("7"), MapPosition::of(31.52, 74.36)}}});
+    map->setFixedSize(600, 260);
+    canvas->add(QStringLiteral("the desktop placeholder, whatever the pins"), map);
+    return canvas;
+}
+
+const GalleryRegistration libraryMap{QStringLiteral("library-map"), libraryMapPage};
 const GalleryRegistration signInGate{QStringLiteral("sign-in-gate"), signInGatePage};
 const GalleryRegistration servicesOff{QStringLiteral("location-prompt-services-off"), [] {
     return locationPromptPage(QStringLiteral("LocationPrompt: location services off"), false, PositionPermission::Granted);

@@ -49,6 +49,7 @@ enum class AppIcon : char32_t
     LockOutline = 0xe899,
     Logout = 0xe9ba,
     MailOutline = 0xe0e1,
+    Map = 0xe55b,
     MeetingRoom = 0xeb4f,
     MenuBook = 0xea19,
     MyLocation = 0xe55c,
