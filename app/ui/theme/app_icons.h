@@ -54,10 +54,12 @@ enum class AppIcon : char32_t
     KeyboardArrowDown = 0xe313,
     LibraryBooks = 0xe02f,
     LocalLibrary = 0xe54b,  // the font has no outlined face: the regular glyph stands in
+    LocationOn = 0xe0c8,
     Lock = 0xe897,
     LockOutline = 0xe899,
     Logout = 0xe9ba,
     MailOutline = 0xe0e1,
+    Map = 0xe55b,
     MeetingRoom = 0xeb4f,
     MenuBook = 0xea19,
     MyLocation = 0xe55c,
