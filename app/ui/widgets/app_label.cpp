@@ -156,6 +156,8 @@ void TextBlock::layout(qreal width)
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         probe.setTextOption(option);
+        // Measured in the weights the text is drawn in.
+        probe.setFormats(regularUrduRuns(probe.text(), m_style.font));
         probe.beginLayout();
         qreal widest = 0;
         for (QTextLine line = probe.createLine(); line.isValid(); line = probe.createLine())

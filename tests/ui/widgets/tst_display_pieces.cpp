@@ -270,6 +270,20 @@ private Q_SLOTS:
         QCOMPARE(draw(QFont::Bold) == draw(QFont::Normal), sameAsRegular);
     }
 
+    // A wrapping label of Urdu in a bold style asks for the room the text takes as drawn:
+    // measured in the bold face, two words were given too little and wrapped.
+    void aBoldUrduLabelAsksForItsDrawnWidth()
+    {
+        const auto hintAt = [](QFont::Weight weight) {
+            AppLabel label(QString::fromUtf8("ایکسیشن نمبر"), appTextStyle(13, {.fontWeight = weight}));
+            label.setWordWrap(true);
+            return label.sizeHint();
+        };
+        const QSize regular = hintAt(QFont::Normal);
+        QCOMPARE(hintAt(QFont::DemiBold), regular);
+        QCOMPARE(hintAt(QFont::Bold), regular);
+    }
+
     // The note's icon stands level with the first line of its text, in either script.
     void noteIconIsCentredOnTheFirstLine_data()
     {
