@@ -55,11 +55,11 @@ JacketColours jacketFor(const QString& title)
 // ---------------------------------------------------------------------------
 // The shared routine and the stand-ins
 
-bool paintPicture(QPainter& painter, const QRectF& box, const PictureSpec& spec, ImageLoader& loader, QWidget* requester)
+bool paintPicture(QPainter& painter, const QRectF& box, const PictureLook& look, ImageLoader& loader, QWidget* requester)
 {
-    ImageLoader::State state = loader.state(spec.source);
+    ImageLoader::State state = loader.state(look.source);
     if (state == ImageLoader::State::Unknown && requester) {
-        loader.request(spec.source, requester, [target = QPointer<QWidget>(requester)] {
+        loader.request(look.source, requester, [target = QPointer<QWidget>(requester)] {
             if (target)
                 target->update();
         });
@@ -68,26 +68,26 @@ bool paintPicture(QPainter& painter, const QRectF& box, const PictureSpec& spec,
     QImage picture;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     if (state == ImageLoader::State::Ready)
-        picture = loader.picture(spec.source, (box.size() * ratio).toSize(), spec.fit);
+        picture = loader.picture(look.source, (box.size() * ratio).toSize(), look.fit);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPainterPath shape = roundedBox(box, spec.radius);
+    const QPainterPath shape = roundedBox(box, look.radius);
     painter.setClipPath(shape, Qt::IntersectClip);
     if (picture.isNull()) {
-        if (spec.standIn)
-            spec.standIn(painter, box);
+        if (look.standIn)
+            look.standIn(painter, box);
     } else {
-        if (spec.backdrop.isValid())
-            painter.fillPath(shape, spec.backdrop);
+        if (look.backdrop.isValid())
+            painter.fillPath(shape, look.backdrop);
         const QSizeF drawn = QSizeF(picture.size()) / ratio;
         painter.drawImage(QRectF(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), picture);
-        if (spec.border.isValid()) {
+        if (look.border.isValid()) {
             painter.setClipping(false);
-            painter.setPen(QPen(spec.border, spec.borderWidth));
+            painter.setPen(QPen(look.border, look.borderWidth));
             painter.setBrush(Qt::NoBrush);
-            painter.drawPath(roundedBox(insideStroke(box, spec.borderWidth), qMax(0.0, spec.radius - spec.borderWidth / 2)));
+            painter.drawPath(roundedBox(insideStroke(box, look.borderWidth), qMax(0.0, look.radius - look.borderWidth / 2)));
         }
     }
     painter.restore();
@@ -201,14 +201,14 @@ void PictureWidget::paintEvent(QPaintEvent*)
 
 AppImage::AppImage(std::shared_ptr<ImageLoader> loader, const std::optional<QString>& path,
                    const AppImageOptions& options, QWidget* parent)
-    : PictureWidget(std::move(loader), parent), m_spec(specFor(path, options)), m_options(options)
+    : PictureWidget(std::move(loader), parent), m_look(lookFor(path, options)), m_options(options)
 {
     setObjectName(QStringLiteral("appImage"));
     setSizePolicy(options.width ? QSizePolicy::Fixed : QSizePolicy::Expanding,
                   options.height ? QSizePolicy::Fixed : QSizePolicy::Expanding);
 }
 
-PictureSpec AppImage::specFor(const std::optional<QString>& path, const AppImageOptions& options)
+PictureLook AppImage::lookFor(const std::optional<QString>& path, const AppImageOptions& options)
 {
     const AppIcon icon = options.placeholderIcon;
     return {.source = pictureSourceOf(path.value_or(QString())),
@@ -224,7 +224,7 @@ QSize AppImage::sizeHint() const
 
 bool AppImage::draw(QPainter& painter)
 {
-    return paintPicture(painter, rect(), m_spec, loader(), this);
+    return paintPicture(painter, rect(), m_look, loader(), this);
 }
 
 // ---------------------------------------------------------------------------
@@ -240,7 +240,7 @@ BookCover::BookCover(std::shared_ptr<ImageLoader> loader, const std::optional<Bo
     setAccessibleName(title);
 }
 
-PictureSpec BookCover::specFor(const std::optional<Book>& book)
+PictureLook BookCover::lookFor(const std::optional<Book>& book)
 {
     return {.source = networkSourceOf(book ? book->coverUrl.value_or(QString()) : QString()),
             .fit = PictureFit::Cover,
@@ -255,7 +255,7 @@ bool BookCover::paint(QPainter& painter, const QRectF& box, const std::optional<
     if (painter.hasClipping() && !painter.clipBoundingRect().intersects(box + coverShadow.extent()))
         return false;
     paintBoxShadow(painter, box, coverRadius, coverShadow);
-    return paintPicture(painter, box, specFor(book), loader, requester);
+    return paintPicture(painter, box, lookFor(book), loader, requester);
 }
 
 QSize BookCover::sizeHint() const
@@ -290,7 +290,7 @@ QString LibraryLogo::initials(const QString& name)
 bool LibraryLogo::paint(QPainter& painter, const QRectF& box, const QString& name, const std::optional<QString>& logoUrl,
                         bool onDark, ImageLoader& loader, QWidget* requester)
 {
-    const PictureSpec spec{
+    const PictureLook look{
         .source = networkSourceOf(logoUrl.value_or(QString()).trimmed()),
         .fit = PictureFit::Cover,
         .radius = 0.26 * box.width(),
@@ -298,7 +298,7 @@ bool LibraryLogo::paint(QPainter& painter, const QRectF& box, const QString& nam
         .backdrop = Qt::white,
         .border = onDark ? withOpacity(Qt::white, 0.4) : AppColors::outline,
     };
-    return paintPicture(painter, box, spec, loader, requester);
+    return paintPicture(painter, box, look, loader, requester);
 }
 
 QSize LibraryLogo::sizeHint() const

@@ -32,7 +32,7 @@ JacketColours jacketFor(const QString& title);
 
 // What the shared routine draws for one image: where the picture comes from, how it
 // fills the box, and the stand-in drawn while it loads and when it fails.
-struct PictureSpec
+struct PictureLook
 {
     PictureSource source;
     PictureFit fit = PictureFit::Cover;
@@ -43,11 +43,11 @@ struct PictureSpec
     qreal borderWidth = 1;
 };
 
-// Draws spec in box: the picture when the loader has it, else the stand-in. The first
+// Draws what look describes in box: the picture when the loader has it, else the stand-in. The first
 // time an address is seen it asks the loader for it, and requester is repainted when
 // it arrives; repainting while it loads, or after it failed, asks nothing again.
 // Returns whether the picture was drawn.
-bool paintPicture(QPainter& painter, const QRectF& box, const PictureSpec& spec, ImageLoader& loader,
+bool paintPicture(QPainter& painter, const QRectF& box, const PictureLook& look, ImageLoader& loader,
                   QWidget* requester);
 
 // The three stand-ins.
@@ -96,14 +96,14 @@ public:
     AppImage(std::shared_ptr<ImageLoader> loader, const std::optional<QString>& path, const AppImageOptions& options = {},
              QWidget* parent = nullptr);
 
-    static PictureSpec specFor(const std::optional<QString>& path, const AppImageOptions& options);
+    static PictureLook lookFor(const std::optional<QString>& path, const AppImageOptions& options);
     QSize sizeHint() const override;
 
 protected:
     bool draw(QPainter& painter) override;
 
 private:
-    PictureSpec m_spec;
+    PictureLook m_look;
     AppImageOptions m_options;
 };
 
@@ -118,7 +118,7 @@ public:
     BookCover(std::shared_ptr<ImageLoader> loader, const std::optional<Book>& book, qreal width, qreal height,
               QWidget* parent = nullptr);
 
-    static PictureSpec specFor(const std::optional<Book>& book);
+    static PictureLook lookFor(const std::optional<Book>& book);
     // Draws a cover with its shadow in box (the shadow falls outside it).
     static bool paint(QPainter& painter, const QRectF& box, const std::optional<Book>& book, ImageLoader& loader,
                       QWidget* requester);

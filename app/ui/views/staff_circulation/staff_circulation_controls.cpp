@@ -271,7 +271,7 @@ void StaffAvatar::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box(0, 0, width(), height());
         const QString initials = m_initials;
-        const PictureSpec spec{
+        const PictureLook look{
             .source = m_photo ? pictureSourceOf(*m_photo) : PictureSource{},
             .fit = PictureFit::Cover,
             .radius = box.width() / 2,
@@ -286,7 +286,7 @@ void StaffAvatar::paintEvent(QPaintEvent*)
             },
             .backdrop = paleTeal,
         };
-        paintPicture(painter, box, spec, *m_loader, this);
+        paintPicture(painter, box, look, *m_loader, this);
     });
 }
 
