@@ -2,20 +2,29 @@
 
 #include <QGeoPositionInfoSource>
 
-QtPositionSource::QtPositionSource() : m_source(QGeoPositionInfoSource::createDefaultSource(nullptr))
+#include <utility>
+
+QtPositionSource::QtPositionSource() = default;
+
+QGeoPositionInfoSource* QtPositionSource::source() const
 {
+    if (std::exchange(m_sourceMade, true))
+        return m_source.get();
+    m_source.reset(QGeoPositionInfoSource::createDefaultSource(nullptr));
     if (!m_source)
-        return;
+        return nullptr;
+    auto* self = const_cast<QtPositionSource*>(this);
     QObject::connect(m_source.get(), &QGeoPositionInfoSource::positionUpdated, m_source.get(),
-                     [this](const QGeoPositionInfo& update) {
+                     [self](const QGeoPositionInfo& update) {
                          const QGeoCoordinate where = update.coordinate();
                          if (where.isValid())
-                             finishReads(DevicePosition{.latitude = where.latitude(), .longitude = where.longitude()});
+                             self->finishReads(DevicePosition{.latitude = where.latitude(), .longitude = where.longitude()});
                          else
-                             finishReads(std::nullopt);
+                             self->finishReads(std::nullopt);
                      });
     QObject::connect(m_source.get(), &QGeoPositionInfoSource::errorOccurred, m_source.get(),
-                     [this](QGeoPositionInfoSource::Error) { finishReads(std::nullopt); });
+                     [self](QGeoPositionInfoSource::Error) { self->finishReads(std::nullopt); });
+    return m_source.get();
 }
 
 QtPositionSource::~QtPositionSource()
@@ -25,7 +34,8 @@ QtPositionSource::~QtPositionSource()
 
 bool QtPositionSource::isAvailable() const
 {
-    return m_source && m_source->supportedPositioningMethods() != QGeoPositionInfoSource::NoPositioningMethods;
+    const QGeoPositionInfoSource* positions = source();
+    return positions && positions->supportedPositioningMethods() != QGeoPositionInfoSource::NoPositioningMethods;
 }
 
 bool QtPositionSource::servicesEnabled() const
@@ -47,7 +57,7 @@ std::optional<DevicePosition> QtPositionSource::lastKnownPosition() const
 {
     if (!isAvailable())
         return std::nullopt;
-    const QGeoCoordinate where = m_source->lastKnownPosition().coordinate();
+    const QGeoCoordinate where = source()->lastKnownPosition().coordinate();
     if (!where.isValid())
         return std::nullopt;
     return DevicePosition{.latitude = where.latitude(), .longitude = where.longitude()};
@@ -60,7 +70,7 @@ void QtPositionSource::readCurrentPosition(Completer<std::optional<DevicePositio
         return;
     }
     m_pendingReads.append(result);
-    m_source->requestUpdate(limitMs);
+    source()->requestUpdate(limitMs);
 }
 
 void QtPositionSource::finishReads(const std::optional<DevicePosition>& position)

@@ -29,8 +29,12 @@ public:
     bool openAppSettings() override { return false; }
 
 private:
+    // Made on first use: loading the positioning plugins is no work for start-up, and
+    // the staff area never asks for a position.
+    QGeoPositionInfoSource* source() const;
     void finishReads(const std::optional<DevicePosition>& position);
 
-    std::unique_ptr<QGeoPositionInfoSource> m_source;
+    mutable std::unique_ptr<QGeoPositionInfoSource> m_source;
+    mutable bool m_sourceMade = false;
     QList<Completer<std::optional<DevicePosition>>> m_pendingReads;
 };
