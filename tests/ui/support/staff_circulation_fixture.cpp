@@ -68,7 +68,7 @@ Json copyJson(qint64 id)
                 {"status_label", "Available"},
                 {"condition", "Good"},
                 {"title", {{"title", "Dune"}, {"authors", {"Frank Herbert"}}, {"isbn", "9780441013593"},
-                           {"publisher", "Ace"}, {"publication_year", 1990}, {"cover_url", "https://covers.test/dune.jpg"}}},
+                           {"publisher", "Ace"}, {"publication_year", 1990}, {"cover_url", "http://127.0.0.1:1/dune.jpg"}}},
                 {"library", {{"id", 7}, {"name", "Central"}}},
                 {"room", {{"id", 3}, {"name", "Reading room"}}},
                 {"shelf", {{"id", 12}, {"name", "A-3"}}},
