@@ -4,12 +4,47 @@ the program by hand: answers the configuration request at once (without a base
 address, so the built-in one stays), signs in the librarian "librarian@example.org"
 with the password "password123", resolves any scanned label to the copy 41 ("Dune",
 on loan until it is returned), shows that copy and records its return, and answers
-every other request with 404."""
+every other request with 404.
+
+With --with-library the librarian works at "Central Library" (id 7), and the answers
+in stand_in/*.py join in: each module there lists ROUTES as (method, path pattern,
+function) rows; the function gets a Request and returns (status, body). Patterns are
+matched in full against the path after /api/v1/."""
+import glob
 import http.server
+import importlib.util
 import json
+import os
+import re
 import sys
 import threading
 import urllib.parse
+
+
+class Request:
+    def __init__(self, method, path, query, body, match):
+        self.method = method
+        self.path = path
+        self.query = query
+        self.body = body
+        self.match = match
+
+    def json(self):
+        return json.loads(self.body or b"{}")
+
+
+def load_stand_in_routes():
+    routes = []
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in")
+    for file in sorted(glob.glob(os.path.join(folder, "*.py"))):
+        spec = importlib.util.spec_from_file_location("stand_in_" + os.path.basename(file)[:-3], file)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        routes.extend((method, re.compile(pattern), answer) for method, pattern, answer in module.ROUTES)
+    return routes
+
+
+STAND_IN_ROUTES = []
 
 
 LIBRARIAN = {
@@ -54,9 +89,37 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
-    def do_POST(self):
+    def _stand_in(self, method):
+        """Answers from stand_in/ when one matches; True when it answered."""
+        parts = urllib.parse.urlsplit(self.path)
+        path = parts.path.split("/api/v1/", 1)[-1]
+        for route_method, pattern, answer in STAND_IN_ROUTES:
+            match = pattern.fullmatch(path) if route_method == method else None
+            if match:
+                query = dict(urllib.parse.parse_qsl(parts.query, keep_blank_values=True))
+                status, body = answer(Request(method, path, query, getattr(self, "_body", b""), match))
+                self._answer(status, body)
+                return True
+        return False
+
+    def do_PUT(self):
+        self._read_body()
+        if not self._stand_in("PUT"):
+            self._answer(404, {"message": "not here"})
+
+    def do_DELETE(self):
+        self._read_body()
+        if not self._stand_in("DELETE"):
+            self._answer(404, {"message": "not here"})
+
+    def _read_body(self):
         length = int(self.headers.get("Content-Length", 0))
         self._body = self.rfile.read(length)
+
+    def do_POST(self):
+        self._read_body()
+        if self._stand_in("POST"):
+            return
         if self.path.endswith("/configs"):
             self._answer(200, {"success": True, "data": {"values": {}, "ttl_seconds": 0, "cacheable": False}})
         elif self.path.endswith("/auth/login"):
@@ -75,6 +138,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self._answer(404, {"message": "not here"})
 
     def do_GET(self):
+        self._body = b""
+        if self._stand_in("GET"):
+            return
         path = urllib.parse.urlsplit(self.path).path
         if path.endswith("/auth/me"):
             self._answer(200, {"success": True, "data": LIBRARIAN})
@@ -94,4 +160,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 if __name__ == "__main__":
     port = int(sys.argv[1])
+    if "--with-library" in sys.argv[2:]:
+        LIBRARIAN["staff"]["libraries"] = [{"id": 7, "name": "Central Library"}]
+        STAND_IN_ROUTES.extend(load_stand_in_routes())
     http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
