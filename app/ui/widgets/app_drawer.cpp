@@ -20,6 +20,7 @@
 #include "widgets/brand_marks.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
+#include "widgets/decorated_box.h"
 #include "widgets/dialog_builder.h"
 #include "widgets/image_loader.h"
 #include "widgets/page_scaffolds.h"
@@ -239,7 +240,6 @@ AppDrawer::AppDrawer(ProviderContainer& container, QWidget* parent)
       m_footerHolder(makeHolder(this))
 {
     setObjectName(QStringLiteral("appDrawer"));
-    setAttribute(Qt::WA_StyledBackground, false);
     m_close->setObjectName(QStringLiteral("drawerCloseButton"));
     connect(m_close, &QAbstractButton::clicked, this, guarded("AppDrawer close", [this] { close(); }));
     setFocusProxy(m_close);
@@ -266,13 +266,9 @@ AppDrawer::AppDrawer(ProviderContainer& container, QWidget* parent)
     column->addWidget(header);
 
     column->addWidget(m_list, 1);
-    auto* rule = new QWidget(this);
+    auto* rule = new DecoratedBox({AppColors::divider}, QMarginsF(), this);
     rule->setObjectName(QStringLiteral("drawerFooterDivider"));
     rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette ruleColours = rule->palette();
-    ruleColours.setColor(QPalette::Window, AppColors::divider);
-    rule->setPalette(ruleColours);
     column->addWidget(rule);
     column->addWidget(m_footerHolder);
 

@@ -267,13 +267,16 @@ private Q_SLOTS:
     void itOpensAtTheStartEdge_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English: left") << "en";
-        QTest::newRow("Urdu: right") << "ur";
+        QTest::addColumn<QString>("nearby");
+        QTest::newRow("English: left") << "en" << "Nearby Libraries";
+        QTest::newRow("Urdu: right") << "ur" << "قریبی لائبریریاں";
     }
 
+    // In Urdu it opens from the right; "Books" has no Urdu form.
     void itOpensAtTheStartEdge()
     {
         QFETCH(QString, language);
+        QFETCH(QString, nearby);
         useKitTheme(language);
         fixture->window.setLayoutDirection(QApplication::layoutDirection());
         AppDrawer* open = openDrawer();
@@ -283,6 +286,8 @@ private Q_SLOTS:
         QCOMPARE(open->height(), fixture->window.height());
         const int x = open->mapTo(&fixture->window, QPoint(0, 0)).x();
         QCOMPARE(x, language == QLatin1String("ur") ? fixture->window.width() - 318 : 0);
+        QCOMPARE(tile(QStringLiteral("nearbyLibrariesEntry"))->label(), nearby);
+        QCOMPARE(tile(QStringLiteral("booksEntry"))->label(), QStringLiteral("Books"));
     }
 
     void photoAndEmailRules_data()
