@@ -1,16 +1,21 @@
 #include "widgets/app_bottom_nav_bar.h"
 
 #include "l10n/app_localizations.h"
+#include "platform/haptic_feedback.h"
+#include "providers/shell_state.h"
+#include "route/route_names.h"
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "theme/shadows.h"
+#include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -158,9 +163,11 @@ AppBottomNavBar::AppBottomNavBar(const QList<NavBarItem>& items, int currentInde
         auto* tab = new NavBarTab(items[i], i == currentIndex, this);
         tab->setObjectName(QStringLiteral("navTab%1").arg(i));
         row->addWidget(tab, 1);
-        connect(tab, &QAbstractButton::clicked, this, guarded("AppBottomNavBar tap", [this, i] { Q_EMIT tapped(i); }));
+        connect(tab, &QAbstractButton::clicked, this, guarded("AppBottomNavBar tap", [this, i] { tap(i); }));
+        tab->installEventFilter(this);
         m_tabs.append(tab);
     }
+    setTabStop(currentIndex);
 }
 
 void AppBottomNavBar::setCurrentIndex(int index)
@@ -168,6 +175,44 @@ void AppBottomNavBar::setCurrentIndex(int index)
     m_current = index;
     for (int i = 0; i < m_tabs.size(); ++i)
         m_tabs[i]->setSelected(i == index);
+    setTabStop(index);
+}
+
+void AppBottomNavBar::tap(int index)
+{
+    if (index != m_current)
+        HapticFeedback::selectionClick();
+    Q_EMIT tapped(index);
+}
+
+void AppBottomNavBar::setTabStop(int index)
+{
+    // With no tab selected, Tab stops at the first.
+    const int stop = index >= 0 && index < m_tabs.size() ? index : 0;
+    for (int i = 0; i < m_tabs.size(); ++i)
+        m_tabs[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool AppBottomNavBar::eventFilter(QObject* watched, QEvent* event)
+{
+    return runGuarded("AppBottomNavBar::eventFilter", [&] {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Left && key != Qt::Key_Right)
+            return false;
+        const int from = int(m_tabs.indexOf(static_cast<NavBarTab*>(watched)));
+        if (from < 0)
+            return false;
+        // The tabs run from the start edge: under right-to-left text Right goes back.
+        const bool towardsEnd = (key == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight);
+        const int to = from + (towardsEnd ? 1 : -1);
+        if (to >= 0 && to < m_tabs.size()) {
+            setTabStop(to);
+            m_tabs[to]->setFocus(Qt::TabFocusReason);
+        }
+        return true;
+    }, false);
 }
 
 void AppBottomNavBar::paintEvent(QPaintEvent*)
@@ -183,4 +228,14 @@ void AppBottomNavBar::paintEvent(QPaintEvent*)
         painter.setBrush(AppColors::cream);
         painter.drawPath(roundedBox(bar, cornerRadius));
     });
+}
+
+PushedScreenBottomNavBar::PushedScreenBottomNavBar(ProviderContainer& container, int currentIndex, QWidget* parent)
+    : AppBottomNavBar(currentIndex, parent)
+{
+    connect(this, &AppBottomNavBar::tapped, this, guarded("PushedScreenBottomNavBar tap", [this, shell = &container](int index) {
+                shell->set(navigationIndexProvider, index);
+                if (Navigator* stack = Navigator::of(this))
+                    stack->popUntil([](const RouteSettings& route) { return route.name == RouteNames::home; });
+            }));
 }

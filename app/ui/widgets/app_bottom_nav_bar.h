@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/app_icons.h"
+#include "toolkit/provider.h"
 #include "widgets/selectable_button.h"
 
 #include <QList>
@@ -45,7 +46,8 @@ private:
 
 // The tab bar at the bottom of a window: the reader area's, and the staff area's on
 // narrow windows. Every tap of a tab, also of the selected one, emits tapped() with
-// its index; the bar keeps no index of its own: the screen sets it.
+// its index; the bar keeps no index of its own: the screen sets it. Tab enters the bar
+// at its selected tab; the arrow keys move between tabs as they are drawn.
 class AppBottomNavBar : public QWidget
 {
     Q_OBJECT
@@ -64,8 +66,24 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void tap(int index);
+    // The one tab that Tab stops at.
+    void setTabStop(int index);
+
     QList<NavBarTab*> m_tabs;
     int m_current;
+};
+
+// The reader's bar on pages pushed over the reader area: the five reader tabs with
+// `currentIndex` marked. A tap selects that tab of the reader area and goes back to
+// it: the stack pops to its "/home" page, or to its first page when it has none.
+class PushedScreenBottomNavBar : public AppBottomNavBar
+{
+    Q_OBJECT
+
+public:
+    explicit PushedScreenBottomNavBar(ProviderContainer& container, int currentIndex = 0, QWidget* parent = nullptr);
 };
