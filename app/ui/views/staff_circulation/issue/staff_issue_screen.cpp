@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace {
 
@@ -189,8 +190,14 @@ void StaffIssueScreen::switchTo(QWidget* panel)
     // The panel's own control takes the keyboard: the search field, or "Issue book".
     if (QWidget* focus = m_chosen ? static_cast<QWidget*>(m_issue) : m_search ? m_search->lineEdit() : nullptr) {
         setFocusProxy(focus);
-        if (isVisible())
+        if (isVisible()) {
             focus->setFocus(Qt::OtherFocusReason);
+            // Keyboard users press Enter on what they can see, once the panel is laid out.
+            QTimer::singleShot(0, focus, guarded("StaffIssueScreen show focus", [this, focus = QPointer<QWidget>(focus)] {
+                if (focus && focus->hasFocus())
+                    m_page->scrollArea()->ensureWidgetVisible(focus, 0, 28);
+            }));
+        }
     }
 }
 
@@ -358,6 +365,8 @@ void StaffIssueScreen::renderDue()
         m_dueCard->deleteLater();
     }
     auto* content = new QWidget;
+    // As tall with the clear button as with the chevron: the card keeps its height.
+    content->setMinimumHeight(qCeil(32_r));
     auto* row = staffRow(content);
     row->setSpacing(10);
     row->addWidget(new IconView(AppIcon::CalendarToday, 20_r, AppColors::primary, content), 0, Qt::AlignVCenter);
