@@ -472,8 +472,10 @@ private Q_SLOTS:
         QVERIFY(page);
         chooseFirst(page);
         page->noteField()->setText(QStringLiteral("Spine taped"));
+        QVERIFY(waitUntil([&] { return page->issueButton()->hasFocus(); }));
         page->issueButton()->click();
         QVERIFY(waitUntil([&] { return !page->isBusy(); }));
+        QVERIFY2(page->issueButton()->hasFocus(), "Enter tries again");
         settle();
         QVERIFY(page->errorBanner()->isVisibleTo(page));
         QCOMPARE(page->errorBanner()->title(), QStringLiteral("Couldn't issue this book"));

@@ -412,7 +412,13 @@ void StaffIssueScreen::renderError()
 void StaffIssueScreen::showBusy(bool busy)
 {
     if (m_issue) {
+        // Disabling the button gives its focus away; it takes it back for Enter to retry.
+        const bool hadFocus = busy ? m_issue->hasFocus() : std::exchange(m_issueHadFocus, false);
+        if (busy)
+            m_issueHadFocus = hadFocus;
         m_issue->setEnabled(!busy);
+        if (!busy && hadFocus)
+            m_issue->setFocus(Qt::OtherFocusReason);
         m_issue->setLabel(busy ? tr2(QStringLiteral("Saving…"), QStringLiteral("محفوظ ہو رہا ہے…")) : issueLabel());
     }
     if (m_change)

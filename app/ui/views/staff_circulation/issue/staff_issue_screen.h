@@ -114,6 +114,7 @@ private:
     int m_lookup = 0;
     int m_cardLookup = 0;
     bool m_started = false;
+    bool m_issueHadFocus = false;
 
     AppButton* m_scanCard = nullptr;
     StaffSearchField* m_search = nullptr;
