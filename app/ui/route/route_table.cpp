@@ -18,6 +18,7 @@
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
+#include "views/staff_circulation/issue/staff_issue_screen.h"
 #include "views/staff_circulation/staff_copy_screen.h"
 #include "views/staff_circulation/staff_scan_screen.h"
 #include "views/staff_dashboard/staff_revenue_screen.h"
@@ -163,7 +164,7 @@ QList<RouteRow> makeTable()
         screen<StaffSendNotificationScreen>(N::staffSendNotification),
         screen<StaffScanScreen, StaffScanArgs>(N::staffScan, R::Defaulted),
         screen<StaffCopyScreen, StaffCopyArgs>(N::staffCopy, R::Required),
-        placeholder<StaffCopy>(N::staffIssue, "StaffIssueScreen", R::Required),
+        screen<StaffIssueScreen, StaffCopy>(N::staffIssue, R::Required),
         placeholder(N::staffAddCopy, "StaffAddCopyScreen"),
         placeholder(N::staffMembers, "StaffMembersScreen"),
     };

@@ -283,8 +283,10 @@ private Q_SLOTS:
         answerDetail(bare);
         Json covered = copyJson();
         app->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/copies/41/cover"),
-                        FakeReply::json(200, envelope({{"copy", covered}})).withDelay(200));
+                        FakeReply::json(200, envelope(covered)).withDelay(200));
         StaffCopyScreen* page = openCopy(StaffCopyArgs{.copyId = 41, .copy = copyOf(bare)});
+        // The first load is answered from the script before the script changes.
+        QVERIFY(waitUntil([&] { return detailLoads() == 1; }));
         QVERIFY(page->coverButton());
         page->coverButton()->click();
         QVERIFY(waitUntil([&] { return overlays()->hasOpenOverlay(); }));
@@ -292,7 +294,8 @@ private Q_SLOTS:
         QVERIFY(gallery);
         QVERIFY2(!overlays()->topOverlay()->findChild<QAbstractButton*>(QStringLiteral("staffPhotoCamera")),
                  "no camera on the desktop");
-        answerDetail(covered);
+        // The reload is held back: until it comes the page shows the answered copy.
+        answerDetail(covered, Json::array(), 600);
         gallery->click();
         QVERIFY(waitUntil([&] { return page->isUploadingCover(); }));
         QCOMPARE(page->coverButton()->label(), QStringLiteral("Uploading…"));
@@ -303,6 +306,33 @@ private Q_SLOTS:
         QVERIFY(uploads[0].part(QStringLiteral("cover_image")));
         QVERIFY(!page->isUploadingCover());
         QVERIFY2(!page->coverButton(), "the answered copy has its cover");
+    }
+
+    void aLateFirstLoadNeverBringsBackTheCopyFromBeforeAnUpload()
+    {
+        QTemporaryDir folder;
+        const QString photo = folder.filePath(QStringLiteral("cover.jpg"));
+        QImage(40, 60, QImage::Format_RGB32).save(photo, "JPEG");
+        const auto picker = std::make_shared<FakeImagePicker>();
+        picker->path = photo;
+        PlatformServices::registerImagePicker(picker);
+        Json bare = copyJson();
+        bare["title"]["cover_url"] = nullptr;
+        // The first load answers long after the upload and the reload have.
+        answerDetail(bare, Json::array(), 900);
+        app->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/copies/41/cover"),
+                        FakeReply::json(200, envelope(copyJson())));
+        StaffCopyScreen* page = openCopy(StaffCopyArgs{.copyId = 41, .copy = copyOf(bare)});
+        QVERIFY(waitUntil([&] { return detailLoads() == 1; }));
+        answerDetail(copyJson());
+        page->coverButton()->click();
+        QVERIFY(waitUntil([&] { return overlays()->hasOpenOverlay(); }));
+        overlays()->topOverlay()->findChild<QAbstractButton*>(QStringLiteral("staffPhotoGallery"))->click();
+        QVERIFY(waitUntil([&] { return detailLoads() == 2; }));
+        QVERIFY(!page->coverButton());
+        QTest::qWait(1200);
+        QVERIFY2(!page->coverButton(), "the late answer of the first load is dropped");
+        QVERIFY(page->shownCopy()->coverUrl);
     }
 
     void rackPicking()

@@ -1,0 +1,158 @@
+#include "views/staff_circulation/issue/staff_borrower_tile.h"
+
+#include "l10n/app_localizations.h"
+#include "theme/app_colors.h"
+#include "theme/app_text_style.h"
+#include "theme/screen_util.h"
+#include "widgets/app_label.h"
+#include "widgets/icon_view.h"
+#include "widgets/image_loader.h"
+
+#include <QBoxLayout>
+
+namespace {
+
+// Pills side by side, wrapping onto a new line when the row is too narrow; lines
+// run from the start side.
+class PillWrap : public QWidget
+{
+public:
+    static constexpr int gap = 6;
+
+    explicit PillWrap(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    void add(QWidget* pill)
+    {
+        pill->setParent(this);
+        m_pills << pill;
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        for (const QWidget* pill : m_pills) {
+            width += pill->sizeHint().width() + (width ? gap : 0);
+            height = qMax(height, pill->sizeHint().height());
+        }
+        return {width, height};
+    }
+    QSize minimumSizeHint() const override
+    {
+        int width = 0;
+        for (const QWidget* pill : m_pills)
+            width = qMax(width, pill->minimumSizeHint().width());
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(width(), true); }
+
+private:
+    int place(int width, bool apply) const
+    {
+        int x = 0;
+        int y = 0;
+        int lineHeight = 0;
+        for (QWidget* pill : m_pills) {
+            const QSize size = pill->sizeHint().boundedTo(QSize(width, QWIDGETSIZE_MAX));
+            if (x > 0 && x + size.width() > width) {
+                x = 0;
+                y += lineHeight + gap;
+                lineHeight = 0;
+            }
+            if (apply) {
+                const int left = layoutDirection() == Qt::RightToLeft ? width - x - size.width() : x;
+                pill->setGeometry(left, y, size.width(), size.height());
+            }
+            x += size.width() + gap;
+            lineHeight = qMax(lineHeight, size.height());
+        }
+        return y + lineHeight;
+    }
+
+    QList<QWidget*> m_pills;
+};
+
+QWidget* tileContent(const std::shared_ptr<ImageLoader>& loader, const StaffBorrower& borrower, PillBadge*& number,
+                     PillBadge*& loans)
+{
+    const StaffPerson& member = borrower.member;
+    auto* content = new QWidget;
+    auto* row = staffRow(content);
+    row->setSpacing(12);
+    row->addWidget(new StaffAvatar(loader, member, 44, content), 0, Qt::AlignTop);
+    auto* column = staffColumn();
+    column->setSpacing(4);
+    auto* name = new AppLabel(member.name.value_or(QString()),
+                              appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+    name->setObjectName(QStringLiteral("staffBorrowerName"));
+    name->setMaxLines(1);
+    column->addWidget(name);
+    QStringList contact;
+    for (const std::optional<QString>& part : {member.email, member.phone})
+        if (!part.value_or(QString()).trimmed().isEmpty())
+            contact << staffLeftToRight(*part);
+    auto* contactLine = new AppLabel(contact.join(QStringLiteral(" · ")), appTextStyle(13_sp, {.color = AppColors::muted}),
+                                     content);
+    contactLine->setObjectName(QStringLiteral("staffBorrowerContact"));
+    contactLine->setMaxLines(1);
+    column->addWidget(contactLine);
+    auto* pills = new PillWrap(content);
+    if (!borrower.membershipNumber.value_or(QString()).isEmpty()) {
+        number = new PillBadge(staffLeftToRight(*borrower.membershipNumber), PillTone::Sage,
+                               PillBadgeOptions{.icon = AppIcon::Badge});
+        number->setObjectName(QStringLiteral("staffBorrowerNumber"));
+        pills->add(number);
+    }
+    loans = new PillBadge(staffBorrowerLoansText(borrower), borrower.canBorrow ? PillTone::Outline : PillTone::Amber);
+    loans->setObjectName(QStringLiteral("staffBorrowerLoans"));
+    pills->add(loans);
+    column->addSpacing(2);
+    column->addWidget(pills);
+    row->addLayout(column, 1);
+    return content;
+}
+
+}  // namespace
+
+QString staffBorrowerLoansText(const StaffBorrower& borrower)
+{
+    const QString count = QString::number(borrower.activeLoansCount);
+    if (borrower.borrowingLimit) {
+        const QString limit = QString::number(*borrower.borrowingLimit);
+        return tr2(QStringLiteral("%1 of %2 on loan").arg(count, limit),
+                   limit + QStringLiteral(" میں سے ") + count + QStringLiteral(" جاری"));
+    }
+    if (borrower.activeLoansCount == 0)
+        return tr2(QStringLiteral("No books on loan"), QStringLiteral("کوئی کتاب جاری نہیں"));
+    if (borrower.activeLoansCount == 1)
+        return tr2(QStringLiteral("1 book on loan"), QStringLiteral("1 کتاب جاری"));
+    return tr2(count + QStringLiteral(" books on loan"), count + QStringLiteral(" کتابیں جاری"));
+}
+
+StaffBorrowerTile::StaffBorrowerTile(std::shared_ptr<ImageLoader> loader, const StaffBorrower& borrower,
+                                     std::function<void()> onTap, QWidget* trailing, QWidget* parent)
+    : StaffCard(nullptr, std::move(onTap), defaultPadding, AppColors::cream, parent), m_borrower(borrower)
+{
+    setObjectName(QStringLiteral("staffBorrowerTile"));
+    setAccessibleName(borrower.member.name.value_or(QString()));
+    QWidget* content = tileContent(loader, borrower, m_number, m_loans);
+    auto* row = static_cast<QHBoxLayout*>(content->layout());
+    if (trailing) {
+        trailing->setParent(content);
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    } else if (isTappable()) {
+        m_chevron = true;
+        auto* chevron = new IconView(AppIcon::ChevronRight, 20_r, AppColors::hint, content);
+        chevron->setObjectName(QStringLiteral("staffBorrowerChevron"));
+        row->addWidget(chevron, 0, Qt::AlignVCenter);
+    }
+    layout()->addWidget(content);
+}
