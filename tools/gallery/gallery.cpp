@@ -29,12 +29,37 @@ const QList<GalleryPage>& GalleryRegistration::pages()
     return registry();
 }
 
+namespace {
+
+void fillWithSand(QWidget* widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, AppColors::sand);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+QWidget* fixedWidth(QWidget* sample, int width)
+{
+    sample->setFixedWidth(width);
+    return sample;
+}
+
+QWidget* sandWindow(QWidget* window, QWidget* content, QSize size)
+{
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    fillWithSand(window);
+    window->setFixedSize(size);
+    return window;
+}
+
 GalleryCanvas::GalleryCanvas(int width) : m_column(new QVBoxLayout(this))
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, AppColors::sand);
-    setPalette(palette);
+    fillWithSand(this);
     setFixedWidth(width);
     m_column->setContentsMargins(24, 20, 24, 24);
     m_column->setSpacing(10);

@@ -51,6 +51,13 @@ private:
     std::function<void()> m_afterShow;
 };
 
+// Gives `sample` a fixed width and returns it, for rows of samples.
+QWidget* fixedWidth(QWidget* sample, int width);
+
+// Lays `content` into `window`, filled with the sand background at a fixed size, as a
+// page sample drawn in a window of its own.
+QWidget* sandWindow(QWidget* window, QWidget* content, QSize size);
+
 // Points the container's requests at a stand-in service owned by `owner`, signed in,
 // that answers the staff dashboard and revenue with sample numbers.
 void useStandInStaffService(ProviderContainer& container, QObject* owner);

@@ -103,12 +103,6 @@ ProviderContainer* staffState(QObject* owner)
     return container;
 }
 
-QWidget* fixedWidth(QWidget* sample, int width)
-{
-    sample->setFixedWidth(width);
-    return sample;
-}
-
 // A sheet's content in its frame, as the window shows it.
 QWidget* inSheet(QWidget* content, int width = 560)
 {
@@ -208,15 +202,7 @@ QWidget* screenSample(const std::function<QWidget*(ProviderContainer&)>& make, Q
 {
     auto* window = new QWidget;
     ProviderContainer* container = staffState(window);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(make(*container));
-    window->setAutoFillBackground(true);
-    QPalette sand = window->palette();
-    sand.setColor(QPalette::Window, AppColors::sand);
-    window->setPalette(sand);
-    window->setFixedSize(size);
-    return window;
+    return sandWindow(window, make(*container), size);
 }
 
 QWidget* scanPage()

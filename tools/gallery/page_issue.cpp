@@ -16,7 +16,6 @@
 #include "widgets/image_loader.h"
 #include "widgets/text_fields.h"
 
-#include <QVBoxLayout>
 
 namespace {
 
@@ -83,12 +82,6 @@ ProviderContainer* issueState(QObject* owner)
     return container;
 }
 
-QWidget* fixedWidth(QWidget* sample, int width)
-{
-    sample->setFixedWidth(width);
-    return sample;
-}
-
 QWidget* tilesPage()
 {
     auto* canvas = new GalleryCanvas(2 * 480 + 16 + 48);
@@ -119,16 +112,8 @@ QWidget* issueWindow(QSize size, StaffIssueScreen*& screen)
 {
     auto* window = new QWidget;
     ProviderContainer* container = issueState(window);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
     screen = new StaffIssueScreen(*container, sampleCopy());
-    layout->addWidget(screen);
-    window->setAutoFillBackground(true);
-    QPalette sand = window->palette();
-    sand.setColor(QPalette::Window, AppColors::sand);
-    window->setPalette(sand);
-    window->setFixedSize(size);
-    return window;
+    return sandWindow(window, screen, size);
 }
 
 QWidget* screenPage()
