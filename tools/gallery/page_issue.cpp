@@ -8,7 +8,6 @@
 #include "providers/shell_state.h"
 #include "support/fake_service.h"
 #include "support/session_fixture.h"
-#include "theme/app_colors.h"
 #include "views/staff_circulation/issue/staff_borrower_tile.h"
 #include "views/staff_circulation/issue/staff_date_picker.h"
 #include "views/staff_circulation/issue/staff_issue_screen.h"
