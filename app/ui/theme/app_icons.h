@@ -63,6 +63,7 @@ enum class AppIcon : char32_t
     MeetingRoom = 0xeb4f,
     MenuBook = 0xea19,
     MyLocation = 0xe55c,
+    Outbox = 0xef5f,
     Park = 0xea63,
     Payments = 0xef63,
     Person = 0xe7fd,
