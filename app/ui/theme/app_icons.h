@@ -68,6 +68,7 @@ enum class AppIcon : char32_t
     MenuBook = 0xea19,
     MyLocation = 0xe55c,
     NotificationsNone = 0xe7f5,
+    Outbox = 0xef5f,
     Park = 0xea63,
     Payments = 0xef63,
     Person = 0xe7fd,

@@ -19,6 +19,16 @@ QMarginsF badgePadding(bool small)
 
 constexpr qreal iconGap = 3_w;
 
+qreal iconSizeFor(const PillBadgeOptions& options)
+{
+    return options.compact ? 10_r : 12_r;
+}
+
+qreal fontSizeFor(const PillBadgeOptions& options)
+{
+    return options.compact ? 9.5_sp : 11_sp;
+}
+
 } // namespace
 
 QString toString(PillTone tone)
@@ -57,25 +67,30 @@ PillBadge::PillBadge(const QString& text, PillTone tone, const PillBadgeOptions&
 
 qreal PillBadge::iconSize() const
 {
-    return m_options.compact ? 10_r : 12_r;
+    return iconSizeFor(m_options);
 }
 
 qreal PillBadge::fontSize() const
 {
-    return m_options.compact ? 9.5_sp : 11_sp;
+    return fontSizeFor(m_options);
 }
 
 QSize PillBadge::sizeHint() const
 {
-    const TextStyle style = appTextStyle(fontSize(), {.fontWeight = QFont::DemiBold});
-    TextBlock label(m_text, style, {.wrap = false});
+    const QSizeF size = sizeFor(m_text, m_options);
+    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+}
+
+QSizeF PillBadge::sizeFor(const QString& text, const PillBadgeOptions& options)
+{
+    const TextStyle style = appTextStyle(fontSizeFor(options), {.fontWeight = QFont::DemiBold});
+    TextBlock label(text, style, {.wrap = false});
     label.layout(-1);
-    const QMarginsF padding = badgePadding(m_options.compact);
-    const qreal icon = m_options.icon ? iconSize() + iconGap : 0;
+    const QMarginsF padding = badgePadding(options.compact);
+    const qreal icon = options.icon ? iconSizeFor(options) + iconGap : 0;
     const qreal width = padding.left() + icon + label.size().width() + padding.right();
-    const qreal content = qMax(label.size().height(), m_options.icon ? iconSize() : 0.0);
-    const qreal height = content + 2 * oneLinePadding(padding.top(), content, style);
-    return QSize(int(std::ceil(width)), int(std::ceil(height)));
+    const qreal content = qMax(label.size().height(), options.icon ? iconSizeFor(options) : 0.0);
+    return {width, content + 2 * oneLinePadding(padding.top(), content, style)};
 }
 
 QSize PillBadge::minimumSizeHint() const
@@ -86,28 +101,39 @@ QSize PillBadge::minimumSizeHint() const
 void PillBadge::paintEvent(QPaintEvent*)
 {
     runGuarded("PillBadge::paintEvent", [&] {
-        const PillToneLook look = pillToneLook(m_tone);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = insideStroke(rect(), 1);
-        const qreal radius = qMin(20_r, box.height() / 2);
-        painter.setPen(look.border.isValid() ? QPen(look.border, 1) : QPen(Qt::NoPen));
-        painter.setBrush(look.fill);
-        painter.drawRoundedRect(box, radius, radius);
-
-        const QMarginsF padding = badgePadding(m_options.compact);
-        qreal x = padding.left();
-        if (m_options.icon)
-        {
-            const qreal size = iconSize();
-            paintIcon(painter, QRectF(visualX(this, x, size), (height() - size) / 2, size, size), *m_options.icon, size,
-                      look.foreground, layoutDirection());
-            x += size + iconGap;
-        }
-        TextBlock label(m_text, appTextStyle(fontSize(), {.color = look.foreground, .fontWeight = QFont::DemiBold}),
-                        {.wrap = false, .direction = layoutDirection()});
-        const qreal room = width() - x - padding.right();
-        label.layout(room);
-        label.draw(painter, QPointF(visualX(this, x, room), (height() - label.size().height()) / 2));
+        paint(painter, QRectF(rect()), m_text, m_tone, m_options, layoutDirection());
     });
+}
+
+void PillBadge::paint(QPainter& painter, const QRectF& rect, const QString& text, PillTone tone,
+                      const PillBadgeOptions& options, Qt::LayoutDirection direction)
+{
+    const PillToneLook look = pillToneLook(tone);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = insideStroke(rect, 1);
+    const qreal radius = qMin(20_r, box.height() / 2);
+    painter.setPen(look.border.isValid() ? QPen(look.border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(look.fill);
+    painter.drawRoundedRect(box, radius, radius);
+
+    // Spans laid out from the start, placed for the direction.
+    const auto placed = [&](qreal x, qreal span) {
+        return direction == Qt::RightToLeft ? rect.right() - x - span : rect.left() + x;
+    };
+    const QMarginsF padding = badgePadding(options.compact);
+    qreal x = padding.left();
+    if (options.icon) {
+        const qreal size = iconSizeFor(options);
+        paintIcon(painter, QRectF(placed(x, size), rect.top() + (rect.height() - size) / 2, size, size), *options.icon,
+                  size, look.foreground, direction);
+        x += size + iconGap;
+    }
+    TextBlock label(text, appTextStyle(fontSizeFor(options), {.color = look.foreground, .fontWeight = QFont::DemiBold}),
+                    {.wrap = false, .direction = direction});
+    const qreal room = rect.width() - x - padding.right();
+    label.layout(room);
+    label.draw(painter, QPointF(placed(x, room), rect.top() + (rect.height() - label.size().height()) / 2));
+    painter.restore();
 }

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+
 // The four colourings of a PillBadge, in this order.
 enum class PillTone
 {
@@ -50,6 +52,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // The size of a badge, and the badge drawn in rect (as a list row draws it).
+    static QSizeF sizeFor(const QString& text, const PillBadgeOptions& options);
+    static void paint(QPainter& painter, const QRectF& rect, const QString& text, PillTone tone,
+                      const PillBadgeOptions& options, Qt::LayoutDirection direction);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -385,10 +385,10 @@ void PagedListView::rebuildFooter(PagedListFooter footer)
         old->hide();
         old->deleteLater();
     }
-    m_loadingFooter->setVisible(footer == PagedListFooter::Loading);
     auto* layout = static_cast<QVBoxLayout*>(m_footer->layout());
-    QWidget* content = nullptr;
-    switch (footer) {
+    QWidget* content = m_options.footerFor ? m_options.footerFor(footer, m_footer) : nullptr;
+    m_loadingFooter->setVisible(footer == PagedListFooter::Loading && !content);
+    switch (content ? PagedListFooter::None : footer) {
     case PagedListFooter::None:
     case PagedListFooter::Loading:
         break;

@@ -9,6 +9,8 @@
 #include <QMarginsF>
 #include <QPointer>
 
+#include <functional>
+
 #include <vector>
 
 class AppRefreshIndicator;
@@ -26,6 +28,9 @@ struct PagedListViewOptions
     QMarginsF padding = QMarginsF(16_w, 4_h, 16_w, 24_h);
     // The next page loads when less than this many logical pixels remain below.
     int nearEndDistance = 400;
+    // A footer of the screen's own for a state (made anew at each change of state,
+    // parented to parent); none keeps the kit's footer for that state.
+    std::function<QWidget*(PagedListFooter state, QWidget* parent)> footerFor = {};
 };
 
 // A list that pages as the user scrolls: an item view over the rows of a

@@ -268,26 +268,41 @@ void StaffAvatar::paintEvent(QPaintEvent*)
 {
     runGuarded("StaffAvatar::paintEvent", [&] {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(0, 0, width(), height());
-        const QString initials = m_initials;
-        const PictureLook look{
-            .source = m_photo ? pictureSourceOf(*m_photo) : PictureSource{},
-            .fit = PictureFit::Cover,
-            .radius = box.width() / 2,
-            .standIn = [initials](QPainter& p, const QRectF& r) {
-                QPainterPath circle;
-                circle.addEllipse(r);
-                p.fillPath(circle, paleTeal);
-                QFont font = appTextStyle(0.4 * r.width(), {.fontWeight = QFont::Bold}).font;
-                p.setFont(font);
-                p.setPen(AppColors::primary);
-                p.drawText(r, Qt::AlignCenter, initials);
-            },
-            .backdrop = paleTeal,
-        };
-        paintPicture(painter, box, look, *m_loader, this);
+        paint(painter, QRectF(0, 0, width(), height()), m_initials, m_photo, *m_loader, this);
     });
+}
+
+void StaffAvatar::paint(QPainter& painter, const QRectF& box, const QString& initials,
+                        const std::optional<QString>& photo, ImageLoader& loader, QWidget* requester)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const PictureLook look{
+        .source = photo ? pictureSourceOf(*photo) : PictureSource{},
+        .fit = PictureFit::Cover,
+        .radius = box.width() / 2,
+        .standIn = [initials](QPainter& p, const QRectF& r) {
+            QPainterPath circle;
+            circle.addEllipse(r);
+            p.fillPath(circle, paleTeal);
+            QFont font = appTextStyle(0.4 * r.width(), {.fontWeight = QFont::Bold}).font;
+            p.setFont(font);
+            p.setPen(AppColors::primary);
+            p.drawText(r, Qt::AlignCenter, initials);
+        },
+        .backdrop = paleTeal,
+    };
+    paintPicture(painter, box, look, loader, requester);
+    painter.restore();
+}
+
+void StaffAvatar::paint(QPainter& painter, const QRectF& box, const std::optional<StaffPerson>& person,
+                        ImageLoader& loader, QWidget* requester)
+{
+    std::optional<QString> photo;
+    if (person && person->profileImageUrl && !person->profileImageUrl->trimmed().isEmpty())
+        photo = person->profileImageUrl;
+    paint(painter, box, person ? person->initials() : QStringLiteral("?"), photo, loader, requester);
 }
 
 // --- StaffBarcodeTag
@@ -331,10 +346,8 @@ QList<qreal> StaffBarcodeTag::characterPositions(const QString& text, const QFon
 
 QSize StaffBarcodeTag::sizeHint() const
 {
-    const TextStyle style = tagStyle();
-    const qreal text = characterPositions(m_barcode, style.font, tagLetterSpacing).constLast();
-    const qreal height = QFontMetricsF(style.font).height() + 6;
-    return {qCeil(tagPadding * 2 + tagIconSize + 4 + text), qCeil(height)};
+    const QSizeF size = sizeFor(m_barcode);
+    return {qCeil(size.width()), qCeil(size.height())};
 }
 
 QSize StaffBarcodeTag::minimumSizeHint() const
@@ -346,37 +359,51 @@ void StaffBarcodeTag::paintEvent(QPaintEvent*)
 {
     runGuarded("StaffBarcodeTag::paintEvent", [&] {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        QPainterPath shape;
-        shape.addRoundedRect(box, 6, 6);
-        painter.fillPath(shape, tagBeige);
-        // The code reads left to right in both languages; only its place mirrors.
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF icon(rtl ? box.right() - tagPadding - tagIconSize : tagPadding,
-                          (box.height() - tagIconSize) / 2, tagIconSize, tagIconSize);
-        paintIcon(painter, icon, AppIcon::ViewWeek, tagIconSize, staffGrey);
-        const TextStyle style = tagStyle();
-        const QFontMetricsF metrics(style.font);
-        const QList<qreal> at = characterPositions(m_barcode, style.font, tagLetterSpacing);
-        const qreal room = box.width() - tagPadding * 2 - tagIconSize - 4;
-        const qreal start = rtl ? tagPadding : icon.right() + 4;
-        const qreal ellipsis = metrics.horizontalAdvance(QChar(0x2026));
-        const bool cut = at.constLast() > room + 0.5;
-        painter.setFont(style.font);
-        painter.setPen(style.color);
-        const qreal baseline = (box.height() - metrics.height()) / 2 + metrics.ascent();
-        for (qsizetype i = 0; i + 1 < at.size(); ++i) {
-            if (cut && at[i + 1] > room - ellipsis) {
-                painter.drawText(QPointF(start + at[i], baseline), QString(QChar(0x2026)));
-                break;
-            }
-            const QChar c = m_barcode.at(i);
-            const qreal slot = at[i + 1] - at[i] - tagLetterSpacing;
-            const qreal x = start + at[i] + (slot - metrics.horizontalAdvance(c)) / 2;
-            painter.drawText(QPointF(x, baseline), QString(c));
-        }
+        paint(painter, QRectF(rect()), m_barcode, layoutDirection());
     });
+}
+
+QSizeF StaffBarcodeTag::sizeFor(const QString& barcode)
+{
+    const TextStyle style = tagStyle();
+    const qreal text = characterPositions(barcode, style.font, tagLetterSpacing).constLast();
+    return {tagPadding * 2 + tagIconSize + 4 + text, QFontMetricsF(style.font).height() + 6};
+}
+
+void StaffBarcodeTag::paint(QPainter& painter, const QRectF& box, const QString& barcode,
+                            Qt::LayoutDirection direction)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 6, 6);
+    painter.fillPath(shape, tagBeige);
+    // The code reads left to right in both languages; only its place mirrors.
+    const bool rtl = direction == Qt::RightToLeft;
+    const QRectF icon(rtl ? box.right() - tagPadding - tagIconSize : box.left() + tagPadding,
+                      box.top() + (box.height() - tagIconSize) / 2, tagIconSize, tagIconSize);
+    paintIcon(painter, icon, AppIcon::ViewWeek, tagIconSize, staffGrey);
+    const TextStyle style = tagStyle();
+    const QFontMetricsF metrics(style.font);
+    const QList<qreal> at = characterPositions(barcode, style.font, tagLetterSpacing);
+    const qreal room = box.width() - tagPadding * 2 - tagIconSize - 4;
+    const qreal start = rtl ? box.left() + tagPadding : icon.right() + 4;
+    const qreal ellipsis = metrics.horizontalAdvance(QChar(0x2026));
+    const bool cut = at.constLast() > room + 0.5;
+    painter.setFont(style.font);
+    painter.setPen(style.color);
+    const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+    for (qsizetype i = 0; i + 1 < at.size(); ++i) {
+        if (cut && at[i + 1] > room - ellipsis) {
+            painter.drawText(QPointF(start + at[i], baseline), QString(QChar(0x2026)));
+            break;
+        }
+        const QChar c = barcode.at(i);
+        const qreal slot = at[i + 1] - at[i] - tagLetterSpacing;
+        const qreal x = start + at[i] + (slot - metrics.horizontalAdvance(c)) / 2;
+        painter.drawText(QPointF(x, baseline), QString(c));
+    }
+    painter.restore();
 }
 
 // --- StaffCopyTile

@@ -25,6 +25,7 @@ class AppChoiceChip;
 class AppLabel;
 class ImageLoader;
 class QHBoxLayout;
+class QPainter;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -152,6 +153,13 @@ public:
     QString initials() const { return m_initials; }
     QSize sizeHint() const override;
 
+    // Draws an avatar in box (a list row draws it so); requester repaints when the
+    // photo arrives.
+    static void paint(QPainter& painter, const QRectF& box, const std::optional<StaffPerson>& person,
+                      ImageLoader& loader, QWidget* requester);
+    static void paint(QPainter& painter, const QRectF& box, const QString& initials,
+                      const std::optional<QString>& photo, ImageLoader& loader, QWidget* requester);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -178,6 +186,9 @@ public:
     // Where each character of text starts, with digits in equal cells; the last
     // entry is the end of the text.
     static QList<qreal> characterPositions(const QString& text, const QFont& font, qreal letterSpacing);
+    // The size of the tag of a barcode, and the tag drawn in box (as a list row draws it).
+    static QSizeF sizeFor(const QString& barcode);
+    static void paint(QPainter& painter, const QRectF& box, const QString& barcode, Qt::LayoutDirection direction);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace {
 
 bool isEditingShortcut(const QKeyEvent& event)
@@ -193,7 +195,9 @@ StaffScanHero::StaffScanHero(const QString& title, const QString& subtitle, std:
     setObjectName(QStringLiteral("staffScanHero"));
     setLabelText(title);
     setAccessibleDescription(subtitle);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     // Forwards and back, sweepMs each way, without end.
     m_line->setDuration(2 * sweepMs);
     m_line->setKeyValueAt(0, 0.0);
@@ -215,7 +219,19 @@ qreal StaffScanHero::linePosition() const
 
 QSize StaffScanHero::sizeHint() const
 {
-    return {480, int(heroTile + 2 * 18)};
+    return {480, heightForWidth(480)};
+}
+
+// As tall as the tile, or as the title and two lines of subtitle need (Urdu lines
+// are taller), with 18 above and below.
+int StaffScanHero::heightForWidth(int width) const
+{
+    const qreal textWidth = qMax<qreal>(1, width - 2 * 18 - heroTile - 14 - 40 - 12);
+    TextBlock title(text(), appTextStyle(17_sp, {.fontWeight = QFont::Bold}), {.wrap = false, .maxLines = 1});
+    TextBlock subtitle(m_subtitle, appTextStyle(13_sp), {.wrap = true, .maxLines = 2});
+    title.layout(textWidth);
+    subtitle.layout(textWidth);
+    return int(std::ceil(qMax(heroTile, title.size().height() + 4 + subtitle.size().height()) + 2 * 18));
 }
 
 void StaffScanHero::paintEvent(QPaintEvent*)

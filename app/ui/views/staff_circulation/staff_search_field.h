@@ -105,6 +105,8 @@ public:
     QString subtitle() const { return m_subtitle; }
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

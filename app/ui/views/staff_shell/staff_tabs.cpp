@@ -2,6 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "route/placeholder_page.h"
+#include "views/staff_circulation/staff_books_tab.h"
+#include "views/staff_circulation/staff_loans_tab.h"
 #include "views/staff_dashboard/staff_dashboard_screen.h"
 
 #include <QStackedLayout>
@@ -21,6 +23,10 @@ std::unique_ptr<QWidget> makeStaffTabContent(int index, ProviderContainer& conta
 {
     if (index == 0)
         return std::make_unique<StaffDashboardScreen>(container);
+    if (index == 1)
+        return std::make_unique<StaffBooksTab>(container);
+    if (index == 2)
+        return std::make_unique<StaffLoansTab>(container);
     // The other tabs' screens are not built yet: each stand-in names its screen.
     static const char* const screens[staffTabCount] = {"StaffDashboardScreen", "StaffBooksTab", "StaffLoansTab",
                                                        "StaffLibraryTab", "StaffMoreTab"};
