@@ -163,6 +163,13 @@ void AppChoiceChip::selectionChanged()
     m_transition.moveTo(targetColors());
 }
 
+void AppChoiceChip::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        updateGeometry();
+    SelectableButton::changeEvent(event);
+}
+
 // Fill, border, text and icon.
 QList<QColor> AppChoiceChip::targetColors() const
 {
@@ -173,7 +180,9 @@ QList<QColor> AppChoiceChip::targetColors() const
 
 QSize AppChoiceChip::sizeHint() const
 {
-    TextBlock label(text(), chipTextStyle(AppColors::bodyText), {.wrap = false});
+    // Measured in the direction it is drawn in: a right-to-left run can be wider by a
+    // fraction of a pixel, which would elide the label.
+    TextBlock label(text(), chipTextStyle(AppColors::bodyText), {.wrap = false, .direction = layoutDirection()});
     label.layout(-1);
     const qreal icon = m_options.trailingIcon ? chipIconGap + chipIconSize : 0;
     const qreal content = qMax(label.size().height(), m_options.trailingIcon ? chipIconSize : 0.0);

@@ -82,6 +82,7 @@ public:
 
 protected:
     void selectionChanged() override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -264,6 +264,21 @@ private Q_SLOTS:
         QCOMPARE(chosen, (QStringList{QStringLiteral("overdue"), QStringLiteral("active")}));
     }
 
+    void urduChipsShareOneHeight()
+    {
+        // "گم شدہ" sets taller than the other labels.
+        const QStringList labels{QStringLiteral("سب"), QStringLiteral("جاری شدہ · 16"), QStringLiteral("گم شدہ")};
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        auto* row = new StaffFilterChipRow(labels, 0, [](int) {}, &window);
+        window.resize(800, row->height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(row->chips()[2]->sizeHint().height() > row->chips()[0]->sizeHint().height());
+        for (const AppChoiceChip* chip : row->chips())
+            QCOMPARE(chip->height(), row->chips()[2]->sizeHint().height());
+    }
+
     void loadMoreFooter_data()
     {
         QTest::addColumn<qint64>("page");

@@ -571,6 +571,12 @@ StaffFilterChipRow::StaffFilterChipRow(const QStringList& labels, std::optional<
         m_chips << chip;
     }
     row->addStretch();
+    // A tall Urdu letter makes its chip taller; the row keeps one height for all.
+    int chipHeight = 0;
+    for (const AppChoiceChip* chip : std::as_const(m_chips))
+        chipHeight = qMax(chipHeight, chip->sizeHint().height());
+    for (AppChoiceChip* chip : std::as_const(m_chips))
+        chip->setFixedHeight(chipHeight);
     m_scroll->setWidget(strip);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
