@@ -3,12 +3,9 @@
 #include "models/auth_args.h"
 #include "models/content_page_type.h"
 #include "providers/shell_state.h"
-#include "route/root_coordinator.h"
-#include "route/route_generator.h"
-#include "route/route_table.h"
 #include "support/app_window_fixture.h"
+#include "support/row_routed_window.h"
 #include "support/navigator_test_helpers.h"
-#include "support/service_fixture.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/overlay_host.h"
@@ -25,7 +22,6 @@
 
 #include <QLineEdit>
 #include <QListView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -64,9 +60,7 @@ class TestRegisterScreen : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ServiceFixture> service;
-    std::unique_ptr<RouteGenerator> generator;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<RowRoutedWindow> service;
     Navigator* navigator = nullptr;
 
     RegisterScreen* screen() const
@@ -85,7 +79,7 @@ private:
         auto* label = screen()->findChild<AppLabel*>(QStringLiteral("dialCode"));
         return label->isVisibleTo(screen()) ? label->text() : QString();
     }
-    OverlayHost* overlays() const { return OverlayHost::find(window.get()); }
+    OverlayHost* overlays() const { return OverlayHost::find(&service->window); }
     OptionPickerSheet* picker() const
     {
         OverlayHost* host = overlays();
@@ -93,7 +87,7 @@ private:
     }
     QString toastText() const
     {
-        const OverlayHost* host = OverlayHost::find(window.get());
+        const OverlayHost* host = OverlayHost::find(&service->window);
         auto* toast = host ? qobject_cast<ToastMessage*>(host->currentToast()) : nullptr;
         return toast ? toast->text() : QString();
     }
@@ -149,41 +143,16 @@ private Q_SLOTS:
     void init()
     {
         useKitTheme();
-        service = std::make_unique<ServiceFixture>();
-        generator = std::make_unique<RouteGenerator>(service->container);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        const Navigator::PageFactory tableFactory = generator->pageFactory();
-        navigator = new Navigator(
-            [this, tableFactory](const RouteSettings& route) -> NavigatorPage {
-                if (route.name != registerRoute)
-                    return tableFactory(route);
-                const auto& rows = routeTable();
-                const auto row =
-                    std::find_if(rows.begin(), rows.end(), [](const RouteRow& r) { return r.name == registerRoute; });
-                return NavigatorPage{route, row->build(service->container, row->screenArgument(route.arguments).value())};
-            },
-            window.get());
-        layout->addWidget(navigator);
-        Navigator::setRoot(navigator);
-        new RootCoordinator(service->container, window.get(), navigator);
-        window->resize(520, 1100);
-        QVERIFY(showActive(*window));
+        service = std::make_unique<RowRoutedWindow>(registerRoute);
+        navigator = service->navigator;
+        service->window.resize(520, 1100);
     }
 
-    void cleanup()
-    {
-        if (Navigator::root() == navigator)
-            Navigator::setRoot(nullptr);
-        window.reset();
-        generator.reset();
-        service.reset();
-    }
+    void cleanup() { service.reset(); }
 
     void theRouteNameShowsTheStaffOnlyNotice()
     {
-        Navigator table(generator->pageFactory());
+        Navigator table(service->generator.pageFactory());
         table.pushNamed(registerRoute);
         QVERIFY(table.currentPage()->findChild<DesktopStaffOnlyScreen*>()
                 || qobject_cast<DesktopStaffOnlyScreen*>(table.currentPage()));

@@ -38,6 +38,21 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+namespace {
+
+// A line in one colour; the caller gives it its size.
+QWidget* ruleLine(const QColor& color, QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, color);
+    line->setPalette(palette);
+    return line;
+}
+
+}  // namespace
+
 // The start of the mobile field: the chosen country's calling code after a thin
 // divider line, or a phone icon while no numbering rules are known.
 class PhonePrefix : public QWidget
@@ -47,16 +62,12 @@ public:
         : QWidget(parent),
           m_icon(new IconView(AppIcon::Phone, 20_r, AppColors::muted, this)),
           m_code(new AppLabel(QString(), appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this)),
-          m_divider(new QWidget(this))
+          m_divider(ruleLine(AppColors::outline, this))
     {
         m_code->setObjectName(QStringLiteral("dialCode"));
         // A calling code reads left to right, so a right-to-left page does not show "92+".
         m_code->setLayoutDirection(Qt::LeftToRight);
         m_divider->setFixedSize(1, int(22_h));
-        m_divider->setAutoFillBackground(true);
-        QPalette palette = m_divider->palette();
-        palette.setColor(QPalette::Window, AppColors::outline);
-        m_divider->setPalette(palette);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(int(10_w));
@@ -361,17 +372,9 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
                         .autofillHints = {QStringLiteral("telephoneNumberNational")},
                         .required = true});
 
-    m_password = new PasswordField({.label = tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")),
-                                    .hint = tr2(QStringLiteral("Create a password"), QStringLiteral("پاس ورڈ بنائیں")),
-                                    .helper = tr2(QStringLiteral("Use at least 8 characters."),
-                                                  QStringLiteral("کم از کم 8 حروف استعمال کریں۔")),
-                                    .validator = [](const QString& text) {
-                                        return AuthFlow::validateNewPassword(loc(), text);
-                                    },
-                                    .textInputAction = TextInputAction::Next,
-                                    .required = true,
-                                    .isNewPassword = true},
-                                   form);
+    PasswordFieldOptions passwordOptions = newPasswordOptions(tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")));
+    passwordOptions.required = true;
+    m_password = new PasswordField(passwordOptions, form);
     m_password->setObjectName(QStringLiteral("passwordField"));
     column->addWidget(m_password);
     m_confirm = new PasswordField({.label = tr2(QStringLiteral("Confirm password"), QStringLiteral("پاس ورڈ کی تصدیق کریں")),
@@ -386,12 +389,8 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
     m_confirm->setObjectName(QStringLiteral("confirmPasswordField"));
     column->addWidget(m_confirm);
 
-    auto* divider = new QWidget(form);
+    QWidget* divider = ruleLine(AppColors::divider, form);
     divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, AppColors::divider);
-    divider->setPalette(palette);
     column->addWidget(divider);
 
     m_agreement = new AgreementRow(form);
@@ -493,12 +492,8 @@ int RegisterScreen::heightForWidth(int width) const
 void RegisterScreen::keyPressEvent(QKeyEvent* event)
 {
     runGuarded("RegisterScreen::keyPressEvent", [&] {
-        if (event->key() == Qt::Key_Escape && m_header->backButton()->isVisible()) {
-            m_header->backButton()->click();
-            event->accept();
-            return;
-        }
-        QWidget::keyPressEvent(event);
+        if (!escapeGoesBack(event, m_header))
+            QWidget::keyPressEvent(event);
     });
 }
 
