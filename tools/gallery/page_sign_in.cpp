@@ -5,22 +5,28 @@
 #include "models/auth_args.h"
 #include "network/data_exception.h"
 #include "repository/auth_repository.h"
+#include "repository/register_repository.h"
 #include "repository/reset_password_repository.h"
 #include "route/desktop_auth_frame.h"
 #include "toolkit/provider.h"
 #include "views/account/email_verification_screen.h"
 #include "views/account/forgot_password_screen.h"
 #include "views/account/onboarding_screen.h"
+#include "views/account/register_screen.h"
 #include "views/account/reset_password_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/option_picker.h"
 #include "widgets/otp_code_field.h"
 #include "widgets/text_fields.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 
 #include <functional>
 #include <memory>
@@ -55,6 +61,25 @@ public:
     {
         throw DataException(422, QStringLiteral("This code has expired. Ask for a new one."));
         co_return ResetPasswordResponse{};
+    }
+};
+
+// Sign-up with Pakistan as the one country it serves; the service is down.
+class RefusedSignUp : public RegisterRepository
+{
+public:
+    RefusedSignUp() : RegisterRepository(nullptr, nullptr, nullptr) {}
+
+    QCoro::Task<RegistrationOptions> apiRegistrationOptions() override
+    {
+        co_return RegistrationOptions::fromJson(Json::parse(R"({"countries": [{"id": 1, "name": "Pakistan",
+            "city_options": [{"id": 10, "name": "Lahore"}, {"id": 11, "name": "Karachi"}]}]})"));
+    }
+
+    QCoro::Task<RegisterResponse> apiRegister(RegisterRequest) override
+    {
+        throw DataException(500, QStringLiteral("The service is not available right now. Try again in a few minutes."));
+        co_return RegisterResponse{};
     }
 };
 
@@ -242,11 +267,57 @@ QWidget* onboardingPage()
     return canvas;
 }
 
+ScreenSample* registerSample()
+{
+    return new ScreenSample([](ProviderContainer& container) { return new RegisterScreen(container, AuthArgs{}); },
+                            QSize(windowSize.width(), 1060), [](ProviderContainer& container) {
+                                container.overrideWith(registerRepository, [](Ref&) {
+                                    return std::shared_ptr<RegisterRepository>(std::make_shared<RefusedSignUp>());
+                                });
+                            });
+}
+
+QWidget* registerPage()
+{
+    auto* canvas = new GalleryCanvas(3 * windowSize.width() + 2 * 16 + 48);
+    canvas->section(QStringLiteral("RegisterScreen"));
+    auto* fresh = registerSample();
+    auto* unchecked = registerSample();
+    auto* refused = registerSample();
+    canvas->addRow(QStringLiteral("the one country chosen; submitted empty; refused by the service, the form kept"),
+                   {fresh, unchecked, refused});
+    canvas->afterShow([unchecked, refused] {
+        settle(300);
+        typeInto(unchecked->screen(), QStringLiteral("phoneField"), QStringLiteral("042 35761234"));
+        press(unchecked->screen(), QStringLiteral("createAccountButton"));
+        QWidget* screen = refused->screen();
+        typeInto(screen, QStringLiteral("nameField"), QStringLiteral("Amina Khan"));
+        typeInto(screen, QStringLiteral("emailField"), QStringLiteral("amina@example.org"));
+        // The city through its picker, as a user picks it.
+        Q_EMIT screen->findChild<AppTextField*>(QStringLiteral("cityField"))->tapped();
+        settle(400);
+        if (auto* sheet = screen->window()->findChild<OptionPickerSheet*>()) {
+            sheet->list()->setCurrentIndex(sheet->list()->model()->index(0, 0));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(sheet->list(), &enter);
+            settle(400);
+        }
+        typeInto(screen, QStringLiteral("phoneField"), QStringLiteral("0300 1234567"));
+        typeInto(screen, QStringLiteral("passwordField"), QStringLiteral("secret-123"));
+        typeInto(screen, QStringLiteral("confirmPasswordField"), QStringLiteral("secret-123"));
+        screen->findChild<AppCheckbox*>(QStringLiteral("agreementCheckbox"))->click();
+        press(screen, QStringLiteral("createAccountButton"));
+        waitForAnimations();
+    });
+    return canvas;
+}
+
 const GalleryRegistration login{QStringLiteral("login"), loginPage};
 const GalleryRegistration framedLogin{QStringLiteral("login_framed"), framedLoginPage(QSize(1366, 768))};
 const GalleryRegistration framedLoginSmall{QStringLiteral("login_framed_720"), framedLoginPage(QSize(1280, 720))};
 const GalleryRegistration accounts{QStringLiteral("account_pages"), accountPages};
 const GalleryRegistration onboarding{QStringLiteral("onboarding"), onboardingPage};
+const GalleryRegistration registration{QStringLiteral("register"), registerPage};
 const GalleryRegistration changePassword{QStringLiteral("change_password"), changePasswordPage};
 
 }  // namespace

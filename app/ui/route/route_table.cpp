@@ -14,6 +14,7 @@
 #include "views/account/email_verification_screen.h"
 #include "views/account/forgot_password_screen.h"
 #include "views/account/onboarding_screen.h"
+#include "views/account/register_screen.h"
 #include "views/account/reset_password_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
@@ -132,7 +133,7 @@ QList<RouteRow> makeTable()
         splash,
         screen<OnboardingScreen>(N::onboarding),
         screen<LoginScreen, AuthArgs>(N::login, R::Defaulted),
-        placeholder<AuthArgs>(N::registration, "RegisterScreen", R::Defaulted),
+        screen<RegisterScreen, AuthArgs>(N::registration, R::Defaulted),
         screen<EmailVerificationScreen, AuthArgs>(N::verifyEmail, R::Defaulted),
         screen<ForgotPasswordScreen, AuthArgs>(N::forgotPassword, R::Defaulted),
         screen<ResetPasswordScreen, AuthArgs>(N::resetPassword, R::Defaulted),

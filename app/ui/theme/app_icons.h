@@ -73,6 +73,7 @@ enum class AppIcon : char32_t
     Payments = 0xef63,
     Person = 0xe7fd,
     PersonOutline = 0xe7ff,
+    Phone = 0xe0cd,
     PhotoCamera = 0xe412,
     PhotoLibrary = 0xe413,
     Place = 0xe55f,

@@ -60,6 +60,16 @@ QWidget* busyCard(QWidget* parent)
     return card;
 }
 
+// The widget that takes the keys: the application's focus widget, or, while the
+// window is not the active one (no window manager gave it the focus), the one its
+// window would give them to.
+QWidget* keyboardHolder(const QWidget* inside)
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        return focused;
+    return inside->window()->focusWidget();
+}
+
 }  // namespace
 
 LoadingWidget::LoadingWidget(QWidget* parent)
@@ -110,7 +120,7 @@ void LoadingWidget::cover()
     // screen is the window itself their layer is one of its children.
     OverlayHost* host = OverlayHost::find(screen);
     const bool hostIsSibling = host && host->parentWidget() == screen;
-    const QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = keyboardHolder(screen);
     const bool focusInScreen = !focused || (screen->isAncestorOf(focused) && !(host && host->isAncestorOf(focused)));
     // Out of reach of the keyboard as well as of the mouse while the request runs.
     for (QObject* child : screen->children()) {
@@ -126,6 +136,7 @@ void LoadingWidget::cover()
         host->raise();
     show();
     // The keyboard stays where it is when it is outside the screen (in a dialog).
+    m_focusBefore = focusInScreen ? focused : nullptr;
     if (focusInScreen)
         setFocus(Qt::OtherFocusReason);
     setFade(0);
@@ -135,13 +146,25 @@ void LoadingWidget::cover()
 void LoadingWidget::uncover()
 {
     m_fade->stop();
-    hide();
-    m_backdrop = QPixmap();
+    const bool hadFocus = keyboardHolder(this) == this;
     for (const QPointer<QWidget>& sibling : m_blocked) {
         if (sibling)
             sibling->setEnabled(true);
     }
     m_blocked.clear();
+    // The keyboard goes back where it was, else to the screen: left on the hidden
+    // overlay it would reach nothing until a click.
+    if (hadFocus) {
+        QWidget* screen = parentWidget();
+        QWidget* back = m_focusBefore;
+        if (back && back != this && back->isEnabled() && back->isVisible() && screen->isAncestorOf(back))
+            back->setFocus(Qt::OtherFocusReason);
+        else
+            screen->setFocus(Qt::OtherFocusReason);
+    }
+    m_focusBefore = nullptr;
+    hide();
+    m_backdrop = QPixmap();
 }
 
 void LoadingWidget::setFade(qreal opacity)

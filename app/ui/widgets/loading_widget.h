@@ -48,6 +48,8 @@ private:
     QVariantAnimation* m_fade;
     // The parent's other children this overlay disabled, to enable again.
     std::vector<QPointer<QWidget>> m_blocked;
+    // What had the keyboard when the overlay took it.
+    QPointer<QWidget> m_focusBefore;
 };
 
 template <class P>

@@ -1,10 +1,8 @@
 #include <QtTest>
 
 #include "models/auth_args.h"
-#include "route/route_generator.h"
-#include "route/route_table.h"
 #include "support/navigator_test_helpers.h"
-#include "support/service_fixture.h"
+#include "support/row_routed_window.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "views/account/onboarding_screen.h"
@@ -35,9 +33,7 @@ class TestOnboardingScreen : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ServiceFixture> service;
-    std::unique_ptr<RouteGenerator> generator;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<RowRoutedWindow> service;
     Navigator* navigator = nullptr;
 
     OnboardingScreen* screen() const { return findByName<OnboardingScreen>(navigator->currentPage(), QStringLiteral("onboardingScreen")); }
@@ -46,7 +42,7 @@ private:
 
     void open(int width = 480)
     {
-        window->resize(width, 800);
+        service->window.resize(width, 800);
         navigator->pushNamed(onboarding);
         QVERIFY(screen());
         settle();
@@ -56,35 +52,15 @@ private Q_SLOTS:
     void init()
     {
         useKitTheme();
-        service = std::make_unique<ServiceFixture>();
-        generator = std::make_unique<RouteGenerator>(service->container);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        const Navigator::PageFactory tableFactory = generator->pageFactory();
-        navigator = new Navigator(
-            [this, tableFactory](const RouteSettings& route) -> NavigatorPage {
-                if (route.name != onboarding)
-                    return tableFactory(route);
-                const auto& rows = routeTable();
-                const auto row = std::find_if(rows.begin(), rows.end(), [](const RouteRow& r) { return r.name == onboarding; });
-                return NavigatorPage{route, row->build(service->container, route.arguments)};
-            },
-            window.get());
-        layout->addWidget(navigator);
-        QVERIFY(showActive(*window));
+        service = std::make_unique<RowRoutedWindow>(onboarding);
+        navigator = service->navigator;
     }
 
-    void cleanup()
-    {
-        window.reset();
-        generator.reset();
-        service.reset();
-    }
+    void cleanup() { service.reset(); }
 
     void theRouteNameShowsTheStaffOnlyNotice()
     {
-        Navigator table(generator->pageFactory());
+        Navigator table(service->generator.pageFactory());
         table.pushNamed(onboarding);
         QVERIFY(table.currentPage()->findChild<DesktopStaffOnlyScreen*>() ||
                 qobject_cast<DesktopStaffOnlyScreen*>(table.currentPage()));

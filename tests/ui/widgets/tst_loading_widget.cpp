@@ -125,6 +125,40 @@ private Q_SLOTS:
         QCOMPARE(screen.clicks, covers ? 1 : 2);
     }
 
+    void givesTheKeyboardBackWhenItGoes_data()
+    {
+        QTest::addColumn<bool>("fieldHadFocus");
+        QTest::newRow("to the field that had it") << true;
+        QTest::newRow("to the screen's own choice") << false;
+    }
+
+    void givesTheKeyboardBackWhenItGoes()
+    {
+        QFETCH(bool, fieldHadFocus);
+        Screen screen;
+        screen.window.setFocusProxy(screen.field);
+        QVERIFY(showActive(screen.window));
+        if (fieldHadFocus)
+            screen.field->setFocus();
+        else
+            screen.button->setFocus();
+        // A page opened while its first request runs: the overlay takes the keyboard.
+        auto& notifier = screen.container.notifier(apiEmailVerificationNotifierProvider);
+        auto model = notifier.state();
+        model.state = States::Loading;
+        notifier.setState(model);
+        QVERIFY(screen.overlay->hasFocus());
+        if (!fieldHadFocus)
+            screen.button->hide();
+
+        model.state = States::Data;
+        notifier.setState(model);
+
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(screen.field));
+        QTest::keyClicks(screen.field, QStringLiteral("12"));
+        QCOMPARE(screen.field->text(), QStringLiteral("12"));
+    }
+
     void staysUntilTheLastRequestEnds()
     {
         Screen screen;

@@ -1,6 +1,7 @@
 #include "views/account/account_page.h"
 
 #include "l10n/app_localizations.h"
+#include "route/auth_flow.h"
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
@@ -78,16 +79,31 @@ int AccountPage::heightForWidth(int width) const
 void AccountPage::keyPressEvent(QKeyEvent* event)
 {
     runGuarded("AccountPage::keyPressEvent", [&] {
-        if (event->key() == Qt::Key_Escape && m_header->backButton()->isVisible()) {
-            m_header->backButton()->click();
-            event->accept();
-            return;
-        }
-        QWidget::keyPressEvent(event);
+        if (!escapeGoesBack(event, m_header))
+            QWidget::keyPressEvent(event);
     });
 }
 
 QString codeSentMessage(const QString& address)
 {
     return tr2(QStringLiteral("We sent a code to %1.").arg(address), QStringLiteral("ہم نے %1 پر کوڈ بھیج دیا ہے۔").arg(address));
+}
+
+bool escapeGoesBack(QKeyEvent* event, AuthHeader* header)
+{
+    if (event->key() != Qt::Key_Escape || !header->backButton()->isVisible())
+        return false;
+    header->backButton()->click();
+    event->accept();
+    return true;
+}
+
+PasswordFieldOptions newPasswordOptions(const QString& label)
+{
+    return {.label = label,
+            .hint = tr2(QStringLiteral("Create a password"), QStringLiteral("پاس ورڈ بنائیں")),
+            .helper = tr2(QStringLiteral("Use at least 8 characters."), QStringLiteral("کم از کم 8 حروف استعمال کریں۔")),
+            .validator = [](const QString& text) { return AuthFlow::validateNewPassword(loc(), text); },
+            .textInputAction = TextInputAction::Next,
+            .isNewPassword = true};
 }

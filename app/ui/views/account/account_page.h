@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/app_icons.h"
+#include "widgets/text_fields.h"
 
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 class AuthHeader;
 class FormErrorBanner;
 class FormPage;
+class QKeyEvent;
 class QVBoxLayout;
 
 // The frame of the code, forgotten- and reset-password pages: the account header,
@@ -55,3 +57,9 @@ private:
 
 // The toast after a code went out: the same on the forgotten-password and code pages.
 QString codeSentMessage(const QString& address);
+
+// Escape presses the header's back button when it shows; true when it did.
+bool escapeGoesBack(QKeyEvent* event, AuthHeader* header);
+
+// A new password's field: its hint, the note on its length and its check.
+PasswordFieldOptions newPasswordOptions(const QString& label);

@@ -45,15 +45,7 @@ void ResetPasswordScreen::buildRows()
     QWidget* rows = column->parentWidget();
     addBanner();
 
-    m_password = new PasswordField({.label = tr2(QStringLiteral("New password"), QStringLiteral("نیا پاس ورڈ")),
-                                    .hint = tr2(QStringLiteral("Create a password"), QStringLiteral("پاس ورڈ بنائیں")),
-                                    .helper = tr2(QStringLiteral("Use at least 8 characters."),
-                                                  QStringLiteral("کم از کم 8 حروف استعمال کریں۔")),
-                                    .validator = [](const QString& text) {
-                                        return AuthFlow::validateNewPassword(loc(), text);
-                                    },
-                                    .textInputAction = TextInputAction::Next,
-                                    .isNewPassword = true},
+    m_password = new PasswordField(newPasswordOptions(tr2(QStringLiteral("New password"), QStringLiteral("نیا پاس ورڈ"))),
                                    rows);
     m_password->setObjectName(QStringLiteral("newPasswordField"));
     column->addWidget(m_password);
