@@ -143,9 +143,10 @@ void TintedIcon::paintEvent(QPaintEvent*)
 void paintDashboardCard(QPainter& painter, const QRectF& box)
 {
     paintBoxShadow(painter, box, cardRadius, cardShadow());
-    painter.setPen(QPen(DashboardColors::border, 1));
-    painter.setBrush(DashboardColors::card);
-    painter.drawPath(roundedBox(insideStroke(box, 1), cardRadius));
+    // The border as the card's outline showing round its face: two fills cost a
+    // fraction of stroking the outline, and the dashboard draws many cards.
+    painter.fillPath(roundedBox(box, cardRadius), DashboardColors::border);
+    painter.fillPath(roundedBox(box.marginsRemoved(QMarginsF(1, 1, 1, 1)), cardRadius - 1), DashboardColors::card);
 }
 
 DashboardCard::DashboardCard(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* content,
