@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "l10n/app_localizations.h"
 #include "providers/staff_state.h"
 #include "support/app_window_fixture.h"
 #include "support/session_fixture.h"
@@ -235,6 +236,23 @@ private Q_SLOTS:
         QVERIFY(sendEnds());
         QCOMPARE(historyLoads().size(), 2);
         QVERIFY(screen()->historyPages()->errorText());
+    }
+
+    // An English library name and an English "AM" keep their places in an Urdu line.
+    void theDetailLineIsolatesItsPartsInUrdu()
+    {
+        StaffSentNotification sent{.libraryName = QStringLiteral("East Wing"), .recipientsCount = 2};
+        QCOMPARE(sentNotificationDetail(sent), QStringLiteral("East Wing · 2 recipients"));
+        AppLocalizations::install(AppLocalizations::load(u"ur"));
+        const auto english = qScopeGuard([] { AppLocalizations::install(AppLocalizations::load(u"en")); });
+        const QString fsi(QChar(0x2068));
+        const QString pdi(QChar(0x2069));
+        QCOMPARE(sentNotificationDetail(sent),
+                 fsi + QStringLiteral("East Wing") + pdi + QStringLiteral(" · ") + fsi + QStringLiteral("2 وصول کنندگان") + pdi);
+        sent.sentAt = QDateTime(QDate(2026, 12, 18), QTime(7, 51));
+        const QString withTime = sentNotificationDetail(sent);
+        QCOMPARE(withTime.count(fsi), 3);
+        QVERIFY(withTime.endsWith(pdi));
     }
 
     void lengthLimitsCutOnWholeCharacters_data()

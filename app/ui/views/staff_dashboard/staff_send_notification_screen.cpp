@@ -122,6 +122,12 @@ QString sentNotificationDetail(const StaffSentNotification& notification)
                          tr2(QStringLiteral(" recipients"), QStringLiteral(" وصول کنندگان")));
     if (notification.sentAt)
         parts << serviceDate(notification.sentAt->toLocalTime(), QStringLiteral("d MMM yyyy · h:mm a"));
+    if (loc().isUrdu()) {
+        // Each part in its own isolate: in an Urdu line an English library name, the
+        // count and the time would otherwise run into one another ("AM" far from its hour).
+        for (QString& part : parts)
+            part = QChar(0x2068) + part + QChar(0x2069);
+    }
     return parts.join(QStringLiteral(" · "));
 }
 
