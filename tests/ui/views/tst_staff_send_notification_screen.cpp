@@ -6,6 +6,7 @@
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "views/staff_dashboard/staff_send_notification_screen.h"
+#include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/paged_list_view.h"
@@ -247,8 +248,10 @@ private Q_SLOTS:
         const auto english = qScopeGuard([] { AppLocalizations::install(AppLocalizations::load(u"en")); });
         const QString fsi(QChar(0x2068));
         const QString pdi(QChar(0x2069));
-        QCOMPARE(sentNotificationDetail(sent),
-                 fsi + QStringLiteral("East Wing") + pdi + QStringLiteral(" · ") + fsi + QStringLiteral("2 وصول کنندگان") + pdi);
+        QCOMPARE(sentNotificationDetail(sent), QChar(0x200F) + fsi + QStringLiteral("East Wing") + pdi + QStringLiteral(" · ") +
+                                                   fsi + QStringLiteral("2 وصول کنندگان") + pdi);
+        // Read right to left, the library first, though its name is English.
+        QCOMPARE(naturalDirection(sentNotificationDetail(sent)), Qt::RightToLeft);
         sent.sentAt = QDateTime(QDate(2026, 12, 18), QTime(7, 51));
         const QString withTime = sentNotificationDetail(sent);
         QCOMPARE(withTime.count(fsi), 3);

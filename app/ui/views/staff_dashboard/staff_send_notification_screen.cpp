@@ -125,8 +125,10 @@ QString sentNotificationDetail(const StaffSentNotification& notification)
     if (loc().isUrdu()) {
         // Each part in its own isolate: in an Urdu line an English library name, the
         // count and the time would otherwise run into one another ("AM" far from its hour).
+        // The mark ahead makes the line read right to left whatever its first part is.
         for (QString& part : parts)
             part = QChar(0x2068) + part + QChar(0x2069);
+        return QChar(0x200F) + parts.join(QStringLiteral(" · "));
     }
     return parts.join(QStringLiteral(" · "));
 }
