@@ -3,18 +3,47 @@
 #include "theme/app_fonts.h"
 #include "toolkit/uncaught_errors.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPointer>
 #include <QRawFont>
 #include <QStyle>
+#include <QThread>
 #include <QTextOption>
 #include <cmath>
 
 namespace {
 
 constexpr qreal unconstrained = 1e6;
+// Enough for the texts of a few screens at a few widths each.
+constexpr qsizetype cachedLayouts = 2000;
+
+// What a layout depends on (the colour of the text is the painter's, not the layout's).
+struct LayoutKey
+{
+    QString text;
+    QString trailingText;
+    QRgb trailingColor;
+    QFont font;
+    qreal fontSize;
+    qreal lineHeight;
+    qreal width;
+    bool wrap;
+    int maxLines;
+    int alignment;
+    Qt::LayoutDirection direction;
+
+    bool operator==(const LayoutKey&) const = default;
+};
+
+size_t qHash(const LayoutKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.trailingText, key.font, key.width, key.maxLines, int(key.direction));
+}
 
 // The box around the glyphs a line draws (their ink), in the layout's coordinates.
 QRectF inkOf(const QTextLine& line)
@@ -145,9 +174,41 @@ qreal TextBlock::placeLine(QTextLayout& layout, QTextLine& line, qreal width, qr
 
 void TextBlock::layout(qreal width)
 {
-    m_lines.clear();
-    m_elidedLine.reset();
-    m_body = makeLayout(m_text, true);
+    // Widgets lay out and paint on the GUI thread only; a block made elsewhere keeps
+    // its layout to itself.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+    {
+        m_laid = layOut(width);
+        return;
+    }
+    const LayoutKey key{m_text, m_options.trailingText, m_options.trailingColor.rgba(), m_style.font,
+                        m_style.fontSize, m_style.height.value_or(-1), width, m_options.wrap,
+                        m_options.maxLines, int(m_options.alignment.toInt()), m_options.direction};
+    static QCache<LayoutKey, std::shared_ptr<const Laid>> cache(cachedLayouts);
+    // Layouts hold the application's font engines: a new application (a test making
+    // one after another) must not draw with the last one's.
+    static QPointer<const QCoreApplication> owner;
+    if (owner != application)
+    {
+        cache.clear();
+        owner = application;
+    }
+    if (const std::shared_ptr<const Laid>* found = cache.object(key))
+    {
+        m_laid = *found;
+        return;
+    }
+    m_laid = layOut(width);
+    cache.insert(key, new std::shared_ptr<const Laid>(m_laid));
+}
+
+std::shared_ptr<const TextBlock::Laid> TextBlock::layOut(qreal width) const
+{
+    auto laid = std::make_shared<Laid>();
+    std::vector<Line>& lines = laid->lines;
+    laid->body = makeLayout(m_text, true);
+    QTextLayout& body = *laid->body;
 
     if (width < 0)
     {
@@ -173,11 +234,11 @@ void TextBlock::layout(qreal width)
     qreal top = 0;
     qreal widest = 0;
     int cutAt = -1;
-    m_body->beginLayout();
-    for (QTextLine line = m_body->createLine(); line.isValid(); line = m_body->createLine())
+    body.beginLayout();
+    for (QTextLine line = body.createLine(); line.isValid(); line = body.createLine())
     {
-        const qreal box = placeLine(*m_body, line, width, top);
-        const bool lastAllowed = m_options.maxLines > 0 && int(m_lines.size()) + 1 == m_options.maxLines;
+        const qreal box = placeLine(body, line, width, top);
+        const bool lastAllowed = m_options.maxLines > 0 && int(lines.size()) + 1 == m_options.maxLines;
         const bool textRemains = line.textStart() + line.textLength() < fullLength;
         const bool tooWide = line.naturalTextWidth() > width + 0.5;
         if (lastAllowed && (textRemains || tooWide))
@@ -185,42 +246,44 @@ void TextBlock::layout(qreal width)
             cutAt = line.textStart();
             break;
         }
-        m_lines.push_back({m_body.get(), line.lineNumber(), top, top + box});
+        lines.push_back({&body, line.lineNumber(), top, top + box});
         widest = qMax(widest, line.naturalTextWidth());
         top += box;
     }
-    m_body->endLayout();
+    body.endLayout();
 
     if (cutAt >= 0)
     {
         QString rest = (m_text + m_options.trailingText).mid(cutAt);
         rest.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
         const QString elided = QFontMetricsF(m_style.font).elidedText(rest, Qt::ElideRight, width);
-        m_elidedLine = makeLayout(elided, false);
-        m_elidedLine->beginLayout();
-        QTextLine line = m_elidedLine->createLine();
-        const qreal box = placeLine(*m_elidedLine, line, width, top);
+        laid->elidedLine = makeLayout(elided, false);
+        QTextLayout& elidedLine = *laid->elidedLine;
+        elidedLine.beginLayout();
+        QTextLine line = elidedLine.createLine();
+        const qreal box = placeLine(elidedLine, line, width, top);
         widest = qMax(widest, line.naturalTextWidth());
-        m_elidedLine->endLayout();
-        m_lines.push_back({m_elidedLine.get(), 0, top, top + box});
+        elidedLine.endLayout();
+        lines.push_back({&elidedLine, 0, top, top + box});
         top += box;
     }
-    m_size = QSizeF(widest, top);
-    m_firstLineCentre = top / 2;
-    if (m_lines.empty())
-        return;
+    laid->size = QSizeF(widest, top);
+    laid->firstLineCentre = top / 2;
+    if (lines.empty())
+        return laid;
 
     // The block ends where its first and last lines need it to.
-    const auto [firstTop, firstBottom] = endLineExtent(m_lines.front());
+    const auto [firstTop, firstBottom] = endLineExtent(lines.front());
     const qreal blockTop = firstTop;
-    const qreal blockBottom = endLineExtent(m_lines.back()).second;
-    for (const Line& line : m_lines)
+    const qreal blockBottom = endLineExtent(lines.back()).second;
+    for (const Line& line : lines)
     {
         QTextLine textLine = line.layout->lineAt(line.index);
         textLine.setPosition(textLine.position() - QPointF(0, blockTop));
     }
-    m_size.setHeight(blockBottom - blockTop);
-    m_firstLineCentre = (firstTop + firstBottom) / 2 - blockTop;
+    laid->size.setHeight(blockBottom - blockTop);
+    laid->firstLineCentre = (firstTop + firstBottom) / 2 - blockTop;
+    return laid;
 }
 
 // A line of English keeps its box. A line of Urdu is set by its glyphs: centred on
@@ -241,7 +304,9 @@ std::pair<qreal, qreal> TextBlock::endLineExtent(const Line& line) const
 QStringList TextBlock::lineTexts() const
 {
     QStringList texts;
-    for (const Line& line : m_lines)
+    if (!m_laid)
+        return texts;
+    for (const Line& line : m_laid->lines)
     {
         const QTextLine textLine = line.layout->lineAt(line.index);
         QString text = line.layout->text().mid(textLine.textStart(), textLine.textLength());
@@ -253,9 +318,11 @@ QStringList TextBlock::lineTexts() const
 
 void TextBlock::draw(QPainter& painter, const QPointF& topLeft) const
 {
+    if (!m_laid)
+        return;
     painter.save();
     painter.setPen(m_style.color);
-    for (const Line& line : m_lines)
+    for (const Line& line : m_laid->lines)
         line.layout->lineAt(line.index).draw(&painter, topLeft);
     painter.restore();
 }

@@ -30,13 +30,16 @@ public:
     TextBlock(const TextBlock&) = delete;
     TextBlock& operator=(const TextBlock&) = delete;
 
-    // Lays the text out in a width; a negative width lays it out unconstrained.
+    // Lays the text out in a width; a negative width lays it out unconstrained. The
+    // same text, look and width laid out before is taken from a cache: every paint and
+    // size question lays its text out again, and shaping (Nastaliq above all) is the
+    // costly part of a repaint.
     void layout(qreal width);
 
-    QSizeF size() const { return m_size; }
+    QSizeF size() const { return m_laid ? m_laid->size : QSizeF(); }
     // Where the middle of the first line is, from the block's top: what an icon
     // beside the text centres on.
-    qreal firstLineCentre() const { return m_firstLineCentre; }
+    qreal firstLineCentre() const { return m_laid ? m_laid->firstLineCentre : 0; }
     QStringList lineTexts() const;
     void draw(QPainter& painter, const QPointF& topLeft) const;
 
@@ -49,6 +52,17 @@ private:
         qreal bottom = 0;
     };
 
+    // The text laid out in one width; never changed once made, so blocks share it.
+    struct Laid
+    {
+        std::unique_ptr<QTextLayout> body;
+        std::unique_ptr<QTextLayout> elidedLine;
+        std::vector<Line> lines;
+        QSizeF size;
+        qreal firstLineCentre = 0;
+    };
+
+    std::shared_ptr<const Laid> layOut(qreal width) const;
     std::unique_ptr<QTextLayout> makeLayout(const QString& text, bool withTrailing) const;
     qreal placeLine(QTextLayout& layout, QTextLine& line, qreal width, qreal top) const;
     // The extent of one end line once its Urdu glyphs set it: top and bottom.
@@ -57,11 +71,7 @@ private:
     QString m_text;
     TextStyle m_style;
     Options m_options;
-    std::unique_ptr<QTextLayout> m_body;
-    std::unique_ptr<QTextLayout> m_elidedLine;
-    std::vector<Line> m_lines;
-    QSizeF m_size;
-    qreal m_firstLineCentre = 0;
+    std::shared_ptr<const Laid> m_laid;
 };
 
 // The line box of one line of English in a style: what a one-line control measures

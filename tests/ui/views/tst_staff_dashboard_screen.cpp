@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "l10n/app_localizations.h"
 #include "models/staff/staff_route_args.h"
 #include "providers/staff_lists.h"
 #include "providers/staff_state.h"
@@ -272,6 +273,30 @@ private Q_SLOTS:
         QCOMPARE(dashboard()->view(), DashboardView::Body);
         dialog->answer(false);
         settle();
+    }
+
+    // Urdu labels are as tall as their letters: a row of tiles must still line up.
+    void theHeadlineTilesShareOneHeight_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Urdu") << QStringLiteral("ur");
+    }
+
+    void theHeadlineTilesShareOneHeight()
+    {
+        QFETCH(QString, language);
+        AppLocalizations::install(AppLocalizations::load(language));
+        const auto english = qScopeGuard([] { AppLocalizations::install(AppLocalizations::load(u"en")); });
+        answer(dashboardAnswer(stats(5480, 412, 37, 5, 9, 1284), insights(30, 1, 1)));
+        open();
+        const QList<HeroKpi*> kpis = dashboard()->hero()->kpis();
+        QCOMPARE(kpis.size(), 3);
+        for (HeroKpi* kpi : kpis) {
+            QCOMPARE(kpi->geometry().top(), kpis[0]->geometry().top());
+            QCOMPARE(kpi->height(), kpis[0]->height());
+            QCOMPARE(kpi->count()->geometry().top(), kpis[0]->count()->geometry().top());
+        }
     }
 
     void tilesLeadWhereTheySay()

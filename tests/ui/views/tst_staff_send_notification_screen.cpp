@@ -1,10 +1,12 @@
 #include <QtTest>
 
+#include "l10n/app_localizations.h"
 #include "providers/staff_state.h"
 #include "support/app_window_fixture.h"
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "views/staff_dashboard/staff_send_notification_screen.h"
+#include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/paged_list_view.h"
@@ -235,6 +237,25 @@ private Q_SLOTS:
         QVERIFY(sendEnds());
         QCOMPARE(historyLoads().size(), 2);
         QVERIFY(screen()->historyPages()->errorText());
+    }
+
+    // An English library name and an English "AM" keep their places in an Urdu line.
+    void theDetailLineIsolatesItsPartsInUrdu()
+    {
+        StaffSentNotification sent{.libraryName = QStringLiteral("East Wing"), .recipientsCount = 2};
+        QCOMPARE(sentNotificationDetail(sent), QStringLiteral("East Wing · 2 recipients"));
+        AppLocalizations::install(AppLocalizations::load(u"ur"));
+        const auto english = qScopeGuard([] { AppLocalizations::install(AppLocalizations::load(u"en")); });
+        const QString fsi(QChar(0x2068));
+        const QString pdi(QChar(0x2069));
+        QCOMPARE(sentNotificationDetail(sent), QChar(0x200F) + fsi + QStringLiteral("East Wing") + pdi + QStringLiteral(" · ") +
+                                                   fsi + QStringLiteral("2 وصول کنندگان") + pdi);
+        // Read right to left, the library first, though its name is English.
+        QCOMPARE(naturalDirection(sentNotificationDetail(sent)), Qt::RightToLeft);
+        sent.sentAt = QDateTime(QDate(2026, 12, 18), QTime(7, 51));
+        const QString withTime = sentNotificationDetail(sent);
+        QCOMPARE(withTime.count(fsi), 3);
+        QVERIFY(withTime.endsWith(pdi));
     }
 
     void lengthLimitsCutOnWholeCharacters_data()

@@ -235,6 +235,39 @@ private Q_SLOTS:
         QVERIFY(twoLines.size().height() >= word.size().height() + nastaliqLine - 1);
     }
 
+    // Layouts are kept and shared: a block that differs from one laid out before in a
+    // single input (width, size, lines allowed, trailing text, direction, colour of the
+    // trailing text) gets its own, not the kept one.
+    void aKeptLayoutServesOnlyTheSameTextLookAndWidth()
+    {
+        const QString text = QStringLiteral("A much borrowed title number seven");
+        const TextStyle style = appTextStyle(14);
+        const auto lines = [&](const TextStyle& look, TextBlock::Options options, qreal width) {
+            TextBlock block(text, look, options);
+            block.layout(width);
+            return std::make_pair(block.lineTexts(), block.size());
+        };
+        const auto wide = lines(style, {}, 400);
+        QCOMPARE(wide.first.size(), 1);
+        QCOMPARE(lines(style, {}, 400), wide);
+        QCOMPARE(lines(style, {}, 120).first.size(), 3);
+        QCOMPARE(lines(style, {.maxLines = 1}, 120).first.size(), 1);
+        QVERIFY(lines(appTextStyle(20), {}, 400).second.width() > wide.second.width());
+        QVERIFY(lines(style, {.trailingText = QStringLiteral(" *")}, 400).first.constFirst().endsWith(QLatin1Char('*')));
+
+        // The trailing text's colour is drawn from the layout.
+        const auto draw = [&](const QColor& trailing) {
+            TextBlock block(text, style, {.trailingText = QStringLiteral(" *"), .trailingColor = trailing});
+            block.layout(400);
+            QImage image(420, 40, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            block.draw(painter, QPointF(0, 5));
+            return image;
+        };
+        QVERIFY(draw(Qt::red) != draw(Qt::blue));
+    }
+
     // Urdu in a bold style draws exactly as in the regular one, so no bold face can
     // misshape its letters; English beside it stays bold.
     void urduInABoldStyleDrawsAtTheRegularWeight_data()

@@ -80,7 +80,10 @@ HeroKpi::HeroKpi(const QString& label, std::function<void()> onTap, QWidget* par
     column->setSpacing(2);
     column->addWidget(m_count);
     column->addWidget(oneLineLabel(label, appTextStyle(ScreenUtil::sp(12.5), {.color = withOpacity(Qt::white, 0.8)}), this));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column->addStretch(1);
+    // As tall as the row: an Urdu label's letters set its height, and the tiles of a
+    // row line up, their numbers on one line.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 void HeroKpi::setValue(qint64 value)

@@ -143,9 +143,32 @@ void TintedIcon::paintEvent(QPaintEvent*)
 void paintDashboardCard(QPainter& painter, const QRectF& box)
 {
     paintBoxShadow(painter, box, cardRadius, cardShadow());
-    painter.setPen(QPen(DashboardColors::border, 1));
-    painter.setBrush(DashboardColors::card);
-    painter.drawPath(roundedBox(insideStroke(box, 1), cardRadius));
+    // The border is the card's outline showing round its face. Only the corners are
+    // drawn as curves (quarter discs round the same centres); the rest are plain
+    // rectangles, which the painter fills at once where a shape of many rows goes line
+    // by line. The dashboard draws many cards.
+    const qreal corner = qMin(cardRadius, qMin(box.width(), box.height()) / 2);
+    const auto quarter = [](const QPointF& centre, qreal radius, qreal startAngle) {
+        QPainterPath path(centre);
+        path.arcTo(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)), startAngle, 90);
+        path.closeSubpath();
+        return path;
+    };
+    const QRectF centres = box.adjusted(corner, corner, -corner, -corner);
+    const std::pair<QPointF, qreal> corners[] = {{centres.topLeft(), 90}, {centres.topRight(), 0},
+                                                 {centres.bottomRight(), 270}, {centres.bottomLeft(), 180}};
+    for (const auto& [centre, angle] : corners) {
+        painter.fillPath(quarter(centre, corner, angle), DashboardColors::border);
+        painter.fillPath(quarter(centre, corner - 1, angle), DashboardColors::card);
+    }
+    const QRectF middle = box.adjusted(0, corner, 0, -corner);
+    const QRectF between = box.adjusted(corner, 0, -corner, 0);
+    painter.fillRect(QRectF(between.left(), box.top(), between.width(), 1), DashboardColors::border);
+    painter.fillRect(QRectF(between.left(), box.bottom() - 1, between.width(), 1), DashboardColors::border);
+    painter.fillRect(QRectF(box.left(), middle.top(), 1, middle.height()), DashboardColors::border);
+    painter.fillRect(QRectF(box.right() - 1, middle.top(), 1, middle.height()), DashboardColors::border);
+    painter.fillRect(between.adjusted(0, 1, 0, -1), DashboardColors::card);
+    painter.fillRect(middle.adjusted(1, 0, -1, 0), DashboardColors::card);
 }
 
 DashboardCard::DashboardCard(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* content,
@@ -217,19 +240,20 @@ void SpineCard::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom()));
         paintDashboardCard(painter, box);
-        // The spine at the start edge, clipped to the card's rounded outline.
-        painter.save();
-        painter.setClipPath(roundedBox(box, cardRadius));
+        // The spine at the start edge, inside the card's rounded outline: the outline
+        // filled within the spine's strip (a clip rectangle costs far less than a clip path).
+        const QPainterPath outline = roundedBox(box, cardRadius);
         const qreal spineWidth = 9;
         const qreal x = layoutDirection() == Qt::RightToLeft ? box.right() - spineWidth : box.left();
-        painter.fillRect(QRectF(x, box.top(), spineWidth, box.height()), m_spine);
+        painter.save();
+        painter.setClipRect(QRectF(x, box.top(), spineWidth, box.height()));
+        painter.fillPath(outline, m_spine);
         const QColor band = withOpacity(DashboardColors::cream, 0.7);
         for (const qreal share : {1.0 / 3, 2.0 / 3})
             painter.fillRect(QRectF(x, box.top() + box.height() * share - 0.75, spineWidth, 1.5), band);
-        const qreal tint = stateLayerOpacity();
-        if (tint > 0)
-            painter.fillRect(box, withOpacity(m_spine, tint));
         painter.restore();
+        if (const qreal tint = stateLayerOpacity(); tint > 0)
+            painter.fillPath(outline, withOpacity(m_spine, tint));
     });
 }
 

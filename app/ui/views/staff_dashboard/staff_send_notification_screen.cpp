@@ -122,6 +122,14 @@ QString sentNotificationDetail(const StaffSentNotification& notification)
                          tr2(QStringLiteral(" recipients"), QStringLiteral(" وصول کنندگان")));
     if (notification.sentAt)
         parts << serviceDate(notification.sentAt->toLocalTime(), QStringLiteral("d MMM yyyy · h:mm a"));
+    if (loc().isUrdu()) {
+        // Each part in its own isolate: in an Urdu line an English library name, the
+        // count and the time would otherwise run into one another ("AM" far from its hour).
+        // The mark ahead makes the line read right to left whatever its first part is.
+        for (QString& part : parts)
+            part = QChar(0x2068) + part + QChar(0x2069);
+        return QChar(0x200F) + parts.join(QStringLiteral(" · "));
+    }
     return parts.join(QStringLiteral(" · "));
 }
 
