@@ -6,7 +6,8 @@ with the password "password123", resolves any scanned label to the copy 41 ("Dun
 on loan until it is returned), shows that copy and records its return, and answers
 every other request with 404.
 
-With --with-library the librarian works at "Central Library" (id 7), and the answers
+With --with-library the librarian works at "Central Library" (id 7) (with
+--two-libraries also at "East Wing", id 8, so the library switches show), and the answers
 in stand_in/*.py join in: each module there lists ROUTES as (method, path pattern,
 function) rows; the function gets a Request and returns (status, body). Patterns are
 matched in full against the path after /api/v1/."""
@@ -160,7 +161,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 if __name__ == "__main__":
     port = int(sys.argv[1])
-    if "--with-library" in sys.argv[2:]:
+    if "--with-library" in sys.argv[2:] or "--two-libraries" in sys.argv[2:]:
         LIBRARIAN["staff"]["libraries"] = [{"id": 7, "name": "Central Library"}]
+        if "--two-libraries" in sys.argv[2:]:
+            LIBRARIAN["staff"]["libraries"].append({"id": 8, "name": "East Wing"})
         STAND_IN_ROUTES.extend(load_stand_in_routes())
     http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
