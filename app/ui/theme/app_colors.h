@@ -47,5 +47,6 @@ struct AppColors
     static constexpr QColor errorText = argb(0xFFB3261E);
     static constexpr QColor errorFill = argb(0xFFFCEEEE);
     static constexpr QColor displayFill = argb(0xFFEDE7DB);    // read-only display fields
+    static constexpr QColor gold = argb(0xFFB9852F);           // accents: selection marks, owner card, scan-to-issue
     static constexpr QColor cream = argb(0xFFFFFCF5);          // the book loader's pages
 };

@@ -32,7 +32,6 @@ constexpr qreal tabIconSize = 22_r;
 constexpr qreal labelSize = 11.5_sp;
 constexpr qreal dotHeight = 3_h;
 constexpr qreal dotWidth = 14_w;
-const QColor gold = argb(0xFFB9852F);
 
 TextStyle labelStyle(bool selected)
 {
@@ -139,7 +138,7 @@ void NavBarTab::paintEvent(QPaintEvent*)
         if (t > 0) {
             const qreal dot = dotWidth * t;
             painter.setPen(Qt::NoPen);
-            painter.setBrush(gold);
+            painter.setBrush(AppColors::gold);
             painter.drawPath(roundedBox(QRectF(cx - dot / 2, labelTop + label + 4_h, dot, dotHeight), dotHeight / 2));
         }
     });

@@ -44,7 +44,6 @@ constexpr qreal tileIconSize = 20_r;
 constexpr qreal avatarSize = 54_r;
 constexpr qreal ringWidth = 2_r;
 constexpr qreal goldRule = 3_h;
-const QColor gold = argb(0xFFB9852F);
 const QColor white = AppColors::onPrimary;
 
 QString text(const char* english, const char* urdu)
@@ -147,7 +146,7 @@ void DrawerTile::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         QRectF box = rect();
         if (m_look == Look::OwnerCard) {
-            painter.setPen(QPen(gold, 1.2));
+            painter.setPen(QPen(AppColors::gold, 1.2));
             painter.setBrush(AppColors::cream);
             painter.drawPath(roundedBox(insideStroke(box, 1.2), 14_r));
         }
@@ -163,7 +162,7 @@ void DrawerTile::paintEvent(QPaintEvent*)
 
         const bool destructive = m_look == Look::Destructive;
         const QColor squareFill = destructive ? AppColors::errorFill
-                                              : (m_look == Look::OwnerCard ? withOpacity(gold, 0.16) : AppColors::sage);
+                                              : (m_look == Look::OwnerCard ? withOpacity(AppColors::gold, 0.16) : AppColors::sage);
         const QColor iconColor = destructive ? AppColors::error : AppColors::primary;
         const QRectF square(visualX(this, box.left(), iconSquare), box.center().y() - iconSquare / 2, iconSquare,
                             iconSquare);
@@ -213,7 +212,7 @@ void DrawerAvatar::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = rect();
         painter.setPen(Qt::NoPen);
-        painter.setBrush(gold);
+        painter.setBrush(AppColors::gold);
         painter.drawEllipse(box);
         const QRectF inner = box.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth);
         painter.setBrush(AppColors::cream);
@@ -501,6 +500,6 @@ void AppDrawer::paintEvent(QPaintEvent*)
         teal.setColorAt(0, AppColors::secondary);
         teal.setColorAt(1, AppColors::primaryDeep);
         painter.fillRect(band, teal);
-        painter.fillRect(QRectF(0, band.bottom() - goldRule, width(), goldRule), gold);
+        painter.fillRect(QRectF(0, band.bottom() - goldRule, width(), goldRule), AppColors::gold);
     });
 }

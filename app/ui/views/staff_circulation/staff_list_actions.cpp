@@ -17,7 +17,6 @@ namespace {
 constexpr QColor teal = argb(0xFF1A5A61);
 constexpr QColor sandCream = argb(0xFFF6EBD5);
 constexpr QColor brown = argb(0xFF7D5518);
-constexpr QColor gold = argb(0xFFB9852F);
 constexpr QColor paper = argb(0xFFFFFCF5);
 
 constexpr qreal actionPadding = 16;
@@ -139,7 +138,7 @@ void StaffAddBookButton::paintEvent(QPaintEvent*)
         const QRectF circle(6, 4, diameter, diameter);
         paintBoxShadow(painter, circle, diameter / 2.0, BoxShadow::forElevation(6, withOpacity(Qt::black, 0.25)));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(gold);
+        painter.setBrush(AppColors::gold);
         painter.drawEllipse(circle);
         painter.setBrush(withOpacity(Qt::white, stateLayerOpacity()));
         painter.drawEllipse(circle);
@@ -150,7 +149,7 @@ void StaffAddBookButton::paintEvent(QPaintEvent*)
         const bool rtl = direction == Qt::RightToLeft;
         const QRectF badgeBox(rtl ? circle.left() + 2 : circle.right() - badge - 2, circle.top() + 2, badge, badge);
         painter.setBrush(Qt::white);
-        painter.setPen(QPen(gold, 1.5));
+        painter.setPen(QPen(AppColors::gold, 1.5));
         painter.drawEllipse(badgeBox);
         paintIcon(painter, badgeBox, AppIcon::Add, 15, brown, direction);
     });

@@ -26,7 +26,6 @@ constexpr QColor rim = argb(0xFFE2DACB);
 constexpr QColor cream = argb(0xFFF6EBD5);
 constexpr QColor brown = argb(0xFF7D5518);
 constexpr QColor green = argb(0xFF1F7A4D);
-constexpr QColor gold = argb(0xFFB9852F);
 constexpr QColor darkInk = argb(0xFF13343A);
 constexpr QColor grey = argb(0xFF5C6F73);
 constexpr QColor paper = argb(0xFFFFFCF5);
@@ -310,7 +309,7 @@ void StaffCardNumber::paintEvent(QPaintEvent*)
         QPainterPath shape;
         shape.addRoundedRect(box, 7, 7);
         painter.fillPath(shape, cream);
-        painter.setPen(QPen(withOpacity(gold, 0.35), 1));
+        painter.setPen(QPen(withOpacity(AppColors::gold, 0.35), 1));
         painter.drawPath(shape);
         // The number reads left to right in both languages; the glyph stands at the start.
         const bool rtl = layoutDirection() == Qt::RightToLeft;

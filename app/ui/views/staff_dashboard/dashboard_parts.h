@@ -20,7 +20,6 @@ class QVBoxLayout;
 
 namespace DashboardColors {
 inline constexpr QColor teal = argb(0xFF1A5A61);
-inline constexpr QColor gold = argb(0xFFB9852F);
 inline constexpr QColor red = argb(0xFFC0392B);
 inline constexpr QColor brown = argb(0xFF7D5518);
 inline constexpr QColor green = argb(0xFF1F7A4D);
@@ -29,6 +28,7 @@ inline constexpr QColor page = argb(0xFFF3EEE4);
 inline constexpr QColor card = argb(0xFFFFFCF5);
 inline constexpr QColor border = argb(0xFFE2DACB);
 inline constexpr QColor muted = argb(0xFF5C6F73);
+inline constexpr QColor gold = AppColors::gold;
 inline constexpr QColor track = argb(0xFFE8E1D3);
 inline constexpr QColor ink = argb(0xFF13343A);
 inline constexpr QColor cream = argb(0xFFF6EBD5);

@@ -9,7 +9,7 @@ RevenueSourceLook revenueSourceLook(RevenueSource source)
     case RevenueSource::Memberships:
         return {tr2(QStringLiteral("Memberships"), QStringLiteral("رکنیتیں")), argb(0xFF1A5A61), AppIcon::WorkspacePremium};
     case RevenueSource::Sales:
-        return {tr2(QStringLiteral("Book sales"), QStringLiteral("کتابوں کی فروخت")), argb(0xFFB9852F), AppIcon::MenuBook};
+        return {tr2(QStringLiteral("Book sales"), QStringLiteral("کتابوں کی فروخت")), AppColors::gold, AppIcon::MenuBook};
     case RevenueSource::Events:
         return {tr2(QStringLiteral("Events"), QStringLiteral("تقریبات")), argb(0xFF8A5A83), AppIcon::Event};
     case RevenueSource::Fines:

@@ -68,7 +68,7 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             const QColor fill = m_highlighted ? argb(0xFFF6EBD5) : argb(0xFFF3EEE4);
-            const QColor border = m_highlighted ? withOpacity(argb(0xFFB9852F), 0.35) : argb(0xFFE2DACB);
+            const QColor border = m_highlighted ? withOpacity(AppColors::gold, 0.35) : argb(0xFFE2DACB);
             const QColor ink = m_highlighted ? argb(0xFF7D5518) : argb(0xFF1E3B40);
             const QColor iconColor = m_highlighted ? ink : argb(0xFF5C6F73);
             painter.setPen(QPen(border, 1));

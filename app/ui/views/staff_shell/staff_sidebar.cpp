@@ -27,7 +27,6 @@
 namespace {
 
 const QColor white = AppColors::onPrimary;
-const QColor gold = argb(0xFFB9852F);
 constexpr qreal tileHeight = 44_h;
 constexpr qreal actionHeight = 44_h;
 constexpr qreal rowIconSize = 22_r;
@@ -114,7 +113,7 @@ void StaffSidebarAction::paintEvent(QPaintEvent*)
         const QRectF box = rect();
         if (m_filled) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(gold);
+            painter.setBrush(AppColors::gold);
             painter.drawPath(roundedBox(box, 12_r));
         } else {
             painter.setPen(QPen(withOpacity(white, 0.28), 1));
