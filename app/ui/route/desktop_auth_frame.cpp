@@ -68,7 +68,13 @@ QRect DesktopAuthFrame::cardRect() const
         return {};
     const int cardWidth = qMin(kCardMaxWidth, width());
     const int needed = m_child->hasHeightForWidth() ? m_child->heightForWidth(cardWidth) : m_child->sizeHint().height();
-    const int available = height() - 2 * kVerticalSpace;
+    // The space around the card gives way only when the page's gaps cannot give enough.
+    int leanest = needed;
+    for (const ScrollingPage* page : m_child->findChildren<ScrollingPage*>())
+        leanest -= page->roomToGive();
+    int available = height() - 2 * kVerticalSpace;
+    if (leanest > available)
+        available = qMin(leanest, height() - 2 * kShortVerticalSpace);
     const int cardHeight = qBound(qMin(m_child->minimumSizeHint().height(), available), needed, available);
     return QRect((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
 }

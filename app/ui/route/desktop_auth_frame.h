@@ -17,6 +17,9 @@ public:
     static constexpr int kWideThreshold = 900;
     static constexpr int kCardMaxWidth = 520;
     static constexpr int kVerticalSpace = 24;
+    // What the space above and below the card gives way to when the page's own gaps
+    // cannot give enough.
+    static constexpr int kShortVerticalSpace = 8;
     static constexpr int kRadius = 24;
 
     explicit DesktopAuthFrame(std::unique_ptr<QWidget> child, QWidget* parent = nullptr);

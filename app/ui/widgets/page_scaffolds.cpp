@@ -8,6 +8,33 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 
+namespace {
+
+// Spreads room over the gaps, each in proportion to what it can give; the rounding's
+// rest goes to the first that can take it.
+std::vector<int> spread(int room, const std::vector<int>& canGive)
+{
+    int total = 0;
+    for (int can : canGive)
+        total += can;
+    std::vector<int> given;
+    int left = room;
+    for (int can : canGive)
+    {
+        given.push_back(total > 0 ? room * can / total : 0);
+        left -= given.back();
+    }
+    for (size_t i = 0; i < canGive.size() && left > 0; ++i)
+    {
+        const int more = qMin(left, canGive[i] - given[i]);
+        given[i] += more;
+        left -= more;
+    }
+    return given;
+}
+
+}  // namespace
+
 ScrollingPage::ScrollingPage(QWidget* parent)
     : QWidget(parent), m_scroll(new QScrollArea(this)), m_barTop(new QWidget), m_barBottom(new QWidget)
 {
@@ -42,11 +69,20 @@ void ScrollingPage::setContent(QWidget* content)
     content->setAutoFillBackground(false);
 }
 
-void ScrollingPage::addGivingGap(QBoxLayout* layout, int preferred, int minimum)
+void ScrollingPage::addGivingGap(QBoxLayout* layout, int preferred, int minimum, int lastResort)
 {
     auto* spacer = new QSpacerItem(0, preferred, QSizePolicy::Minimum, QSizePolicy::Fixed);
     layout->addSpacerItem(spacer);
-    m_gaps.push_back({layout, spacer, preferred, qMin(minimum, preferred)});
+    minimum = qMin(minimum, preferred);
+    m_gaps.push_back({layout, spacer, preferred, minimum, lastResort < 0 ? minimum : qMin(lastResort, minimum)});
+}
+
+int ScrollingPage::roomToGive() const
+{
+    int room = 0;
+    for (const GivingGap& gap : m_gaps)
+        room += gap.preferred - gap.lastResort;
+    return room;
 }
 
 void ScrollingPage::resizeEvent(QResizeEvent* event)
@@ -72,38 +108,31 @@ void ScrollingPage::fitGaps()
 {
     if (m_gaps.empty() || !content())
         return;
-    int canGive = 0;
-    for (const GivingGap& gap : m_gaps)
-        canGive += gap.preferred - gap.minimum;
     const int lacking = heightForWidth(m_scroll->maximumViewportSize().width()) - m_scroll->height();
-    giveRoom(qBound(0, lacking, canGive));
+    giveRoom(qBound(0, lacking, roomToGive()));
 }
+
 
 void ScrollingPage::giveRoom(int room)
 {
     if (room == m_given)
         return;
-    int canGive = 0;
-    for (const GivingGap& gap : m_gaps)
-        canGive += gap.preferred - gap.minimum;
-    // Each gap gives in proportion to what it can; the rounding's rest goes to the first.
-    std::vector<int> given;
-    int left = room;
+    // First every gap down to its minimum, then the rest towards the last resorts.
+    std::vector<int> toMinimum;
+    std::vector<int> toLastResort;
+    int firstRound = 0;
     for (const GivingGap& gap : m_gaps)
     {
-        given.push_back(canGive > 0 ? room * (gap.preferred - gap.minimum) / canGive : 0);
-        left -= given.back();
+        toMinimum.push_back(gap.preferred - gap.minimum);
+        toLastResort.push_back(gap.minimum - gap.lastResort);
+        firstRound += toMinimum.back();
     }
-    for (size_t i = 0; i < m_gaps.size() && left > 0; ++i)
-    {
-        const int more = qMin(left, m_gaps[i].preferred - m_gaps[i].minimum - given[i]);
-        given[i] += more;
-        left -= more;
-    }
+    const std::vector<int> first = spread(qMin(room, firstRound), toMinimum);
+    const std::vector<int> second = spread(qMax(0, room - firstRound), toLastResort);
     for (size_t i = 0; i < m_gaps.size(); ++i)
     {
         GivingGap& gap = m_gaps[i];
-        gap.spacer->changeSize(0, gap.preferred - given[i], QSizePolicy::Minimum, QSizePolicy::Fixed);
+        gap.spacer->changeSize(0, gap.preferred - first[i] - second[i], QSizePolicy::Minimum, QSizePolicy::Fixed);
         gap.layout->invalidate();
         // Every widget up to the content measures itself again now, not at the next layout.
         for (QWidget* owner = gap.layout->parentWidget(); owner && owner != m_scroll->viewport();

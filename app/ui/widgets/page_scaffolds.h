@@ -28,10 +28,12 @@ public:
 
     // Adds a gap to a layout of the content (the top layout of its widget) that is
     // `preferred` high while the page has room and shrinks towards `minimum`, in step
-    // with the other such gaps, before the page scrolls.
-    void addGivingGap(QBoxLayout* layout, int preferred, int minimum);
-    // How much the gaps give now, in all.
+    // with the other such gaps, before the page scrolls. Once every gap is at its
+    // minimum, gaps with a lower `lastResort` shrink on towards it, again in step.
+    void addGivingGap(QBoxLayout* layout, int preferred, int minimum, int lastResort = -1);
+    // How much the gaps give now, in all, and at most.
     int givenRoom() const { return m_given; }
+    int roomToGive() const;
 
     // Keeps the scroll bar this far from the page's top and bottom, clear of the
     // rounded corners of a card that holds the page.
@@ -53,6 +55,7 @@ private:
         QSpacerItem* spacer;
         int preferred;
         int minimum;
+        int lastResort;
     };
 
     void fitGaps();

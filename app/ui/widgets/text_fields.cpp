@@ -146,7 +146,15 @@ InputBox::InputBox(QWidget* editor, const InputDecoration& decoration, QWidget* 
 
     auto* row = new QHBoxLayout(m_frame);
     row->setSpacing(0);
-    row->setContentsMargins(0, int(boxPaddingY), 0, int(boxPaddingY));
+    // A line of Urdu keeps the box as tall as a line of English: the editor keeps the
+    // Nastaliq face's whole line, and the box's padding takes what that adds.
+    qreal paddingY = boxPaddingY;
+    if (qobject_cast<QLineEdit*>(editor))
+    {
+        const qreal englishLine = QFontMetricsF(editor->font()).height();
+        paddingY = qMax(0.0, boxPaddingY - (AppFonts::editorLineHeight(editor->font()) - englishLine) / 2);
+    }
+    row->setContentsMargins(0, int(paddingY), 0, int(paddingY));
     QWidget* start = decoration.prefix;
     if (!start && decoration.prefixIcon)
         start = new IconView(*decoration.prefixIcon, 20_r, decoration.prefixIconColor, m_frame);

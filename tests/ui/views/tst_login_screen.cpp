@@ -133,23 +133,47 @@ private Q_SLOTS:
         QVERIFY(footer->mapTo(screen(), QPoint(0, footer->height())).y() <= screen()->height());
     }
 
-    // Urdu needs more room than the card has there: the page scrolls, with the theme's
-    // bar kept clear of the card's rounded corners.
-    void urduCardScrollsWithItsBarClearOfTheCorners()
+    // Nastaliq's tall lines still fit a laptop's window: the sizes are what the program
+    // opens at on screens of 1366x768 and 1280x720, with room left for a title bar. At
+    // the smallest window the program allows the card scrolls.
+    void urduCardsFitALaptopWindow_data()
     {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("sign-in 1280x708") << "/login" << QSize(1280, 708) << false;
+        QTest::newRow("sign-in 960x640") << "/login" << QSize(960, 640) << true;
+        QTest::newRow("reset 1280x708") << "/reset_password" << QSize(1280, 708) << false;
+        QTest::newRow("reset 1260x660") << "/reset_password" << QSize(1260, 660) << false;
+        QTest::newRow("reset 960x640") << "/reset_password" << QSize(960, 640) << true;
+    }
+
+    void urduCardsFitALaptopWindow()
+    {
+        QFETCH(QString, route);
+        QFETCH(QSize, window);
+        QFETCH(bool, scrolls);
         useKitTheme(QStringLiteral("ur"));
-        app->window.resize(1280, 720);
-        openLogin();
+        app->window.resize(window);
+        app->navigator->pushNamed(route, QVariant::fromValue(AuthArgs{.email = QStringLiteral("amina@example.org"),
+                                                                      .token = QStringLiteral("123456")}));
         settle();
-        auto* page = screen()->findChild<ScrollingPage*>();
+        auto* frame = qobject_cast<DesktopAuthFrame*>(app->navigator->currentPage());
+        QVERIFY(frame && frame->isFramed());
+        auto* page = frame->findChild<ScrollingPage*>();
         QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+        const bool scrolled = bar->isVisible();
+        const int range = bar->maximum();
         useKitTheme();
 
-        QVERIFY(bar->isVisible());
-        QVERIFY(page->givenRoom() > 0);
-        const QRect onCard(bar->parentWidget()->mapTo(screen(), bar->pos()), bar->size());
-        QVERIFY(onCard.top() >= DesktopAuthFrame::kRadius);
-        QVERIFY(onCard.bottom() < screen()->height() - DesktopAuthFrame::kRadius);
+        QCOMPARE(scrolled, scrolls);
+        QCOMPARE(range > 0, scrolls);
+        if (scrolls) {
+            // The theme's bar keeps clear of the card's rounded corners.
+            const QRect onCard(bar->parentWidget()->mapTo(frame->child(), bar->pos()), bar->size());
+            QVERIFY(onCard.top() >= DesktopAuthFrame::kRadius);
+            QVERIFY(onCard.bottom() < frame->cardRect().height() - DesktopAuthFrame::kRadius);
+        }
     }
 
     // The card's corners are smoothed, not cut in whole pixels: along the curve there

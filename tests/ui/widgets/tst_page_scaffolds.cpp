@@ -77,6 +77,55 @@ private Q_SLOTS:
         QCOMPARE(page.heightForWidth(300), 280);
     }
 
+    // Gaps with a last resort give it only once every gap is down to its minimum, so
+    // a page that fitted before gives exactly as it did.
+    void lastResortsGiveAfterEveryMinimum_data()
+    {
+        QTest::addColumn<int>("pageHeight");
+        QTest::addColumn<QList<int>>("gaps");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("room to spare") << 400 << QList<int>{40, 20} << false;
+        QTest::newRow("the first gap gives alone") << 330 << QList<int>{10, 20} << false;
+        QTest::newRow("then the last resort") << 325 << QList<int>{10, 15} << false;
+        QTest::newRow("both at their lowest") << 310 << QList<int>{10, 0} << false;
+        QTest::newRow("shorter still") << 280 << QList<int>{10, 0} << true;
+    }
+    void lastResortsGiveAfterEveryMinimum()
+    {
+        QFETCH(int, pageHeight);
+        QFETCH(QList<int>, gaps);
+        QFETCH(bool, scrolls);
+        // Three blocks of 100; between them a gap that may give 30, then one that gives
+        // 20 only as a last resort.
+        ScrollingPage page;
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        QList<QWidget*> blocks;
+        for (int i = 0; i < 3; ++i)
+        {
+            blocks << new QWidget(content);
+            blocks.back()->setFixedHeight(100);
+            column->addWidget(blocks.back());
+            if (i == 0)
+                page.addGivingGap(column, 40, 10);
+            if (i == 1)
+                page.addGivingGap(column, 20, 20, 0);
+        }
+        column->addStretch(1);
+        page.setContent(content);
+        page.resize(300, 120);
+        QVERIFY(showActive(page));
+
+        page.resize(300, pageHeight);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(QList<int>({blocks[1]->y() - 100, blocks[2]->y() - blocks[1]->y() - 100}), gaps);
+        QCOMPARE(page.roomToGive(), 50);
+        QCOMPARE(barOf(page)->isVisible(), scrolls);
+    }
+
     // Thin, without arrow buttons, over the content's edge rather than beside it.
     void scrollBarIsTheThemes()
     {

@@ -26,19 +26,19 @@ AccountPage::AccountPage(const Texts& texts, QWidget* parent)
 
     auto* tile = new IconTile(texts.icon, 72_r, rows);
     column->addWidget(tile, 0, Qt::AlignHCenter);
-    column->addSpacing(int(18_h));
+    addGivingGap(int(18_h), int(18_h), int(6_h));
     auto* heading = new AppLabel(texts.heading, displayTextStyle(22_sp), rows);
     heading->setObjectName(QStringLiteral("accountHeading"));
     heading->setWordWrap(true);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    column->addSpacing(int(8_h));
+    addGivingGap(int(8_h), int(8_h), int(4_h));
     auto* intro = new AppLabel(texts.intro, appTextStyle(14_sp, {.color = AppColors::muted, .height = 1.45}), rows);
     intro->setObjectName(QStringLiteral("accountIntro"));
     intro->setWordWrap(true);
     intro->setAlignment(Qt::AlignCenter);
     column->addWidget(intro);
-    m_page->body()->addGivingGap(column, int(24_h), int(12_h));
+    addGivingGap(int(24_h), int(12_h), int(4_h));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,6 +48,11 @@ AccountPage::AccountPage(const Texts& texts, QWidget* parent)
 QVBoxLayout* AccountPage::column() const
 {
     return m_page->column();
+}
+
+void AccountPage::addGivingGap(int preferred, int minimum, int lastResort)
+{
+    m_page->body()->addGivingGap(m_page->column(), preferred, minimum, lastResort);
 }
 
 void AccountPage::addBanner()

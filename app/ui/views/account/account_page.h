@@ -35,6 +35,10 @@ public:
     // Where the page's rows go, under the intro; their parent is column()->parentWidget().
     QVBoxLayout* column() const;
 
+    // Adds a gap as the next row that gives way before the page scrolls (see
+    // ScrollingPage::addGivingGap).
+    void addGivingGap(int preferred, int minimum, int lastResort = -1);
+
     // Adds the "Check your details" banner, hidden, as the next row.
     void addBanner();
     // Shows the banner with the message, or hides it for none.

@@ -49,7 +49,7 @@ void ResetPasswordScreen::buildRows()
                                    rows);
     m_password->setObjectName(QStringLiteral("newPasswordField"));
     column->addWidget(m_password);
-    column->addSpacing(int(14_h));
+    addGivingGap(int(14_h), int(14_h), int(6_h));
 
     m_confirm = new PasswordField({.label = tr2(QStringLiteral("Confirm new password"), QStringLiteral("نئے پاس ورڈ کی تصدیق کریں")),
                                    .hint = tr2(QStringLiteral("Re-enter your password"), QStringLiteral("پاس ورڈ دوبارہ درج کریں")),
@@ -61,7 +61,7 @@ void ResetPasswordScreen::buildRows()
                                   rows);
     m_confirm->setObjectName(QStringLiteral("confirmPasswordField"));
     column->addWidget(m_confirm);
-    column->addSpacing(int(20_h));
+    addGivingGap(int(20_h), int(20_h), int(8_h));
     m_form.add(m_password);
     m_form.add(m_confirm);
 
@@ -69,7 +69,7 @@ void ResetPasswordScreen::buildRows()
                             AppButtonStyle::Auth, rows);
     m_reset->setObjectName(QStringLiteral("resetButton"));
     column->addWidget(m_reset);
-    column->addSpacing(int(16_h));
+    addGivingGap(int(16_h), int(16_h), int(8_h));
 
     auto* note = new InfoNote(tr2(QStringLiteral("Once your password is reset, sign in again to continue to your "
                                                  "intended action."),

@@ -56,8 +56,9 @@ LoginHero::LoginHero(ScrollingPage& page, QWidget* parent)
 {
     setObjectName(QStringLiteral("loginHero"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(int(20_w), int(14_h), int(20_w), 0);
+    column->setContentsMargins(int(20_w), 0, int(20_w), 0);
     column->setSpacing(0);
+    page.addGivingGap(column, int(14_h), int(14_h), int(4_h));
 
     auto* top = new QHBoxLayout;
     m_back->setObjectName(QStringLiteral("heroBackButton"));
@@ -66,7 +67,7 @@ LoginHero::LoginHero(ScrollingPage& page, QWidget* parent)
     top->addStretch(1);
     top->addWidget(wordmark(this), 0, Qt::AlignVCenter);
     column->addLayout(top);
-    page.addGivingGap(column, int(22_h), int(10_h));
+    page.addGivingGap(column, int(22_h), int(10_h), int(4_h));
 
     auto* texts = new QWidget(this);
     auto* textColumn = new QVBoxLayout(texts);
@@ -83,10 +84,10 @@ LoginHero::LoginHero(ScrollingPage& page, QWidget* parent)
                                   appTextStyle(14.5_sp, {.color = withOpacity(white, 0.84), .height = 1.4}), texts);
     subtitle->setWordWrap(true);
     textColumn->addWidget(subtitle);
-    page.addGivingGap(textColumn, int(16_h), int(10_h));
+    page.addGivingGap(textColumn, int(16_h), int(10_h), int(4_h));
     textColumn->addWidget(secureAccessPill(texts), 0, Qt::AlignLeading);
     column->addWidget(texts);
-    page.addGivingGap(column, int(28_h), int(14_h));
+    page.addGivingGap(column, int(28_h), int(14_h), int(6_h));
     riseIn(texts, 0);
 
     connect(m_back, &QAbstractButton::clicked, this, guarded("LoginHero back", [this] {

@@ -126,7 +126,7 @@ QWidget* LoginScreen::buildPage()
     auto* card = new FormCard(buildForm(formColumn), formColumn);
     card->setObjectName(QStringLiteral("loginCard"));
     formLayout->addWidget(card);
-    m_scroll->addGivingGap(formLayout, int(16_h), int(4_h));
+    m_scroll->addGivingGap(formLayout, int(16_h), int(4_h), 0);
 
     auto* footer = new AppLabel(tr2(QStringLiteral("For library owners and librarians. Readers: use the ZARVO app for "
                                                    "Android or the website."),
@@ -139,7 +139,7 @@ QWidget* LoginScreen::buildPage()
     footer->setAlignment(Qt::AlignCenter);
     formLayout->addWidget(footer);
     formLayout->addStretch(1);
-    m_scroll->addGivingGap(formLayout, int(24_h), int(12_h));
+    m_scroll->addGivingGap(formLayout, int(24_h), int(12_h), 0);
     column->addWidget(formColumn, 1);
     riseIn(formColumn, 120);
 
@@ -169,7 +169,7 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
                                appTextStyle(13.5_sp, {.color = AppColors::muted, .height = 1.4}), form);
     intro->setWordWrap(true);
     column->addWidget(intro);
-    m_scroll->addGivingGap(column, int(20_h), int(12_h));
+    m_scroll->addGivingGap(column, int(20_h), int(12_h), int(6_h));
 
     m_email = new AppTextField({.label = tr2(QStringLiteral("Email address"), QStringLiteral("ای میل ایڈریس")),
                                 .hint = QStringLiteral("librarian@example.org"),
@@ -181,7 +181,7 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
                                form);
     m_email->setObjectName(QStringLiteral("emailField"));
     column->addWidget(m_email);
-    column->addSpacing(int(14_h));
+    m_scroll->addGivingGap(column, int(14_h), int(14_h), int(6_h));
 
     m_password = new PasswordField({.label = tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")),
                                     .hint = tr2(QStringLiteral("Enter your password"), QStringLiteral("اپنا پاس ورڈ درج کریں")),
@@ -203,7 +203,7 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     m_forgotPassword->setObjectName(QStringLiteral("forgotPasswordButton"));
     column->addSpacing(int(4_h));
     column->addWidget(m_forgotPassword, 0, Qt::AlignTrailing);
-    column->addSpacing(int(10_h));
+    m_scroll->addGivingGap(column, int(10_h), int(10_h), int(4_h));
 
     const QString signInText = tr2(QStringLiteral("Sign In"), QStringLiteral("سائن اِن"));
     m_signIn = new AppButton(signInText, AppButtonStyle::Auth, {.trailingIcon = AppIcon::ArrowForward}, form);
