@@ -106,7 +106,9 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, co
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(image.rect(), shadow.color);
         tint.end();
-        found = shadows.insert(key, image);
+        // Premultiplied once here: the painter blends such an image directly, where it
+        // would convert every pixel of any other format on every paint.
+        found = shadows.insert(key, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     painter.drawImage(box.topLeft() + shadow.offset - QPointF(pad, pad), *found);
 }

@@ -15,6 +15,7 @@
 #include "views/staff_shell/staff_shared_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
+#include "widgets/picture_cache.h"
 #include "widgets/rise_in.h"
 #include "widgets/shown_animation.h"
 
@@ -50,9 +51,12 @@ protected:
         runGuarded("Pill::paintEvent", [&] {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(m_border.isValid() ? QPen(m_border, 1) : Qt::NoPen);
-            painter.setBrush(m_fill);
-            painter.drawPath(roundedBox(insideStroke(rect(), m_border.isValid() ? 1 : 0), height()));
+            const QString look = QStringLiteral("pill/%1/%2").arg(m_fill.rgba()).arg(m_border.isValid() ? m_border.rgba() : 0);
+            paintCached(painter, rect(), look, [&](QPainter& picture, const QRectF& box) {
+                picture.setPen(m_border.isValid() ? QPen(m_border, 1) : Qt::NoPen);
+                picture.setBrush(m_fill);
+                picture.drawPath(roundedBox(insideStroke(box, m_border.isValid() ? 1 : 0), box.height()));
+            });
         });
     }
 
@@ -97,9 +101,12 @@ void HeroKpi::paintEvent(QPaintEvent*)
     runGuarded("HeroKpi::paintEvent", [&] {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withOpacity(Qt::white, 0.16), 1));
-        painter.setBrush(withOpacity(Qt::white, 0.11 + stateLayerOpacity()));
-        painter.drawPath(roundedBox(insideStroke(rect(), 1), 14));
+        const QColor fill = withOpacity(Qt::white, 0.11 + stateLayerOpacity());
+        paintCached(painter, rect(), QStringLiteral("heroKpi/%1").arg(fill.rgba()), [&](QPainter& picture, const QRectF& box) {
+            picture.setPen(QPen(withOpacity(Qt::white, 0.16), 1));
+            picture.setBrush(fill);
+            picture.drawPath(roundedBox(insideStroke(box, 1), 14));
+        });
     });
 }
 
@@ -175,30 +182,43 @@ void DashboardHero::showFor(const std::optional<StaffDashboard>& dashboard, cons
 QString DashboardHero::greeting() const { return m_greeting->text(); }
 QString DashboardHero::title() const { return m_title->text(); }
 
+namespace {
+
+// The band: a gradient with its bottom corners rounded, the tree mark partly cut off at
+// its top end corner.
+void drawHeroBand(QPainter& painter, const QRectF& band, Qt::LayoutDirection direction)
+{
+    QLinearGradient gradient(band.topLeft(), band.bottomRight());
+    gradient.setColorAt(0, DashboardColors::teal);
+    gradient.setColorAt(1, argb(0xFF0F3F45));
+    QPainterPath shape;
+    const qreal radius = 28;
+    shape.moveTo(band.topLeft());
+    shape.lineTo(band.topRight());
+    shape.lineTo(band.right(), band.bottom() - radius);
+    shape.quadTo(band.bottomRight(), QPointF(band.right() - radius, band.bottom()));
+    shape.lineTo(band.left() + radius, band.bottom());
+    shape.quadTo(band.bottomLeft(), QPointF(band.left(), band.bottom() - radius));
+    shape.closeSubpath();
+    painter.fillPath(shape, gradient);
+    painter.setClipPath(shape);
+    const qreal side = 210;
+    const qreal start = band.width() - side + 36;
+    const qreal x = direction == Qt::RightToLeft ? band.width() - start - side : start;
+    paintIcon(painter, QRectF(x, -6, side, side), AppIcon::Park, side, withOpacity(Qt::white, 0.09));
+}
+
+}  // namespace
+
 void DashboardHero::paintEvent(QPaintEvent*)
 {
     runGuarded("DashboardHero::paintEvent", [&] {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF band = rect();
-        QLinearGradient gradient(band.topLeft(), band.bottomRight());
-        gradient.setColorAt(0, DashboardColors::teal);
-        gradient.setColorAt(1, argb(0xFF0F3F45));
-        QPainterPath shape;
-        const qreal radius = 28;
-        shape.moveTo(band.topLeft());
-        shape.lineTo(band.topRight());
-        shape.lineTo(band.right(), band.bottom() - radius);
-        shape.quadTo(band.bottomRight(), QPointF(band.right() - radius, band.bottom()));
-        shape.lineTo(band.left() + radius, band.bottom());
-        shape.quadTo(band.bottomLeft(), QPointF(band.left(), band.bottom() - radius));
-        shape.closeSubpath();
-        painter.fillPath(shape, gradient);
-        // The tree mark, partly cut off at the top end corner.
-        painter.setClipPath(shape);
-        const qreal side = 210;
-        const qreal x = visualX(this, width() - side + 36, side);
-        paintIcon(painter, QRectF(x, -6, side, side), AppIcon::Park, side, withOpacity(Qt::white, 0.09));
+        // The tree is a large glyph, drawn as a shape every time: the band is kept whole.
+        const Qt::LayoutDirection direction = layoutDirection();
+        paintCached(painter, rect(), QStringLiteral("dashboardHero/%1").arg(int(direction)),
+                    [&](QPainter& picture, const QRectF& band) { drawHeroBand(picture, band, direction); });
     });
 }
 
@@ -229,8 +249,12 @@ void PulseIcon::paintEvent(QPaintEvent*)
                              withOpacity(m_color, (1 - v) * 0.2));
         }
         const QRectF tile(centre - QPointF(17, 17), QSizeF(34, 34));
-        painter.fillPath(roundedBox(tile, 11), withOpacity(m_color, 0.12));
-        paintIcon(painter, tile, m_icon, 20, m_color, layoutDirection());
+        const Qt::LayoutDirection direction = layoutDirection();
+        const QString look = QStringLiteral("pulseTile/%1/%2/%3").arg(int(m_icon)).arg(m_color.rgba()).arg(int(direction));
+        paintCached(painter, tile, look, [&](QPainter& picture, const QRectF& box) {
+            picture.fillPath(roundedBox(box, 11), withOpacity(m_color, 0.12));
+            paintIcon(picture, box, m_icon, 20, m_color, direction);
+        });
     });
 }
 

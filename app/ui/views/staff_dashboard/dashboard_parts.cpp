@@ -9,6 +9,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
+#include "widgets/picture_cache.h"
 #include "widgets/rise_in.h"
 
 #include <QEasingCurve>
@@ -132,15 +133,27 @@ void TintedIcon::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF tile(QPointF(0, 0), QSizeF(m_tileSize, m_tileSize));
-        if (m_fill.alpha() > 0)
-            painter.fillPath(roundedBox(tile, m_radius), m_fill);
-        // A tile without an icon is a swatch (legends).
-        if (m_iconSize > 0 && m_iconColor.alpha() > 0)
-            paintIcon(painter, tile, m_icon, m_iconSize, m_iconColor, layoutDirection());
+        const Qt::LayoutDirection direction = layoutDirection();
+        const QString look = QStringLiteral("tintedIcon/%1/%2/%3/%4/%5/%6")
+                                 .arg(int(m_icon))
+                                 .arg(m_iconColor.rgba())
+                                 .arg(m_iconSize)
+                                 .arg(m_fill.rgba())
+                                 .arg(m_radius)
+                                 .arg(int(direction));
+        paintCached(painter, tile, look, [&](QPainter& picture, const QRectF& box) {
+            if (m_fill.alpha() > 0)
+                picture.fillPath(roundedBox(box, m_radius), m_fill);
+            // A tile without an icon is a swatch (legends).
+            if (m_iconSize > 0 && m_iconColor.alpha() > 0)
+                paintIcon(picture, box, m_icon, m_iconSize, m_iconColor, direction);
+        });
     });
 }
 
-void paintDashboardCard(QPainter& painter, const QRectF& box)
+namespace {
+
+void drawDashboardCard(QPainter& painter, const QRectF& box)
 {
     paintBoxShadow(painter, box, cardRadius, cardShadow());
     // The border is the card's outline showing round its face. Only the corners are
@@ -169,6 +182,17 @@ void paintDashboardCard(QPainter& painter, const QRectF& box)
     painter.fillRect(QRectF(box.right() - 1, middle.top(), 1, middle.height()), DashboardColors::border);
     painter.fillRect(between.adjusted(0, 1, 0, -1), DashboardColors::card);
     painter.fillRect(middle.adjusted(1, 0, -1, 0), DashboardColors::card);
+}
+
+}  // namespace
+
+void paintDashboardCard(QPainter& painter, const QRectF& box)
+{
+    // A screen of cards repaints the same few sizes: they are copied from kept images.
+    const QMarginsF room(shadowRoom());
+    paintCached(painter, box.marginsAdded(room), QStringLiteral("dashboardCard"), [&](QPainter& picture, const QRectF& area) {
+        drawDashboardCard(picture, area.marginsRemoved(room));
+    });
 }
 
 DashboardCard::DashboardCard(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* content,
@@ -238,22 +262,24 @@ void SpineCard::paintEvent(QPaintEvent*)
     runGuarded("SpineCard::paintEvent", [&] {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom()));
-        paintDashboardCard(painter, box);
-        // The spine at the start edge, inside the card's rounded outline: the outline
-        // filled within the spine's strip (a clip rectangle costs far less than a clip path).
-        const QPainterPath outline = roundedBox(box, cardRadius);
-        const qreal spineWidth = 9;
-        const qreal x = layoutDirection() == Qt::RightToLeft ? box.right() - spineWidth : box.left();
-        painter.save();
-        painter.setClipRect(QRectF(x, box.top(), spineWidth, box.height()));
-        painter.fillPath(outline, m_spine);
-        const QColor band = withOpacity(DashboardColors::cream, 0.7);
-        for (const qreal share : {1.0 / 3, 2.0 / 3})
-            painter.fillRect(QRectF(x, box.top() + box.height() * share - 0.75, spineWidth, 1.5), band);
-        painter.restore();
+        const QMarginsF room(shadowRoom());
+        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+        const QString look = QStringLiteral("spineCard/%1/%2").arg(m_spine.rgba()).arg(int(rightToLeft));
+        paintCached(painter, rect(), look, [&](QPainter& picture, const QRectF& area) {
+            const QRectF box = area.marginsRemoved(room);
+            drawDashboardCard(picture, box);
+            // The spine at the start edge, inside the card's rounded outline: the outline
+            // filled within the spine's strip (a clip rectangle costs far less than a clip path).
+            const qreal spineWidth = 9;
+            const qreal x = rightToLeft ? box.right() - spineWidth : box.left();
+            picture.setClipRect(QRectF(x, box.top(), spineWidth, box.height()));
+            picture.fillPath(roundedBox(box, cardRadius), m_spine);
+            const QColor band = withOpacity(DashboardColors::cream, 0.7);
+            for (const qreal share : {1.0 / 3, 2.0 / 3})
+                picture.fillRect(QRectF(x, box.top() + box.height() * share - 0.75, spineWidth, 1.5), band);
+        });
         if (const qreal tint = stateLayerOpacity(); tint > 0)
-            painter.fillPath(outline, withOpacity(m_spine, tint));
+            painter.fillPath(roundedBox(QRectF(rect()).marginsRemoved(room), cardRadius), withOpacity(m_spine, tint));
     });
 }
 

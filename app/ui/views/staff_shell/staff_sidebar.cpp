@@ -17,6 +17,7 @@
 #include "widgets/decorated_box.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
+#include "widgets/picture_cache.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -111,15 +112,18 @@ void StaffSidebarAction::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = rect();
-        if (m_filled) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(AppColors::gold);
-            painter.drawPath(roundedBox(box, 12_r));
-        } else {
-            painter.setPen(QPen(withOpacity(white, 0.28), 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(roundedBox(insideStroke(box, 1), 12_r));
-        }
+        // The outline is a stroke, costly to fill again on every paint: the shape is kept.
+        paintCached(painter, box, QStringLiteral("sidebarAction/%1").arg(int(m_filled)), [&](QPainter& picture, const QRectF& area) {
+            if (m_filled) {
+                picture.setPen(Qt::NoPen);
+                picture.setBrush(AppColors::gold);
+                picture.drawPath(roundedBox(area, 12_r));
+            } else {
+                picture.setPen(QPen(withOpacity(white, 0.28), 1));
+                picture.setBrush(Qt::NoBrush);
+                picture.drawPath(roundedBox(insideStroke(area, 1), 12_r));
+            }
+        });
         if (const qreal tint = stateLayerOpacity(); tint > 0) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(withOpacity(white, tint * 1.5));
@@ -260,9 +264,11 @@ void StaffSidebar::paintEvent(QPaintEvent*)
 {
     runGuarded("StaffSidebar::paintEvent", [&] {
         QPainter painter(this);
-        QLinearGradient band(0, 0, 0, height());
-        band.setColorAt(0, AppColors::primary);
-        band.setColorAt(1, AppColors::primaryDeep);
-        painter.fillRect(rect(), band);
+        paintCached(painter, rect(), QStringLiteral("staffSidebar"), [](QPainter& picture, const QRectF& area) {
+            QLinearGradient band(0, 0, 0, area.height());
+            band.setColorAt(0, AppColors::primary);
+            band.setColorAt(1, AppColors::primaryDeep);
+            picture.fillRect(area, band);
+        });
     });
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+// Draws a picture that looks the same on every paint (a card's face and shadow, a
+// tinted tile with its icon) from a kept image. The first paint draws it with `draw`
+// into a transparent image of the box's size at the device's pixel ratio; later paints
+// copy that image, which costs far less than filling shapes and shaping glyphs again.
+// `look` names everything the picture depends on besides its size and the ratio.
+// `draw` gets the box moved to the origin. Where the box does not start on a whole
+// device pixel, or the painter scales or turns, it draws directly instead, so the
+// pixels are the same either way.
+//
+// The images are kept within a byte budget, the least recently used going first. They
+// are plain images, so they may outlive the application.
+void paintCached(QPainter& painter, const QRectF& box, const QString& look,
+                 const std::function<void(QPainter& painter, const QRectF& box)>& draw);

@@ -1,0 +1,131 @@
+#include "support/widget_test_helpers.h"
+#include "widgets/paint_util.h"
+#include "widgets/picture_cache.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+// A translucent rounded tile with a border over part of a stripe, so blending shows.
+void drawTile(QPainter& painter, const QRectF& box)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 60, 70, 140), 1.5));
+    painter.setBrush(QColor(200, 120, 40, 90));
+    painter.drawPath(roundedBox(box.adjusted(1, 1, -1, -1), 9));
+}
+
+QImage background()
+{
+    QImage image(120, 90, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(240, 235, 220));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 30, 120, 20), QColor(30, 90, 100));
+    return image;
+}
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+}  // namespace
+
+class TestPictureCache : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { useKitTheme(); }
+
+    void drawsWhatDirectPaintingDraws_data()
+    {
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("tolerance");
+        // Kept pictures are blended once more, which may round a channel by one.
+        QTest::newRow("whole pixels") << QRectF(10, 12, 60, 40) << 1.0 << 1;
+        // Off the pixel grid or scaled, a kept picture would be blurred or shifted: these
+        // are drawn directly, to the same pixels.
+        QTest::newRow("half a pixel in") << QRectF(10.5, 12, 60, 40) << 1.0 << 0;
+        QTest::newRow("fractional size") << QRectF(10, 12, 60.5, 40) << 1.0 << 0;
+        QTest::newRow("scaled painter") << QRectF(10, 12, 40, 30) << 1.5 << 0;
+    }
+
+    void drawsWhatDirectPaintingDraws()
+    {
+        QFETCH(QRectF, box);
+        QFETCH(qreal, scale);
+        QFETCH(int, tolerance);
+        const QString look = QStringLiteral("test/compare/%1").arg(QTest::currentDataTag());
+
+        QImage direct = background();
+        {
+            QPainter painter(&direct);
+            painter.scale(scale, scale);
+            painter.translate(box.topLeft());
+            drawTile(painter, QRectF(QPointF(0, 0), box.size()));
+        }
+        for (int paint = 0; paint < 2; ++paint) {  // drawn into the cache, then copied from it
+            QImage cached = background();
+            {
+                QPainter painter(&cached);
+                painter.scale(scale, scale);
+                paintCached(painter, box, look, drawTile);
+            }
+            QVERIFY2(largestDifference(direct, cached) <= tolerance, qPrintable(QString::number(paint)));
+        }
+    }
+
+    void drawsAgainOnlyForANewLookSizeOrRatio()
+    {
+        int draws = 0;
+        const auto counted = [&](QPainter& painter, const QRectF& box) {
+            ++draws;
+            drawTile(painter, box);
+        };
+        const auto paintInto = [&](QImage& image, const QRectF& box, const QString& look) {
+            QPainter painter(&image);
+            paintCached(painter, box, look, counted);
+        };
+        QImage image = background();
+        paintInto(image, QRectF(0, 0, 50, 30), QStringLiteral("test/count/a"));
+        paintInto(image, QRectF(40, 50, 50, 30), QStringLiteral("test/count/a"));
+        QCOMPARE(draws, 1);  // the same picture elsewhere is copied
+
+        paintInto(image, QRectF(0, 0, 50, 30), QStringLiteral("test/count/b"));
+        QCOMPARE(draws, 2);
+        paintInto(image, QRectF(0, 0, 51, 30), QStringLiteral("test/count/a"));
+        QCOMPARE(draws, 3);
+
+        QImage sharp(240, 180, QImage::Format_ARGB32_Premultiplied);
+        sharp.setDevicePixelRatio(2);
+        sharp.fill(Qt::white);
+        paintInto(sharp, QRectF(0, 0, 50, 30), QStringLiteral("test/count/a"));
+        QCOMPARE(draws, 4);
+        // At twice the pixels the picture is as sharp as one drawn directly.
+        QImage direct(240, 180, QImage::Format_ARGB32_Premultiplied);
+        direct.setDevicePixelRatio(2);
+        direct.fill(Qt::white);
+        {
+            QPainter painter(&direct);
+            drawTile(painter, QRectF(0, 0, 50, 30));
+        }
+        QVERIFY(largestDifference(direct, sharp) <= 1);
+    }
+};
+
+QTEST_MAIN(TestPictureCache)
+#include "tst_picture_cache.moc"
