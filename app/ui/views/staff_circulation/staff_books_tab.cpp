@@ -73,10 +73,7 @@ void StaffBooksTab::addRows(QVBoxLayout* rows)
     rows->addWidget(search);
     rows->addSpacing(12);
 
-    m_chipsHolder = new QWidget;
-    auto* holder = new QVBoxLayout(m_chipsHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    rows->addWidget(m_chipsHolder);
+    addChipSlot(rows);
     showChips();
     m_status = m_container.watch(staffCopiesStatusProvider, this, [this](const std::optional<QString>&) { showChips(); });
 
@@ -173,19 +170,13 @@ void StaffBooksTab::resizeEvent(QResizeEvent* event)
 
 void StaffBooksTab::showChips()
 {
-    if (!m_chipsHolder)
+    if (!hasChipSlot())
         return;
-    // The old row may hold the chip whose click got here: it goes on the next turn.
-    if (m_chips) {
-        m_chips->hide();
-        m_chips->deleteLater();
-    }
-    m_chips = makeStaffFilterChips<std::optional<QString>>(
+    StaffFilterChipRow* chips = makeStaffFilterChips<std::optional<QString>>(
         copyStatuses(), m_container.read(staffCopiesStatusProvider), copyStatusLabel, {},
-        [this](const std::optional<QString>& status) { m_container.set(staffCopiesStatusProvider, status); },
-        m_chipsHolder);
-    m_chips->setObjectName(QStringLiteral("staffBooksChips"));
-    m_chipsHolder->layout()->addWidget(m_chips);
+        [this](const std::optional<QString>& status) { m_container.set(staffCopiesStatusProvider, status); });
+    chips->setObjectName(QStringLiteral("staffBooksChips"));
+    replaceChips(chips);
 }
 
 void StaffBooksTab::showCount()

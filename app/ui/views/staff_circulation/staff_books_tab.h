@@ -24,7 +24,7 @@ public:
 
     StaffCopiesFeed* feed() const { return static_cast<StaffCopiesFeed*>(m_feed.data()); }
     StaffScanHero* scanHero() const { return m_hero; }
-    QWidget* statusChips() const { return m_chips; }
+    QWidget* statusChips() const { return chips(); }
     AppLabel* countLine() const { return m_count; }
     StaffAddBookButton* addBookButton() const { return m_addBook; }
 
@@ -44,8 +44,6 @@ private:
 
     QPointer<StaffScanHero> m_hero;
     QPointer<QWidget> m_heroRow;
-    QPointer<QWidget> m_chipsHolder;
-    QPointer<QWidget> m_chips;
     QPointer<AppLabel> m_count;
     QPointer<StaffAddBookButton> m_addBook;
     Subscription m_status;

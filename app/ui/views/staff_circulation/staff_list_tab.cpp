@@ -174,6 +174,25 @@ void StaffListTab::refresh()
         spawn(m_feed->reset(), QStringLiteral("staff list refresh"));
 }
 
+void StaffListTab::addChipSlot(QVBoxLayout* rows)
+{
+    m_chipSlot = new QWidget;
+    auto* slot = new QVBoxLayout(m_chipSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(m_chipSlot);
+}
+
+void StaffListTab::replaceChips(QWidget* chips)
+{
+    // The old row may hold the chip whose click got here: it goes on the next turn.
+    if (m_chips) {
+        m_chips->hide();
+        m_chips->deleteLater();
+    }
+    m_chips = chips;
+    m_chipSlot->layout()->addWidget(chips);
+}
+
 void StaffListTab::push(const QString& route, const QVariant& arguments)
 {
     if (Navigator* stack = Navigator::of(this))

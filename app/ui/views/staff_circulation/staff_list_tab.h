@@ -58,6 +58,13 @@ protected:
     // The current row or tile moved, or the rows changed or were laid out anew.
     virtual void currentMoved() {}
 
+    // The place of the filter chips in the rows; the chips are swapped whole when the
+    // filter or its counts change.
+    void addChipSlot(QVBoxLayout* rows);
+    void replaceChips(QWidget* chips);
+    bool hasChipSlot() const { return m_chipSlot != nullptr; }
+    QWidget* chips() const { return m_chips; }
+
     void push(const QString& route, const QVariant& arguments = {});
     // Pull to refresh, F5 and "Try again": page 1 anew, awaited.
     void refresh();
@@ -78,6 +85,8 @@ private:
     QVBoxLayout* m_body;
     QPointer<QWidget> m_content;
     PagedListView* m_list = nullptr;
+    QPointer<QWidget> m_chipSlot;
+    QPointer<QWidget> m_chips;
     StaffTileDelegate* m_tiles = nullptr;
     StaffSearchField* m_search = nullptr;
     std::optional<bool> m_hasLibrary;

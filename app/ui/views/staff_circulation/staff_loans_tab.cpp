@@ -79,12 +79,8 @@ void StaffLoansTab::addRows(QVBoxLayout* rows)
     rows->addWidget(search);
     rows->addSpacing(12);
 
-    m_chipsHolder = new QWidget;
-    auto* holder = new QVBoxLayout(m_chipsHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    rows->addWidget(m_chipsHolder);
+    addChipSlot(rows);
     rows->addSpacing(14);
-    m_chips = nullptr;
     m_chipLabels.clear();
     showChips();
     m_status = m_container.watch(staffLoansStatusProvider, this, [this](const QString&) { showChips(); });
@@ -239,7 +235,7 @@ void StaffLoansTab::currentMoved()
 
 void StaffLoansTab::showChips()
 {
-    if (!m_chipsHolder)
+    if (!hasChipSlot())
         return;
     const QString current = m_container.read(staffLoansStatusProvider);
     const StaffLoansFeed* list = feed();
@@ -262,18 +258,13 @@ void StaffLoansTab::showChips()
         labels << loanStateLabel(state) + (countOf(state) ? QStringLiteral(" · ") + QString::number(*countOf(state)) : QString());
     const std::optional<int> selected = states.contains(current) ? std::optional<int>(int(states.indexOf(current))) : std::nullopt;
     // The same chips stay: a rebuild would lose the row's scroll and the focus.
-    if (m_chips && labels == m_chipLabels && selected == m_chipSelected)
+    if (chips() && labels == m_chipLabels && selected == m_chipSelected)
         return;
     m_chipLabels = labels;
     m_chipSelected = selected;
-    // The old row may hold the chip whose click got here: it goes on the next turn.
-    if (m_chips) {
-        m_chips->hide();
-        m_chips->deleteLater();
-    }
-    m_chips = makeStaffFilterChips<QString>(states, current, loanStateLabel, countOf,
-                                            [this](const QString& state) { m_container.set(staffLoansStatusProvider, state); },
-                                            m_chipsHolder);
-    m_chips->setObjectName(QStringLiteral("staffLoansChips"));
-    m_chipsHolder->layout()->addWidget(m_chips);
+    StaffFilterChipRow* chips = makeStaffFilterChips<QString>(
+        states, current, loanStateLabel, countOf,
+        [this](const QString& state) { m_container.set(staffLoansStatusProvider, state); });
+    chips->setObjectName(QStringLiteral("staffLoansChips"));
+    replaceChips(chips);
 }

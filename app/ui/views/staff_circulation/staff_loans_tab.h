@@ -28,7 +28,7 @@ public:
 
     StaffLoansFeed* feed() const { return static_cast<StaffLoansFeed*>(m_feed.data()); }
     QWidget* scanTiles() const { return m_scanRow; }
-    QWidget* stateChips() const { return m_chips; }
+    QWidget* stateChips() const { return chips(); }
     QStringList chipLabels() const { return m_chipLabels; }
     // The keyboard's "Confirm return" over the current loan; hidden when it offers none.
     AppButton* confirmReturnButton() const { return m_confirm; }
@@ -50,8 +50,6 @@ private:
     void showChips();
 
     QPointer<QWidget> m_scanRow;
-    QPointer<QWidget> m_chipsHolder;
-    QPointer<QWidget> m_chips;
     QStringList m_chipLabels;
     std::optional<int> m_chipSelected;
     QPointer<AppButton> m_confirm;
