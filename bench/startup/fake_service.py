@@ -13,7 +13,7 @@ function) rows; the function gets a Request and returns (status, body). Patterns
 matched in full against the path after /api/v1/."""
 import glob
 import http.server
-import importlib.util
+import importlib
 import json
 import os
 import re
@@ -37,10 +37,9 @@ class Request:
 def load_stand_in_routes():
     routes = []
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in")
+    sys.path.insert(0, folder)
     for file in sorted(glob.glob(os.path.join(folder, "*.py"))):
-        spec = importlib.util.spec_from_file_location("stand_in_" + os.path.basename(file)[:-3], file)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        module = importlib.import_module(os.path.basename(file)[:-3])
         routes.extend((method, re.compile(pattern), answer) for method, pattern, answer in module.ROUTES)
     return routes
 
