@@ -21,14 +21,9 @@
 
 namespace {
 
-constexpr QColor panelFill = argb(0xFFF3EEE4);
-constexpr QColor rim = argb(0xFFE2DACB);
 constexpr QColor cream = argb(0xFFF6EBD5);
 constexpr QColor brown = argb(0xFF7D5518);
 constexpr QColor green = argb(0xFF1F7A4D);
-constexpr QColor darkInk = argb(0xFF13343A);
-constexpr QColor grey = argb(0xFF5C6F73);
-constexpr QColor paper = argb(0xFFFFFCF5);
 
 // A small bold grey caption in capitals with wide spacing ("PLAN", "REASON").
 AppLabel* caption(const QString& text, const QColor& colour, QWidget* parent)
@@ -45,7 +40,7 @@ void paintPanel(QWidget* widget, const QColor& fill, qreal radius)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter.fillPath(shape, fill);
-    painter.setPen(QPen(rim, 1));
+    painter.setPen(QPen(AppColors::outline, 1));
     painter.drawPath(shape);
 }
 
@@ -90,15 +85,15 @@ StaffPlanPanel::StaffPlanPanel(const std::optional<QString>& planName, const std
 
     auto* text = new QVBoxLayout;
     text->setSpacing(3);
-    text->addWidget(caption(tr2(QStringLiteral("Plan"), QStringLiteral("پلان")), grey, this));
+    text->addWidget(caption(tr2(QStringLiteral("Plan"), QStringLiteral("پلان")), AppColors::muted, this));
     const QString name = planName.value_or(QString()).trimmed();
     m_name = new AppLabel(name.isEmpty() ? QStringLiteral("—") : name,
-                          appTextStyle(15_sp, {.color = darkInk, .fontWeight = QFont::Bold}), this);
+                          appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     m_name->setObjectName(QStringLiteral("staffPlanName"));
     m_name->setWordWrap(true);
     text->addWidget(m_name);
     if (borrowingLimit && *borrowingLimit > 0) {
-        m_limit = new AppLabel(staffBorrowingLimitText(*borrowingLimit), appTextStyle(12.5_sp, {.color = grey}), this);
+        m_limit = new AppLabel(staffBorrowingLimitText(*borrowingLimit), appTextStyle(12.5_sp, {.color = AppColors::muted}), this);
         m_limit->setObjectName(QStringLiteral("staffPlanLimit"));
         text->addWidget(m_limit);
     }
@@ -123,7 +118,7 @@ StaffPlanPanel::StaffPlanPanel(const std::optional<QString>& planName, const std
 
 void StaffPlanPanel::paintEvent(QPaintEvent*)
 {
-    runGuarded("StaffPlanPanel::paintEvent", [&] { paintPanel(this, panelFill, 14); });
+    runGuarded("StaffPlanPanel::paintEvent", [&] { paintPanel(this, AppColors::sand, 14); });
 }
 
 // --- StaffProofTile
@@ -145,9 +140,9 @@ StaffProofTile::StaffProofTile(std::shared_ptr<ImageLoader> loader, const std::o
     row->addWidget(thumbnail);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    auto* title = new AppLabel(text(), appTextStyle(14_sp, {.color = darkInk, .fontWeight = QFont::Bold}), this);
+    auto* title = new AppLabel(text(), appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     auto* line = new AppLabel(tr2(QStringLiteral("Tap to check the receipt"), QStringLiteral("رسید دیکھنے کے لیے ٹیپ کریں")),
-                              appTextStyle(12.5_sp, {.color = grey}), this);
+                              appTextStyle(12.5_sp, {.color = AppColors::muted}), this);
     for (QWidget* label : {static_cast<QWidget*>(title), static_cast<QWidget*>(line)}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         lines->addWidget(label);
@@ -210,14 +205,14 @@ StaffFactStrip::StaffFactStrip(const QList<StaffFact>& facts, QWidget* parent) :
         auto* lines = new QVBoxLayout(column);
         lines->setContentsMargins(10, 0, 10, 0);
         lines->setSpacing(3);
-        lines->addWidget(caption(fact.label, grey, column));
-        auto* value = new AppLabel(fact.value, appTextStyle(14_sp, {.color = darkInk, .fontWeight = QFont::Bold}), column);
+        lines->addWidget(caption(fact.label, AppColors::muted, column));
+        auto* value = new AppLabel(fact.value, appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), column);
         value->setWordWrap(true);
         lines->addWidget(value);
         if (fact.note && !fact.note->isEmpty()) {
             const TextStyle style = fact.noteColor
                                         ? appTextStyle(12_sp, {.color = *fact.noteColor, .fontWeight = QFont::Bold})
-                                        : appTextStyle(12_sp, {.color = grey});
+                                        : appTextStyle(12_sp, {.color = AppColors::muted});
             auto* note = new AppLabel(*fact.note, style, column);
             note->setObjectName(QStringLiteral("staffFactNote"));
             note->setWordWrap(true);
@@ -267,9 +262,9 @@ void StaffFactStrip::resizeEvent(QResizeEvent* event)
 void StaffFactStrip::paintEvent(QPaintEvent*)
 {
     runGuarded("StaffFactStrip::paintEvent", [&] {
-        paintPanel(this, panelFill, 12);
+        paintPanel(this, AppColors::sand, 12);
         QPainter painter(this);
-        painter.setPen(QPen(rim, 1));
+        painter.setPen(QPen(AppColors::outline, 1));
         const QList<QRect> rects = columnRects();
         // A line between neighbours, at the start edge of every column after the first.
         for (int i = 1; i < rects.size(); ++i) {
@@ -361,7 +356,7 @@ void StaffReasonNote::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, paper);
+        painter.fillPath(shape, AppColors::cream);
         painter.setClipPath(shape);
         painter.fillRect(barRect(), m_accent);
     });
