@@ -502,6 +502,7 @@ public:
                                                                           .fontWeight = QFont::DemiBold}), this);
         text->setWordWrap(true);
         text->setMaxLines(2);
+        text->setEvenBaseline(true);
         text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         column->addWidget(text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
