@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "theme/app_fonts.h"
+#include "theme/picture_cache.h"
 #include "theme/screen_util.h"
 
 #include <QAbstractScrollArea>
@@ -219,11 +220,16 @@ public:
         const QRectF thumb = bar->orientation == Qt::Horizontal ? slider.adjusted(2, across, -2, -across)
                                                                 : slider.adjusted(across, 2, -across, -2);
         const qreal radius = qMin(thumb.width(), thumb.height()) / 2;
+        const QColor colour = active ? theme.scrollThumbActive : theme.scrollThumb;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(active ? theme.scrollThumbActive : theme.scrollThumb);
-        painter->drawRoundedRect(thumb, radius, radius);
+        const QPointF inset = thumb.topLeft() - slider.topLeft();
+        paintCached(*painter, slider, QStringLiteral("scrollThumb/%1/%2/%3").arg(colour.rgba()).arg(inset.x()).arg(inset.y()),
+                    [&](QPainter& picture, const QRectF&) {
+                        picture.setPen(Qt::NoPen);
+                        picture.setBrush(colour);
+                        picture.drawRoundedRect(QRectF(inset, thumb.size()), radius, radius);
+                    });
         painter->restore();
     }
 };

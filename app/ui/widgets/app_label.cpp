@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QRawFont>
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QTextOption>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -36,6 +38,7 @@ struct LayoutKey
     int maxLines;
     int alignment;
     Qt::LayoutDirection direction;
+    bool evenBaseline;
 
     bool operator==(const LayoutKey&) const = default;
 };
@@ -91,6 +94,26 @@ QList<QTextLayout::FormatRange> regularUrduRuns(const QString& text, const QFont
         i = end;
     }
     return runs;
+}
+
+// How far Nastaliq letters reach above (negative) and below the baseline in a font:
+// the ink of a line holding its tallest and deepest common letters.
+std::pair<qreal, qreal> urduReach(const QFont& font)
+{
+    static QHash<QString, std::pair<qreal, qreal>> reaches;
+    const QString key = font.key();
+    if (const auto found = reaches.constFind(key); found != reaches.constEnd())
+        return *found;
+    const QString sample = QStringLiteral("کتابیں لائبریری گئے");
+    QTextLayout layout(sample, font);
+    layout.setFormats(regularUrduRuns(sample, font));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(unconstrained);
+    layout.endLayout();
+    const QRectF ink = inkOf(line);
+    const qreal baseline = line.y() + line.ascent();
+    return *reaches.insert(key, {ink.top() - baseline, ink.bottom() - baseline});
 }
 
 bool isUrduLine(const QTextLayout& layout, const QTextLine& line)
@@ -184,7 +207,8 @@ void TextBlock::layout(qreal width)
     }
     const LayoutKey key{m_text, m_options.trailingText, m_options.trailingColor.rgba(), m_style.font,
                         m_style.fontSize, m_style.height.value_or(-1), width, m_options.wrap,
-                        m_options.maxLines, int(m_options.alignment.toInt()), m_options.direction};
+                        m_options.maxLines, int(m_options.alignment.toInt()), m_options.direction,
+                        m_options.evenBaseline};
     static QCache<LayoutKey, std::shared_ptr<const Laid>> cache(cachedLayouts);
     // Layouts hold the application's font engines: a new application (a test making
     // one after another) must not draw with the last one's.
@@ -293,9 +317,15 @@ std::pair<qreal, qreal> TextBlock::endLineExtent(const Line& line) const
     const QTextLine textLine = line.layout->lineAt(line.index);
     if (!isUrduLine(*line.layout, textLine))
         return {line.top, line.bottom};
-    const QRectF ink = inkOf(textLine);
+    QRectF ink = inkOf(textLine);
     if (ink.isEmpty())
         return {line.top, line.bottom};
+    if (m_options.evenBaseline)
+    {
+        const auto [above, below] = urduReach(m_style.font);
+        const qreal baseline = textLine.y() + textLine.ascent();
+        ink = QRectF(ink.left(), baseline + above, ink.width(), below - above);
+    }
     const qreal centre = ink.center().y();
     const qreal half = qMax(lineBoxHeight(m_style), ink.height() + 2) / 2;
     return {centre - half, centre + half};
@@ -355,6 +385,13 @@ void AppLabel::setTrailingText(const QString& text, const QColor& color)
     update();
 }
 
+void AppLabel::setEvenBaseline(bool even)
+{
+    m_evenBaseline = even;
+    updateGeometry();
+    update();
+}
+
 std::unique_ptr<TextBlock> AppLabel::makeBlock(qreal width) const
 {
     TextBlock::Options options;
@@ -364,6 +401,7 @@ std::unique_ptr<TextBlock> AppLabel::makeBlock(qreal width) const
     options.direction = layoutDirection();
     options.trailingText = m_trailingText;
     options.trailingColor = m_trailingColor;
+    options.evenBaseline = m_evenBaseline;
     auto block = std::make_unique<TextBlock>(text(), m_style, options);
     block->layout(width);
     return block;

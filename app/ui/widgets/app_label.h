@@ -23,6 +23,10 @@ public:
         Qt::LayoutDirection direction = Qt::LeftToRight;
         QString trailingText = {};                         // drawn right after the text
         QColor trailingColor = {};
+        // Urdu labels standing side by side (tiles in a row) share one baseline: their
+        // end lines are set by the reach of Nastaliq letters in general, not by their
+        // own letters, which would centre each word at its own height.
+        bool evenBaseline = false;
     };
 
     TextBlock(const QString& text, const TextStyle& style, const Options& options);
@@ -106,6 +110,8 @@ public:
     int maxLines() const { return m_maxLines; }
 
     void setTrailingText(const QString& text, const QColor& color);
+    // See TextBlock::Options::evenBaseline.
+    void setEvenBaseline(bool even);
     QString trailingText() const { return m_trailingText; }
 
     // The lines the label shows at its current width.
@@ -131,4 +137,5 @@ private:
     int m_maxLines = 0;
     QString m_trailingText;
     QColor m_trailingColor;
+    bool m_evenBaseline = false;
 };

@@ -2,6 +2,7 @@
 
 #include "toolkit/uncaught_errors.h"
 #include "widgets/paint_util.h"
+#include "theme/picture_cache.h"
 
 #include <QPainter>
 #include <cmath>
@@ -37,19 +38,29 @@ void DecoratedBox::paintEvent(QPaintEvent*)
     runGuarded("DecoratedBox::paintEvent", [&] {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const BoxDecoration& d = m_decoration;
         const QRectF box = boxRect();
-        if (m_decoration.shadow)
-            paintBoxShadow(painter, box, m_decoration.radius, *m_decoration.shadow);
-        if (m_decoration.border.isValid() && m_decoration.borderWidth > 0)
-        {
-            const qreal width = m_decoration.borderWidth;
-            painter.setPen(QPen(m_decoration.border, width));
-            painter.setBrush(m_decoration.fill);
-            painter.drawPath(roundedBox(insideStroke(box, width), qMax(0.0, m_decoration.radius - width / 2)));
-        }
-        else
-        {
-            painter.fillPath(roundedBox(box, m_decoration.radius), m_decoration.fill);
-        }
+        QString look = QStringLiteral("decoratedBox/%1,%2,%3,%4/%5/%6/%7")
+                           .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                           .arg(d.fill.rgba()).arg(d.border.isValid() ? d.border.rgba() : 0u).arg(d.borderWidth);
+        look += QStringLiteral("/%1").arg(d.radius);
+        if (d.shadow)
+            look += QStringLiteral("/%1,%2,%3,%4").arg(d.shadow->color.rgba()).arg(d.shadow->offset.x())
+                        .arg(d.shadow->offset.y()).arg(d.shadow->blurRadius);
+        // Cards repaint the same face on every frame: drawn once, then copied.
+        paintCached(painter, rect(), look, [&](QPainter& picture, const QRectF&) {
+            if (d.shadow)
+                paintBoxShadow(picture, box, d.radius, *d.shadow);
+            if (d.border.isValid() && d.borderWidth > 0)
+            {
+                picture.setPen(QPen(d.border, d.borderWidth));
+                picture.setBrush(d.fill);
+                picture.drawPath(roundedBox(insideStroke(box, d.borderWidth), qMax(0.0, d.radius - d.borderWidth / 2)));
+            }
+            else
+            {
+                picture.fillPath(roundedBox(box, d.radius), d.fill);
+            }
+        });
     });
 }

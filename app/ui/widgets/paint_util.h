@@ -12,6 +12,17 @@ inline qreal visualX(const QWidget* widget, qreal x, qreal spanWidth)
     return widget->layoutDirection() == Qt::RightToLeft ? widget->width() - x - spanWidth : x;
 }
 
+// Fills a rectangle with a see-through colour in bands of at most 64 device rows. Qt's
+// raster engine hands a blend of more rows to its thread pool, and waking the pool's
+// threads costs more than the blend itself.
+inline void fillSeeThrough(QPainter& painter, const QRect& rect, const QColor& colour)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const int band = qMax(1, int(64 / ratio));
+    for (int top = rect.top(); top <= rect.bottom(); top += band)
+        painter.fillRect(QRect(rect.left(), top, rect.width(), qMin(band, rect.bottom() + 1 - top)), colour);
+}
+
 // A rounded rectangle. A radius beyond half the shorter side makes a stadium (fully
 // round ends), never an ellipse.
 inline QPainterPath roundedBox(const QRectF& rect, qreal radius)

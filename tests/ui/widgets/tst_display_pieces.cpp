@@ -12,9 +12,12 @@
 #include "widgets/notes.h"
 
 #include <QAccessible>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -301,6 +304,56 @@ private Q_SLOTS:
             return image.copy(ink);
         };
         QCOMPARE(draw(QFont::Bold) == draw(QFont::Normal), sameAsRegular);
+    }
+
+    // Urdu labels side by side with an even baseline set their words on one line: each
+    // word's baseline lies as far below the block's top as every other's. Centred on
+    // their own letters, a word without deep letters sat a few pixels lower.
+    void urduWordsWithAnEvenBaselineShareIt()
+    {
+        const TextStyle style = appTextStyle(12, {.color = Qt::black});
+        const auto baselineBelowTop = [&](const QString& word, bool even) {
+            // How far the word's ink reaches below its baseline, from the font itself.
+            QTextLayout plain(word, style.font);
+            plain.beginLayout();
+            QTextLine line = plain.createLine();
+            line.setLineWidth(1000);
+            plain.endLayout();
+            qreal inkBottom = -1e9;
+            for (const QGlyphRun& run : line.glyphRuns())
+                for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+                    inkBottom = qMax(inkBottom, run.rawFont().boundingRect(run.glyphIndexes()[i])
+                                                    .translated(run.positions()[i]).bottom());
+            const qreal reachBelow = inkBottom - (line.y() + line.ascent());
+
+            TextBlock block(word, style, {.wrap = false, .direction = Qt::RightToLeft, .evenBaseline = even});
+            block.layout(-1);
+            QImage image(400, 140, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            block.draw(painter, QPointF(10, 30));
+            painter.end();
+            int drawnBottom = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 200)
+                        drawnBottom = y;
+            return drawnBottom + 1 - 30 - reachBelow;
+        };
+        const QStringList words{QString::fromUtf8("اسکین"), QString::fromUtf8("کتابیں شامل کریں"),
+                                QString::fromUtf8("اراکین"), QString::fromUtf8("کمرے اور ریک")};
+        const auto spread = [&](bool even) {
+            qreal low = 1e9;
+            qreal high = -1e9;
+            for (const QString& word : words) {
+                const qreal baseline = baselineBelowTop(word, even);
+                low = qMin(low, baseline);
+                high = qMax(high, baseline);
+            }
+            return high - low;
+        };
+        QVERIFY2(spread(true) <= 1.5, qPrintable(QString::number(spread(true))));
+        QVERIFY2(spread(false) > 3, qPrintable(QString::number(spread(false))));
     }
 
     // A wrapping label of Urdu in a bold style asks for the room the text takes as drawn:

@@ -1,6 +1,6 @@
 #include "support/widget_test_helpers.h"
 #include "widgets/paint_util.h"
-#include "widgets/picture_cache.h"
+#include "theme/picture_cache.h"
 
 #include <QImage>
 #include <QPainter>

@@ -15,7 +15,7 @@
 #include "views/staff_shell/staff_shared_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
-#include "widgets/picture_cache.h"
+#include "theme/picture_cache.h"
 #include "widgets/rise_in.h"
 #include "widgets/shown_animation.h"
 
@@ -243,10 +243,16 @@ void PulseIcon::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF centre = QRectF(rect()).center();
         if (m_loop) {
-            const qreal v = m_loop->currentValue().toReal();
-            const qreal side = 34 * (1 + 0.45 * v);
-            painter.fillPath(roundedBox(QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side)), 11 + 6 * v),
-                             withOpacity(m_color, (1 - v) * 0.2));
+            // The halo in 64 steps, each a kept picture: finer than a frame can show.
+            const int step = qBound(0, int(std::lround(m_loop->currentValue().toReal() * 64)), 64);
+            paintCached(painter, rect(), QStringLiteral("pulseHalo/%1/%2").arg(m_color.rgba()).arg(step),
+                        [&](QPainter& picture, const QRectF& box) {
+                            const qreal v = step / 64.0;
+                            const qreal side = 34 * (1 + 0.45 * v);
+                            picture.fillPath(roundedBox(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                                                        11 + 6 * v),
+                                             withOpacity(m_color, (1 - v) * 0.2));
+                        });
         }
         const QRectF tile(centre - QPointF(17, 17), QSizeF(34, 34));
         const Qt::LayoutDirection direction = layoutDirection();
@@ -496,6 +502,7 @@ public:
                                                                           .fontWeight = QFont::DemiBold}), this);
         text->setWordWrap(true);
         text->setMaxLines(2);
+        text->setEvenBaseline(true);
         text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         column->addWidget(text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -9,7 +9,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
-#include "widgets/picture_cache.h"
+#include "theme/picture_cache.h"
 #include "widgets/rise_in.h"
 
 #include <QEasingCurve>

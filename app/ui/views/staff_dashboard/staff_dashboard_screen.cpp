@@ -11,6 +11,7 @@
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/message_state_view.h"
 #include "widgets/page_scaffolds.h"
+#include "widgets/paint_util.h"
 #include "widgets/progress_spinner.h"
 
 #include <QBoxLayout>
@@ -53,7 +54,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         runGuarded("Veil::paintEvent", [&] {
-            QPainter(this).fillRect(rect(), withOpacity(DashboardColors::page, m_strength));
+            QPainter painter(this);
+            fillSeeThrough(painter, rect(), withOpacity(DashboardColors::page, m_strength));
         });
     }
 

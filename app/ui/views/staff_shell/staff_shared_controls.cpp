@@ -15,6 +15,7 @@
 #include "widgets/buttons.h"
 #include "widgets/message_state_view.h"
 #include "widgets/option_picker.h"
+#include "theme/picture_cache.h"
 #include "widgets/paint_util.h"
 
 #include <QBoxLayout>
@@ -127,15 +128,19 @@ void StaffLibrarySwitcher::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor ink = m_onDark ? AppColors::onPrimary : AppColors::primary;
-        const QRectF box = insideStroke(rect(), 1);
-        painter.setPen(QPen(m_onDark ? withOpacity(AppColors::onPrimary, 0.3) : AppColors::outline, 1));
-        painter.setBrush(m_onDark ? withOpacity(AppColors::onPrimary, 0.12) : AppColors::surface);
-        painter.drawPath(roundedBox(box, 12_r));
-        if (const qreal tint = stateLayerOpacity(); tint > 0) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(ink, tint));
-            painter.drawPath(roundedBox(box, 12_r));
-        }
+        const int tint = int(std::lround(stateLayerOpacity() * 100));
+        paintCached(painter, rect(), QStringLiteral("librarySwitcher/%1/%2").arg(m_onDark).arg(tint),
+                    [&](QPainter& picture, const QRectF& area) {
+                        const QRectF box = insideStroke(area, 1);
+                        picture.setPen(QPen(m_onDark ? withOpacity(AppColors::onPrimary, 0.3) : AppColors::outline, 1));
+                        picture.setBrush(m_onDark ? withOpacity(AppColors::onPrimary, 0.12) : AppColors::surface);
+                        picture.drawPath(roundedBox(box, 12_r));
+                        if (tint > 0) {
+                            picture.setPen(Qt::NoPen);
+                            picture.setBrush(withOpacity(ink, tint / 100.0));
+                            picture.drawPath(roundedBox(box, 12_r));
+                        }
+                    });
         const qreal cy = height() / 2.0;
         const qreal iconLeft = 12_w;
         paintIcon(painter, QRectF(visualX(this, iconLeft, switcherIcon), cy - switcherIcon / 2, switcherIcon, switcherIcon),

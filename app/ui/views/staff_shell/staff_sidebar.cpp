@@ -17,7 +17,7 @@
 #include "widgets/decorated_box.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
-#include "widgets/picture_cache.h"
+#include "theme/picture_cache.h"
 
 #include <QApplication>
 #include <QBoxLayout>

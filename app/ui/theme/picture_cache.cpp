@@ -1,4 +1,4 @@
-#include "widgets/picture_cache.h"
+#include "theme/picture_cache.h"
 
 #include <QCache>
 #include <QImage>
