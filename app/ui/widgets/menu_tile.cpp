@@ -78,3 +78,19 @@ void MenuTile::paintEvent(QPaintEvent*)
         label.draw(painter, QPointF(visualX(this, textLeft, textWidth), box.center().y() - label.size().height() / 2));
     });
 }
+
+MenuTileDivider::MenuTileDivider(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void MenuTileDivider::paintEvent(QPaintEvent*)
+{
+    runGuarded("MenuTileDivider::paintEvent", [&] {
+        QPainter painter(this);
+        const qreal inset = MenuTile::labelInset();
+        const qreal length = qMax<qreal>(0, width() - inset);
+        painter.fillRect(QRectF(visualX(this, inset, length), 0, length, 1), AppColors::divider);
+    });
+}

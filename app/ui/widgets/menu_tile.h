@@ -42,3 +42,16 @@ private:
     AppIcon m_icon;
     MenuTileLook m_look;
 };
+
+// The thin line between two tiles of a card: it starts where their labels start, on
+// the reading side.
+class MenuTileDivider : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MenuTileDivider(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -27,6 +27,7 @@
 #include "widgets/paint_util.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,19 +53,6 @@ MenuTileLook lookOf(const StaffMoreEntry& entry)
         return {};
     return {.iconBackground = withOpacity(AppColors::gold, 0.14), .iconColor = AppColors::gold,
             .trailingIcon = AppIcon::OpenInNew};
-}
-
-// A thin line between two tiles that starts where the labels start.
-QWidget* tileDivider(QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(int(MenuTile::labelInset()), 0, 0, 0);
-    auto* line = new DecoratedBox({AppColors::divider}, QMarginsF(), row);
-    line->setFixedHeight(1);
-    layout->addWidget(line);
-    row->setFixedHeight(1);
-    return row;
 }
 
 }  // namespace
@@ -211,7 +199,7 @@ void StaffProfileCard::paintEvent(QPaintEvent*)
         painter.fillPath(shape, teal);
         // The faint tree mark at the bottom end corner, cut by the card's edge.
         painter.setClipPath(shape);
-        const qreal tree = qMin<qreal>(box.height() * 1.1, 130_r);
+        const qreal tree = qMin<qreal>(box.height() * 0.8, 96_r);
         const qreal left = layoutDirection() == Qt::RightToLeft ? -tree * 0.18 : box.width() - tree * 0.82;
         paintIcon(painter, QRectF(left, box.height() - tree * 0.8, tree, tree), AppIcon::Park, tree,
                   withOpacity(white, 0.10));
@@ -289,9 +277,13 @@ void StaffMoreTab::rebuild()
     column->setSpacing(0);
     for (const StaffMoreGroup& group : staffMoreGroups(hasLibraries, wide)) {
         column->addSpacing(int(22_h));
+        // Spaced capitals in English; Urdu letters join, so they are not spaced.
+        const bool joined = std::any_of(group.title.cbegin(), group.title.cend(),
+                                        [](QChar c) { return c.direction() == QChar::DirAL; });
+        const qreal spacing = joined ? 0.0 : 1.0;
         auto* title = new AppLabel(group.title.toUpper(),
                                    appTextStyle(11.5_sp, {.color = AppColors::muted, .fontWeight = QFont::Bold,
-                                                          .letterSpacing = 1.0}),
+                                                          .letterSpacing = spacing}),
                                    groups);
         title->setObjectName(group.objectName + QStringLiteral("Title"));
         title->setContentsMargins(int(4_w), 0, int(4_w), int(8_h));
@@ -303,7 +295,7 @@ void StaffMoreTab::rebuild()
         for (int i = 0; i < group.entries.size(); ++i) {
             const StaffMoreEntry& entry = group.entries[i];
             if (i > 0)
-                tiles->addWidget(tileDivider(card));
+                tiles->addWidget(new MenuTileDivider(card));
             auto* tile = new MenuTile(entry.icon, entry.label, lookOf(entry), card);
             tile->setObjectName(entry.objectName);
             connect(tile, &QAbstractButton::clicked, this,
