@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "models/content_page_type.h"
 #include "platform/image_picker.h"
 #include "platform/platform_services.h"
 #include "providers/shell_state.h"
@@ -363,6 +364,32 @@ private Q_SLOTS:
         QTest::qWait(500);
         QVERIFY(!app->toast());
         QCOMPARE(app->pageRoutes(), QStringList{QStringLiteral("/")});
+    }
+
+    void theRowsOpenTheirPagesInTheStaffAreasStack_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("page");  // the content page's kind, or -1 for none
+        QTest::newRow("change password") << "changePasswordRow" << "/change_password" << -1;
+        QTest::newRow("terms") << "termsRow" << "/content_page" << int(ContentPageType::Terms);
+        QTest::newRow("privacy") << "privacyRow" << "/content_page" << int(ContentPageType::Privacy);
+    }
+
+    void theRowsOpenTheirPagesInTheStaffAreasStack()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, route);
+        QFETCH(int, page);
+        open();
+        profile()->row(row)->click();
+        settle();
+        QCOMPARE(app->routes(), QStringList{QStringLiteral("/staff_home")});
+        QCOMPARE(app->pageRoutes(), (QStringList{QStringLiteral("/"), QStringLiteral("/staff_profile"), route}));
+        const QVariant argument = app->pages()->currentRoute().arguments;
+        QCOMPARE(argument.isValid(), page >= 0);
+        if (page >= 0)
+            QCOMPARE(int(argument.value<ContentPageType>()), page);
     }
 
     void aUserResetBySignOutSeesTheGate()
