@@ -24,6 +24,7 @@
 #include "views/staff_circulation/staff_scan_screen.h"
 #include "views/staff_dashboard/staff_revenue_screen.h"
 #include "views/staff_dashboard/staff_send_notification_screen.h"
+#include "views/staff_more/staff_profile_screen.h"
 #include "views/staff_shell/staff_shell_screen.h"
 
 #include <QHash>
@@ -156,7 +157,7 @@ QList<RouteRow> makeTable()
         placeholder<MembershipCardArgs>(N::membershipCard, "MembershipCardScreen", R::Required),
         placeholder<SubscribeArgs>(N::subscribe, "SubscribeScreen", R::Required),
         screen<StaffShellScreen>(N::staffHome),
-        placeholder(N::staffProfile, "StaffProfileScreen"),
+        screen<StaffProfileScreen>(N::staffProfile),
         placeholder(N::staffLibraryDetail, "StaffLibraryDetailScreen", R::Identifier),
         placeholder<StaffManagedLibrary>(N::staffLibraryForm, "StaffLibraryFormScreen", R::OrNone),
         placeholder<StaffRoomArgs>(N::staffRoom, "StaffRoomScreen", R::Required),

@@ -14,6 +14,7 @@ bool mirrorsInRightToLeft(AppIcon icon)
     case AppIcon::ChevronLeft:
     case AppIcon::ChevronRight:
     case AppIcon::Logout:
+    case AppIcon::OpenInNew:
     case AppIcon::Send:
         return true;
     default:

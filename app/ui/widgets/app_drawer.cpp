@@ -4,24 +4,21 @@
 #include "models/auth_args.h"
 #include "models/content_page_type.h"
 #include "providers/shell_state.h"
-#include "providers/sign_in_state.h"
 #include "repository/system_content_repository.h"
 #include "route/route_names.h"
+#include "route/sign_out_flow.h"
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/uncaught_errors.h"
-#include "utils/crash_reporter.h"
 #include "utils/staff_names.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
 #include "widgets/brand_marks.h"
 #include "widgets/buttons.h"
-#include "widgets/custom_toast.h"
 #include "widgets/decorated_box.h"
-#include "widgets/dialog_builder.h"
 #include "widgets/image_loader.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
@@ -82,39 +79,6 @@ AppLabel* sectionLabel(const QString& label, QWidget* parent)
                                parent);
     title->setObjectName(QStringLiteral("drawerSection"));
     return title;
-}
-
-// Asks, then signs out and opens the sign-in page. Runs after the drawer has closed, so
-// it uses nothing of it: the container outlives every window.
-QCoro::Task<void> confirmSignOut(ProviderContainer* container)
-{
-    const QPointer<Navigator> root = Navigator::root();
-    if (!root)
-        co_return;
-    bool confirmed = false;
-    co_await DialogBuilder::showLogoutDialog(root, text("Sign out", "سائن آؤٹ"),
-                                             text("Do you want to sign out of ZARVO?",
-                                                  "کیا آپ ZARVO سے سائن آؤٹ کرنا چاہتے ہیں؟"),
-                                             text("Sign out", "سائن آؤٹ"), text("No", "نہیں"),
-                                             [&confirmed] { confirmed = true; });
-    if (!confirmed)
-        co_return;
-    std::exception_ptr failure;
-    try {
-        co_await container->notifier(apiAuthNotifierProvider).apiLogout();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!root)
-        co_return;
-    // The reader already looks signed out, so the sign-in page opens either way; a
-    // clean-up that failed (the token may still be stored) is said and recorded.
-    root->pushNamedAndRemoveAll(RouteNames::login);
-    if (failure) {
-        const QString message = describeException(failure);
-        CrashReporter::recordError(message, QStringLiteral("AppDrawer.signOut"), QStringLiteral("Sign out"));
-        CustomToast::showSnack(root, message, true);
-    }
 }
 
 }  // namespace
@@ -484,7 +448,9 @@ void AppDrawer::signOut()
 {
     ProviderContainer* container = m_container;
     close();
-    spawn(confirmSignOut(container), QStringLiteral("AppDrawer sign out"));
+    // Runs after the drawer has gone. The reader already looks signed out, so the
+    // sign-in page opens even when the clean-up failed.
+    spawn(confirmSignOut(*container, SignOutFailure::OpenSignIn), QStringLiteral("AppDrawer sign out"));
 }
 
 void AppDrawer::paintEvent(QPaintEvent*)

@@ -11,6 +11,7 @@
 #include "support/widget_test_helpers.h"
 #include "toolkit/navigator.h"
 #include "views/staff_dashboard/staff_dashboard_screen.h"
+#include "views/staff_more/staff_more_tab.h"
 #include "views/staff_shell/staff_barcode_listener.h"
 #include "views/staff_shell/staff_layout.h"
 #include "views/staff_shell/staff_shell_screen.h"
@@ -114,7 +115,7 @@ private Q_SLOTS:
         for (int i = 1; i < staffTabCount; ++i)
             QVERIFY2(!tabs->content(i), "a tab never selected stays empty");
         app->container.set(staffNavigationIndexProvider, 4);
-        QCOMPARE(qobject_cast<PlaceholderPage*>(tabs->content(4))->screen(), QStringLiteral("StaffMoreTab"));
+        QVERIFY(qobject_cast<StaffMoreTab*>(tabs->content(4)));
         QVERIFY(!tabs->content(1) && !tabs->content(2) && !tabs->content(3));
         QVERIFY(shell()->sidebar()->tiles()[4]->isSelected());
         QVERIFY(!shell()->sidebar()->tiles()[0]->isSelected());

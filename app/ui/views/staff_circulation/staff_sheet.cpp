@@ -215,6 +215,13 @@ QCoro::Task<std::optional<QString>> pickStaffPhoto(QWidget* context, QString tit
 
     ImagePickRequest request{.source = ImageSource(chosen.toInt()), .quality = 82, .maxWidth = maxWidth,
                              .maxHeight = maxHeight};
+    co_return co_await pickImageOrSay(screen, request);
+}
+
+QCoro::Task<std::optional<QString>> pickImageOrSay(QWidget* context, ImagePickRequest request)
+{
+    const QPointer<QWidget> screen(context);
+    const std::shared_ptr<ImagePicker> picker = PlatformServices::imagePicker();
     try {
         co_return co_await picker->pickImage(request);
     } catch (const ImagePickerError&) {

@@ -70,5 +70,9 @@ QCoro::Task<QVariant> showStaffSheet(QWidget* context, std::unique_ptr<QWidget> 
 QCoro::Task<std::optional<QString>> pickStaffPhoto(QWidget* context, QString title, QString hint, int maxWidth = 1600,
                                                    std::optional<int> maxHeight = 1600);
 
+// The platform's picker; a picker failure shows an error toast while context is there.
+// The path of the prepared file, or none when cancelled or failed.
+QCoro::Task<std::optional<QString>> pickImageOrSay(QWidget* context, ImagePickRequest request);
+
 // A cover photo of a book, 1200 by 1800 at most.
 QCoro::Task<std::optional<QString>> pickStaffCoverPhoto(QWidget* context);

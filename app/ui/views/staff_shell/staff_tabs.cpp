@@ -5,6 +5,7 @@
 #include "views/staff_circulation/staff_books_tab.h"
 #include "views/staff_circulation/staff_loans_tab.h"
 #include "views/staff_dashboard/staff_dashboard_screen.h"
+#include "views/staff_more/staff_more_tab.h"
 
 #include <QStackedLayout>
 
@@ -27,6 +28,8 @@ std::unique_ptr<QWidget> makeStaffTabContent(int index, ProviderContainer& conta
         return std::make_unique<StaffBooksTab>(container);
     if (index == 2)
         return std::make_unique<StaffLoansTab>(container);
+    if (index == 4)
+        return std::make_unique<StaffMoreTab>(container);
     // The other tabs' screens are not built yet: each stand-in names its screen.
     static const char* const screens[staffTabCount] = {"StaffDashboardScreen", "StaffBooksTab", "StaffLoansTab",
                                                        "StaffLibraryTab", "StaffMoreTab"};
