@@ -349,10 +349,14 @@ void PagedListView::relayout()
         const int forWidth = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
         return qMax(forWidth >= 0 ? forWidth : widget->sizeHint().height(), widget->minimumHeight());
     };
+    const int recordsTopBefore = recordsTop();
     m_headerHeights.clear();
     for (const QPointer<QWidget>& header : std::as_const(m_headers))
         m_headerHeights.push_back(heightOf(header));
     m_footerHeight = heightOf(m_footer);
+    // Painted rows move with the headers above them: what was drawn there is stale.
+    if (recordsTop() != recordsTopBefore)
+        viewport()->update();
 
     // A change of the range alone is not a scroll: it must not ask for a page.
     m_settingRange = true;
