@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(stars->rating(), std::optional<int>(4));
         QCOMPARE(stars->word(), QStringLiteral("Great"));
         QVERIFY(stars->star(1)->isFilled() && stars->star(4)->isFilled() && !stars->star(5)->isFilled());
-        QVERIFY(stars->star(4)->isChecked() && !stars->star(3)->isChecked());
+        QVERIFY(stars->star(4)->isSelected() && !stars->star(3)->isSelected());
         QCOMPARE(stars->star(5)->accessibleName(), QStringLiteral("5 · Excellent"));
         stars->star(4)->click();
         QCOMPARE(stars->rating(), std::nullopt);

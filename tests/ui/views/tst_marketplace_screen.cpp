@@ -8,6 +8,7 @@
 #include "support/widget_test_helpers.h"
 #include "toolkit/overlay_host.h"
 #include "views/marketplace/marketplace_screen.h"
+#include "widgets/app_label.h"
 #include "widgets/choice_controls.h"
 #include "widgets/custom_toast.h"
 #include "widgets/message_state_view.h"
@@ -328,6 +329,14 @@ private Q_SLOTS:
         QCOMPARE(screen()->cityChip()->text(), QStringLiteral("All cities"));
         QCOMPARE(screen()->sortChip()->text(), QStringLiteral("Newest"));
         QCOMPARE(screen()->layoutDirection(), Qt::RightToLeft);
+        // English prose keeps its full stop at its end, at the start of the Urdu page.
+        AppLabel* intro = nullptr;
+        for (AppLabel* label : screen()->findChildren<AppLabel*>())
+            if (label->text().startsWith(QLatin1String("Library books for sale.")))
+                intro = label;
+        QVERIFY(intro);
+        QCOMPARE(intro->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(intro->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
     }
 };
 

@@ -100,11 +100,10 @@ QString feedbackCategoryLabel(const QString& category)
 
 // --- RatingStar
 
-RatingStar::RatingStar(int value, QWidget* parent) : KitInteraction(parent)
+RatingStar::RatingStar(int value, QWidget* parent)
+    : SelectableButton(QString::number(value) + QStringLiteral(" · ") + ratingWord(value), false, parent)
 {
     setObjectName(QStringLiteral("star%1").arg(value));
-    setCheckable(true);
-    setLabelText(QString::number(value) + QStringLiteral(" · ") + ratingWord(value));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -169,7 +168,7 @@ void FeedbackStars::setRating(std::optional<int> rating)
     m_rating = rating;
     for (int value = 1; value <= m_stars.size(); ++value) {
         m_stars[value - 1]->setFilled(rating && *rating >= value);
-        m_stars[value - 1]->setChecked(rating == value);
+        m_stars[value - 1]->setSelected(rating == value);
     }
     m_word->setText(rating ? ratingWord(*rating) : QString());
 }

@@ -2,7 +2,7 @@
 
 #include "models/discovery_route_args.h"
 #include "toolkit/provider.h"
-#include "widgets/kit_interaction.h"
+#include "widgets/selectable_button.h"
 #include "widgets/screen_task.h"
 #include "widgets/text_fields.h"
 
@@ -24,8 +24,8 @@ QString ratingWord(int rating);
 QString feedbackCategoryLabel(const QString& category);
 
 // One star of the rating: filled gold while it is within the rating, an outline
-// otherwise. Checked (for assistive technology: selected) when it is the rating.
-class RatingStar : public KitInteraction<QAbstractButton>
+// otherwise. Selected (for assistive technology too) when it is the rating.
+class RatingStar : public SelectableButton
 {
     Q_OBJECT
 

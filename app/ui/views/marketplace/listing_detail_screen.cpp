@@ -44,6 +44,7 @@ DetailSection* textSection(const QString& title, const QString& text)
 {
     auto* label = new AppLabel(text, appTextStyle(14_sp, {.color = AppColors::bodyText}));
     label->setWordWrap(true);
+    readInOwnDirection(label);
     return new DetailSection(title, label);
 }
 
@@ -177,6 +178,7 @@ std::optional<QString> RequestToBuySheet::formError() const
 void RequestToBuySheet::setFormError(const std::optional<QString>& error)
 {
     m_formError->setText(error.value_or(QString()));
+    readInOwnDirection(m_formError);
     m_formError->setVisible(error.has_value());
 }
 
@@ -295,17 +297,20 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
                                content);
     title->setObjectName(QStringLiteral("listingTitle"));
     title->setWordWrap(true);
+    readInOwnDirection(title);
     facts->addWidget(title);
     if (!listing.authors.isEmpty()) {
         auto* authors = new AppLabel(QStringLiteral("by ") + listing.authors.join(QStringLiteral(", ")),
                                      appTextStyle(14_sp, {.color = AppColors::muted}), content);
         authors->setObjectName(QStringLiteral("listingAuthors"));
         authors->setWordWrap(true);
+        readInOwnDirection(authors);
         facts->addWidget(authors);
     }
     auto* price = new AppLabel(Utils::formatAmount(listing.price, listing.currency),
                                appTextStyle(22_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold}), content);
     price->setObjectName(QStringLiteral("listingPrice"));
+    readInOwnDirection(price);
     facts->addWidget(price);
     auto* badges = new QHBoxLayout;
     badges->setSpacing(int(6_w));

@@ -24,6 +24,7 @@
 #include "widgets/search_field.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -189,6 +190,14 @@ private:
 
 }  // namespace
 
+void readInOwnDirection(AppLabel* label)
+{
+    const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    label->setLayoutDirection(naturalDirection(label->text()));
+    label->setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                        (label->alignment() & Qt::AlignVertical_Mask));
+}
+
 QString marketplaceSortLabel(const std::optional<QString>& sort)
 {
     if (sort == QStringLiteral("price_low"))
@@ -204,6 +213,7 @@ MarketplaceHowItWorks::MarketplaceHowItWorks(QWidget* parent)
                {.icon = AppIcon::InfoOutline}, parent)
 {
     setObjectName(QStringLiteral("marketplaceHowItWorks"));
+    setLayoutDirection(naturalDirection(text()));
 }
 
 MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* parent)
@@ -223,6 +233,7 @@ MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* pare
                                               "ZARVO takes no payment."),
                                appTextStyle(13.5_sp, {.color = AppColors::muted}), filtersBox);
     intro->setWordWrap(true);
+    readInOwnDirection(intro);
     column->addWidget(intro);
     column->addSpacing(int(14_h));
     m_search = new AppSearchField({.hint = QStringLiteral("Title, author or ISBN")}, filtersBox);
