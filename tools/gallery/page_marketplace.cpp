@@ -128,16 +128,34 @@ QWidget* requestToBuyPage()
     return sandWindow(window, screen, QSize(1000, 860));
 }
 
-std::function<QWidget*()> feedbackPage(QSize size, FeedbackArgs args)
+// Accepts every feedback at once.
+class CannedFeedback : public FeedbackRepository
 {
-    return [size, args] {
+public:
+    CannedFeedback() : FeedbackRepository(nullptr) {}
+
+    QCoro::Task<QString> apiSendFeedback(FeedbackRequest) override { co_return QString(); }
+};
+
+// The form with four stars, or the thank-you view once it was sent.
+std::function<QWidget*()> feedbackPage(QSize size, FeedbackArgs args, bool sent = false)
+{
+    return [size, args, sent] {
         auto* window = new QWidget;
         auto* container = new ProviderContainer(nullptr, window);
         container->overrideWith(operatingSystemProvider, [](Ref&) {
             return std::optional<OperatingSystem>(OperatingSystem{.name = QStringLiteral("windows"), .version = QStringLiteral("10")});
         });
+        container->overrideWith(feedbackRepository, [](Ref&) -> std::shared_ptr<FeedbackRepository> {
+            return std::make_shared<CannedFeedback>();
+        });
         auto* screen = new FeedbackScreen(*container, args);
         screen->stars()->star(4)->click();
+        if (sent) {
+            screen->messageField()->setText(QStringLiteral("The reading room is lovely in the mornings."));
+            const QPointer<FeedbackScreen> shown(screen);
+            whenReady(window, [shown] { return shown && shown->isVisible(); }, [shown] { shown->sendButton()->click(); });
+        }
         return sandWindow(window, screen, size);
     };
 }
@@ -149,5 +167,9 @@ const GalleryRegistration feedback{QStringLiteral("reader-feedback"), feedbackPa
 const GalleryRegistration feedbackLibrary{QStringLiteral("reader-feedback-library-1366"),
                                           feedbackPage(QSize(1366, 768), FeedbackArgs{.libraryId = 7,
                                                                                       .libraryName = QStringLiteral("Central Library")})};
+const GalleryRegistration feedbackThanks{QStringLiteral("reader-feedback-thanks"),
+                                         feedbackPage(QSize(1000, 700), FeedbackArgs{.libraryId = 7,
+                                                                                     .libraryName = QStringLiteral("Central Library")},
+                                                      true)};
 
 }  // namespace
