@@ -15,6 +15,7 @@
 #include "widgets/headers.h"
 #include "widgets/option_picker.h"
 #include "widgets/page_scaffolds.h"
+#include "widgets/paged_list_delegate.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/search_field.h"
 
@@ -296,6 +297,35 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return app->routes().size() == 2; }));
         QCOMPARE(app->routes().last(), QStringLiteral("/marketplace_listing"));
         QCOMPARE(app->navigator->currentRoute().arguments, QVariant::fromValue(qint64(31)));
+    }
+
+    // What a row tells, read as assistive technology reads it: the place line joins
+    // only what is there.
+    void rowsTellTheirListing_data()
+    {
+        QTest::addColumn<Json>("listing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("everything") << Json{{"id", 1},
+                                            {"price", 450},
+                                            {"currency", "PKR"},
+                                            {"condition", "Good"},
+                                            {"book", {{"title", "Dune"}, {"authors", Json::array({"Frank Herbert", "Brian Herbert"})}}},
+                                            {"library", {{"name", "Central"}}},
+                                            {"city", "Lahore"}}
+                                    << "Dune, Frank Herbert, Brian Herbert, PKR 450, Central · Lahore, Good";
+        QTest::newRow("a library without a city") << Json{{"id", 2}, {"book", {{"title", "Emma"}}}, {"library", {{"name", "East"}}}}
+                                                  << "Emma, East";
+        QTest::newRow("a city without a library") << Json{{"id", 3}, {"book", {{"title", "Emma"}}}, {"city", "Multan"}}
+                                                  << "Emma, Multan";
+    }
+
+    void rowsTellTheirListing()
+    {
+        QFETCH(Json, listing);
+        QFETCH(QString, text);
+        app->fake.reply(QStringLiteral("GET"), listingsPath, FakeReply::json(200, page(Json::array({listing}))));
+        open();
+        QCOMPARE(screen()->list()->recordDelegate()->rowAccessibleText(0), text);
     }
 
     void theEmptyListSaysSo()
