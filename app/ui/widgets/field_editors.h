@@ -5,6 +5,8 @@
 #include <QAbstractScrollArea>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 
 #include <type_traits>
@@ -40,8 +42,10 @@ class OwnCursorEditor : public Editor
 public:
     explicit OwnCursorEditor(QWidget* parent = nullptr) : Editor(parent), m_blink(this, surface())
     {
-        if constexpr (std::is_base_of_v<QPlainTextEdit, Editor>)
+        if constexpr (std::is_base_of_v<QPlainTextEdit, Editor>) {
             this->setCursorWidth(0);
+            readParagraphsInTheirOwnDirection();
+        }
         QObject::connect(this, &Editor::cursorPositionChanged, &m_blink, guarded("field cursor", [this] {
             if (this->hasFocus())
                 m_blink.restart();
@@ -83,6 +87,17 @@ protected:
         });
     }
 
+    void changeEvent(QEvent* event) override
+    {
+        runGuarded("field editor changeEvent", [&] {
+            Editor::changeEvent(event);
+            if constexpr (std::is_base_of_v<QPlainTextEdit, Editor>) {
+                if (event->type() == QEvent::LayoutDirectionChange)
+                    readParagraphsInTheirOwnDirection();
+            }
+        });
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         runGuarded("field editor keyPressEvent", [&] {
@@ -108,6 +123,18 @@ protected:
     }
 
 private:
+    // A line edit lays its text out by the text's own direction; a text edit would take
+    // the widget's, so English typed on an Urdu page had its full stop at its start.
+    // Each paragraph now follows its first strong letter, as a line edit's text does.
+    void readParagraphsInTheirOwnDirection()
+    {
+        QTextOption option = this->document()->defaultTextOption();
+        if (option.textDirection() == Qt::LayoutDirectionAuto)
+            return;
+        option.setTextDirection(Qt::LayoutDirectionAuto);
+        this->document()->setDefaultTextOption(option);
+    }
+
     QWidget* surface()
     {
         if constexpr (std::is_base_of_v<QAbstractScrollArea, Editor>)

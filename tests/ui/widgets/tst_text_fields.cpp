@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -146,6 +147,36 @@ private Q_SLOTS:
         QCOMPARE(shown->text(), error);
         QCOMPARE(int(shown->layoutDirection()), direction);
         QCOMPARE(field->layoutDirection(), Qt::RightToLeft);
+    }
+
+    // English typed into a multi-line field of an Urdu page reads left to right, its
+    // question mark at its end; Urdu in the same field reads right to left.
+    void multiLineParagraphsReadInTheirOwnDirection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("endsOnTheRight");
+        QTest::newRow("English") << "Is the dust jacket included?" << true;
+        QTest::newRow("Urdu") << QString::fromUtf8("کیا جلد شامل ہے؟") << false;
+    }
+    void multiLineParagraphsReadInTheirOwnDirection()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, endsOnTheRight);
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        auto* column = new QVBoxLayout(&page);
+        auto* field = new AppTextField({.label = QString::fromUtf8("پیغام"), .maxLines = 3});
+        column->addWidget(field);
+        page.resize(400, 200);
+        QVERIFY(showActive(page));
+        auto* editor = qobject_cast<QPlainTextEdit*>(field->editor());
+        QVERIFY(editor);
+        field->setText(text);
+        QTextCursor cursor(editor->document());
+        const int start = editor->cursorRect(cursor).center().x();
+        cursor.movePosition(QTextCursor::End);
+        const int end = editor->cursorRect(cursor).center().x();
+        QCOMPARE(end > start, endsOnTheRight);
     }
 
     // The text cursor is drawn in the theme's colour, not in the text's.
