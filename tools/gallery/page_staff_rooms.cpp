@@ -80,7 +80,7 @@ QWidget* rackForms()
     return formsPage({StaffPlaceFormArgs{.isShelf = true, .libraryId = libraryId, .roomId = roomId},
                       StaffPlaceFormArgs{.shelf = empty, .isShelf = true, .libraryId = libraryId, .roomId = roomId},
                       StaffPlaceFormArgs{.shelf = fiction, .isShelf = true, .libraryId = libraryId, .roomId = roomId}},
-                     760);
+                     860);
 }
 
 const GalleryRegistration room{QStringLiteral("staff-room"), roomPage};

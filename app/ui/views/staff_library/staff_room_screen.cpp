@@ -109,6 +109,11 @@ void StaffRoomScreen::roomsChanged(const AsyncValue<QList<StaffRoom>>& value)
     const QString name = room ? room->name.value_or(QString()) : QString();
     showTitle(name.isEmpty() ? roomText() : name);
     const QString description = room ? room->description.value_or(QString()) : QString();
+    // The text reads in its own direction (an English description keeps its full stop
+    // at its end on an Urdu page) and starts where the page starts.
+    m_description->setLayoutDirection(naturalDirection(description));
+    m_description->setAlignment(Qt::AlignAbsolute | Qt::AlignTop
+                                | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     m_description->setText(description);
     m_description->setVisible(!description.isEmpty());
 }
