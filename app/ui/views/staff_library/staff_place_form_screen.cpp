@@ -255,6 +255,7 @@ StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const S
     const bool shelf = args.isShelf;
     if (shelf) {
         m_roomId = args.shelf && args.shelf->roomId ? args.shelf->roomId : args.roomId;
+        m_startRoomId = m_roomId;
         m_copies = args.shelf ? args.shelf->copiesCount : 0;
     } else {
         m_copies = args.room ? args.room->copiesCount : 0;
@@ -479,7 +480,8 @@ QCoro::Task<void> StaffPlaceFormScreen::save()
     try {
         if (m_args.isShelf) {
             const std::optional<qint64> shelfId = m_args.shelf ? std::optional<qint64>(m_args.shelf->id) : std::nullopt;
-            if (isMoveMode() && m_roomId && m_roomId != m_args.shelf->roomId)
+            // A rack that stays where it was sends no room.
+            if (isMoveMode() && m_roomId && m_roomId != m_startRoomId)
                 body["room_id"] = *m_roomId;
             co_await repository->apiSaveShelf(std::move(body), rackRoomOf(m_args), shelfId);
         } else {

@@ -95,6 +95,8 @@ private:
     AppForm m_form;
     Subscription m_rooms;
     std::optional<QList<StaffRoom>> m_roomList;
+    // The rack's room: where it was, and where it goes.
+    std::optional<qint64> m_startRoomId;
     std::optional<qint64> m_roomId;
     qint64 m_copies = 0;
     bool m_saving = false;
