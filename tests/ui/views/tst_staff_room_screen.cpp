@@ -317,6 +317,7 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return requests("POST", roomsPath) == 1; }));
             QCOMPARE(app->fake.requestsTo(QStringLiteral("POST"), roomsPath).first().json()->at("name"),
                      Json(std::string(255, 'a')));
+            QVERIFY(waitUntil([&] { return form() == nullptr; }));
             return;
         }
         QVERIFY(waitUntil([&] { return page->nameField()->errorText().has_value(); }));

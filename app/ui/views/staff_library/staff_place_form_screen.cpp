@@ -183,6 +183,7 @@ QCoro::Task<DeleteResult> deleteConfirmedPlace(QWidget* screen, ProviderContaine
         co_return DeleteResult{.outcome = DeleteOutcome::HoldsBooks, .books = *books};
     }
     const auto repository = container.read(staffRepository);
+    const QPointer<ProviderContainer> state(&container);
     try {
         if (place.isShelf)
             co_await repository->apiDeleteShelf(place.id);
@@ -193,7 +194,8 @@ QCoro::Task<DeleteResult> deleteConfirmedPlace(QWidget* screen, ProviderContaine
             showDeleteFailure(self, container, std::current_exception());
         co_return DeleteResult{};
     }
-    spawn(refreshStaffLibraries(container), QStringLiteral("refresh libraries after a delete"));
+    if (state)
+        spawn(refreshStaffLibraries(*state), QStringLiteral("refresh libraries after a delete"));
     if (open())
         CustomToast::showSnack(self, tr2(QStringLiteral("Deleted."), QStringLiteral("حذف ہو گیا۔")));
     co_return DeleteResult{.outcome = DeleteOutcome::Deleted};
@@ -475,8 +477,10 @@ QCoro::Task<void> StaffPlaceFormScreen::save()
     body["description"] = description.isEmpty() ? Json(nullptr) : Json(description.toStdString());
     const bool created = !isEditing();
     const QPointer<StaffPlaceFormScreen> self(this);
-    ProviderContainer& container = m_container;
-    const auto repository = container.read(staffRepository);
+    // The lists reload after the answer even when the form has gone; the state they
+    // live in is checked as the form is.
+    const QPointer<ProviderContainer> state(&m_container);
+    const auto repository = m_container.read(staffRepository);
     try {
         if (m_args.isShelf) {
             const std::optional<qint64> shelfId = m_args.shelf ? std::optional<qint64>(m_args.shelf->id) : std::nullopt;
@@ -501,8 +505,8 @@ QCoro::Task<void> StaffPlaceFormScreen::save()
         }
         co_return;
     }
-    // The lists reload whether or not the form is still open.
-    spawn(refreshStaffLibraries(container), QStringLiteral("refresh libraries after a save"));
+    if (state)
+        spawn(refreshStaffLibraries(*state), QStringLiteral("refresh libraries after a save"));
     if (!self || !ScreenTask::isOpen(self))
         co_return;
     CustomToast::showSnack(this, created ? tr2(QStringLiteral("Added."), QStringLiteral("شامل ہو گیا۔"))
