@@ -27,6 +27,8 @@
 #include "views/staff_circulation/staff_scan_screen.h"
 #include "views/staff_dashboard/staff_revenue_screen.h"
 #include "views/staff_dashboard/staff_send_notification_screen.h"
+#include "views/staff_library/staff_place_form_screen.h"
+#include "views/staff_library/staff_room_screen.h"
 #include "views/staff_more/staff_profile_screen.h"
 #include "views/staff_shell/staff_shell_screen.h"
 
@@ -163,8 +165,8 @@ QList<RouteRow> makeTable()
         screen<StaffProfileScreen>(N::staffProfile),
         placeholder(N::staffLibraryDetail, "StaffLibraryDetailScreen", R::Identifier),
         placeholder<StaffManagedLibrary>(N::staffLibraryForm, "StaffLibraryFormScreen", R::OrNone),
-        placeholder<StaffRoomArgs>(N::staffRoom, "StaffRoomScreen", R::Required),
-        placeholder<StaffPlaceFormArgs>(N::staffPlaceForm, "StaffPlaceFormScreen", R::Required),
+        screen<StaffRoomScreen, StaffRoomArgs>(N::staffRoom, R::Required),
+        screen<StaffPlaceFormScreen, StaffPlaceFormArgs>(N::staffPlaceForm, R::Required),
         screen<StaffRevenueScreen>(N::staffRevenue),
         screen<StaffSendNotificationScreen>(N::staffSendNotification),
         screen<StaffScanScreen, StaffScanArgs>(N::staffScan, R::Defaulted),
