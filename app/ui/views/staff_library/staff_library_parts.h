@@ -1,0 +1,26 @@
+#pragma once
+
+// What the Library tab and a library's page share: the type's icon and badges, and
+// the thin rules between counts.
+#include "models/staff/staff_places.h"
+#include "theme/app_icons.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QHBoxLayout;
+
+// A globe for a public library, a lock for any other type (none included).
+AppIcon libraryTypeIcon(const std::optional<QString>& type);
+
+// The type pill of a library card and, when the library is not active, its status.
+QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent);
+
+// A line one pixel thick across (horizontal) or down (vertical) the room it gets.
+class ThinRule : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ThinRule(Qt::Orientation orientation, QWidget* parent = nullptr, const QColor& color = {});
+};
