@@ -375,6 +375,29 @@ private Q_SLOTS:
         QCOMPARE(app->pages()->currentRoute().arguments.value<StaffPlaceFormArgs>(),
                  (StaffPlaceFormArgs{.isShelf = false, .libraryId = 7}));
     }
+
+    void aRoomDeletedFromItsCardLeavesTheList()
+    {
+        answer(central, libraryJson(7, "Central"));
+        answer(centralRooms, Json::array({roomJson(3, "Reading room"), roomJson(5, "Archive", 0, 0)}));
+        answer(QStringLiteral("owner/rooms/5/shelves"), Json::array());
+        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("owner/rooms/5"),
+                        FakeReply::json(200, Json{{"success", true}}).withDelay(300));
+        openPage();
+        QVERIFY(waitUntil([&] { return page()->roomCards().size() == 2; }));
+        const qsizetype dashboards = reads(QStringLiteral("owner/dashboard"));
+        StaffPlaceCard* archive = page()->roomCards().last();
+        archive->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(archive, Qt::Key_Delete);
+        QVERIFY(waitUntil([&] { return findByName<QAbstractButton>(&app->window, QStringLiteral("confirmButton")); }));
+        findByName<QAbstractButton>(&app->window, QStringLiteral("confirmButton"))->click();
+        QVERIFY(waitUntil([&] { return !app->fake.requestsTo(QStringLiteral("DELETE"), QStringLiteral("owner/rooms/5")).isEmpty(); }));
+        answer(centralRooms, Json::array({roomJson(3, "Reading room")}));
+        QVERIFY(waitUntil([&] { return page()->roomCards().size() == 1; }));
+        settle();
+        QCOMPARE(page()->roomCards().first()->dismissKey(), QStringLiteral("room-3"));
+        QVERIFY(waitUntil([&] { return reads(QStringLiteral("owner/dashboard")) > dashboards; }));
+    }
 };
 
 QTEST_MAIN(TestStaffLibraryScreens)

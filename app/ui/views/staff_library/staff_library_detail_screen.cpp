@@ -12,6 +12,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/staff_circulation/staff_circulation_controls.h"
 #include "views/staff_library/staff_library_parts.h"
+#include "views/staff_library/staff_place_form_screen.h"
 #include "views/staff_library/staff_place_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
@@ -359,7 +360,9 @@ void StaffLibraryDetailScreen::roomsChanged(const AsyncValue<QList<StaffRoom>>& 
     if (value.isRefreshing() && m_roomsPart && !qobject_cast<StaffListLoading*>(m_roomsPart.data()))
         return;
     m_rooms = value;
-    showRooms();
+    // A deletion re-reads the rooms: the swiped card stays until it has its answer.
+    if (m_deletions == 0)
+        showRooms();
 }
 
 void StaffLibraryDetailScreen::showLibrary()
@@ -454,6 +457,8 @@ QWidget* StaffLibraryDetailScreen::buildRooms()
     auto* column = staffColumn(list);
     column->setSpacing(int(10_h));
     for (const StaffRoom& room : rooms) {
+        if (m_deletedRooms.contains(room.id))
+            continue;
         const qint64 libraryId = m_libraryId;
         const QString key = QStringLiteral("room-%1").arg(room.id);
         auto* card = new StaffPlaceCard(
@@ -470,6 +475,7 @@ QWidget* StaffLibraryDetailScreen::buildRooms()
              .editTooltip = say("Edit Room", "کمرے میں ترمیم"),
              .racks = int(room.shelvesCount),
              .books = int(room.copiesCount),
+             .onDelete = [this, room] { return deleteRoom(room); },
              .dismissKey = key},
             list);
         connect(card, &StaffPlaceCard::dismissed, this,
@@ -495,6 +501,29 @@ void StaffLibraryDetailScreen::openRoomForm(const std::optional<StaffRoom>& room
     if (Navigator* stack = Navigator::of(this))
         stack->pushNamed(RouteNames::staffPlaceForm,
                          QVariant::fromValue(StaffPlaceFormArgs{.room = room, .isShelf = false, .libraryId = m_libraryId}));
+}
+
+QCoro::Task<bool> StaffLibraryDetailScreen::deleteRoom(StaffRoom room)
+{
+    const QPointer<StaffLibraryDetailScreen> self(this);
+    ++m_deletions;
+    bool deleted = false;
+    std::exception_ptr failure;
+    try {
+        deleted = co_await swipeDeleteStaffPlace(this, m_container, m_libraryId, room);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        --m_deletions;
+        if (deleted)
+            m_deletedRooms.insert(room.id);
+        if (m_deletions == 0)
+            showRooms();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return deleted;
 }
 
 void StaffLibraryDetailScreen::dropRoomCard(const QString& dismissKey)

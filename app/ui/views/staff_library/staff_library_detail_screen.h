@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <QCoro/QCoroTask>
@@ -93,6 +94,7 @@ private:
     QWidget* buildRooms();
     void openRoomForm(const std::optional<StaffRoom>& room = std::nullopt);
     void dropRoomCard(const QString& dismissKey);
+    QCoro::Task<bool> deleteRoom(StaffRoom room);
     void retry();
 
     ProviderContainer& m_container;
@@ -108,6 +110,9 @@ private:
     // The last record the service gave, kept through reloads and failed reloads.
     std::optional<StaffManagedLibrary> m_lastLibrary;
     bool m_watching = false;
+    // Swiped rooms whose deletion runs, and rooms the service deleted.
+    int m_deletions = 0;
+    QSet<qint64> m_deletedRooms;
     Subscription m_librarySubscription;
     Subscription m_roomsSubscription;
 };
