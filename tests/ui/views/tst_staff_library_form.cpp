@@ -86,6 +86,7 @@ private:
         QVERIFY(waitUntil([&] { return form() && form()->isVisible(); }));
     }
 
+    // The picker lists the cities by name: Karachi, then Lahore.
     void pickCity(int row)
     {
         form()->cityField()->lineEdit()->setFocus();
@@ -249,7 +250,7 @@ private Q_SLOTS:
             if (kind == QLatin1String("create city")) {
                 form()->typeChip(QStringLiteral("private"))->setFocus();
                 QTest::keyClick(form()->typeChip(QStringLiteral("private")), Qt::Key_Space);
-                pickCity(1);
+                pickCity(0);
                 QCOMPARE(form()->cityField()->text(), QStringLiteral("Karachi"));
             }
         } else {
@@ -312,7 +313,7 @@ private Q_SLOTS:
         openForm(std::nullopt);
         typeInto(form()->nameField(), QStringLiteral("Taken"));
         typeInto(form()->mapLinkField(), QStringLiteral("https://maps.example.com/x"));
-        pickCity(0);
+        pickCity(1);
         pickPhoto();
         form()->saveButton()->click();
         QVERIFY(waitUntil([&] { return saves() == 1 && !form()->isSaving(); }));
@@ -348,7 +349,7 @@ private Q_SLOTS:
         form()->saveButton()->click();
         QVERIFY(waitUntil([&] { return app->toast() != nullptr; }));
         QVERIFY(app->toast()->isError());
-        QCOMPARE(app->toast()->text(), QStringLiteral("Server Error"));
+        QCOMPARE(app->toast()->text(), QStringLiteral("Internal server error"));
         QVERIFY(!form()->isSaving());
         QCOMPARE(form()->type(), QStringLiteral("public"));
         QCOMPARE(form()->emailField()->text(), QStringLiteral("desk@central.org"));
@@ -418,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(form()->cityField()->text(), QStringLiteral("Lahore"));
         // The next try asks again.
         app->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"), FakeReply::json(200, citiesJson()));
-        pickCity(1);
+        pickCity(0);
         QCOMPARE(form()->cityField()->text(), QStringLiteral("Karachi"));
     }
 

@@ -224,7 +224,7 @@ private Q_SLOTS:
         app->fake.reply(QStringLiteral("GET"), libraries, FakeReply::json(500, Json{{"message", "Server down"}}));
         openTab();
         QVERIFY(waitUntil([&] { return qobject_cast<StaffLoadError*>(tab()->body()) != nullptr; }));
-        QCOMPARE(qobject_cast<StaffLoadError*>(tab()->body())->view()->message(), QStringLiteral("Server down"));
+        QCOMPARE(qobject_cast<StaffLoadError*>(tab()->body())->view()->message(), QStringLiteral("Internal server error"));
         answer(libraries, Json::array({libraryJson(7, "Central")}));
         qobject_cast<StaffLoadError*>(tab()->body())->view()->actionButton()->click();
         QVERIFY(waitUntil([&] { return tab()->cards().size() == 1; }));
