@@ -26,6 +26,8 @@
 #include "views/staff_dashboard/staff_send_notification_screen.h"
 #include "views/staff_library/staff_library_detail_screen.h"
 #include "views/staff_library/staff_library_form_screen.h"
+#include "views/staff_library/staff_place_form_screen.h"
+#include "views/staff_library/staff_room_screen.h"
 #include "views/staff_more/staff_profile_screen.h"
 #include "views/staff_shell/staff_shell_screen.h"
 
@@ -172,8 +174,8 @@ QList<RouteRow> makeTable()
         screen<StaffProfileScreen>(N::staffProfile),
         screen<StaffLibraryDetailScreen, qint64>(N::staffLibraryDetail, R::Identifier),
         libraryForm,
-        placeholder<StaffRoomArgs>(N::staffRoom, "StaffRoomScreen", R::Required),
-        placeholder<StaffPlaceFormArgs>(N::staffPlaceForm, "StaffPlaceFormScreen", R::Required),
+        screen<StaffRoomScreen, StaffRoomArgs>(N::staffRoom, R::Required),
+        screen<StaffPlaceFormScreen, StaffPlaceFormArgs>(N::staffPlaceForm, R::Required),
         screen<StaffRevenueScreen>(N::staffRevenue),
         screen<StaffSendNotificationScreen>(N::staffSendNotification),
         screen<StaffScanScreen, StaffScanArgs>(N::staffScan, R::Defaulted),

@@ -5,13 +5,23 @@
 #include "providers/staff_state.h"
 #include "repository/staff_repository.h"
 #include "toolkit/async.h"
+#include "theme/app_colors.h"
+#include "theme/screen_util.h"
+#include "toolkit/navigator.h"
+#include "toolkit/uncaught_errors.h"
 #include "views/staff_library/staff_place_controls.h"
+#include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/dialog_builder.h"
+#include "widgets/headers.h"
+#include "widgets/icon_view.h"
+#include "widgets/notes.h"
+#include "widgets/option_picker.h"
+#include "widgets/page_scaffolds.h"
 #include "widgets/screen_task.h"
 
+#include <QBoxLayout>
 #include <QPointer>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -222,3 +232,339 @@ QCoro::Task<bool> swipeDeleteStaffPlace(QWidget* screen, ProviderContainer& cont
     return swipeDelete(screen, container, shelfToDelete(roomId, shelf));
 }
 
+namespace {
+
+constexpr int nameLimit = 255;
+
+QString saveText() { return tr2(QStringLiteral("Save"), QStringLiteral("محفوظ کریں")); }
+
+// The rack's room when the form came with none: a rack lives in the room it was listed in.
+qint64 rackRoomOf(const StaffPlaceFormArgs& args)
+{
+    if (args.roomId)
+        return *args.roomId;
+    return args.shelf && args.shelf->roomId ? *args.shelf->roomId : 0;
+}
+
+}  // namespace
+
+StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const StaffPlaceFormArgs& args, QWidget* parent)
+    : QWidget(parent), m_container(container), m_args(args)
+{
+    setObjectName(QStringLiteral("staffPlaceForm"));
+    const bool shelf = args.isShelf;
+    if (shelf) {
+        m_roomId = args.shelf && args.shelf->roomId ? args.shelf->roomId : args.roomId;
+        m_copies = args.shelf ? args.shelf->copiesCount : 0;
+    } else {
+        m_copies = args.room ? args.room->copiesCount : 0;
+    }
+    const QString title = shelf ? (isEditing() ? tr2(QStringLiteral("Edit Rack"), QStringLiteral("ریک میں ترمیم"))
+                                               : tr2(QStringLiteral("New Rack"), QStringLiteral("نیا ریک")))
+                                : (isEditing() ? tr2(QStringLiteral("Edit Room"), QStringLiteral("کمرے میں ترمیم"))
+                                               : tr2(QStringLiteral("New Room"), QStringLiteral("نیا کمرہ")));
+    m_header = new SubPageHeader(title);
+    auto* page = new FormPage(m_header, QMargins(int(20_w), int(12_h), int(20_w), int(24_h)), this);
+    QVBoxLayout* column = page->column();
+    QWidget* form = column->parentWidget();
+    column->setSpacing(int(14_h));
+
+    m_name = new AppTextField({.label = tr2(QStringLiteral("Name"), QStringLiteral("نام")),
+                               .hint = shelf ? tr2(QStringLiteral("e.g. A1 or Fiction"), QStringLiteral("مثلاً A1 یا فکشن"))
+                                             : tr2(QStringLiteral("e.g. Reading Room"), QStringLiteral("مثلاً ریڈنگ روم")),
+                               .validator = [](const QString& text) -> std::optional<QString> {
+                                   const QString name = text.trimmed();
+                                   if (name.isEmpty())
+                                       return tr2(QStringLiteral("Enter a name."), QStringLiteral("نام درج کریں۔"));
+                                   if (name.size() > nameLimit)
+                                       return tr2(QStringLiteral("Use 255 characters or fewer."),
+                                                  QStringLiteral("255 یا اس سے کم حروف استعمال کریں۔"));
+                                   return std::nullopt;
+                               },
+                               .textInputAction = TextInputAction::Next,
+                               .textCapitalization = TextCapitalization::Sentences,
+                               .required = true},
+                              form);
+    m_name->setObjectName(QStringLiteral("placeName"));
+    column->addWidget(m_name);
+    m_description = new AppTextField({.label = tr2(QStringLiteral("Description"), QStringLiteral("تفصیل")),
+                                      .badge = tr2(QStringLiteral("Optional"), QStringLiteral("اختیاری")),
+                                      .keyboardType = KeyboardType::Multiline,
+                                      .textCapitalization = TextCapitalization::Sentences,
+                                      .maxLines = 3},
+                                     form);
+    m_description->setObjectName(QStringLiteral("placeDescription"));
+    column->addWidget(m_description);
+    m_form.add(m_name);
+    m_form.add(m_description);
+
+    if (isMoveMode()) {
+        // Only the service's word shows under it (setServerError).
+        m_roomField = new AppTextField({.label = tr2(QStringLiteral("Room"), QStringLiteral("کمرہ")),
+                                        .readOnly = true,
+                                        .picker = true,
+                                        .suffix = new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted)},
+                                       form);
+        m_roomField->setObjectName(QStringLiteral("placeRoom"));
+        connect(m_roomField, &AppTextField::tapped, this, guarded("StaffPlaceFormScreen pick room", [this] {
+            spawn(pickRoom(), QStringLiteral("StaffPlaceFormScreen pick room"));
+        }));
+        column->addWidget(m_roomField);
+        m_form.add(m_roomField);
+        column->addWidget(new InfoNote(tr2(QStringLiteral("Pick another Room to move this Rack. Its code and books move with it."),
+                                           QStringLiteral("یہ ریک منتقل کرنے کے لیے دوسرا کمرہ چنیں۔ اس کا کوڈ اور کتابیں ساتھ منتقل ہوں گی۔")),
+                                       {.icon = AppIcon::InfoOutline}, form));
+        m_rooms = container.watch(staffRoomsProvider(args.libraryId), this,
+                                  [this](const AsyncValue<QList<StaffRoom>>& value) { roomsChanged(value); });
+        roomsChanged(container.read(staffRoomsProvider(args.libraryId)));
+    }
+
+    if (shelf) {
+        const QString code = args.shelf ? args.shelf->code.value_or(QString()) : QString();
+        const QString note = code.isEmpty()
+                                 ? tr2(QStringLiteral("A label code is created automatically when you save."),
+                                       QStringLiteral("محفوظ کرنے پر لیبل کوڈ خود بخود بن جائے گا۔"))
+                                 : tr2(QStringLiteral("Label code ") + code + QStringLiteral(". It never changes, so printed labels stay valid."),
+                                       QStringLiteral("لیبل کوڈ ") + code + QStringLiteral("۔ یہ کبھی نہیں بدلتا، اس لیے چھپے ہوئے لیبل درست رہتے ہیں۔"));
+        m_codeNote = new InfoNote(note, {.icon = AppIcon::QrCode2}, form);
+        m_codeNote->setObjectName(QStringLiteral("labelCodeNote"));
+        column->addWidget(m_codeNote);
+    }
+
+    m_save = new AppButton(saveText(), AppButtonStyle::Primary, form);
+    m_save->setObjectName(QStringLiteral("savePlaceButton"));
+    connect(m_save, &QAbstractButton::clicked, this, guarded("StaffPlaceFormScreen save", [this] {
+        spawn(save(), QStringLiteral("StaffPlaceFormScreen save"));
+    }));
+    column->addSpacing(int(4_h));
+    column->addWidget(m_save);
+    if (isEditing()) {
+        m_delete = new AppButton(QString(), AppButtonStyle::Outline, AppButtonOptions{.icon = AppIcon::DeleteOutline}, form);
+        m_delete->setObjectName(QStringLiteral("deletePlaceButton"));
+        connect(m_delete, &QAbstractButton::clicked, this, guarded("StaffPlaceFormScreen delete", [this] {
+            spawn(remove(), QStringLiteral("StaffPlaceFormScreen delete"));
+        }));
+        column->addWidget(m_delete);
+        m_booksColumn = column;
+    }
+    column->addStretch(1);
+
+    if (args.shelf) {
+        m_name->setText(args.shelf->name.value_or(QString()));
+        m_description->setText(args.shelf->description.value_or(QString()));
+    } else if (args.room) {
+        m_name->setText(args.room->name.value_or(QString()));
+        m_description->setText(args.room->description.value_or(QString()));
+    }
+    // A service message belongs to the text it answered: editing the name forgets the
+    // failure, editing another field its own message.
+    connect(m_name, &AppTextField::textChanged, this, guarded("StaffPlaceFormScreen name edited", [this] {
+        m_serverError.reset();
+        clearServerErrors();
+    }));
+    connect(m_description, &AppTextField::textChanged, this, guarded("StaffPlaceFormScreen description edited", [this] {
+        m_description->setServerError(std::nullopt);
+    }));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    setFocusProxy(m_name);
+    updateButtons();
+}
+
+QString StaffPlaceFormScreen::title() const { return m_header->title(); }
+
+void StaffPlaceFormScreen::roomsChanged(const AsyncValue<QList<StaffRoom>>& value)
+{
+    if (!value.hasValue())
+        return;
+    m_roomList = *value.value();
+    if (!m_roomField->text().isEmpty())
+        return;
+    for (const StaffRoom& room : *m_roomList) {
+        if (m_roomId && room.id == *m_roomId)
+            m_roomField->setText(room.name.value_or(QString()));
+    }
+}
+
+QCoro::Task<void> StaffPlaceFormScreen::pickRoom()
+{
+    // Before the rooms are in, the field does nothing.
+    if (!m_roomList || !m_roomField)
+        co_return;
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    std::optional<StaffRoom> current;
+    for (const StaffRoom& room : *m_roomList) {
+        if (m_roomId && room.id == *m_roomId)
+            current = room;
+    }
+    const QPointer<StaffPlaceFormScreen> self(this);
+    const std::optional<StaffRoom> chosen = co_await showOptionPicker(
+        this, [](const StaffRoom& room) { return room.name.value_or(QString()); }, *m_roomList,
+        tr2(QStringLiteral("Room"), QStringLiteral("کمرہ")), current);
+    if (!self || !ScreenTask::isOpen(this) || !chosen)
+        co_return;
+    m_roomId = chosen->id;
+    m_roomField->setText(chosen->name.value_or(QString()));
+    m_serverError.reset();
+    clearServerErrors();
+}
+
+void StaffPlaceFormScreen::clearServerErrors()
+{
+    m_form.clearServerErrors();
+}
+
+void StaffPlaceFormScreen::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_save->setLabel(saving ? tr2(QStringLiteral("Saving…"), QStringLiteral("محفوظ ہو رہا ہے…")) : saveText());
+    updateButtons();
+}
+
+void StaffPlaceFormScreen::setDeleting(bool deleting)
+{
+    m_deleting = deleting;
+    updateButtons();
+}
+
+void StaffPlaceFormScreen::updateButtons()
+{
+    const bool busy = m_saving || m_deleting;
+    m_save->setEnabled(!busy);
+    if (!m_delete)
+        return;
+    m_delete->setLabel(m_deleting ? tr2(QStringLiteral("Deleting…"), QStringLiteral("حذف ہو رہا ہے…"))
+                                  : deleteTitle(m_args.isShelf));
+    m_delete->setEnabled(!busy && m_copies <= 0);
+    const QString note = m_copies > 0 ? stillHereText(m_copies) : QString();
+    if (m_booksNote && m_booksNote->text() == note)
+        return;
+    // The note is made with its text: a fresh count takes a new one.
+    auto* fresh = new InfoNote(note, {.icon = AppIcon::InfoOutline}, m_delete->parentWidget());
+    fresh->setObjectName(QStringLiteral("booksStillHereNote"));
+    if (m_booksNote) {
+        delete m_booksColumn->replaceWidget(m_booksNote, fresh);
+        m_booksNote->hide();
+        m_booksNote->deleteLater();
+    } else {
+        m_booksColumn->insertWidget(m_booksColumn->indexOf(m_delete) + 1, fresh);
+    }
+    fresh->setVisible(m_copies > 0);
+    m_booksNote = fresh;
+}
+
+QCoro::Task<void> StaffPlaceFormScreen::save()
+{
+    if (m_saving || m_deleting)
+        co_return;
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    m_serverError.reset();
+    clearServerErrors();
+    if (!m_form.validate())
+        co_return;
+    setSaving(true);
+
+    Json body = Json::object();
+    body["name"] = m_name->text().trimmed().toStdString();
+    const QString description = m_description->text().trimmed();
+    body["description"] = description.isEmpty() ? Json(nullptr) : Json(description.toStdString());
+    const bool created = !isEditing();
+    const QPointer<StaffPlaceFormScreen> self(this);
+    ProviderContainer& container = m_container;
+    const auto repository = container.read(staffRepository);
+    try {
+        if (m_args.isShelf) {
+            const std::optional<qint64> shelfId = m_args.shelf ? std::optional<qint64>(m_args.shelf->id) : std::nullopt;
+            if (isMoveMode() && m_roomId && m_roomId != m_args.shelf->roomId)
+                body["room_id"] = *m_roomId;
+            co_await repository->apiSaveShelf(std::move(body), rackRoomOf(m_args), shelfId);
+        } else {
+            const std::optional<qint64> roomId = m_args.room ? std::optional<qint64>(m_args.room->id) : std::nullopt;
+            co_await repository->apiSaveRoom(std::move(body), m_args.libraryId, roomId);
+        }
+    } catch (const DataException& failure) {
+        if (self && ScreenTask::isOpen(self)) {
+            setSaving(false);
+            showSaveFailure(failure);
+        }
+        co_return;
+    } catch (...) {
+        if (self && ScreenTask::isOpen(self)) {
+            setSaving(false);
+            CustomToast::showSnack(self, describeException(std::current_exception()), true);
+        }
+        co_return;
+    }
+    // The lists reload whether or not the form is still open.
+    spawn(refreshStaffLibraries(container), QStringLiteral("refresh libraries after a save"));
+    if (!self || !ScreenTask::isOpen(self))
+        co_return;
+    CustomToast::showSnack(this, created ? tr2(QStringLiteral("Added."), QStringLiteral("شامل ہو گیا۔"))
+                                         : tr2(QStringLiteral("Changes saved."), QStringLiteral("تبدیلیاں محفوظ ہو گئیں۔")));
+    if (Navigator* stack = Navigator::of(this))
+        stack->pop(QVariant(true));
+}
+
+void StaffPlaceFormScreen::showSaveFailure(const DataException& failure)
+{
+    m_serverError = failure;
+    if (failure.statusCode() == 401) {
+        showStaffSessionExpired(m_container);
+        return;
+    }
+    const std::optional<FieldErrors>& fields = failure.fieldErrors();
+    if (!fields || fields->isEmpty()) {
+        CustomToast::showSnack(this, failure.toString(), true);
+        return;
+    }
+    m_name->setServerError(failure.fieldError(QStringLiteral("name")));
+    m_description->setServerError(failure.fieldError(QStringLiteral("description")));
+    if (m_roomField)
+        m_roomField->setServerError(failure.fieldError(QStringLiteral("room_id")));
+    // The fields show the messages, the focus goes to the first of them.
+    m_form.validate();
+    for (const FieldMessages& field : *fields) {
+        if (field.field == QLatin1String("name") || field.field == QLatin1String("description"))
+            continue;
+        if (const std::optional<QString> message = failure.fieldError(field.field)) {
+            CustomToast::showSnack(this, *message, true);
+            break;
+        }
+    }
+}
+
+QCoro::Task<void> StaffPlaceFormScreen::remove()
+{
+    if (m_saving || m_deleting || m_copies > 0 || !isEditing())
+        co_return;
+    const QPointer<StaffPlaceFormScreen> self(this);
+    PlaceToDelete place = m_args.isShelf ? shelfToDelete(rackRoomOf(m_args), *m_args.shelf)
+                                         : roomToDelete(m_args.libraryId, *m_args.room);
+    place.books = m_copies;
+    try {
+        const bool confirmed = co_await confirmDeletion(this, place);
+        if (!confirmed || !self || !ScreenTask::isOpen(self))
+            co_return;
+        setDeleting(true);
+        const DeleteResult result = co_await deleteConfirmedPlace(this, m_container, place);
+        if (!self || !ScreenTask::isOpen(self))
+            co_return;
+        if (result.outcome == DeleteOutcome::Deleted) {
+            if (Navigator* stack = Navigator::of(this))
+                stack->pop(QVariant(true));
+            co_return;
+        }
+        if (result.outcome == DeleteOutcome::HoldsBooks)
+            m_copies = result.books;
+        setDeleting(false);
+    } catch (...) {
+        if (self && ScreenTask::isOpen(self)) {
+            setDeleting(false);
+            CustomToast::showSnack(self, describeException(std::current_exception()), true);
+        }
+    }
+}
