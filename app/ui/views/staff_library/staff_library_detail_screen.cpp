@@ -125,6 +125,7 @@ QWidget* contactRow(AppIcon icon, const QString& value, QWidget* parent)
     line->addWidget(tile, 0, Qt::AlignTop);
     auto* label = new AppLabel(value, appTextStyle(14_sp, {.color = AppColors::bodyText}), row);
     label->setWordWrap(true);
+    readInOwnDirection(label);
     line->addWidget(label, 1, Qt::AlignVCenter);
     return row;
 }
@@ -163,6 +164,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
     title->setObjectName(QStringLiteral("heroName"));
     title->setWordWrap(true);
     title->setMaxLines(2);
+    readInOwnDirection(title);
     who->addWidget(title);
     auto* tags = staffRow();
     tags->setSpacing(6);
@@ -178,11 +180,12 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
     if (!description.isEmpty()) {
         auto* row = staffRow();
         row->setSpacing(int(10_w));
-        row->addWidget(new ThinRule(Qt::Vertical, this, AppColors::gold));
+        row->addWidget(new ThinRule(Qt::Vertical, this, AppColors::gold, 3));
         auto* about = new AppLabel(description, appTextStyle(14_sp, {.color = withOpacity(white, 0.88)}), this);
         about->setObjectName(QStringLiteral("heroDescription"));
         about->setWordWrap(true);
         about->setMaxLines(4);
+        readInOwnDirection(about);
         row->addWidget(about, 1);
         column->addLayout(row);
     }

@@ -6,7 +6,12 @@
 #include "widgets/badges.h"
 #include "widgets/library_labels.h"
 
+#include "toolkit/uncaught_errors.h"
+#include "widgets/app_label.h"
+
 #include <QBoxLayout>
+#include <QGuiApplication>
+#include <QPainter>
 
 AppIcon libraryTypeIcon(const std::optional<QString>& type)
 {
@@ -30,18 +35,32 @@ QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent
     return row;
 }
 
-ThinRule::ThinRule(Qt::Orientation orientation, QWidget* parent, const QColor& color) : QWidget(parent)
+void readInOwnDirection(AppLabel* label)
+{
+    const QString text = label->text();
+    const bool rightToLeftPage = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    label->setLayoutDirection(naturalDirection(text));
+    label->setAlignment(Qt::AlignAbsolute | (label->alignment() & Qt::AlignVertical_Mask)
+                        | (rightToLeftPage ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+ThinRule::ThinRule(Qt::Orientation orientation, QWidget* parent, const QColor& color, int thickness)
+    : QWidget(parent), m_color(color.isValid() ? color : AppColors::divider)
 {
     setObjectName(QStringLiteral("thinRule"));
-    setAutoFillBackground(true);
-    QPalette line = palette();
-    line.setColor(QPalette::Window, color.isValid() ? color : AppColors::divider);
-    setPalette(line);
     if (orientation == Qt::Horizontal) {
-        setFixedHeight(1);
+        setFixedHeight(thickness);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     } else {
-        setFixedWidth(1);
+        setFixedWidth(thickness);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
+}
+
+void ThinRule::paintEvent(QPaintEvent*)
+{
+    runGuarded("ThinRule::paintEvent", [&] {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_color);
+    });
 }

@@ -90,7 +90,7 @@ StaffLibraryStat::StaffLibraryStat(AppIcon icon, qint64 value, const QString& ca
 
 StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const StaffManagedLibrary& library,
                                    std::function<void()> onTap, QWidget* parent)
-    : StaffCard(nullptr, std::move(onTap), 0, AppColors::surface, parent), m_libraryId(library.id)
+    : StaffCard(nullptr, std::move(onTap), 1, AppColors::surface, parent), m_libraryId(library.id)
 {
     setObjectName(QStringLiteral("libraryCard"));
     const QString name = library.name.value_or(QString());
@@ -109,6 +109,7 @@ StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const St
     title->setObjectName(QStringLiteral("libraryName"));
     title->setWordWrap(true);
     title->setMaxLines(2);
+    readInOwnDirection(title);
     middle->addWidget(title);
     middle->addLayout(libraryBadgeRow(library, body));
     const QString address = staffLibraryCardAddress(library);
@@ -119,6 +120,7 @@ StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const St
         m_address->setObjectName(QStringLiteral("libraryAddress"));
         m_address->setWordWrap(true);
         m_address->setMaxLines(2);
+        readInOwnDirection(m_address);
         auto* pin = new IconView(AppIcon::Place, 15_r, AppColors::muted, body);
         pin->centreOnFirstLineOf(m_address);
         row->addWidget(pin);
