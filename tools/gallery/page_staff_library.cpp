@@ -104,7 +104,7 @@ QWidget* formPage(bool edit)
     auto* owner = new QWidget;
     ProviderContainer* container = staffLibraries(owner);
     auto* form = new StaffLibraryFormScreen(*container, edit ? std::optional(centralLibrary()) : std::nullopt);
-    QWidget* page = window(form, owner, QSize(720, 1420));
+    QWidget* page = window(form, owner, QSize(720, 1500));
     if (!edit) {
         // The messages of a save with nothing typed.
         form->mapLinkField()->setText(QStringLiteral("maps.example.com"));

@@ -146,7 +146,11 @@ std::optional<QString> validateLibraryMapLink(const QString& link)
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
         return std::nullopt;
-    return say("Enter a full link starting with https://", "https:// سے شروع ہونے والا مکمل لنک درج کریں");
+    // The Urdu message opens with the Latin address: a right-to-left mark ahead of it
+    // makes the line read, and align, as Urdu, and the address keeps its own order.
+    return tr2(QStringLiteral("Enter a full link starting with https://"),
+               QString(QChar(0x200F)) + QChar(0x2066) + QStringLiteral("https://") + QChar(0x2069)
+                   + QStringLiteral(" سے شروع ہونے والا مکمل لنک درج کریں"));
 }
 
 std::optional<QString> validateLibraryEmail(const QString& email)
