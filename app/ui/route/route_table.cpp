@@ -27,6 +27,8 @@
 #include "views/staff_circulation/staff_scan_screen.h"
 #include "views/staff_dashboard/staff_revenue_screen.h"
 #include "views/staff_dashboard/staff_send_notification_screen.h"
+#include "views/staff_library/staff_library_detail_screen.h"
+#include "views/staff_library/staff_library_form_screen.h"
 #include "views/staff_library/staff_place_form_screen.h"
 #include "views/staff_library/staff_room_screen.h"
 #include "views/staff_more/staff_profile_screen.h"
@@ -135,6 +137,16 @@ QList<RouteRow> makeTable()
                                                               optionalArgument<DeepLinkTarget>(argument));
                     }};
 
+    // No library is a new one: the argument stays optional.
+    RouteRow libraryForm{.name = N::staffLibraryForm,
+                         .screen = classNameOf<StaffLibraryFormScreen>(),
+                         .rule = R::OrNone,
+                         .argumentType = QMetaType::fromType<StaffManagedLibrary>(),
+                         .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
+                             return std::make_unique<StaffLibraryFormScreen>(container,
+                                                                             optionalArgument<StaffManagedLibrary>(argument));
+                         }};
+
     return {
         splash,
         screen<OnboardingScreen>(N::onboarding),
@@ -163,8 +175,8 @@ QList<RouteRow> makeTable()
         placeholder<SubscribeArgs>(N::subscribe, "SubscribeScreen", R::Required),
         screen<StaffShellScreen>(N::staffHome),
         screen<StaffProfileScreen>(N::staffProfile),
-        placeholder(N::staffLibraryDetail, "StaffLibraryDetailScreen", R::Identifier),
-        placeholder<StaffManagedLibrary>(N::staffLibraryForm, "StaffLibraryFormScreen", R::OrNone),
+        screen<StaffLibraryDetailScreen, qint64>(N::staffLibraryDetail, R::Identifier),
+        libraryForm,
         screen<StaffRoomScreen, StaffRoomArgs>(N::staffRoom, R::Required),
         screen<StaffPlaceFormScreen, StaffPlaceFormArgs>(N::staffPlaceForm, R::Required),
         screen<StaffRevenueScreen>(N::staffRevenue),

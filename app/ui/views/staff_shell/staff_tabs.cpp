@@ -1,10 +1,10 @@
 #include "views/staff_shell/staff_tabs.h"
 
 #include "l10n/app_localizations.h"
-#include "route/placeholder_page.h"
 #include "views/staff_circulation/staff_books_tab.h"
 #include "views/staff_circulation/staff_loans_tab.h"
 #include "views/staff_dashboard/staff_dashboard_screen.h"
+#include "views/staff_library/staff_library_tab.h"
 #include "views/staff_more/staff_more_tab.h"
 
 #include <QStackedLayout>
@@ -28,12 +28,9 @@ std::unique_ptr<QWidget> makeStaffTabContent(int index, ProviderContainer& conta
         return std::make_unique<StaffBooksTab>(container);
     if (index == 2)
         return std::make_unique<StaffLoansTab>(container);
-    if (index == 4)
-        return std::make_unique<StaffMoreTab>(container);
-    // The other tabs' screens are not built yet: each stand-in names its screen.
-    static const char* const screens[staffTabCount] = {"StaffDashboardScreen", "StaffBooksTab", "StaffLoansTab",
-                                                       "StaffLibraryTab", "StaffMoreTab"};
-    return std::make_unique<PlaceholderPage>(QString::fromLatin1(screens[index]));
+    if (index == 3)
+        return std::make_unique<StaffLibraryTab>(container);
+    return std::make_unique<StaffMoreTab>(container);
 }
 
 StaffTabs::StaffTabs(ProviderContainer& container, QWidget* parent)

@@ -1,0 +1,66 @@
+#include "views/staff_library/staff_library_parts.h"
+
+#include "theme/app_colors.h"
+#include "views/staff_circulation/staff_circulation_controls.h"
+#include "views/staff_library/staff_place_controls.h"
+#include "widgets/badges.h"
+#include "widgets/library_labels.h"
+
+#include "toolkit/uncaught_errors.h"
+#include "widgets/app_label.h"
+
+#include <QBoxLayout>
+#include <QGuiApplication>
+#include <QPainter>
+
+AppIcon libraryTypeIcon(const std::optional<QString>& type)
+{
+    // The icon font's globe ("public").
+    constexpr AppIcon globe = AppIcon(0xe80b);
+    return type == QStringLiteral("public") ? globe : AppIcon::Lock;
+}
+
+QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent)
+{
+    auto* row = staffRow();
+    row->setSpacing(6);
+    const bool isPublic = library.type == QStringLiteral("public");
+    auto* type = new PillBadge(LibraryLabels::type(library.type), isPublic ? PillTone::Sage : PillTone::Outline,
+                               {.icon = libraryTypeIcon(library.type), .compact = true}, parent);
+    type->setObjectName(QStringLiteral("libraryTypeBadge"));
+    row->addWidget(type);
+    if (!library.isActive())
+        row->addWidget(new StaffStatusBadge(library.status.value_or(QString()), parent));
+    row->addStretch(1);
+    return row;
+}
+
+void readInOwnDirection(AppLabel* label)
+{
+    const QString text = label->text();
+    const bool rightToLeftPage = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    label->setLayoutDirection(naturalDirection(text));
+    label->setAlignment(Qt::AlignAbsolute | (label->alignment() & Qt::AlignVertical_Mask)
+                        | (rightToLeftPage ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+ThinRule::ThinRule(Qt::Orientation orientation, QWidget* parent, const QColor& color, int thickness)
+    : QWidget(parent), m_color(color.isValid() ? color : AppColors::divider)
+{
+    setObjectName(QStringLiteral("thinRule"));
+    if (orientation == Qt::Horizontal) {
+        setFixedHeight(thickness);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        setFixedWidth(thickness);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+}
+
+void ThinRule::paintEvent(QPaintEvent*)
+{
+    runGuarded("ThinRule::paintEvent", [&] {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_color);
+    });
+}
