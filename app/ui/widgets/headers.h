@@ -25,6 +25,7 @@ public:
     SubPageHeader(const QString& title, const SubPageHeaderOptions& options, QWidget* parent = nullptr);
 
     QString title() const;
+    void setTitle(const QString& title);
     QAbstractButton* backButton() const { return m_back; }
 
     // Escape, the platform's Back keys (Alt+Left) and the mouse's back button anywhere

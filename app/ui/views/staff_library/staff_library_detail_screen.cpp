@@ -298,10 +298,8 @@ QString StaffLibraryDetailScreen::title() const
 
 void StaffLibraryDetailScreen::setTitle(const QString& title)
 {
-    // The header's one label is its title; the header itself stays, and with it the
-    // back button's place in the focus chain.
-    if (auto* label = m_header->findChild<AppLabel*>(QStringLiteral("title")); label && label->text() != title)
-        label->setText(title);
+    if (m_header->title() != title)
+        m_header->setTitle(title);
 }
 
 void StaffLibraryDetailScreen::showEvent(QShowEvent* event)

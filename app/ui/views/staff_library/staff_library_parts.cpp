@@ -15,9 +15,7 @@
 
 AppIcon libraryTypeIcon(const std::optional<QString>& type)
 {
-    // The icon font's globe ("public").
-    constexpr AppIcon globe = AppIcon(0xe80b);
-    return type == QStringLiteral("public") ? globe : AppIcon::Lock;
+    return type == QStringLiteral("public") ? AppIcon::Public : AppIcon::Lock;
 }
 
 QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent)
