@@ -85,6 +85,7 @@ enum class AppIcon : char32_t
     Receipt = 0xe8b0,
     ReceiptLong = 0xef6e,
     Refresh = 0xe5d5,
+    Remove = 0xe15b,
     Schedule = 0xe8b5,
     Search = 0xe8b6,
     Send = 0xe163,
