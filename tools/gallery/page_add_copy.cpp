@@ -2,11 +2,8 @@
 // its states over a local stand-in service.
 #include "gallery.h"
 
-#include "env/server_address.h"
 #include "l10n/app_localizations.h"
-#include "providers/shell_state.h"
 #include "support/fake_service.h"
-#include "support/session_fixture.h"
 #include "toolkit/async.h"
 #include "views/staff_circulation/add_copy/staff_add_copy_parts.h"
 #include "views/staff_circulation/add_copy/staff_add_copy_screen.h"
@@ -54,14 +51,8 @@ QString samplePhoto()
 // choice lists, lookups by ISBN, and a refused save.
 ProviderContainer* addCopyState(QObject* owner)
 {
-    auto* container = new ProviderContainer(nullptr, owner);
     auto* fake = new FakeService(QStringLiteral("/api/v1/"), owner);
-    container->read(serverAddressProvider)->useServerBaseUrl(fake->baseUrl().toString());
-    storeSignedInSession(*container, QStringLiteral("gallery"));
-    container->set(currentUserProvider,
-                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
-                        .staff = StaffProfile{.role = QStringLiteral("owner"),
-                                              .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")}}}});
+    ProviderContainer* container = signedInOwnerState(owner, fake);
     fake->reply(QStringLiteral("GET"), QStringLiteral("owner/book-options"),
                 FakeReply::json(200, envelope({{"material_types", Json::array({Json{{"id", 1}, {"name", "Book"}}})},
                                                {"languages", Json::array({Json{{"id", 4}, {"name", "Urdu"}}})}})));
@@ -133,7 +124,7 @@ QWidget* screenPage()
     StaffAddCopyScreen* unavailable = nullptr;
     StaffAddCopyScreen* failed = nullptr;
     StaffAddCopyScreen* typed = nullptr;
-    const QSize size(560, 1240);
+    const QSize size(560, 1480);
     canvas->addRow(QStringLiteral("on opening; a catalogue match; details found, 3 copies"),
                    {screenWindow(size, fresh), screenWindow(size, match), screenWindow(size, found)});
     canvas->addRow(QStringLiteral("lookup unavailable, saved empty; a failed lookup; a title typed"),

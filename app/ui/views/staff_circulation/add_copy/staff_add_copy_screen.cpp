@@ -254,7 +254,7 @@ QWidget* StaffAddCopyScreen::buildDetails()
     m_title->setObjectName(QStringLiteral("staffAddCopyTitle"));
     connectEdits(m_title);
     // The placeholder jacket carries the title as it is typed.
-    connect(m_title, &AppTextField::textChanged, this, guarded("StaffAddCopyScreen title", [this] { renderCover(); }));
+    connect(m_title->lineEdit(), &QLineEdit::textChanged, this, guarded("StaffAddCopyScreen title", [this] { renderCover(); }));
     rows->addWidget(m_title);
 
     m_authors = new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Authors (separate with commas)"),
