@@ -281,6 +281,9 @@ private Q_SLOTS:
         lookUp(page, QStringLiteral(" 9789690000001 "));
         QCOMPARE(lookups()[0].queryValue(QStringLiteral("isbn")), QStringLiteral("9789690000001"));
         QCOMPARE(page->matchPanel() != nullptr, panel);
+        if (panel)
+            QCOMPARE(page->matchPanel()->countLabel()->text(),
+                     QStringLiteral("2 of this book in your libraries. This adds more."));
         QCOMPARE(page->detailsSection()->isVisible(), !panel);
         QCOMPARE(page->coverSection()->isVisible(), coverShown);
         QCOMPARE(page->lookupNote() ? page->lookupNote()->text() : QString(), note);
