@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class FakeService;
 class ProviderContainer;
 class QVBoxLayout;
 
@@ -61,3 +62,7 @@ QWidget* sandWindow(QWidget* window, QWidget* content, QSize size);
 // Points the container's requests at a stand-in service owned by `owner`, signed in,
 // that answers the staff dashboard and revenue with sample numbers.
 void useStandInStaffService(ProviderContainer& container, QObject* owner);
+
+// A container owned by `owner` whose requests go to `service`, signed in as the owner
+// of Central Library (7).
+ProviderContainer* signedInOwnerState(QObject* owner, FakeService* service);

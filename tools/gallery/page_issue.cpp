@@ -65,14 +65,8 @@ StaffCopy sampleCopy()
 // lists the sample members and refuses an issue with a field message.
 ProviderContainer* issueState(QObject* owner)
 {
-    auto* container = new ProviderContainer(nullptr, owner);
     auto* fake = new FakeService(QStringLiteral("/api/v1/"), owner);
-    container->read(serverAddressProvider)->useServerBaseUrl(fake->baseUrl().toString());
-    storeSignedInSession(*container, QStringLiteral("gallery"));
-    container->set(currentUserProvider,
-                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
-                        .staff = StaffProfile{.role = QStringLiteral("owner"),
-                                              .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")}}}});
+    ProviderContainer* container = signedInOwnerState(owner, fake);
     fake->reply(QStringLiteral("GET"), QStringLiteral("owner/borrowers"),
                 FakeReply::json(200, {{"success", true}, {"data", sampleMembers()}}));
     fake->reply(QStringLiteral("POST"), QStringLiteral("owner/loans"),
@@ -144,3 +138,15 @@ const GalleryRegistration tiles{QStringLiteral("circulation-issue-pieces"), tile
 const GalleryRegistration screen{QStringLiteral("circulation-issue"), screenPage};
 
 }  // namespace
+
+ProviderContainer* signedInOwnerState(QObject* owner, FakeService* service)
+{
+    auto* container = new ProviderContainer(nullptr, owner);
+    container->read(serverAddressProvider)->useServerBaseUrl(service->baseUrl().toString());
+    storeSignedInSession(*container, QStringLiteral("gallery"));
+    container->set(currentUserProvider,
+                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
+                        .staff = StaffProfile{.role = QStringLiteral("owner"),
+                                              .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")}}}});
+    return container;
+}

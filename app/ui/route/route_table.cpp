@@ -22,6 +22,7 @@
 #include "views/marketplace/marketplace_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
+#include "views/staff_circulation/add_copy/staff_add_copy_screen.h"
 #include "views/staff_circulation/issue/staff_issue_screen.h"
 #include "views/staff_circulation/staff_copy_screen.h"
 #include "views/staff_circulation/staff_scan_screen.h"
@@ -184,7 +185,7 @@ QList<RouteRow> makeTable()
         screen<StaffScanScreen, StaffScanArgs>(N::staffScan, R::Defaulted),
         screen<StaffCopyScreen, StaffCopyArgs>(N::staffCopy, R::Required),
         screen<StaffIssueScreen, StaffCopy>(N::staffIssue, R::Required),
-        placeholder(N::staffAddCopy, "StaffAddCopyScreen"),
+        screen<StaffAddCopyScreen>(N::staffAddCopy),
         placeholder(N::staffMembers, "StaffMembersScreen"),
     };
 }

@@ -87,6 +87,7 @@ enum class AppIcon : char32_t
     ReceiptLong = 0xef6e,
     RateReview = 0xe560,
     Refresh = 0xe5d5,
+    Remove = 0xe15b,
     Schedule = 0xe8b5,
     Search = 0xe8b6,
     Send = 0xe163,

@@ -98,6 +98,28 @@ QCoro::Task<QVariant> Navigator::pushNamedAndRemoveUntil(const QString& name, co
     return pushed.future();
 }
 
+QCoro::Task<QVariant> Navigator::replaceRoute(const QWidget* widget, const QString& name, const QVariant& arguments,
+                                              const QVariant& result)
+{
+    const std::optional<size_t> index = indexOfPage(widget);
+    if (!index) {
+        Completer<QVariant> none;
+        none.complete(QVariant());
+        return none.future();
+    }
+    const bool wasTop = *index + 1 == m_entries.size();
+    addPage({name, arguments});
+    std::unique_ptr<Entry> added = std::move(m_entries.back());
+    m_entries.pop_back();
+    auto pushed = added->result;
+    m_entries.insert(m_entries.begin() + qsizetype(*index) + 1, std::move(added));
+    // As with a replacement on top: the old page goes before the new one shows.
+    removeEntry(*index, result);
+    if (wasTop)
+        showTop();
+    return pushed.future();
+}
+
 void Navigator::pop(const QVariant& result)
 {
     if (m_entries.empty())

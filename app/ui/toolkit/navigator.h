@@ -54,6 +54,11 @@ public:
     {
         return pushNamedAndRemoveUntil(name, arguments, [](const RouteSettings&) { return false; });
     }
+    // Puts a new page in place of the route whose page holds `widget`, wherever it is
+    // in the stack: pages above it stay above. The replaced page's push completes with
+    // `result`; the task completes empty at once when no route holds `widget`.
+    QCoro::Task<QVariant> replaceRoute(const QWidget* widget, const QString& name, const QVariant& arguments = {},
+                                       const QVariant& result = {});
     void pop(const QVariant& result = {});
     // Pops unless the top page is the only one; false when nothing was popped.
     bool maybePop(const QVariant& result = {});

@@ -122,6 +122,33 @@ private Q_SLOTS:
         QCOMPARE(navigator.currentRoute().name, QStringLiteral("/"));
     }
 
+    void replaceRouteTakesThePagesOwnPlace()
+    {
+        Navigator navigator(labelledPage);
+        navigator.pushNamed(QStringLiteral("/"));
+        Outcome replaced;
+        auto running = capture(navigator.pushNamed(QStringLiteral("/form")), replaced);
+        QWidget* form = navigator.currentPage();
+        navigator.pushNamed(QStringLiteral("/scan"));
+        QWidget* scan = navigator.currentPage();
+        // Below the top: the top page stays on top and in view.
+        auto done = navigator.replaceRoute(form, QStringLiteral("/copy"), 90, QStringLiteral("made"));
+        QVERIFY(replaced.done);
+        QCOMPARE(replaced.value.toString(), QStringLiteral("made"));
+        QCOMPARE(routeNames(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/copy"), QStringLiteral("/scan")}));
+        QCOMPARE(navigator.currentPage(), scan);
+        QCOMPARE(navigator.routes().at(1).arguments.toInt(), 90);
+        navigator.pop();
+        QCOMPARE(navigator.currentRoute().name, QStringLiteral("/copy"));
+        // On top it acts as a replacement; a page no route holds changes nothing.
+        navigator.replaceRoute(navigator.currentPage(), QStringLiteral("/other"));
+        QCOMPARE(routeNames(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/other")}));
+        Outcome none;
+        auto nothing = capture(navigator.replaceRoute(form, QStringLiteral("/again")), none);
+        QVERIFY(none.done);
+        QCOMPARE(routeNames(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/other")}));
+    }
+
     void popUntilAndRemoveUntilKeepTheNamedRoute()
     {
         Navigator navigator(labelledPage);

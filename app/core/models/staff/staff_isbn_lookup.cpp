@@ -30,9 +30,13 @@ StaffBookMetadata StaffBookMetadata::fromJson(const Json& value)
 
 StaffIsbnLookup StaffIsbnLookup::fromJson(const Json& value)
 {
-    return {
+    StaffIsbnLookup lookup{
         .catalogue = StaffCatalogueTitle::fromJson(fieldOf(value, {"title"})),
         .metadata = StaffBookMetadata::fromJson(fieldOf(value, {"metadata"})),
         .providersAvailable = JsonUtils::boolean(value, {"providers_available"}).value_or(true),
     };
+    // The count stands beside the match in the answer; inside it is read as well.
+    if (const std::optional<qint64> held = JsonUtils::integer(value, {"copies_in_my_libraries"}))
+        lookup.catalogue.copiesInMyLibraries = *held;
+    return lookup;
 }

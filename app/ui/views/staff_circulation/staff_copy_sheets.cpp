@@ -54,33 +54,6 @@ void showError(AppLabel* label, const QString& error)
     label->setVisible(!error.isEmpty());
 }
 
-// A row of choice chips; a click chooses its value and marks it alone.
-QWidget* choiceRow(const QStringList& values, const QString& selected, QList<AppChoiceChip*>& chips,
-                   const std::function<void(const QString&)>& onChoose)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    for (const QString& value : values) {
-        const QString label = value == QLatin1String("available")  ? tr2(QStringLiteral("Available"), QStringLiteral("دستیاب"))
-                              : value == QLatin1String("in_use")   ? tr2(QStringLiteral("In use"), QStringLiteral("زیر استعمال"))
-                              : value == QLatin1String("lost")     ? tr2(QStringLiteral("Lost"), QStringLiteral("گم شدہ"))
-                                                                   : staffConditionLabel(value);
-        auto* chip = new AppChoiceChip(label, value == selected, row);
-        chip->setObjectName(QStringLiteral("staffChoice_") + value);
-        chips << chip;
-        layout->addWidget(chip);
-        QObject::connect(chip, &QAbstractButton::clicked, row, guarded("staff sheet choice", [chips = &chips, chip, value, onChoose] {
-            for (AppChoiceChip* each : *chips)
-                each->setSelected(each == chip);
-            onChoose(value);
-        }));
-    }
-    layout->addStretch();
-    return row;
-}
-
 AppButton* primaryButton(const QString& label, std::optional<AppIcon> icon, qreal height)
 {
     auto* button = new AppButton(label, AppButtonStyle::Primary, AppButtonOptions{.icon = icon, .height = height});
@@ -118,6 +91,32 @@ QCoro::Task<void> sendChange(QWidget* sheet, ProviderContainer& container, QCoro
 }
 
 }  // namespace
+
+QWidget* staffChoiceRow(const QStringList& values, const QString& selected, QList<AppChoiceChip*>& chips,
+                   const std::function<void(const QString&)>& onChoose)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (const QString& value : values) {
+        const QString label = value == QLatin1String("available")  ? tr2(QStringLiteral("Available"), QStringLiteral("دستیاب"))
+                              : value == QLatin1String("in_use")   ? tr2(QStringLiteral("In use"), QStringLiteral("زیر استعمال"))
+                              : value == QLatin1String("lost")     ? tr2(QStringLiteral("Lost"), QStringLiteral("گم شدہ"))
+                                                                   : staffConditionLabel(value);
+        auto* chip = new AppChoiceChip(label, value == selected, row);
+        chip->setObjectName(QStringLiteral("staffChoice_") + value);
+        chips << chip;
+        layout->addWidget(chip);
+        QObject::connect(chip, &QAbstractButton::clicked, row, guarded("staff sheet choice", [chips = &chips, chip, value, onChoose] {
+            for (AppChoiceChip* each : *chips)
+                each->setSelected(each == chip);
+            onChoose(value);
+        }));
+    }
+    layout->addStretch();
+    return row;
+}
 
 std::optional<double> staffFineFrom(const QString& text)
 {
@@ -186,7 +185,7 @@ StaffReturnSheet::StaffReturnSheet(ProviderContainer& container, const StaffCopy
     column->addWidget(new StaffSheetHeader(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق")),
                                            subtitle.join(QStringLiteral(" · "))));
     column->addWidget(boldLabel(tr2(QStringLiteral("Condition on return"), QStringLiteral("واپسی پر حالت"))));
-    column->addWidget(choiceRow({QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Damaged"),
+    column->addWidget(staffChoiceRow({QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Damaged"),
                                  QStringLiteral("Lost")},
                                 m_condition, m_chips, [this](const QString& value) { choose(value); }));
     column->addWidget(m_lostNote);
@@ -337,12 +336,12 @@ StaffEditCopySheet::StaffEditCopySheet(ProviderContainer& container, const Staff
                                            QStringLiteral("یہ کتاب جاری ہے۔ حیثیت بدلنے کے لیے پہلے واپسی درج کریں۔")),
                                        InfoNoteOptions{.icon = AppIcon::Info}));
     } else {
-        column->addWidget(choiceRow({QStringLiteral("available"), QStringLiteral("in_use"), QStringLiteral("lost")},
+        column->addWidget(staffChoiceRow({QStringLiteral("available"), QStringLiteral("in_use"), QStringLiteral("lost")},
                                     m_status.value_or(QString()), m_statusChips,
                                     [this](const QString& value) { m_status = value; }));
     }
     column->addWidget(boldLabel(tr2(QStringLiteral("Condition"), QStringLiteral("حالت"))));
-    column->addWidget(choiceRow({QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Damaged")}, m_condition,
+    column->addWidget(staffChoiceRow({QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Damaged")}, m_condition,
                                 m_conditionChips, [this](const QString& value) { m_condition = value; }));
     column->addWidget(m_accession);
     column->addWidget(m_callNumber);

@@ -9,6 +9,7 @@
 #include "views/staff_circulation/staff_copy_actions.h"
 
 #include <QWidget>
+#include <functional>
 #include <QCoro/QCoroTask>
 
 #include <optional>
@@ -20,6 +21,12 @@ class AppLabel;
 class AppTextField;
 class InfoNote;
 class StaffCard;
+
+// A row of choice chips over values ("available", "in_use", "lost" or a condition),
+// labelled in the active language, the selected one marked; a click chooses its value
+// and marks it alone. The chips are appended to chips, which must outlive the row.
+QWidget* staffChoiceRow(const QStringList& values, const QString& selected, QList<AppChoiceChip*>& chips,
+                        const std::function<void(const QString&)>& onChoose);
 
 // A fine as typed: blanks around it, one "." or "," as the decimal point and at most
 // two digits after it. Empty, "." and zero mean no fine (0); none when it is not a
