@@ -1,5 +1,5 @@
-"""Adding copies: the ISBN lookup, the form's choice lists, the rooms and racks of
-Central Library (7) and East Wing (8), and the copies made.
+"""Adding copies: the ISBN lookup, the form's choice lists and the copies made, on the
+racks of Central Library (7) and East Wing (8) that places.py keeps.
 
 ISBN lookups: "9780151013043" is in the shared catalogue ("The Reluctant
 Fundamentalist", with a cover); "9789694160108" has details found online ("Aag ka
@@ -7,6 +7,8 @@ Darya"); "9780000000000" finds nothing because the online lookup is down; any ot
 ISBN finds nothing. Saved copies get ids from 500 up and open on their own page."""
 import re
 import threading
+
+import places
 
 LOCK = threading.Lock()
 MADE = {}  # id -> copy record
@@ -22,17 +24,6 @@ FOUND_ONLINE = {
                       "page_count": 412, "cover_image_url": "", "google_book_id": "aag-ka-darya"},
 }
 
-ROOMS = {
-    7: [{"id": 3, "name": "Reading room", "shelves_count": 2, "copies_count": 40},
-        {"id": 4, "name": "Children's corner", "shelves_count": 1, "copies_count": 12}],
-    8: [{"id": 6, "name": "Main hall", "shelves_count": 1, "copies_count": 8}],
-}
-SHELVES = {
-    3: [{"id": 12, "room_id": 3, "name": "A-3", "code": "R-12", "copies_count": 20},
-        {"id": 13, "room_id": 3, "name": "B-1", "code": "R-13", "copies_count": 20}],
-    4: [{"id": 14, "room_id": 4, "name": "Picture books", "code": "R-14", "copies_count": 12}],
-    6: [{"id": 16, "room_id": 6, "name": "Shelf 1", "code": "R-16", "copies_count": 8}],
-}
 LIBRARIES = {7: "Central Library", 8: "East Wing"}
 
 
@@ -54,14 +45,6 @@ def isbn_lookup(request):
         return 200, {"success": True, "data": {"title": None, "metadata": FOUND_ONLINE[isbn], "providers_available": True}}
     return 200, {"success": True, "data": {"title": None, "metadata": None,
                                            "providers_available": isbn != "9780000000000"}}
-
-
-def rooms(request):
-    return 200, {"success": True, "data": ROOMS.get(int(request.match.group(1)), [])}
-
-
-def shelves(request):
-    return 200, {"success": True, "data": SHELVES.get(int(request.match.group(1)), [])}
 
 
 def form_fields(body):
@@ -87,13 +70,15 @@ def read_body(request):
 
 
 def place_of(shelf_id):
-    for room_id, racks in SHELVES.items():
-        for rack in racks:
-            if rack["id"] == shelf_id:
-                library_id = next(lib for lib, list_ in ROOMS.items() if any(r["id"] == room_id for r in list_))
-                room = next(r for r in ROOMS[library_id] if r["id"] == room_id)
-                return {"id": library_id, "name": LIBRARIES[library_id]}, room, rack
-    return None, None, None
+    """The library, room and rack of a rack id, from the rooms and racks places.py keeps."""
+    with places.LOCK:
+        rack = places.SHELVES.get(shelf_id)
+        room = places.ROOMS.get(rack["room_id"]) if rack else None
+        if not room:
+            return None, None, None
+        library_id = room["library_id"]
+        return ({"id": library_id, "name": LIBRARIES[library_id]}, {"id": room["id"], "name": room["name"]},
+                {"id": rack["id"], "name": rack["name"], "code": rack["code"]})
 
 
 def add_copies(request):
@@ -139,8 +124,6 @@ def made_copy(request):
 ROUTES = [
     ("GET", r"owner/book-options", book_options),
     ("GET", r"owner/catalog/isbn", isbn_lookup),
-    ("GET", r"owner/libraries/(\d+)/rooms", rooms),
-    ("GET", r"owner/rooms/(\d+)/shelves", shelves),
     ("POST", r"owner/copies", add_copies),
     ("GET", r"owner/copies/(5\d\d)", made_copy),
 ]
