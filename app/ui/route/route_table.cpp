@@ -20,6 +20,7 @@
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
 #include "views/staff_circulation/issue/staff_issue_screen.h"
+#include "views/staff_circulation/members/staff_members_screen.h"
 #include "views/staff_circulation/staff_copy_screen.h"
 #include "views/staff_circulation/staff_scan_screen.h"
 #include "views/staff_dashboard/staff_revenue_screen.h"
@@ -168,7 +169,7 @@ QList<RouteRow> makeTable()
         screen<StaffCopyScreen, StaffCopyArgs>(N::staffCopy, R::Required),
         screen<StaffIssueScreen, StaffCopy>(N::staffIssue, R::Required),
         placeholder(N::staffAddCopy, "StaffAddCopyScreen"),
-        placeholder(N::staffMembers, "StaffMembersScreen"),
+        screen<StaffMembersScreen>(N::staffMembers),
     };
 }
 
