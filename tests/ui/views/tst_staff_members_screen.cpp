@@ -15,6 +15,8 @@
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "utils/crash_reporter.h"
+#include "utils/session_store.h"
+#include "network/network_repository.h"
 #include "views/staff_circulation/members/staff_members_screen.h"
 #include "views/staff_circulation/members/staff_membership_card.h"
 #include "views/staff_circulation/members/staff_membership_dialogs.h"
@@ -30,6 +32,7 @@
 #include "widgets/text_fields.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QCoro/QCoroTimer>
 
 Q_DECLARE_METATYPE(Json)
@@ -137,7 +140,7 @@ private:
     {
         answerList(listPage(items));
         StaffMembersScreen* screen = open();
-        if (!screen || !waitUntil([&] { return screen->feed()->itemCount() == items.size(); }))
+        if (!screen || !waitUntil([&] { return screen->feed()->itemCount() == qsizetype(items.size()); }))
             return nullptr;
         return screen;
     }
@@ -184,7 +187,6 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("reasonColour");
 
         const QString plan = QStringLiteral("Plan|Gold|PKR 500");
-        const QColor amber = QColor(0xB4, 0x53, 0x09);
         const auto active = [](const Json& extra) {
             Json fields = extra;
             fields["active_loans_count"] = 2;
