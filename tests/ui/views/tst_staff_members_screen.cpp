@@ -253,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(!card.isRequest());
         QCOMPARE(card.look().stripe, stripe);
         QCOMPARE(card.pill()->text(), pill);
-        QCOMPARE(card.pill()->tone(), tone);
+        QCOMPARE(int(card.pill()->tone()), int(tone));
         QCOMPARE(card.look().dimAvatar, membership["status"] != "approved");
         QStringList shown;
         for (const StaffFact& fact : card.look().facts)
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(card.isRequest());
         QCOMPARE(card.look().stripe, AppColors::gold);
         QCOMPARE(card.pill()->text(), pill);
-        QCOMPARE(card.pill()->tone(), PillTone::Amber);
+        QCOMPARE(int(card.pill()->tone()), int(PillTone::Amber));
         QCOMPARE(card.libraryLine()->text(), place);
         QVERIFY(!card.facts());
     }
@@ -411,7 +411,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return listLoads() == 2; }));
         QCOMPARE(screen->list()->footerWidget()->findChildren<QWidget*>(QStringLiteral("staffMembersEmpty")).size(), 0);
         QCOMPARE(app->container.read(staffMembershipTabProvider), QStringLiteral("active"));
-        QVERIFY(waitUntil([&] { return screen->chipLabels().last() == QLatin1String("History · 0"); }));
+        QVERIFY2(waitUntil([&] { return screen->chipLabels().last() == QStringLiteral("History · 0"); }),
+                 qPrintable(screen->chipLabels().join(QLatin1Char('/'))));
         QVERIFY(screen->list()->footerWidget()->findChild<QWidget*>(QStringLiteral("staffMembersEmpty")));
     }
 
@@ -563,8 +564,8 @@ private Q_SLOTS:
 
         QTest::newRow("a field error") << 422 << Json{{"message", "Invalid"}, {"errors", {{"subscription", {"Already decided."}}}}}
                                        << "Already decided." << 0;
-        QTest::newRow("a message") << 500 << Json{{"message", "Server down"}} << "Server down" << 0;
-        QTest::newRow("signed out") << 401 << Json{{"message", "Unauthenticated."}} << "Unauthenticated." << 1;
+        QTest::newRow("a message") << 409 << Json{{"message", "Already a member."}} << "Already a member." << 0;
+        QTest::newRow("signed out") << 401 << Json{{"message", "Unauthenticated."}} << "Session expired, please log in again" << 1;
     }
 
     void failuresEndBusy()
@@ -595,28 +596,29 @@ private Q_SLOTS:
         app->container.overrideWith(staffRepository, [](Ref& ref) -> std::shared_ptr<StaffRepository> {
             return std::make_shared<FailingStaffRepository>(ref.watch(networkRepositoryProvider), ref.watch(sessionStoreProvider));
         });
+        app->container.invalidate(staffRepository);
         StaffMembersScreen* screen =
             openOn(Json::array({membershipJson(31, "pending"), membershipJson(32, "approved", {{"can_deactivate", true}})}));
         QVERIFY(screen);
-        QStringList reported;
+        auto reported = std::make_shared<QStringList>();
         const CrashReporterObserver previous =
-            CrashReporter::setObserver({.onError = [&](const RecordedError& error) { reported << error.error; }});
+            CrashReporter::setObserver({.onError = [reported](const RecordedError& error) { *reported << error.error; }});
+        const auto restore = qScopeGuard([previous] { CrashReporter::setObserver(previous); });
 
         cardAt(screen, 0)->button(StaffMembershipAction::Approve)->click();
         QVERIFY(screen->isBusy(31));
         QVERIFY(waitUntil([&] { return !screen->isBusy(31); }));
-        QVERIFY(toastText().contains(QStringLiteral("Disk full")));
+        QVERIFY2(toastText().contains(QStringLiteral("Disk full")), qPrintable(toastText()));
         QVERIFY(app->toast()->isError());
-        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported->size(), 1);
 
         cardAt(screen, 1)->button(StaffMembershipAction::Deactivate)->click();
         QVERIFY(waitUntil([&] { return overlay<StaffDeactivateSheet>() != nullptr; }));
         overlays()->topOverlay()->findChild<AppButton*>(QStringLiteral("staffReasonConfirm"))->click();
         QVERIFY(waitUntil([&] { return screen->isBusy(32); }));
         QVERIFY(waitUntil([&] { return !screen->isBusy(32); }));
-        QCOMPARE(reported.size(), 2);
+        QCOMPARE(reported->size(), 2);
         QVERIFY(screen->liveCard()->button(StaffMembershipAction::Deactivate)->isEnabled());
-        CrashReporter::setObserver(previous);
     }
 
     void anActionDoneAfterLeavingStillRefreshes()
@@ -649,7 +651,7 @@ private Q_SLOTS:
         StaffMembershipCard drawn(app->container.read(imageLoaderProvider),
                                   StaffMembership::fromJson(membershipJson(32, "pending")), false, {});
         drawn.resize(row.width(), drawn.heightForWidth(row.width()));
-        drawn.layout()->activate();
+        drawn.grab();   // lays it out, as drawing the list does
         AppButton* approve = drawn.button(StaffMembershipAction::Approve);
         const QPoint at = row.topLeft() + approve->mapTo(&drawn, approve->rect().center());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);

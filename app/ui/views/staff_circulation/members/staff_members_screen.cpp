@@ -71,7 +71,7 @@ StaffMembershipDelegate::StaffMembershipDelegate(std::shared_ptr<ImageLoader> lo
 StaffMembershipDelegate::~StaffMembershipDelegate() = default;
 
 StaffMembershipDelegate::Kept* StaffMembershipDelegate::cardFor(const StaffMembership& membership, int width,
-                                                               Qt::LayoutDirection direction) const
+                                                               Qt::LayoutDirection direction, qreal ratio) const
 {
     const bool busy = m_source.isBusy && m_source.isBusy(membership.id);
     std::shared_ptr<Kept>& kept = m_kept[membership.id];
@@ -91,6 +91,15 @@ StaffMembershipDelegate::Kept* StaffMembershipDelegate::cardFor(const StaffMembe
         kept->card->resize(width, kept->height);
         kept->picture = QImage();
     }
+    // A widget that is never shown lays out its children as it is drawn, so the
+    // picture is taken at once: the buttons then stand where clicks look for them.
+    if (kept->picture.isNull() || !qFuzzyCompare(kept->picture.devicePixelRatioF(), ratio)) {
+        kept->picture = QImage(QSize(kept->width, kept->height) * ratio, QImage::Format_ARGB32_Premultiplied);
+        kept->picture.setDevicePixelRatio(ratio);
+        kept->picture.fill(Qt::transparent);
+        QPainter onPicture(&kept->picture);
+        kept->card->render(&onPicture, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     // Taken before the oldest go: removing from the hash may move its entries.
     const std::shared_ptr<Kept> current = kept;
     while (m_order.size() > keptCards)
@@ -103,7 +112,7 @@ int StaffMembershipDelegate::rowHeight(qsizetype record, int width) const
     const StaffMembership* membership = m_source.recordAt(record);
     if (!membership)
         return 0;
-    return cardFor(*membership, width, QGuiApplication::layoutDirection())->height + gap;
+    return cardFor(*membership, width, QGuiApplication::layoutDirection(), qApp->devicePixelRatio())->height + gap;
 }
 
 void StaffMembershipDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem& option, qsizetype record) const
@@ -111,16 +120,8 @@ void StaffMembershipDelegate::paintRow(QPainter* painter, const QStyleOptionView
     const StaffMembership* membership = m_source.recordAt(record);
     if (!membership || !exposes(painter, option.rect))
         return;
-    Kept* kept = cardFor(*membership, option.rect.width(), option.direction);
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    if (kept->picture.isNull() || !qFuzzyCompare(kept->picture.devicePixelRatioF(), ratio)) {
-        kept->picture = QImage(QSize(kept->width, kept->height) * ratio, QImage::Format_ARGB32_Premultiplied);
-        kept->picture.setDevicePixelRatio(ratio);
-        kept->picture.fill(Qt::transparent);
-        QPainter onPicture(&kept->picture);
-        kept->card->render(&onPicture, QPoint(), QRegion(), QWidget::DrawChildren);
-    }
-    painter->drawImage(option.rect.topLeft(), kept->picture);
+    painter->drawImage(option.rect.topLeft(), cardFor(*membership, option.rect.width(), option.direction, ratio)->picture);
 }
 
 QString StaffMembershipDelegate::rowAccessibleText(qsizetype record) const
@@ -144,7 +145,7 @@ int StaffMembershipDelegate::rowActionAt(qsizetype record, const QStyleOptionVie
     const StaffMembership* membership = m_source.recordAt(record);
     if (!membership)
         return 0;
-    Kept* kept = cardFor(*membership, option.rect.width(), option.direction);
+    Kept* kept = cardFor(*membership, option.rect.width(), option.direction, qApp->devicePixelRatio());
     return int(kept->card->actionAt(position - option.rect.topLeft()));
 }
 

@@ -58,7 +58,7 @@ public:
 
 private:
     struct Kept;
-    Kept* cardFor(const StaffMembership& membership, int width, Qt::LayoutDirection direction) const;
+    Kept* cardFor(const StaffMembership& membership, int width, Qt::LayoutDirection direction, qreal ratio) const;
 
     std::shared_ptr<ImageLoader> m_loader;
     Source m_source;
