@@ -15,6 +15,8 @@
 #include "views/staff_circulation/staff_sheet.h"
 #include "widgets/image_loader.h"
 
+#include <QScrollArea>
+
 namespace {
 
 std::string text(const char* english, const char* urdu)
@@ -100,10 +102,11 @@ QWidget* cardsPage()
 }
 
 // A sheet's content on the sheet's cream frame.
-QWidget* sheet(QWidget* content, int height)
+QWidget* sheet(QWidget* content)
 {
     auto* frame = new StaffSheetFrame(content);
-    frame->setFixedSize(440, height);
+    QWidget* inner = frame->scrollArea()->widget();
+    frame->setFixedSize(440, inner->heightForWidth(440) + 12);
     return frame;
 }
 
@@ -114,10 +117,10 @@ QWidget* sheetsPage()
     auto* proof = new StaffProofDialog(std::make_shared<ImageLoader>(), QStringLiteral("http://127.0.0.1:1/receipt.jpg"));
     proof->setFixedSize(440, 480);
     canvas->addRow(QStringLiteral("StaffRejectSheet; StaffDeactivateSheet with 2 books out; StaffProofDialog"),
-                   {sheet(new StaffRejectSheet, 360), sheet(new StaffDeactivateSheet(QStringLiteral("Usman Tariq"), 2), 480),
+                   {sheet(new StaffRejectSheet), sheet(new StaffDeactivateSheet(QStringLiteral("Usman Tariq"), 2)),
                     proof});
     canvas->add(QStringLiteral("StaffDeactivateSheet: 1 book out"),
-                sheet(new StaffDeactivateSheet(QStringLiteral("Hina Farooq"), 1), 480));
+                sheet(new StaffDeactivateSheet(QStringLiteral("Hina Farooq"), 1)));
     return canvas;
 }
 

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QPainter>
 
 namespace {
@@ -83,6 +84,9 @@ StaffMembershipDelegate::Kept* StaffMembershipDelegate::cardFor(const StaffMembe
         kept->card = std::make_unique<StaffMembershipCard>(m_loader, membership, busy,
                                                            std::function<void(StaffMembershipAction)>());
         kept->card->setLayoutDirection(direction);
+        // Not a window to the layout: the card is exactly as tall as it is measured,
+        // not held at the minimum of its narrowest layout.
+        kept->card->layout()->setSizeConstraint(QLayout::SetNoConstraint);
         kept->card->ensurePolished();
     }
     if (kept->width != width) {
@@ -222,6 +226,7 @@ StaffMembersScreen::StaffMembersScreen(ProviderContainer& container, QWidget* pa
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { placeLiveCard(); });
     connect(m_list->listModel(), &QAbstractItemModel::modelReset, this, [this] { placeLiveCard(); });
     connect(m_list->listModel(), &QAbstractItemModel::layoutChanged, this, [this] { placeLiveCard(); });
+    m_list->viewport()->installEventFilter(this);
     // A photo or receipt arrived: the drawn cards are drawn again.
     connect(m_loader.get(), &ImageLoader::finished, this, [this] {
         m_delegate->forgetPictures();
@@ -345,9 +350,26 @@ void StaffMembersScreen::placeLiveCard()
         if (hadFocus)
             m_list->setFocus();
     }
-    const QRect rect = m_list->recordRect(row);
-    m_live->setGeometry(rect.x(), rect.y(), rect.width(), qMax(0, rect.height() - StaffMembershipDelegate::gap));
+    m_live->setGeometry(liveCardRect(row));
     m_live->show();
+}
+
+QRect StaffMembersScreen::liveCardRect(qsizetype row) const
+{
+    const QRect rect = m_list->recordRect(row);
+    return {rect.x(), rect.y(), rect.width(), qMax(0, rect.height() - StaffMembershipDelegate::gap)};
+}
+
+// Rows move when the list is laid out anew (a new width, a header row that grew):
+// the real card follows its row on the next turn.
+bool StaffMembersScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_list && m_live && watched == m_list->viewport() && event->type() == QEvent::Paint) {
+        const qsizetype row = m_list->listModel()->recordOf(m_list->currentIndex().row());
+        if (m_live->geometry() != liveCardRect(row))
+            QMetaObject::invokeMethod(this, [this] { placeLiveCard(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StaffMembersScreen::act(const StaffMembership& membership, StaffMembershipAction action)

@@ -86,7 +86,11 @@ public:
     // What a card's button does for its membership.
     void act(const StaffMembership& membership, StaffMembershipAction action);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QRect liveCardRect(qsizetype row) const;
     QCoro::Task<void> decide(StaffMembership membership, bool approve);
     QCoro::Task<void> deactivate(StaffMembership membership);
     QCoro::Task<void> reactivate(StaffMembership membership);

@@ -57,7 +57,8 @@ QWidget* iconAndText(AppIcon icon, const QColor& iconColour, AppLabel* label)
     auto* row = staffRow(line);
     row->setSpacing(8);
     auto* glyph = new IconView(icon, 17, iconColour, line);
-    row->addWidget(glyph, 0, Qt::AlignTop);
+    glyph->centreOnFirstLineOf(label);
+    row->addWidget(glyph);
     row->addWidget(label, 1);
     return line;
 }

@@ -55,9 +55,11 @@ public:
         auto* row = staffRow(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(10);
-        row->addWidget(new IconView(icon, 18, noticeText, this), 0, Qt::AlignTop);
         auto* label = new AppLabel(text, appTextStyle(13_sp, {.color = noticeText, .fontWeight = QFont::DemiBold}), this);
         label->setWordWrap(true);
+        auto* glyph = new IconView(icon, 18, noticeText, this);
+        glyph->centreOnFirstLineOf(label);
+        row->addWidget(glyph);
         row->addWidget(label, 1);
     }
 
