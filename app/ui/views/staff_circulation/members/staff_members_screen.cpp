@@ -192,6 +192,29 @@ StaffMembersScreen::StaffMembersScreen(ProviderContainer& container, QWidget* pa
     slot->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(m_chipSlot);
 
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(new SubPageHeader(tr2(QStringLiteral("Members"), QStringLiteral("ممبر"))));
+    m_page = page;
+    m_top = top;
+
+    m_tab = container.watch(staffMembershipTabProvider, this, [this](const QString&) { showChips(); });
+    showChips();
+}
+
+void StaffMembersScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The list asks for its first page once the screen is on screen.
+    if (!m_list)
+        runGuarded("StaffMembersScreen start", [this] { startList(); });
+}
+
+void StaffMembersScreen::startList()
+{
+    ProviderContainer& container = m_container;
+    QWidget* top = m_top;
     m_feed = new StaffMembershipsFeed(container, staffMembershipsProvider);
     m_delegate = new StaffMembershipDelegate(
         m_loader, {.recordAt = [this](qsizetype row) { return recordAt(row); },
@@ -232,18 +255,16 @@ StaffMembersScreen::StaffMembersScreen(ProviderContainer& container, QWidget* pa
         m_delegate->forgetPictures();
         m_list->viewport()->update();
     });
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(new SubPageHeader(tr2(QStringLiteral("Members"), QStringLiteral("ممبر"))));
-    page->addWidget(m_list, 1);
-
-    m_tab = container.watch(staffMembershipTabProvider, this, [this](const QString&) { showChips(); });
+    m_page->addWidget(m_list, 1);
     showChips();
 }
 
-StaffMembersScreen::~StaffMembersScreen() = default;
+StaffMembersScreen::~StaffMembersScreen()
+{
+    // Never shown: the rows were never handed to a list.
+    if (!m_list)
+        delete m_top;
+}
 
 const StaffMembership* StaffMembersScreen::recordAt(qsizetype row) const
 {
@@ -318,6 +339,8 @@ void StaffMembersScreen::showChips()
 // from the list) and assistive technology reach its buttons.
 void StaffMembersScreen::placeLiveCard()
 {
+    if (!m_list)
+        return;
     const qsizetype row = m_list->listModel()->recordOf(m_list->currentIndex().row());
     const StaffMembership* membership = m_list->currentIndex().isValid() ? recordAt(row) : nullptr;
     if (!membership) {
@@ -411,7 +434,8 @@ void StaffMembersScreen::setBusy(qint64 id, bool busy)
         m_busy.insert(id);
     else
         m_busy.remove(id);
-    m_list->viewport()->update();
+    if (m_list)
+        m_list->viewport()->update();
     placeLiveCard();
 }
 

@@ -25,6 +25,7 @@ class ImageLoader;
 class PagedListView;
 class StaffFilterChipRow;
 class StaffSearchField;
+class QVBoxLayout;
 
 using StaffMembershipsFeed = StaffListFeed<AsyncNotifierProvider<StaffMembershipsNotifier>>;
 
@@ -74,6 +75,7 @@ public:
     explicit StaffMembersScreen(ProviderContainer& container, QWidget* parent = nullptr);
     ~StaffMembersScreen() override;
 
+    // Null until the screen is first shown.
     PagedListView* list() const { return m_list; }
     StaffMembershipsFeed* feed() const { return m_feed; }
     StaffSearchField* searchField() const { return m_search; }
@@ -88,8 +90,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void startList();
     QRect liveCardRect(qsizetype row) const;
     QCoro::Task<void> decide(StaffMembership membership, bool approve);
     QCoro::Task<void> deactivate(StaffMembership membership);
@@ -105,6 +109,8 @@ private:
 
     ProviderContainer& m_container;
     std::shared_ptr<ImageLoader> m_loader;
+    QVBoxLayout* m_page = nullptr;
+    QWidget* m_top = nullptr;   // the rows above the cards, until the list takes them
     StaffMembershipsFeed* m_feed = nullptr;
     StaffMembershipDelegate* m_delegate = nullptr;
     PagedListView* m_list = nullptr;
