@@ -73,8 +73,10 @@ public:
     // Memberships. Notes go only with a rejection or a deactivation.
     QCoro::Task<StaffPage<StaffMembership>> apiMemberships(std::optional<qint64> libraryId, qint64 page,
                                                            std::optional<QString> search, QString tab);
-    QCoro::Task<StaffMembership> apiMembershipAction(qint64 membershipId, bool approve, std::optional<QString> notes);
-    QCoro::Task<StaffMembership> apiMembershipSetActive(qint64 membershipId, bool active, std::optional<QString> notes);
+    virtual QCoro::Task<StaffMembership> apiMembershipAction(qint64 membershipId, bool approve,
+                                                             std::optional<QString> notes);
+    virtual QCoro::Task<StaffMembership> apiMembershipSetActive(qint64 membershipId, bool active,
+                                                                std::optional<QString> notes);
 
     // Libraries, rooms and racks. A library with a new photo goes as a form by POST,
     // to its own path when it exists, with null values as empty texts.

@@ -24,6 +24,7 @@
 #include "views/splash/splash_screen.h"
 #include "views/staff_circulation/add_copy/staff_add_copy_screen.h"
 #include "views/staff_circulation/issue/staff_issue_screen.h"
+#include "views/staff_circulation/members/staff_members_screen.h"
 #include "views/staff_circulation/staff_copy_screen.h"
 #include "views/staff_circulation/staff_scan_screen.h"
 #include "views/staff_dashboard/staff_revenue_screen.h"
@@ -186,7 +187,7 @@ QList<RouteRow> makeTable()
         screen<StaffCopyScreen, StaffCopyArgs>(N::staffCopy, R::Required),
         screen<StaffIssueScreen, StaffCopy>(N::staffIssue, R::Required),
         screen<StaffAddCopyScreen>(N::staffAddCopy),
-        placeholder(N::staffMembers, "StaffMembersScreen"),
+        screen<StaffMembersScreen>(N::staffMembers),
     };
 }
 

@@ -73,6 +73,7 @@ enum class AppIcon : char32_t
     Park = 0xea63,
     Payments = 0xef63,
     People = 0xe7fb,
+    PersonOff = 0xe510,
     Public = 0xe80b,  // a globe
     Person = 0xe7fd,
     PersonOutline = 0xe7ff,

@@ -224,6 +224,7 @@ StaffSheetHeader::StaffSheetHeader(const QString& title, const QString& subtitle
     if (!subtitle.isEmpty()) {
         m_subtitle = new AppLabel(subtitle, appTextStyle(13.5_sp, {.color = staffGrey}), this);
         m_subtitle->setObjectName(QStringLiteral("staffSheetSubtitle"));
+        m_subtitle->setWordWrap(true);
         column->addWidget(m_subtitle);
     }
     column->addSpacing(14);

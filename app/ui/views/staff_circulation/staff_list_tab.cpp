@@ -140,9 +140,9 @@ void StaffListTab::followLayout(bool wide)
     layoutChanged(wide);
 }
 
-QWidget* StaffListTab::makeListFooter(PagedListFooter state, QWidget* parent)
+QWidget* staffListFooter(ProviderContainer& container, StaffTileFeed* feed, PagedListFooter state, QWidget* parent,
+                         const std::function<void()>& retry, const std::function<QWidget*(QWidget*)>& emptyView)
 {
-    StaffTileFeed* feed = m_feed;
     if (!feed)
         return new QWidget(parent);
     const bool hasRows = feed->itemCount() > 0;
@@ -157,7 +157,7 @@ QWidget* StaffListTab::makeListFooter(PagedListFooter state, QWidget* parent)
         return new StaffLoadMoreFooter(feed->page(), feed->lastPage(), true, false, loadMore, parent);
     case PagedListFooter::Error:
         if (!hasRows)
-            return new StaffLoadError(m_container, feed->failure(), [this] { refresh(); }, parent);
+            return new StaffLoadError(container, feed->failure(), retry, parent);
         return new StaffLoadMoreFooter(feed->page(), feed->lastPage(), false, true, loadMore, parent);
     case PagedListFooter::Empty:
         return emptyView(parent);
@@ -166,6 +166,12 @@ QWidget* StaffListTab::makeListFooter(PagedListFooter state, QWidget* parent)
         break;
     }
     return new StaffLoadMoreFooter(feed->page(), feed->lastPage(), false, false, loadMore, parent);
+}
+
+QWidget* StaffListTab::makeListFooter(PagedListFooter state, QWidget* parent)
+{
+    return staffListFooter(m_container, m_feed, state, parent, [this] { refresh(); },
+                           [this](QWidget* parent) { return emptyView(parent); });
 }
 
 void StaffListTab::refresh()

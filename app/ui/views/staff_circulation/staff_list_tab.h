@@ -24,6 +24,11 @@ class QVBoxLayout;
 class StaffLayoutWatch;
 class StaffSearchField;
 
+// The footer of a staff list in a state: the spinner or the failure in place of the
+// first page, else the load-more footer; the list's own view when it has no records.
+QWidget* staffListFooter(ProviderContainer& container, StaffTileFeed* feed, PagedListFooter state, QWidget* parent,
+                         const std::function<void()>& retry, const std::function<QWidget*(QWidget*)>& emptyView);
+
 class StaffListTab : public QWidget
 {
     Q_OBJECT

@@ -31,19 +31,6 @@ namespace {
 const QColor red = argb(0xFFC0392B);
 constexpr qreal dragStart = 8;   // pixels before a press becomes a swipe
 
-std::optional<DataException> dataExceptionOf(std::exception_ptr error)
-{
-    if (!error)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(error);
-    } catch (const DataException& failure) {
-        return failure;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
 // One count in a small pill.
 class CountChip : public QWidget
 {
@@ -95,6 +82,19 @@ private:
 };
 
 }  // namespace
+
+std::optional<DataException> dataExceptionOf(std::exception_ptr error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DataException& failure) {
+        return failure;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
 
 void showStaffSessionExpired(ProviderContainer& container)
 {

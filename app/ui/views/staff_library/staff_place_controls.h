@@ -17,12 +17,16 @@
 #include <optional>
 
 class AppButton;
+class DataException;
 class MessageStateView;
 class QVariantAnimation;
 
 // Shows the one session-expired dialog (at most one however many loads fail); the
 // caller does not wait for it.
 void showStaffSessionExpired(ProviderContainer& container);
+
+// The failure as a DataException, or none when it is another kind of failure.
+std::optional<DataException> dataExceptionOf(std::exception_ptr error);
 
 // "1 Rack" / "N Racks", "1 Book" / "N Books" in the active language.
 QString staffRackCount(int racks);
