@@ -265,7 +265,7 @@ QWidget* AreaSelectionScreen::buildMapCard()
                                    .shadow = BoxShadow{withOpacity(AppColors::ink, 0.12), QPointF(0, 2), 6}},
                                   QMarginsF(10_w, 6_h, 10_w, 6_h), overlay);
     auto* chipRow = new QHBoxLayout(chip);
-    chipRow->setContentsMargins(chip->contentsMargins());
+    chipRow->setContentsMargins(0, 0, 0, 0);
     m_areaChip = new AppLabel(QString(), appTextStyle(13_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), chip);
     m_areaChip->setObjectName(QStringLiteral("areaChip"));
     chipRow->addWidget(m_areaChip);
@@ -296,7 +296,7 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
                                   QMarginsF(16_w, 16_h, 16_w, 18_h));
     card->setObjectName(QStringLiteral("areaFiltersCard"));
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(card->contentsMargins());
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto* heading = new QHBoxLayout;

@@ -34,6 +34,7 @@
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -128,10 +129,12 @@ private:
 };
 
 // Places the floating controls over the map, at the top, within a readable width.
+// The controls' widget reaches outset beyond their visible edges (room for shadows).
 class MapArea : public QWidget
 {
 public:
-    MapArea(LibraryMap* map, QWidget* controls, QWidget* parent) : QWidget(parent), m_map(map), m_controls(controls)
+    MapArea(LibraryMap* map, QWidget* controls, QMargins outset, QWidget* parent)
+        : QWidget(parent), m_map(map), m_controls(controls), m_outset(outset)
     {
         map->setParent(this);
         controls->setParent(this);
@@ -147,7 +150,7 @@ protected:
             const int width = qMin(controlsMaxWidth, this->width() - 2 * margin);
             const int height = m_controls->sizeHint().height();
             const int x = layoutDirection() == Qt::RightToLeft ? this->width() - margin - width : margin;
-            m_controls->setGeometry(x, int(8_h), width, height);
+            m_controls->setGeometry(x - m_outset.left(), int(8_h), width + m_outset.left() + m_outset.right(), height);
             m_controls->raise();
         });
     }
@@ -155,6 +158,7 @@ protected:
 private:
     LibraryMap* m_map;
     QWidget* m_controls;
+    QMargins m_outset;
 };
 
 }  // namespace
@@ -169,8 +173,11 @@ CardStrip::CardStrip(QWidget* parent) : QScrollArea(parent), m_animation(new QPr
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The sheet's white behind the cards.
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, AppColors::surface);
+    viewport()->setPalette(palette);
+    viewport()->setAutoFillBackground(true);
     m_animation->setTargetObject(horizontalScrollBar());
     m_animation->setPropertyName("value");
     m_animation->setDuration(stripScrollMs);
@@ -223,9 +230,12 @@ void CardStrip::wheelEvent(QWheelEvent* event)
 NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("nearbySheet"));
-    setFixedHeight(int(sheetHeight));
+    // As tall as the design; taller only when Urdu's header lines need it, so the
+    // cards never lose their foot.
+    setMinimumHeight(int(sheetHeight));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, int(8_h), 0, int(10_h));
+    column->setContentsMargins(0, int(8_h), 0, int(6_h));
     column->setSpacing(0);
 
     // The grab handle is painted; room for it.
@@ -249,10 +259,12 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
     m_viewAll->setObjectName(QStringLiteral("nearbyViewAllButton"));
     header->addWidget(m_viewAll, 0, Qt::AlignTop);
     column->addLayout(header);
-    column->addSpacing(int(10_h));
+    column->addSpacing(int(8_h));
+    column->addStretch(1);
 
     m_body = new QStackedLayout;
     m_strip = new CardStrip(this);
+    m_strip->setFixedHeight(qCeil(NearbyLibraryCard::height()) + 6);
     m_body->addWidget(m_strip);
     auto* emptyPage = new QWidget(this);
     auto* emptyColumn = new QVBoxLayout(emptyPage);
@@ -264,7 +276,7 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
     m_empty->setObjectName(QStringLiteral("nearbyEmptyButton"));
     emptyColumn->addWidget(m_empty, 0, Qt::AlignCenter);
     m_body->addWidget(emptyPage);
-    column->addLayout(m_body, 1);
+    column->addLayout(m_body);
 
     connect(m_viewAll, &QAbstractButton::clicked, this, guarded("NearbySheet view all", [this] { Q_EMIT viewAllRequested(); }));
     connect(m_empty, &QAbstractButton::clicked, this, guarded("NearbySheet empty", [this] { Q_EMIT chooseAreaRequested(); }));
@@ -385,7 +397,8 @@ QWidget* HomeScreen::buildMapArea()
     controls->setObjectName(QStringLiteral("homeFloatingControls"));
     auto* column = new QVBoxLayout(controls);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(8_h));
+    // The search box's shadow room is the gap above and below it.
+    column->setSpacing(0);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(int(8_w));
@@ -410,8 +423,12 @@ QWidget* HomeScreen::buildMapArea()
                                   controls);
     m_search->setObjectName(QStringLiteral("homeSearchBox"));
     column->addWidget(m_search);
+    // The rows beside the search box start and end where its visible box does.
+    const QMargins room = m_search->contentsMargins();
+    top->setContentsMargins(room.left() - 4, 0, room.right() - 4, 0);
 
     auto* links = new QHBoxLayout;
+    links->setContentsMargins(room.left() - 4, 0, room.right() - 4, 0);
     links->setSpacing(int(8_w));
     auto* books = new FloatingButton(AppIcon::MenuBook, QStringLiteral("Books"), std::nullopt, 36_h, controls);
     books->setObjectName(QStringLiteral("homeBooksLink"));
@@ -433,7 +450,7 @@ QWidget* HomeScreen::buildMapArea()
     connect(market, &QAbstractButton::clicked, this,
             guarded("HomeScreen marketplace", [this] { push(RouteNames::marketplace); }));
 
-    return new MapArea(m_map, controls, this);
+    return new MapArea(m_map, controls, QMargins(room.left(), 0, room.right(), 0), this);
 }
 
 QString HomeScreen::areaLabel(const AreaFilter& filter)

@@ -120,7 +120,7 @@ QSize ViewLibraryPill::sizeHint() const
     TextBlock label(text(), pillTextStyle(), {.wrap = false, .direction = layoutDirection()});
     label.layout(-1);
     const qreal width = 12_w + label.size().width() + 4_w + pillIcon + 10_w;
-    return QSize(qCeil(width), qCeil(pillHeight));
+    return QSize(qCeil(width) + 2, qCeil(pillHeight));
 }
 
 void ViewLibraryPill::paintEvent(QPaintEvent*)
