@@ -19,7 +19,8 @@ bool BackGestures::eventFilter(QObject* watched, QEvent* event)
         bool gesture = false;
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            gesture = !key->isAutoRepeat() && (key->key() == Qt::Key_Escape || key->matches(QKeySequence::Back));
+            const bool altLeft = key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier;
+            gesture = !key->isAutoRepeat() && (key->key() == Qt::Key_Escape || altLeft || key->matches(QKeySequence::Back));
         } else if (event->type() == QEvent::MouseButtonPress) {
             gesture = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
         }

@@ -12,6 +12,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/custom_toast.h"
+#include "widgets/headers.h"
 #include "widgets/option_picker.h"
 #include "widgets/search_field.h"
 
@@ -317,11 +318,36 @@ private Q_SLOTS:
         QTRY_COMPARE(routeNames(*app->navigator), QStringList{QStringLiteral("/books")});
     }
 
-    void escapeGoesBack()
+    // Escape, Alt+Left and the mouse's back button do what the header's back does.
+    void backGesturesCloseThePage_data()
     {
-        AreaSelectionScreen* screen = openSelection();
-        screen->searchField()->lineEdit()->setFocus();
-        QTest::keyClick(screen->searchField()->lineEdit(), Qt::Key_Escape);
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("gesture");
+        for (const char* route : {"/area_selection", "/location_unavailable"}) {
+            for (const char* gesture : {"escape", "alt+left", "mouse back"})
+                QTest::addRow("%s, %s", route, gesture) << route << gesture;
+        }
+    }
+
+    void backGesturesCloseThePage()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, gesture);
+        app->navigator->pushNamed(route);
+        settle();
+        QWidget* page = app->navigator->currentPage();
+        if (auto* selection = qobject_cast<AreaSelectionScreen*>(page))
+            QVERIFY(waitUntil([selection] { return selection->hasAnswer(); }));
+        settle();
+        auto* search = page->findChild<AppSearchField*>();
+        search->lineEdit()->setFocus();
+        if (gesture == QLatin1String("escape"))
+            QTest::keyClick(search->lineEdit(), Qt::Key_Escape);
+        else if (gesture == QLatin1String("alt+left"))
+            QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::mouseClick(page->findChild<SubPageHeader*>(), Qt::BackButton, {}, QPoint(200, 20));
+        settle();
         QCOMPARE(routeNames(*app->navigator), QStringList{QStringLiteral("/books")});
     }
 

@@ -279,6 +279,24 @@ private Q_SLOTS:
         QCOMPARE(home->areaPillText(), QStringLiteral("All libraries"));
     }
 
+    // A shell that sends its user elsewhere at its first frame (a staff user) leaves
+    // the link pending, and home, gone with it, sends nothing.
+    void shellThatLeavesAtOnceKeepsTheLinkPending()
+    {
+        const DeepLinkTarget link{.kind = DeepLinkKind::Library, .id = 12};
+        app->container.set(pendingDeepLinkProvider, std::optional<DeepLinkTarget>(link));
+        app->shellStep = [this] { app->navigator->pushNamedAndRemoveAll(QStringLiteral("/books")); };
+        answerLists(listAnswer(2));
+        app->navigator->pushNamed(homeRoute);
+        settle();
+        QTest::qWait(150);
+        settle();
+        QCOMPARE(routeNames(*app->navigator), QStringList{QStringLiteral("/books")});
+        QCOMPARE(app->container.read(pendingDeepLinkProvider), std::optional<DeepLinkTarget>(link));
+        QVERIFY(app->lists().isEmpty());
+        QVERIFY(app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("libraries/12")).isEmpty());
+    }
+
     // The area changes while another page covers home (as the area selection does
     // when it applies and closes): each change sends one request, and the slower
     // answer for the earlier area never replaces the later one's.

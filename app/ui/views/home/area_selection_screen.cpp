@@ -1,7 +1,6 @@
 #include "views/home/area_selection_screen.h"
 
 #include "l10n/app_localizations.h"
-#include "network/session_expiry.h"
 #include "providers/area_state.h"
 #include "route/route_names.h"
 #include "theme/app_colors.h"
@@ -402,21 +401,7 @@ void AreaSelectionScreen::load()
 
 void AreaSelectionScreen::onState(const ApiStatesModel<AreaSelectionResponse>& state)
 {
-    switch (state.state) {
-    case States::Data:
-        if (state.data)
-            onData(*state.data);
-        return;
-    case States::Error:
-        CustomToast::showSnack(this, requestFailureText(state.message), true);
-        return;
-    case States::SessionExpired:
-        spawn(m_container.read(sessionExpiryProvider)->show(), QStringLiteral("area selection session expired"));
-        return;
-    case States::Idle:
-    case States::Loading:
-        return;
-    }
+    reactToRequestState(this, m_container, state, [this](const AreaSelectionResponse& answer) { onData(answer); });
 }
 
 void AreaSelectionScreen::onData(const AreaSelectionResponse& answer)

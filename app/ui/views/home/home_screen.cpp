@@ -1,7 +1,6 @@
 #include "views/home/home_screen.h"
 
 #include "l10n/app_localizations.h"
-#include "network/session_expiry.h"
 #include "platform/location_service.h"
 #include "providers/area_state.h"
 #include "providers/discovery_state.h"
@@ -499,6 +498,10 @@ std::optional<QString> HomeScreen::selectedId() const
 QCoro::Task<void> HomeScreen::start()
 {
     const QPointer<HomeScreen> self(this);
+    // The shell's own step may have replaced the whole stack (a staff user): a link
+    // then stays pending for the page that comes next.
+    if (!stillOpen(this))
+        co_return;
     const std::optional<DeepLinkTarget> link = m_container.read(pendingDeepLinkProvider);
     if (link && link->kind == DeepLinkKind::Library && link->id) {
         const qint64 libraryId = *link->id;
@@ -596,23 +599,10 @@ void HomeScreen::load()
 
 void HomeScreen::onHomeState(const ApiStatesModel<HomeResponse>& state)
 {
-    switch (state.state) {
-    case States::Data:
-        if (state.data) {
-            m_lastAnswer = *state.data;
-            showLibraries();
-        }
-        return;
-    case States::Error:
-        CustomToast::showSnack(this, requestFailureText(state.message), true);
-        return;
-    case States::SessionExpired:
-        spawn(m_container.read(sessionExpiryProvider)->show(), QStringLiteral("home session expired"));
-        return;
-    case States::Idle:
-    case States::Loading:
-        return;
-    }
+    reactToRequestState(this, m_container, state, [this](const HomeResponse& answer) {
+        m_lastAnswer = answer;
+        showLibraries();
+    });
 }
 
 void HomeScreen::showLibraries()

@@ -1,6 +1,9 @@
 #include "views/home/reader_page_parts.h"
 
 #include "l10n/app_localizations.h"
+#include "network/session_expiry.h"
+#include "toolkit/async.h"
+#include "widgets/custom_toast.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
@@ -50,9 +53,14 @@ QString nearYourLocationText()
                QStringLiteral("آپ کے مقام کے قریب لائبریریاں دکھائی جا رہی ہیں۔"));
 }
 
-QString requestFailureText(const QString& message)
+void showRequestFailure(QWidget* screen, ProviderContainer& container, States state, const QString& message)
 {
-    return message.trimmed().isEmpty() ? QStringLiteral("Something went wrong") : message;
+    if (state == States::Error) {
+        // A request state's message, or the standard one when the service gave none.
+        CustomToast::showSnack(screen, message.trimmed().isEmpty() ? QStringLiteral("Something went wrong") : message, true);
+    } else if (state == States::SessionExpired) {
+        spawn(container.read(sessionExpiryProvider)->show(), QStringLiteral("reader page session expired"));
+    }
 }
 
 bool stillOpen(const QWidget* page)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "providers/api_states.h"
+
 #include <QRectF>
 #include <QString>
 
+class ProviderContainer;
 class QPainter;
 struct TextStyle;
 
@@ -17,8 +20,6 @@ QWidget* readableColumn(QWidget* column, int maxWidth = 640);
 // "Showing libraries near your location.", the confirmation of a position taken.
 QString nearYourLocationText();
 
-// A request state's message, or "Something went wrong" when the service gave none.
-QString requestFailureText(const QString& message);
 
 // Whether a page that waited is still open: on its stack, or, outside any stack (the
 // gallery), alive at all.
@@ -28,3 +29,20 @@ bool stillOpen(const QWidget* page);
 // ending in an ellipsis when too long (Urdu glyphs measured as drawn).
 void drawLineIn(QPainter& painter, const QString& text, const TextStyle& style, const QRectF& rect,
                 Qt::LayoutDirection direction);
+
+// What a reader page does for the failing states of a shared request: ERROR shows its
+// message as an error toast, SESSIONEXPIRED the session dialog; the others nothing.
+void showRequestFailure(QWidget* screen, ProviderContainer& container, States state, const QString& message);
+
+// A reader page's one reaction to a shared request's state: DATA hands the answer on,
+// the failures as showRequestFailure says.
+template <class D, class OnData>
+void reactToRequestState(QWidget* screen, ProviderContainer& container, const ApiStatesModel<D>& state, OnData onData)
+{
+    if (state.state == States::Data) {
+        if (state.data)
+            onData(*state.data);
+        return;
+    }
+    showRequestFailure(screen, container, state.state, state.message);
+}
