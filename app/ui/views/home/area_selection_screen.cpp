@@ -14,7 +14,6 @@
 #include "views/home/reader_page_parts.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_label.h"
-#include "widgets/back_gestures.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/custom_toast.h"
@@ -231,7 +230,7 @@ AreaSelectionScreen::AreaSelectionScreen(ProviderContainer& container, const std
     column->addWidget(new PushedScreenBottomNavBar(container, 0, this));
 
     m_search->setText(initialSearch.value_or(QString()));
-    new BackGestures(this, header->backButton());
+    header->takeBackKeysOf(this);
     connect(reset, &QAbstractButton::clicked, this, guarded("AreaSelection reset", [this] { resetFilters(); }));
 
     addBusyOverlay(container, this);

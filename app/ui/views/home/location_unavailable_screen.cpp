@@ -12,7 +12,6 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/home/reader_page_parts.h"
 #include "widgets/app_label.h"
-#include "widgets/back_gestures.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/headers.h"
@@ -96,7 +95,7 @@ LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& containe
     page->setContent(readableColumn(content, 560));
     column->addWidget(page, 1);
 
-    new BackGestures(this, header->backButton());
+    header->takeBackKeysOf(this);
     connect(filter, &QAbstractButton::clicked, this,
             guarded("LocationUnavailable filter", [this] { chooseManually(std::nullopt); }));
     connect(m_choose, &QAbstractButton::clicked, this,

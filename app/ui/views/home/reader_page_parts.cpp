@@ -3,49 +3,11 @@
 #include "l10n/app_localizations.h"
 #include "network/session_expiry.h"
 #include "toolkit/async.h"
-#include "widgets/custom_toast.h"
 #include "toolkit/navigator.h"
-#include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
+#include "widgets/custom_toast.h"
 
-#include <QBoxLayout>
 #include <QWidget>
-
-namespace {
-
-// Keeps its one child at most maxWidth wide and centred, by giving the rest to its
-// side margins; heights follow the child's own.
-class ReadableFrame : public QWidget
-{
-public:
-    ReadableFrame(QWidget* column, int maxWidth) : m_row(new QHBoxLayout(this)), m_maxWidth(maxWidth)
-    {
-        m_row->setContentsMargins(0, 0, 0, 0);
-        m_row->addWidget(column);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        runGuarded("ReadableFrame::resizeEvent", [&] {
-            const int side = qMax(0, (width() - m_maxWidth) / 2);
-            if (m_row->contentsMargins().left() != side)
-                m_row->setContentsMargins(side, 0, side, 0);
-            QWidget::resizeEvent(event);
-        });
-    }
-
-private:
-    QHBoxLayout* m_row;
-    int m_maxWidth;
-};
-
-}  // namespace
-
-QWidget* readableColumn(QWidget* column, int maxWidth)
-{
-    return new ReadableFrame(column, maxWidth);
-}
 
 QString nearYourLocationText()
 {

@@ -13,10 +13,6 @@ class QWidget;
 
 // Pieces the area pages share.
 
-// Holds column centred and at most maxWidth wide, so that a page stays readable on a
-// wide window.
-QWidget* readableColumn(QWidget* column, int maxWidth = 640);
-
 // "Showing libraries near your location.", the confirmation of a position taken.
 QString nearYourLocationText();
 
