@@ -17,6 +17,8 @@
 #include "views/account/register_screen.h"
 #include "views/account/reset_password_screen.h"
 #include "views/feedback/feedback_screen.h"
+#include "views/home/area_selection_screen.h"
+#include "views/home/location_unavailable_screen.h"
 #include "views/login/login_screen.h"
 #include "views/marketplace/listing_detail_screen.h"
 #include "views/marketplace/marketplace_screen.h"
@@ -74,6 +76,20 @@ RouteRow screen(const QString& name, ArgumentRule rule, Argument defaultArgument
                     .defaultArgument = rule == ArgumentRule::Defaulted ? QVariant::fromValue(defaultArgument) : QVariant(),
                     .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
                         return std::make_unique<Screen>(container, argument.value<Argument>());
+                    }};
+}
+
+// A built screen that takes the container and an optional Argument: an instance of
+// the type, else none.
+template <class Screen, class Argument>
+RouteRow screenOrNone(const QString& name)
+{
+    return RouteRow{.name = name,
+                    .screen = classNameOf<Screen>(),
+                    .rule = ArgumentRule::OrNone,
+                    .argumentType = QMetaType::fromType<Argument>(),
+                    .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
+                        return std::make_unique<Screen>(container, optionalArgument<Argument>(argument));
                     }};
 }
 
@@ -160,8 +176,8 @@ QList<RouteRow> makeTable()
         screen<ChangePasswordScreen>(N::changePassword),
         placeholder(N::home, "MainShellScreen"),
         placeholder(N::libraryDirectory, "LibraryDirectoryScreen"),
-        placeholder<QString>(N::areaSelection, "AreaSelectionScreen", R::OrNone),
-        placeholder(N::locationUnavailable, "LocationUnavailableScreen"),
+        screenOrNone<AreaSelectionScreen, QString>(N::areaSelection),
+        screen<LocationUnavailableScreen>(N::locationUnavailable),
         screen<FeedbackScreen, FeedbackArgs>(N::feedback, R::Defaulted),
         placeholder<ContentPageType>(N::contentPage, "ContentPageScreen", R::Defaulted, ContentPageType::About),
         placeholder(N::libraryDetail, "LibraryDetailScreen", R::Identifier),
