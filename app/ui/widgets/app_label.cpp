@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
@@ -489,4 +490,12 @@ void AppLabel::changeEvent(QEvent* event)
             update();
         QLabel::changeEvent(event);
     });
+}
+
+void readInOwnDirection(AppLabel* label)
+{
+    const bool rightToLeftPage = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    label->setLayoutDirection(naturalDirection(label->text()));
+    label->setAlignment(Qt::AlignAbsolute | (label->alignment() & Qt::AlignVertical_Mask) |
+                        (rightToLeftPage ? Qt::AlignRight : Qt::AlignLeft));
 }

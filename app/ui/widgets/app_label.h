@@ -93,6 +93,13 @@ inline Qt::LayoutDirection naturalDirection(const QString& text)
     return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
+class AppLabel;
+
+// Lets a label of the service's text or of English-only text (a name, an address, a
+// description) read in its own direction, so an English line keeps its full stop and
+// numbers in place on an Urdu page, while it still starts where the page starts.
+void readInOwnDirection(AppLabel* label);
+
 // The kit's label: plain text only (service data can never inject markup), in a
 // TextStyle, with an optional line limit (the last line ends with an ellipsis) and an
 // optional trailing run in another colour (the red " *" of a required field).

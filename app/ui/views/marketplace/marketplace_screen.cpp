@@ -190,14 +190,6 @@ private:
 
 }  // namespace
 
-void readInOwnDirection(AppLabel* label)
-{
-    const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
-    label->setLayoutDirection(naturalDirection(label->text()));
-    label->setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
-                        (label->alignment() & Qt::AlignVertical_Mask));
-}
-
 QString marketplaceSortLabel(const std::optional<QString>& sort)
 {
     if (sort == QStringLiteral("price_low"))

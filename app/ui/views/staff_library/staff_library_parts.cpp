@@ -33,15 +33,6 @@ QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent
     return row;
 }
 
-void readInOwnDirection(AppLabel* label)
-{
-    const QString text = label->text();
-    const bool rightToLeftPage = QGuiApplication::layoutDirection() == Qt::RightToLeft;
-    label->setLayoutDirection(naturalDirection(text));
-    label->setAlignment(Qt::AlignAbsolute | (label->alignment() & Qt::AlignVertical_Mask)
-                        | (rightToLeftPage ? Qt::AlignRight : Qt::AlignLeft));
-}
-
 ThinRule::ThinRule(Qt::Orientation orientation, QWidget* parent, const QColor& color, int thickness)
     : QWidget(parent), m_color(color.isValid() ? color : AppColors::divider)
 {

@@ -17,11 +17,6 @@ AppIcon libraryTypeIcon(const std::optional<QString>& type);
 // The type pill of a library card and, when the library is not active, its status.
 QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent);
 
-// Lets a label of the service's text (a name, an address, a description) read in its
-// own direction, so an English line keeps its full stop and numbers in place on an
-// Urdu page, while it still starts where the page starts.
-void readInOwnDirection(AppLabel* label);
-
 // A line across (horizontal) or down (vertical) the room it gets, `thickness` pixels.
 class ThinRule : public QWidget
 {
