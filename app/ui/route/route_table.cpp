@@ -16,8 +16,10 @@
 #include "views/account/onboarding_screen.h"
 #include "views/account/register_screen.h"
 #include "views/account/reset_password_screen.h"
+#include "views/content_pages/content_page_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
+#include "views/reader_shell/main_shell_screen.h"
 #include "views/splash/splash_screen.h"
 #include "views/staff_circulation/issue/staff_issue_screen.h"
 #include "views/staff_circulation/staff_copy_screen.h"
@@ -139,12 +141,12 @@ QList<RouteRow> makeTable()
         screen<ForgotPasswordScreen, AuthArgs>(N::forgotPassword, R::Defaulted),
         screen<ResetPasswordScreen, AuthArgs>(N::resetPassword, R::Defaulted),
         screen<ChangePasswordScreen>(N::changePassword),
-        placeholder(N::home, "MainShellScreen"),
+        screen<MainShellScreen>(N::home),
         placeholder(N::libraryDirectory, "LibraryDirectoryScreen"),
         placeholder<QString>(N::areaSelection, "AreaSelectionScreen", R::OrNone),
         placeholder(N::locationUnavailable, "LocationUnavailableScreen"),
         placeholder<FeedbackArgs>(N::feedback, "FeedbackScreen", R::Defaulted),
-        placeholder<ContentPageType>(N::contentPage, "ContentPageScreen", R::Defaulted, ContentPageType::About),
+        screen<ContentPageScreen, ContentPageType>(N::contentPage, R::Defaulted, ContentPageType::About),
         placeholder(N::libraryDetail, "LibraryDetailScreen", R::Identifier),
         placeholder(N::bookDetail, "BookDetailScreen", R::AnyValue),
         placeholder<BooksArgs>(N::books, "BooksScreen", R::Defaulted),

@@ -88,6 +88,11 @@ QString SubPageHeader::title() const
     return m_title->text();
 }
 
+void SubPageHeader::setTitle(const QString& title)
+{
+    m_title->setText(title);
+}
+
 AuthHeader::AuthHeader(const AuthHeaderOptions& options, QWidget* parent)
     : QWidget(parent),
       m_options(options),
