@@ -17,6 +17,8 @@
 #include "views/account/register_screen.h"
 #include "views/account/reset_password_screen.h"
 #include "views/content_pages/content_page_screen.h"
+#include "views/home/area_selection_screen.h"
+#include "views/home/location_unavailable_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/reader_shell/main_shell_screen.h"
@@ -67,6 +69,20 @@ RouteRow screen(const QString& name, ArgumentRule rule, Argument defaultArgument
                     .defaultArgument = rule == ArgumentRule::Defaulted ? QVariant::fromValue(defaultArgument) : QVariant(),
                     .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
                         return std::make_unique<Screen>(container, argument.value<Argument>());
+                    }};
+}
+
+// A built screen that takes the container and an optional Argument: an instance of
+// the type, else none.
+template <class Screen, class Argument>
+RouteRow screenOrNone(const QString& name)
+{
+    return RouteRow{.name = name,
+                    .screen = classNameOf<Screen>(),
+                    .rule = ArgumentRule::OrNone,
+                    .argumentType = QMetaType::fromType<Argument>(),
+                    .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
+                        return std::make_unique<Screen>(container, optionalArgument<Argument>(argument));
                     }};
 }
 
@@ -143,8 +159,8 @@ QList<RouteRow> makeTable()
         screen<ChangePasswordScreen>(N::changePassword),
         screen<MainShellScreen>(N::home),
         placeholder(N::libraryDirectory, "LibraryDirectoryScreen"),
-        placeholder<QString>(N::areaSelection, "AreaSelectionScreen", R::OrNone),
-        placeholder(N::locationUnavailable, "LocationUnavailableScreen"),
+        screenOrNone<AreaSelectionScreen, QString>(N::areaSelection),
+        screen<LocationUnavailableScreen>(N::locationUnavailable),
         placeholder<FeedbackArgs>(N::feedback, "FeedbackScreen", R::Defaulted),
         screen<ContentPageScreen, ContentPageType>(N::contentPage, R::Defaulted, ContentPageType::About),
         placeholder(N::libraryDetail, "LibraryDetailScreen", R::Identifier),
