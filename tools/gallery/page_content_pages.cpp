@@ -1,7 +1,9 @@
 // The content pages over canned documents: the terms with numbered sections and a
-// callout between them, and the help page led by its contact card.
+// callout between them, and the help page led by its contact card; in Urdu, the
+// documents in Urdu.
 #include "gallery.h"
 
+#include "l10n/app_localizations.h"
 #include "models/system_content.h"
 #include "repository/system_content_repository.h"
 #include "toolkit/provider.h"
@@ -35,13 +37,34 @@ const QString helpHtml = QStringLiteral(
     "<h2>Events</h2>"
     "<p>Register from an event's page; paid events ask for a payment proof.</p>");
 
+// The same documents as the service may send them for Urdu readers, without titles:
+// the pages' own titles show.
+const QString urduTermsHtml = QStringLiteral(
+    "<p>Last updated: 1 March 2025</p>"
+    "<p>یہ شرائط بتاتی ہیں کہ آپ لائبریریاں تلاش کرنے اور کتابیں ادھار لینے کے لیے ZARVO کیسے استعمال کر سکتے ہیں۔</p>"
+    "<h2>1. آپ کا اکاؤنٹ</h2><p>اپنا پاس ورڈ کسی کو نہ بتائیں۔</p>"
+    "<h2>2. کتابیں ادھار لینا</h2><h3>ادھار</h3>"
+    "<ul><li>ہر لائبریری اپنی مدت اور حد خود طے کرتی ہے۔</li><li>کتابیں وقت پر واپس کریں۔</li></ul>"
+    "<h2>اہم</h2><p>جرمانے اور رکنیت کی فیس ہر لائبریری خود وصول کرتی ہے۔</p>"
+    "<h2>3. آپ کا ڈیٹا</h2><p>ہم صرف وہی رکھتے ہیں جو آپ کی رکنیت کے لیے ضروری ہے۔</p>"
+    "<h2>ان شرائط میں تبدیلیاں</h2><p>اوپر دی گئی تاریخ تازہ ترین ورژن بتاتی ہے۔</p>");
+
+const QString urduHelpHtml = QStringLiteral(
+    "<p>عام سوالات کے جواب یہاں دیکھیں یا ہماری ٹیم سے رابطہ کریں۔</p>"
+    "<h2>Contact us</h2><p>کسی بھی وقت لکھیں۔</p>"
+    "<h2>کتابیں ادھار لینا</h2>"
+    "<ul><li>لائبریری کے صفحے سے رکن بنیں، پھر کاؤنٹر سے کتاب لیں۔</li>"
+    "<li>آپ کے ادھار اور واپسی کی تاریخیں میری کتابیں میں ہیں۔</li></ul>");
+
 SystemContentResponse cannedContent()
 {
+    const bool urdu = loc().isUrdu();
     SystemContentResponse content;
     content.data.pages = {
-        {ContentPageType::Terms, ContentDocument{.title = QStringLiteral("Terms of Use"), .html = termsHtml}},
-        {ContentPageType::Help, ContentDocument{.title = QStringLiteral("Help & Support"),
-                                                .html = helpHtml,
+        {ContentPageType::Terms, urdu ? ContentDocument{.html = urduTermsHtml}
+                                      : ContentDocument{.title = QStringLiteral("Terms of Use"), .html = termsHtml}},
+        {ContentPageType::Help, ContentDocument{.title = urdu ? std::optional<QString>() : QStringLiteral("Help & Support"),
+                                                .html = urdu ? urduHelpHtml : helpHtml,
                                                 .email = QStringLiteral("support@zarvo.app"),
                                                 .phone = QStringLiteral("+92 42 111 222 333"),
                                                 .whatsapp = QStringLiteral("+92 300 1234567"),
@@ -61,7 +84,7 @@ std::function<QWidget*()> contentPage(ContentPageType type, QSize size)
     };
 }
 
-const GalleryRegistration terms{QStringLiteral("content-terms"), contentPage(ContentPageType::Terms, QSize(760, 1240))};
+const GalleryRegistration terms{QStringLiteral("content-terms"), contentPage(ContentPageType::Terms, QSize(760, 900))};
 const GalleryRegistration help{QStringLiteral("content-help"), contentPage(ContentPageType::Help, QSize(760, 900))};
 
 }  // namespace

@@ -5,11 +5,35 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QWidget>
 
-BackGestures::BackGestures(QWidget* page, QAbstractButton* back) : QObject(page), m_back(back)
+BackGestures::BackGestures(QWidget* page, QAbstractButton* back)
+    : BackGestures(page, std::function<void()>())
+{
+    m_back = back;
+}
+
+BackGestures::BackGestures(QWidget* page, std::function<void()> onBack) : QObject(page), m_onBack(std::move(onBack))
 {
     page->installEventFilter(this);
+    auto* shortcut = new QShortcut(page);
+    shortcut->setKeys(QKeySequence::Back);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, guarded("BackGestures shortcut", [this] { goBack(); }));
+}
+
+bool BackGestures::goBack()
+{
+    if (m_onBack) {
+        m_onBack();
+        return true;
+    }
+    if (!m_back || !m_back->isEnabled())
+        return false;
+    m_back->click();
+    return true;
 }
 
 bool BackGestures::eventFilter(QObject* watched, QEvent* event)
@@ -23,9 +47,8 @@ bool BackGestures::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::MouseButtonPress) {
             gesture = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
         }
-        if (!gesture || !m_back || !m_back->isEnabled())
+        if (!gesture || !goBack())
             return;
-        m_back->click();
         event->accept();
         taken = true;
     });

@@ -195,6 +195,43 @@ private Q_SLOTS:
                                      QStringLiteral("subheading"), QStringLiteral("paragraph")}));
     }
 
+    // A document reads in the direction of most of its letters; the contact card is the
+    // program's own and follows the language.
+    void aDocumentReadsInItsOwnDirection_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<Json>("doc");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("English on an Urdu page")
+            << "ur" << int(ContentPageType::Terms) << document(QStringLiteral("<h2>1. Scope</h2><p>Plain words.</p>"))
+            << Qt::LeftToRight;
+        QTest::newRow("Urdu with an English date line")
+            << "en" << int(ContentPageType::Terms)
+            << document(QStringLiteral("<p>Last updated 1 May 2025</p><p>یہ شرائط ہیں جو آپ پڑھ رہے ہیں</p>"))
+            << Qt::RightToLeft;
+        QTest::newRow("English help on an Urdu page") << "ur" << int(ContentPageType::Help) << helpDocument()
+                                                      << Qt::LeftToRight;
+    }
+
+    void aDocumentReadsInItsOwnDirection()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, type);
+        QFETCH(Json, doc);
+        QFETCH(Qt::LayoutDirection, direction);
+        useKitTheme(language);
+        const auto pageType = ContentPageType(type);
+        ContentPageScreen* page = open(pageType, contentAnswer(pageType, doc));
+        QVERIFY(page);
+        auto* column = page->body()->findChild<QWidget*>(QStringLiteral("contentColumn"));
+        QVERIFY(column);
+        QCOMPARE(column->layoutDirection(), direction);
+        if (ContactCard* card = page->body()->contactCard())
+            QCOMPARE(card->layoutDirection(), language == QLatin1String("ur") ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(page->header()->layoutDirection(), language == QLatin1String("ur") ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+
     void theHeaderTitle_data()
     {
         QTest::addColumn<QString>("language");

@@ -80,6 +80,22 @@ private:
         settle();
     }
 
+    // The staff area opened: its first requests are let through, so none is still
+    // waiting when the window goes.
+    bool staffAreaOpened()
+    {
+        if (!waitUntil([&] { return routes() == QStringList{QStringLiteral("/staff_home")}; }))
+            return false;
+        // Until nothing new was asked for a while (the fake answers at once).
+        for (int rounds = 0; rounds < 20; ++rounds) {
+            const qsizetype asked = app->fake.requests().size();
+            QTest::qWait(150);
+            if (app->fake.requests().size() == asked)
+                return true;
+        }
+        return false;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -102,7 +118,9 @@ private Q_SLOTS:
         const QStringList directory = shell + QStringList{QStringLiteral("/library_directory")};
         QTest::newRow("library directory") << Kind::LibraryDirectory << std::optional<qint64>() << false << 0 << directory;
         QTest::newRow("libraries of a city") << Kind::CityLibraries << std::optional<qint64>(7) << false << 0 << directory;
-        QTest::newRow("a library: Home opens it") << Kind::Library << std::optional<qint64>(5) << true << 0 << shell;
+        // The shell leaves it for Home, whose own first step opens it.
+        QTest::newRow("a library: Home opens it") << Kind::Library << std::optional<qint64>(5) << false << 0
+                                                  << shell + QStringList{QStringLiteral("/library_detail")};
         QTest::newRow("nearby libraries") << Kind::NearbyLibraries << std::optional<qint64>() << false << 0 << shell;
         QTest::newRow("events") << Kind::Events << std::optional<qint64>() << false << 3 << shell;
         QTest::newRow("an event: Events opens it") << Kind::Event << std::optional<qint64>(9) << true << 3 << shell;
@@ -141,13 +159,16 @@ private Q_SLOTS:
         }
     }
 
+    // The shell's first step runs before Home's: Home never sees the link it leaves.
     void aStaffMemberNotBrowsingGoesBackToTheStaffArea()
     {
-        const DeepLinkTarget link{.kind = Kind::Events};
+        const DeepLinkTarget link{.kind = Kind::Library, .id = 5};
         app->container.set(pendingDeepLinkProvider, link);
         openShell(staffAccount());
-        QVERIFY(waitUntil([&] { return routes() == QStringList{QStringLiteral("/staff_home")}; }));
+        QVERIFY(staffAreaOpened());
+        QCOMPARE(routes(), QStringList{QStringLiteral("/staff_home")});
         QCOMPARE(app->container.read(pendingDeepLinkProvider), std::optional<DeepLinkTarget>(link));
+        QVERIFY(app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("libraries/5")).isEmpty());
         QCOMPARE(selected(), 0);
     }
 
@@ -171,7 +192,7 @@ private Q_SLOTS:
 
         // The bar goes back to the staff area.
         screen->memberViewBar()->click();
-        QVERIFY(waitUntil([&] { return routes() == QStringList{QStringLiteral("/staff_home")}; }));
+        QVERIFY(staffAreaOpened());
         QCOMPARE(app->container.read(staffMemberViewProvider), false);
     }
 
@@ -225,6 +246,8 @@ private Q_SLOTS:
         openShell(staff ? staffAccount() : readerAccount(), staff);
         QCOMPARE(selected(), tab);
         back(how);
+        if (stackAfter == QStringList{QStringLiteral("/staff_home")})
+            QVERIFY(staffAreaOpened());
         QVERIFY(waitUntil([&] { return routes() == stackAfter; }));
         QCOMPARE(selected(), tabAfter);
     }
@@ -249,8 +272,12 @@ private Q_SLOTS:
         QCOMPARE(screen->visitedTabs(), QSet<int>{0});
         for (int index = 1; index < MainShellScreen::tabCount; ++index)
             QVERIFY(!screen->tab(index));
-        QTest::qWait(50);
-        QVERIFY(app->fake.requests().isEmpty());
+        // Home asks for its libraries; nothing else is asked for.
+        QVERIFY(waitUntil([&] { return !app->fake.requests().isEmpty(); }));
+        QTest::qWait(100);
+        for (const RecordedRequest& request : app->fake.requests())
+            QVERIFY2(request.path.endsWith(QLatin1String("/libraries")) || request.path.endsWith(QLatin1String("/libraries/nearby")),
+                     qPrintable(request.path));
 
         app->container.set(navigationIndexProvider, 2);
         settle();

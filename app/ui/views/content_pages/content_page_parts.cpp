@@ -140,6 +140,22 @@ private:
 
 // --- The plan
 
+std::optional<Qt::LayoutDirection> documentDirection(const QString& text)
+{
+    int rightToLeft = 0;
+    int leftToRight = 0;
+    for (QChar c : text) {
+        const QChar::Direction direction = c.direction();
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            ++rightToLeft;
+        else if (direction == QChar::DirL)
+            ++leftToRight;
+    }
+    if (rightToLeft == 0 && leftToRight == 0)
+        return std::nullopt;
+    return rightToLeft > leftToRight ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 std::optional<QString> sectionNumber(const std::optional<QString>& title)
 {
     if (!title)
@@ -437,16 +453,17 @@ ContentBody::ContentBody(const ContentDocument& document, bool helpPage, std::sh
     auto* column = new QWidget(content);
     column->setObjectName(QStringLiteral("contentColumn"));
     column->setMaximumWidth(maxColumnWidth);
-    centre->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignTop);
+    centre->addStretch(0);
+    centre->addWidget(column, 1);
+    centre->addStretch(0);
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
 
     // A service's document reads in its own direction (an English text stays left to
     // right on an Urdu page); the contact card is the program's and follows the language.
-    const QString wholeText = Utils::plainTextFromHtml(document.html);
-    if (!wholeText.isEmpty())
-        column->setLayoutDirection(naturalDirection(wholeText));
+    if (const std::optional<Qt::LayoutDirection> direction = documentDirection(Utils::plainTextFromHtml(document.html)))
+        column->setLayoutDirection(*direction);
 
     if (plan.contactShown) {
         m_contact = new ContactCard(document, std::move(links), column);

@@ -45,6 +45,9 @@ ContentBodyPlan planContentBody(const ContentDocument& document, bool helpPage);
 std::optional<QString> sectionNumber(const std::optional<QString>& title);
 // The title without its number.
 QString titleWithoutNumber(const QString& title);
+// The direction most of a document's letters read in; none without letters. A date
+// or a product name in English keeps an Urdu document right to left.
+std::optional<Qt::LayoutDirection> documentDirection(const QString& text);
 // "This document isn’t available right now. …", in the active language.
 QString documentUnavailableText();
 // Whether an introduction line is the document's date ("Last updated …", "Effective …").

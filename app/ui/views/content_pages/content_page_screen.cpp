@@ -4,7 +4,7 @@
 #include "repository/system_content_repository.h"
 #include "theme/app_colors.h"
 #include "theme/screen_util.h"
-#include "toolkit/back_gestures.h"
+#include "widgets/back_gestures.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/external_links.h"
@@ -54,7 +54,7 @@ ContentPageScreen::ContentPageScreen(ProviderContainer& container, ContentPageTy
     m_header->setObjectName(QStringLiteral("contentPageHeader"));
     // Keys reach the page once it is opened, for Escape and Alt+Left.
     setFocusPolicy(Qt::ClickFocus);
-    new BackGestures(this, [this] { goBack(); });
+    new BackGestures(this, m_header->backButton());
     setAutoFillBackground(true);
     QPalette sand = palette();
     sand.setColor(QPalette::Window, AppColors::sand);
@@ -164,9 +164,4 @@ void ContentPageScreen::replaceBody(QWidget* next, Shows shows)
     setFocusProxy(body ? focusTarget : nullptr);
     if (focusInside)
         focusTarget->setFocus(Qt::OtherFocusReason);
-}
-
-void ContentPageScreen::goBack()
-{
-    m_header->backButton()->click();
 }

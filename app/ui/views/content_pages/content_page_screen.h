@@ -42,7 +42,6 @@ public:
 private:
     void showContent(const AsyncValue<SystemContentResponse>& content);
     void replaceBody(QWidget* next, Shows shows);
-    void goBack();
 
     ProviderContainer& m_container;
     ContentPageType m_type;

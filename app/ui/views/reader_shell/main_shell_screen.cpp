@@ -9,10 +9,11 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
-#include "toolkit/back_gestures.h"
+#include "widgets/back_gestures.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/staff_view.h"
+#include "views/home/home_screen.h"
 #include "views/profile/profile_screen.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_label.h"
@@ -157,7 +158,7 @@ QWidget* MainShellScreen::buildTab(int index)
 {
     const bool staff = isStaff();
     switch (index) {
-    case homeTab: return standIn("HomeScreen");
+    case homeTab: return new HomeScreen(m_container);
     case myBooksTab:
         if (staff)
             return new StaffReaderNotice(m_container, tr2(QStringLiteral("My Books"), QStringLiteral("میری کتابیں")));
