@@ -84,7 +84,7 @@ std::function<QWidget*()> contentPage(ContentPageType type, QSize size)
     };
 }
 
-const GalleryRegistration terms{QStringLiteral("content-terms"), contentPage(ContentPageType::Terms, QSize(760, 900))};
-const GalleryRegistration help{QStringLiteral("content-help"), contentPage(ContentPageType::Help, QSize(760, 900))};
+const GalleryRegistration terms{QStringLiteral("content-terms"), contentPage(ContentPageType::Terms, QSize(760, 1080))};
+const GalleryRegistration help{QStringLiteral("content-help"), contentPage(ContentPageType::Help, QSize(760, 760))};
 
 }  // namespace
