@@ -303,6 +303,9 @@ private Q_SLOTS:
         QTest::newRow("the contact section was the only one: the whole fragment as text")
             << helpDocument(Json("<h2>CONTACT</h2><p>Call us.</p>")) << QStringList{"emailRow", "phoneRow", "whatsAppRow", "hoursRow"}
             << QStringLiteral("CONTACT\nCall us.");
+        QTest::newRow("no contact section: the card and every section")
+            << helpDocument(Json("<h2>FAQ</h2><p>Ask.</p>")) << QStringList{"emailRow", "phoneRow", "whatsAppRow", "hoursRow"}
+            << QString();
         QTest::newRow("a WhatsApp text without digits alone: an empty card")
             << Json{{"html", "<h2>Contact</h2><p>x</p><h2>FAQ</h2>"}, {"whatsapp", "ask at the desk"}} << QStringList()
             << QString();
@@ -331,6 +334,8 @@ private Q_SLOTS:
             names.append(row->objectName());
         QCOMPARE(names, rows);
         QCOMPARE(page->body()->plainText() ? page->body()->plainText()->text() : QString(), plain);
+        if (plain.isEmpty())
+            QVERIFY(!page->body()->sectionCards().isEmpty());
     }
 
     void aLinkTheDeviceRefusesSaysSo()
@@ -361,6 +366,10 @@ private Q_SLOTS:
         QCOMPARE(page->title(), QStringLiteral("Terms of Use"));
         QVERIFY(page->stateView()->actionButton());
         QCOMPARE(page->stateView()->actionButton()->text(), QStringLiteral("Try again"));
+        // Slow enough that the spinner is seen.
+        app->fake.reply(QStringLiteral("GET"), contentPath,
+                        FakeReply::json(200, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. Back</h2>"))))
+                            .withDelay(1000));
         click(page->stateView()->actionButton());
         QCOMPARE(page->shows(), ContentPageScreen::Shows::Loading);
         QVERIFY(waitUntil([&] { return page->shows() == ContentPageScreen::Shows::Document; }));
@@ -397,9 +406,9 @@ private Q_SLOTS:
 
         app->fake.reply(QStringLiteral("GET"), contentPath,
                         FakeReply::json(200, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. New</h2>"))))
-                            .withDelay(300));
+                            .withDelay(1000));
         QVERIFY(page->body()->refreshIndicator()->refreshNow());
-        QTest::qWait(100);
+        settle();
         QCOMPARE(page->shows(), ContentPageScreen::Shows::Document);
         QCOMPARE(describeCards(page->body()->sectionCards()), QStringList{QStringLiteral("1|Old|plain")});
         QVERIFY(waitUntil([&] {
