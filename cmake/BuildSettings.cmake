@@ -1,6 +1,7 @@
 # Build-time settings of the application, written into a generated header.
 set(ZARVO_API_BASE_URL "https://api.zarvo.app/api/v1/" CACHE STRING "Built-in base address of the library service's interface")
 set(ZARVO_WEB_URL "https://zarvo.app" CACHE STRING "Origin of the public website")
+set(ZARVO_WHATSAPP_CHAT_URL "https://wa.me/" CACHE STRING "Chat link prefix of the messaging service; the number's digits follow it")
 set(ZARVO_PACKAGE_NAME "com.dremmonvale.zarvo" CACHE STRING "Package name")
 set(ZARVO_VERSION_NAME "1.4.5" CACHE STRING "Version name")
 set(ZARVO_BUILD_NUMBER "10" CACHE STRING "Build number")
@@ -13,4 +14,7 @@ if(NOT ZARVO_API_BASE_URL MATCHES "^https://[^/]+"
 endif()
 if(NOT ZARVO_WEB_URL MATCHES "^https://[^/]+")
   message(FATAL_ERROR "ZARVO_WEB_URL must be an https origin: '${ZARVO_WEB_URL}'")
+endif()
+if(NOT ZARVO_WHATSAPP_CHAT_URL MATCHES "^https://[^/]+/")
+  message(FATAL_ERROR "ZARVO_WHATSAPP_CHAT_URL must be an https address ending in a path: '${ZARVO_WHATSAPP_CHAT_URL}'")
 endif()

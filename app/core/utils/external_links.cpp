@@ -1,5 +1,6 @@
 #include "utils/external_links.h"
 
+#include "env/build_settings.h"
 #include "env/server_address.h"
 #include "l10n/app_localizations.h"
 #include "platform/link_launcher.h"
@@ -81,6 +82,11 @@ bool ExternalLinks::call(QObject* context, const QString& phoneNumber) const
     return open(context, callUrl(phoneNumber), std::nullopt);
 }
 
+bool ExternalLinks::whatsApp(QObject* context, const QString& number) const
+{
+    return open(context, whatsAppUrl(number), std::nullopt);
+}
+
 bool ExternalLinks::web(QObject* context, const QString& path) const
 {
     return open(context, QUrl(m_address->webUrl(path)), webFailure());
@@ -127,6 +133,18 @@ QUrl ExternalLinks::callUrl(const QString& phoneNumber)
     url.setScheme(QStringLiteral("tel"));
     url.setPath(dialled);
     return url;
+}
+
+QUrl ExternalLinks::whatsAppUrl(const QString& number)
+{
+    QString digits;
+    for (QChar c : number) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    if (digits.isEmpty())
+        return {};
+    return QUrl(QString::fromUtf8(BuildSettings::whatsAppChatUrl) + digits);
 }
 
 bool ExternalLinks::isAllowed(const QUrl& url)

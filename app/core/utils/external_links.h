@@ -1,7 +1,8 @@
 #pragma once
 
 // Opens things outside the application through the platform's link opener: map
-// directions, an e-mail, a telephone call, a page of the public website. Only
+// directions, an e-mail, a telephone call, a chat on the messaging service, a page of
+// the public website. Only
 // https, http, mailto and tel links are ever handed to the opener; anything else
 // (a map link from the service with another scheme) counts as a failure.
 #include <QList>
@@ -37,6 +38,8 @@ public:
                     const std::optional<QString>& mapLink, const QList<std::optional<QString>>& addressParts) const;
     bool email(QObject* context, const QString& address) const;
     bool call(QObject* context, const QString& phoneNumber) const;
+    // A chat with the number's digits on the messaging service; fails silently too.
+    bool whatsApp(QObject* context, const QString& number) const;
     // A page of the public website (ServerAddress::webUrl).
     bool web(QObject* context, const QString& path) const;
 
@@ -45,6 +48,9 @@ public:
     static QUrl emailUrl(const QString& address);
     // Keeps only digits and "+".
     static QUrl callUrl(const QString& phoneNumber);
+    // The chat link prefix (a build setting) followed by the digits alone; an empty
+    // link when the text holds no digit.
+    static QUrl whatsAppUrl(const QString& number);
     static bool isAllowed(const QUrl& url);
 
 private:

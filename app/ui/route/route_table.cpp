@@ -16,6 +16,7 @@
 #include "views/account/onboarding_screen.h"
 #include "views/account/register_screen.h"
 #include "views/account/reset_password_screen.h"
+#include "views/content_pages/content_page_screen.h"
 #include "views/feedback/feedback_screen.h"
 #include "views/home/area_selection_screen.h"
 #include "views/home/location_unavailable_screen.h"
@@ -23,6 +24,7 @@
 #include "views/marketplace/listing_detail_screen.h"
 #include "views/marketplace/marketplace_screen.h"
 #include "views/profile/change_password_screen.h"
+#include "views/reader_shell/main_shell_screen.h"
 #include "views/splash/splash_screen.h"
 #include "views/staff_circulation/add_copy/staff_add_copy_screen.h"
 #include "views/staff_circulation/issue/staff_issue_screen.h"
@@ -174,12 +176,12 @@ QList<RouteRow> makeTable()
         screen<ForgotPasswordScreen, AuthArgs>(N::forgotPassword, R::Defaulted),
         screen<ResetPasswordScreen, AuthArgs>(N::resetPassword, R::Defaulted),
         screen<ChangePasswordScreen>(N::changePassword),
-        placeholder(N::home, "MainShellScreen"),
+        screen<MainShellScreen>(N::home),
         placeholder(N::libraryDirectory, "LibraryDirectoryScreen"),
         screenOrNone<AreaSelectionScreen, QString>(N::areaSelection),
         screen<LocationUnavailableScreen>(N::locationUnavailable),
         screen<FeedbackScreen, FeedbackArgs>(N::feedback, R::Defaulted),
-        placeholder<ContentPageType>(N::contentPage, "ContentPageScreen", R::Defaulted, ContentPageType::About),
+        screen<ContentPageScreen, ContentPageType>(N::contentPage, R::Defaulted, ContentPageType::About),
         placeholder(N::libraryDetail, "LibraryDetailScreen", R::Identifier),
         placeholder(N::bookDetail, "BookDetailScreen", R::AnyValue),
         placeholder<BooksArgs>(N::books, "BooksScreen", R::Defaulted),

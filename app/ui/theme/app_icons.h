@@ -26,6 +26,7 @@ enum class AppIcon : char32_t
     CalendarMonth = 0xebcc,
     CalendarToday = 0xe935,
     Cancel = 0xe5c9,
+    Chat = 0xe0b7,
     Check = 0xe5ca,
     CheckCircle = 0xe86c,
     ChevronLeft = 0xe5cb,

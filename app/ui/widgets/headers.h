@@ -25,6 +25,7 @@ public:
     SubPageHeader(const QString& title, const SubPageHeaderOptions& options, QWidget* parent = nullptr);
 
     QString title() const;
+    // For a page whose title arrives with its record.
     void setTitle(const QString& title);
     QAbstractButton* backButton() const { return m_back; }
 

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "env/build_settings.h"
 #include "env/server_address.h"
 #include "l10n/app_localizations.h"
 #include "support/app_requests_recorder.h"
@@ -95,6 +96,34 @@ private Q_SLOTS:
         QCOMPARE(opened[0].toString(), QStringLiteral("mailto:sara@example.com"));
         QCOMPARE(opened[1].toString(), QStringLiteral("tel:+923001234567"));
         QCOMPARE(opened[2].toString(), QStringLiteral("tel:03001234567"));
+    }
+
+    // The chat link keeps the digits alone, after the configured prefix; a text without
+    // a digit gives no link, and nothing reaches the opener.
+    void whatsAppLinks_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("international form") << QStringLiteral(" +92 (300) 123-4567 ") << QStringLiteral("923001234567");
+        QTest::newRow("plain digits") << QStringLiteral("03001234567") << QStringLiteral("03001234567");
+        QTest::newRow("words around") << QStringLiteral("chat: 0300-1234567 (9-5)") << QStringLiteral("0300123456795");
+        QTest::newRow("no digit") << QStringLiteral("on request") << QString();
+    }
+
+    void whatsAppLinks()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, digits);
+        const QString prefix = QString::fromUtf8(BuildSettings::whatsAppChatUrl);
+        QCOMPARE(links().whatsApp(nullptr, number), !digits.isEmpty());
+        if (digits.isEmpty()) {
+            QVERIFY(ExternalLinks::whatsAppUrl(number).isEmpty());
+            QVERIFY(m_services->links->opened().isEmpty());
+        } else {
+            QCOMPARE(m_services->links->opened(), QList<QUrl>{QUrl(prefix + digits)});
+            QCOMPARE(m_services->links->opened().first().scheme(), QStringLiteral("https"));
+        }
+        QVERIFY(m_ui->notices.isEmpty());
     }
 
     void webLinkGoesToTheWebsite()

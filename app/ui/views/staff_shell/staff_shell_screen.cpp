@@ -92,6 +92,7 @@ StaffShellScreen::StaffShellScreen(ProviderContainer& container, QWidget* parent
     m_pages->pushNamed(RouteNames::splash);
     m_tab = container.watch(staffNavigationIndexProvider, this, [this](int index) { showTab(index); });
     showTab(container.read(staffNavigationIndexProvider));
+    m_built = true;
     applyLayout();
 }
 
@@ -194,7 +195,7 @@ void StaffShellScreen::resizeEvent(QResizeEvent* event)
 {
     runGuarded("StaffShellScreen::resizeEvent", [&] {
         QWidget::resizeEvent(event);
-        if (isStaffWideLayout(this) != m_wide)
+        if (m_built && isStaffWideLayout(this) != m_wide)
             applyLayout();
     });
 }

@@ -58,6 +58,8 @@ private:
     void goBack();
     void sendAwayWithoutStaffAccess();
 
+    // Set once every member below is made: a resize may arrive while they are made.
+    bool m_built = false;
     ProviderContainer& m_container;
     RouteGenerator m_routes;
     LoadingWidget* m_busy;
