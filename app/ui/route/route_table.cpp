@@ -16,6 +16,8 @@
 #include "views/account/onboarding_screen.h"
 #include "views/account/register_screen.h"
 #include "views/account/reset_password_screen.h"
+#include "views/libraries/library_detail_screen.h"
+#include "views/libraries/library_directory_screen.h"
 #include "views/login/login_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
@@ -140,12 +142,12 @@ QList<RouteRow> makeTable()
         screen<ResetPasswordScreen, AuthArgs>(N::resetPassword, R::Defaulted),
         screen<ChangePasswordScreen>(N::changePassword),
         placeholder(N::home, "MainShellScreen"),
-        placeholder(N::libraryDirectory, "LibraryDirectoryScreen"),
+        screen<LibraryDirectoryScreen>(N::libraryDirectory),
         placeholder<QString>(N::areaSelection, "AreaSelectionScreen", R::OrNone),
         placeholder(N::locationUnavailable, "LocationUnavailableScreen"),
         placeholder<FeedbackArgs>(N::feedback, "FeedbackScreen", R::Defaulted),
         placeholder<ContentPageType>(N::contentPage, "ContentPageScreen", R::Defaulted, ContentPageType::About),
-        placeholder(N::libraryDetail, "LibraryDetailScreen", R::Identifier),
+        screen<LibraryDetailScreen, qint64>(N::libraryDetail, R::Identifier),
         placeholder(N::bookDetail, "BookDetailScreen", R::AnyValue),
         placeholder<BooksArgs>(N::books, "BooksScreen", R::Defaulted),
         placeholder(N::marketplace, "MarketplaceScreen"),
