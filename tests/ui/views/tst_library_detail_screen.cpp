@@ -89,6 +89,12 @@ Json membership(const char* status, const char* libraryId = "7", const Json& exp
     return item;
 }
 
+// Each part of an Urdu line reads in its own direction.
+QString isolated(const QString& text)
+{
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 QString labelText(QWidget* root, const char* name)
 {
     auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
@@ -528,7 +534,7 @@ private Q_SLOTS:
                                                          << QStringList{"Free", "Registration closed"};
         QTest::newRow("not a date, no seats") << undated << "en" << "" << "" << "" << QStringList{"Free"};
         QTest::newRow("Urdu") << paid << "ur" << QStringLiteral("دسمبر") << "19"
-                              << QStringLiteral("ہفتہ · 6:00 PM–8:00 PM")
+                              << isolated(QStringLiteral("ہفتہ")) + QStringLiteral(" · ") + isolated(QStringLiteral("6:00 PM–8:00 PM"))
                               << QStringList{"PKR 1,500.50", QStringLiteral("10 نشستیں باقی")};
     }
 

@@ -1,5 +1,6 @@
 #include "views/common/reader_page.h"
 
+#include "l10n/app_localizations.h"
 #include "toolkit/uncaught_errors.h"
 
 #include <QAbstractButton>
@@ -50,6 +51,13 @@ private:
 void followHeaderBack(QWidget* page, QAbstractButton* back)
 {
     new HeaderBackKeys(page, back);
+}
+
+QString ownReadingOrder(const QString& text)
+{
+    if (text.isEmpty() || !loc().isUrdu())
+        return text;
+    return QChar(0x2068) + text + QChar(0x2069);
 }
 
 QWidget* readableColumn(QWidget* content, int maxWidth)

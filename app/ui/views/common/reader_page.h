@@ -1,6 +1,8 @@
 #pragma once
 
 // What the reader area's pushed pages share on the desktop.
+#include <QString>
+
 class QAbstractButton;
 class QWidget;
 
@@ -8,6 +10,12 @@ class QWidget;
 // page press back: the header's back button, so the page goes the way that button
 // takes it. Keys a child uses itself (an open editor's Escape) stay with the child.
 void followHeaderBack(QWidget* page, QAbstractButton* back);
+
+// Under Urdu, a text from the service or one shown in English in both languages in a
+// first-strong isolate: it reads in its own direction inside the right-to-left line
+// ("request." keeps its full stop at its end, "30 days" its number first). Unchanged
+// under English.
+QString ownReadingOrder(const QString& text);
 
 // The widest a page's column of text and cards grows; wider windows leave margins.
 constexpr int readableColumnWidth = 760;

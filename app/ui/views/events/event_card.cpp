@@ -7,6 +7,7 @@
 #include "utils/iso_date_time.h"
 #include "utils/utils.h"
 #include "views/common/icon_line.h"
+#include "views/common/reader_page.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
@@ -53,7 +54,7 @@ QString EventCardTexts::place(const Event& event)
     QStringList parts;
     for (const std::optional<QString>& part : {event.libraryDisplayName, event.location})
         if (!nonEmpty(part).isEmpty())
-            parts << *part;
+            parts << ownReadingOrder(*part);
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -76,9 +77,9 @@ QString EventCardTexts::timeLine(const Event& event)
         time += QStringLiteral("–") + end;
     QStringList parts;
     if (const std::optional<QDateTime> begins = start(event))
-        parts << activeLocale().toString(*begins, QStringLiteral("dddd"));
+        parts << ownReadingOrder(activeLocale().toString(*begins, QStringLiteral("dddd")));
     if (!time.isEmpty())
-        parts << time;
+        parts << ownReadingOrder(time);
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -168,7 +169,7 @@ EventCard::EventCard(std::shared_ptr<ImageLoader> loader, const Event& event, QW
     }
     auto* details = new QVBoxLayout;
     details->setSpacing(int(4_h));
-    auto* heading = new AppLabel(title, appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* heading = new AppLabel(ownReadingOrder(title), appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     heading->setObjectName(QStringLiteral("eventTitle"));
     heading->setWordWrap(true);
     heading->setMaxLines(2);

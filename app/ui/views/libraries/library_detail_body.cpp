@@ -51,7 +51,7 @@ QString joined(const QStringList& parts, const QString& separator)
 
 AppLabel* plainText(const QString& value, const TextStyle& style, const char* name, QWidget* parent)
 {
-    auto* label = new AppLabel(value, style, parent);
+    auto* label = new AppLabel(ownReadingOrder(value), style, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
     return label;
@@ -190,12 +190,13 @@ QWidget* LibraryDetailBody::buildHeading()
     if (m_standing != MembershipStanding::None) {
         const bool member = m_standing == MembershipStanding::Member;
         m_badge = member ? QStringLiteral("You’re a member") : QStringLiteral("Membership request pending");
-        auto* badge = new PillBadge(m_badge, member ? PillTone::Dark : PillTone::Amber, {.compact = true});
+        auto* badge = new PillBadge(ownReadingOrder(m_badge), member ? PillTone::Dark : PillTone::Amber, {.compact = true});
         badge->setObjectName(QStringLiteral("membershipBadge"));
         badges->add(badge);
     }
     m_catalogueBadges << titlesInCatalog(m_data.total);
-    badges->add(new PillBadge(m_catalogueBadges.last(), PillTone::Sage, {.icon = AppIcon::MenuBook, .compact = true}));
+    badges->add(new PillBadge(ownReadingOrder(m_catalogueBadges.last()), PillTone::Sage,
+                              {.icon = AppIcon::MenuBook, .compact = true}));
     if (library.availableCopiesCount) {
         m_catalogueBadges << copiesAvailable(*library.availableCopiesCount);
         badges->add(new PillBadge(m_catalogueBadges.last(), PillTone::Sage, {.compact = true}));
@@ -395,7 +396,7 @@ QWidget* LibraryDetailBody::buildEvents()
 
 QWidget* LibraryDetailBody::buildFeedback(qint64 libraryId)
 {
-    auto* card = new DecoratedBox({.fill = warmFill, .border = warmBorder, .radius = 16_r}, QMarginsF(16_w, 14_h, 16_w, 16_h));
+    auto* card = new DecoratedBox({.fill = warmFill, .border = warmBorder, .radius = 16_r}, QMarginsF(24_w, 20_h, 24_w, 22_h));
     card->setObjectName(QStringLiteral("feedbackCallout"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);

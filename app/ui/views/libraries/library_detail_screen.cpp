@@ -37,23 +37,32 @@ LibraryDetailScreen::LibraryDetailScreen(ProviderContainer& container, qint64 li
     page->addWidget(m_header);
     page->addWidget(m_body, 1);
     followHeaderBack(this, m_header->backButton());
+}
 
-    // The feedback call waits for the system content; until then, and when it fails,
-    // it stays hidden.
-    m_systemContent = container.watch(systemContentProvider, this, [this](const AsyncValue<SystemContentResponse>& value) {
-        const bool enabled = value.hasValue() && value.value()->data.feedback.libraryFeedback;
-        if (enabled == m_feedbackEnabled)
+void LibraryDetailScreen::showEvent(QShowEvent* event)
+{
+    runGuarded("LibraryDetailScreen::showEvent", [&] {
+        QWidget::showEvent(event);
+        // The bundle loads once the page is shown: a page made and never shown asks
+        // nothing.
+        if (m_watching)
             return;
-        m_feedbackEnabled = enabled;
-        render();
+        m_watching = true;
+        // The feedback call waits for the system content; until then, and when it
+        // fails, it stays hidden.
+        m_systemContent = m_container.watch(systemContentProvider, this, [this](const AsyncValue<SystemContentResponse>& value) {
+            const bool enabled = value.hasValue() && value.value()->data.feedback.libraryFeedback;
+            if (enabled == m_feedbackEnabled)
+                return;
+            m_feedbackEnabled = enabled;
+            render();
+        });
+        const AsyncValue<SystemContentResponse> content = m_container.read(systemContentProvider);
+        m_feedbackEnabled = content.hasValue() && content.value()->data.feedback.libraryFeedback;
+        m_detail = m_container.watch(libraryDetailProvider(m_libraryId), this,
+                                     [this](const AsyncValue<LibraryDetailData>& value) { detailChanged(value); });
+        detailChanged(m_container.read(libraryDetailProvider(m_libraryId)));
     });
-    m_feedbackEnabled = [&] {
-        const AsyncValue<SystemContentResponse> value = container.read(systemContentProvider);
-        return value.hasValue() && value.value()->data.feedback.libraryFeedback;
-    }();
-    m_detail = container.watch(libraryDetailProvider(libraryId), this,
-                               [this](const AsyncValue<LibraryDetailData>& value) { detailChanged(value); });
-    detailChanged(container.read(libraryDetailProvider(libraryId)));
 }
 
 LibraryDetailBody* LibraryDetailScreen::content() const

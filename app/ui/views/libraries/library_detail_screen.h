@@ -36,6 +36,9 @@ public:
     // subscribe page, and the bundle loads again when it reports a request sent.
     QCoro::Task<void> join(std::optional<QString> planId);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void detailChanged(const AsyncValue<LibraryDetailData>& value);
     void render();
@@ -50,6 +53,7 @@ private:
     std::optional<LibraryDetailData> m_shown;
     bool m_shownFeedback = false;
     bool m_shownSignedIn = false;
+    bool m_watching = false;
     Subscription m_detail;
     Subscription m_systemContent;
 };

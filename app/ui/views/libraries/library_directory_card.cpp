@@ -6,6 +6,7 @@
 #include "theme/screen_util.h"
 #include "utils/utils.h"
 #include "views/common/icon_line.h"
+#include "views/common/reader_page.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
 #include "widgets/decorated_box.h"
@@ -75,7 +76,7 @@ LibraryDirectoryCard::LibraryDirectoryCard(std::shared_ptr<ImageLoader> loader, 
     }
     auto* heading = new QVBoxLayout;
     heading->setSpacing(int(6_h));
-    auto* title = new AppLabel(name, appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* title = new AppLabel(ownReadingOrder(name), appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     title->setObjectName(QStringLiteral("libraryName"));
     title->setWordWrap(true);
     title->setMaxLines(2);
@@ -103,7 +104,7 @@ LibraryDirectoryCard::LibraryDirectoryCard(std::shared_ptr<ImageLoader> loader, 
         auto* lines = new QVBoxLayout;
         lines->setSpacing(int(4_h));
         if (!place.isEmpty()) {
-            auto* line = new IconLine(AppIcon::Place, place, false, this);
+            auto* line = new IconLine(AppIcon::Place, ownReadingOrder(place), false, this);
             line->setObjectName(QStringLiteral("libraryPlaceLine"));
             lines->addWidget(line);
         }

@@ -31,6 +31,7 @@
 
 #include <QBoxLayout>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace {
 
@@ -79,8 +80,7 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
     : QWidget(parent),
       m_container(container),
       m_loader(container.read(imageLoaderProvider)),
-      m_header(nullptr),
-      m_firstLoad([this] { spawn(load(), QStringLiteral("LibraryDirectoryScreen first load")); })
+      m_header(nullptr)
 {
     setObjectName(QStringLiteral("libraryDirectoryScreen"));
     auto* page = new QVBoxLayout(this);
@@ -205,7 +205,16 @@ void LibraryDirectoryScreen::showEvent(QShowEvent* event)
 {
     runGuarded("LibraryDirectoryScreen::showEvent", [&] {
         QWidget::showEvent(event);
-        m_firstLoad.shown(this);
+        if (m_firstLoadDone)
+            return;
+        // After the first frame the page really draws: one covered by another page at
+        // once waits until it is shown again.
+        QTimer::singleShot(0, this, guarded("LibraryDirectoryScreen first load", [this] {
+                               if (m_firstLoadDone || !isVisible())
+                                   return;
+                               m_firstLoadDone = true;
+                               spawn(load(), QStringLiteral("LibraryDirectoryScreen first load"));
+                           }));
     });
 }
 

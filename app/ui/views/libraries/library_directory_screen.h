@@ -3,7 +3,6 @@
 #include "models/area.h"
 #include "models/library.h"
 #include "providers/api_states.h"
-#include "toolkit/after_first_frame.h"
 #include "toolkit/provider.h"
 
 #include <QList>
@@ -80,5 +79,5 @@ private:
     Subscription m_areaSubscription;
     Subscription m_sortSubscription;
     Subscription m_requestState;
-    AfterFirstFrame m_firstLoad;
+    bool m_firstLoadDone = false;
 };
