@@ -60,6 +60,13 @@ QString ownReadingOrder(const QString& text)
     return QChar(0x2068) + text + QChar(0x2069);
 }
 
+std::optional<qint64> wholeNumberOf(const std::optional<QString>& id)
+{
+    bool ok = false;
+    const qint64 value = id.value_or(QString()).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 QWidget* readableColumn(QWidget* content, int maxWidth)
 {
     auto* row = new QWidget;

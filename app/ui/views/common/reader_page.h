@@ -2,6 +2,9 @@
 
 // What the reader area's pushed pages share on the desktop.
 #include <QString>
+#include <QtGlobal>
+
+#include <optional>
 
 class QAbstractButton;
 class QWidget;
@@ -16,6 +19,10 @@ void followHeaderBack(QWidget* page, QAbstractButton* back);
 // ("request." keeps its full stop at its end, "30 days" its number first). Unchanged
 // under English.
 QString ownReadingOrder(const QString& text);
+
+// An id as the service sent it, read as a whole number (what the pages it opens take);
+// none when it is not one.
+std::optional<qint64> wholeNumberOf(const std::optional<QString>& id);
 
 // The widest a page's column of text and cards grows; wider windows leave margins.
 constexpr int readableColumnWidth = 760;

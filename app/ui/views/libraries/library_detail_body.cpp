@@ -120,13 +120,6 @@ MembershipStanding standingOf(const std::optional<Membership>& membership)
     return MembershipStanding::None;
 }
 
-std::optional<qint64> libraryNumber(const Library& library)
-{
-    bool ok = false;
-    const qint64 id = text(library.id).toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
-
 LibraryDetailBody::LibraryDetailBody(ProviderContainer& container, const LibraryDetailData& data,
                                      const LibraryDetailBodyOptions& options, QWidget* parent)
     : ScrollingPage(parent),
@@ -151,7 +144,7 @@ LibraryDetailBody::LibraryDetailBody(ProviderContainer& container, const Library
     rows->addWidget(new DetailSection(QStringLiteral("Membership"), buildPlans()));
     rows->addWidget(new DetailSection(QStringLiteral("Books at this library"), buildBooks()));
     rows->addWidget(new DetailSection(QStringLiteral("Upcoming events"), buildEvents()));
-    const std::optional<qint64> id = libraryNumber(data.library);
+    const std::optional<qint64> id = wholeNumberOf(data.library.id);
     if (options.feedbackEnabled && id)
         rows->addWidget(buildFeedback(*id));
     rows->addStretch(1);
@@ -331,7 +324,7 @@ QWidget* LibraryDetailBody::buildBooks()
                              {.trailingIcon = AppIcon::ArrowForward}, box);
     m_browse->setObjectName(QStringLiteral("browseAllButton"));
     connect(m_browse, &QAbstractButton::clicked, this, guarded("LibraryDetailBody browse", [this] {
-                const BooksArgs args{.libraryId = libraryNumber(m_data.library), .libraryName = text(m_data.library.name)};
+                const BooksArgs args{.libraryId = wholeNumberOf(m_data.library.id), .libraryName = text(m_data.library.name)};
                 push(RouteNames::books, QVariant::fromValue(args));
             }));
     column->addWidget(m_browse);
@@ -383,10 +376,8 @@ QWidget* LibraryDetailBody::buildEvents()
     for (const Event& event : m_data.events) {
         auto* card = new EventCard(m_loader, event, box);
         connect(card, &QAbstractButton::clicked, this, guarded("LibraryDetailBody event", [this, id = event.eventId] {
-                    bool ok = false;
-                    const qint64 number = id.value_or(QString()).toLongLong(&ok);
-                    if (ok)
-                        push(RouteNames::eventDetail, QVariant::fromValue(number));
+                    if (const std::optional<qint64> number = wholeNumberOf(id))
+                        push(RouteNames::eventDetail, QVariant::fromValue(*number));
                 }));
         column->addWidget(card);
         m_eventCards << card;

@@ -23,9 +23,6 @@ class TapCard;
 enum class MembershipStanding { None, Member, Pending };
 MembershipStanding standingOf(const std::optional<Membership>& membership);
 
-// The library's id as a whole number; none when it is not one.
-std::optional<qint64> libraryNumber(const Library& library);
-
 struct LibraryDetailBodyOptions
 {
     bool feedbackEnabled = false;

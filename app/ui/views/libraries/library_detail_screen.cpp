@@ -117,7 +117,7 @@ QCoro::Task<void> LibraryDetailScreen::join(std::optional<QString> planId)
     if (!m_shown)
         co_return;
     const LibraryDetailData data = *m_shown;
-    const std::optional<qint64> id = libraryNumber(data.library);
+    const std::optional<qint64> id = wholeNumberOf(data.library.id);
     if (!id)
         co_return;
     if (!m_container.read(currentUserProvider)) {

@@ -67,13 +67,6 @@ QString effectiveSort(const AreaFilter& filter, const QString& chosen)
     return filter.searchesNearby() ? chosen : byName;
 }
 
-std::optional<qint64> wholeNumber(const std::optional<QString>& text)
-{
-    bool ok = false;
-    const qint64 value = text.value_or(QString()).toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 }  // namespace
 
 LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWidget* parent)
@@ -309,7 +302,7 @@ void LibraryDirectoryScreen::openFilters()
 
 void LibraryDirectoryScreen::open(const Library& library)
 {
-    const std::optional<qint64> id = wholeNumber(library.id);
+    const std::optional<qint64> id = wholeNumberOf(library.id);
     if (!id)
         return;
     if (Navigator* stack = Navigator::of(this))
