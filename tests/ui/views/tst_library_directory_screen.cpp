@@ -5,7 +5,10 @@
 #include "providers/area_state.h"
 #include "providers/discovery_state.h"
 #include "route/route_names.h"
+#include "network/session_expiry.h"
 #include "support/app_window_fixture.h"
+#include "support/fake_session_dialog.h"
+#include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "views/common/icon_line.h"
@@ -322,6 +325,22 @@ private Q_SLOTS:
         QVERIFY(app->toast()->isError());
         QCOMPARE(screen()->cards().size(), 1);
         QCOMPARE(screen()->countText(), QStringLiteral("1 library in this area"));
+    }
+
+    void aRefusedSessionShowsTheDialogOnce()
+    {
+        auto dialog = std::make_shared<FakeSessionDialog>();
+        app->container.set(sessionDialogPresenterProvider, dialog);
+        storeSignedInSession(app->container, QStringLiteral("reader-token"));
+        open(AreaFilter{});
+        app->fake.reply(get, cityList, FakeReply::json(401, Json{{"message", "Unauthenticated."}}));
+        submitSearch(QStringLiteral("x"));
+        QVERIFY(waitUntil([&] { return dialog->shown == 1; }));
+        settle();
+        QCOMPARE(dialog->shown, 1);
+        QCOMPARE(screen()->cards().size(), 1);
+        dialog->answer(false);
+        settle();
     }
 
     void aCardOpensItsLibraryWhenItsIdIsANumber_data()
