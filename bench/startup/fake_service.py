@@ -112,6 +112,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not self._stand_in("DELETE"):
             self._answer(404, {"message": "not here"})
 
+    def do_PATCH(self):
+        self._read_body()
+        if not self._stand_in("PATCH"):
+            self._answer(404, {"message": "not here"})
+
     def _read_body(self):
         length = int(self.headers.get("Content-Length", 0))
         self._body = self.rfile.read(length)

@@ -16,9 +16,12 @@
 #include "views/account/onboarding_screen.h"
 #include "views/account/register_screen.h"
 #include "views/account/reset_password_screen.h"
+#include "views/feedback/feedback_screen.h"
 #include "views/libraries/library_detail_screen.h"
 #include "views/libraries/library_directory_screen.h"
 #include "views/login/login_screen.h"
+#include "views/marketplace/listing_detail_screen.h"
+#include "views/marketplace/marketplace_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/splash/splash_screen.h"
 #include "views/staff_circulation/issue/staff_issue_screen.h"
@@ -145,13 +148,13 @@ QList<RouteRow> makeTable()
         screen<LibraryDirectoryScreen>(N::libraryDirectory),
         placeholder<QString>(N::areaSelection, "AreaSelectionScreen", R::OrNone),
         placeholder(N::locationUnavailable, "LocationUnavailableScreen"),
-        placeholder<FeedbackArgs>(N::feedback, "FeedbackScreen", R::Defaulted),
+        screen<FeedbackScreen, FeedbackArgs>(N::feedback, R::Defaulted),
         placeholder<ContentPageType>(N::contentPage, "ContentPageScreen", R::Defaulted, ContentPageType::About),
         screen<LibraryDetailScreen, qint64>(N::libraryDetail, R::Identifier),
         placeholder(N::bookDetail, "BookDetailScreen", R::AnyValue),
         placeholder<BooksArgs>(N::books, "BooksScreen", R::Defaulted),
-        placeholder(N::marketplace, "MarketplaceScreen"),
-        placeholder(N::marketplaceListing, "ListingDetailScreen", R::Identifier),
+        screen<MarketplaceScreen>(N::marketplace),
+        screen<ListingDetailScreen, qint64>(N::marketplaceListing, R::Identifier),
         placeholder(N::requestOwner, "RequestOwnerScreen"),
         placeholder(N::eventDetail, "EventDetailScreen", R::Identifier),
         placeholder(N::myRegistrations, "MyRegistrationsScreen"),

@@ -8,7 +8,11 @@
 #include "widgets/app_label.h"
 #include "toolkit/navigator.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 
@@ -35,7 +39,54 @@ QWidget* spaceOf(qreal edge, QWidget* parent)
     return space;
 }
 
+// Watches the application's input for the back keys and the mouse's back button
+// aimed at one page: a focused child that takes the key itself (a list, a field)
+// would otherwise keep it from the page.
+class PageBackKeys : public QObject
+{
+public:
+    PageBackKeys(QWidget* page, QAbstractButton* back, QObject* parent) : QObject(parent), m_page(page), m_back(back)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::MouseButtonPress) || !watched->isWidgetType())
+            return false;
+        if (!m_page || !m_back || !isBack(event))
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != m_page && !m_page->isAncestorOf(widget))
+            return false;
+        if (!Navigator::isCurrent(m_page) || !m_back->isEnabled())
+            return false;
+        m_back->click();
+        return true;
+    }
+
+private:
+    static bool isBack(QEvent* event)
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            return static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
+        auto* key = static_cast<QKeyEvent*>(event);
+        return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) ||
+               key->matches(QKeySequence::Back);
+    }
+
+    QPointer<QWidget> m_page;
+    QPointer<QAbstractButton> m_back;
+};
+
 } // namespace
+
+void SubPageHeader::takeBackKeysOf(QWidget* page)
+{
+    new PageBackKeys(page, m_back, this);
+}
 
 SubPageHeader::SubPageHeader(const QString& title, QWidget* parent)
     : SubPageHeader(title, SubPageHeaderOptions{}, parent)

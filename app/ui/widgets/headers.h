@@ -27,6 +27,11 @@ public:
     QString title() const;
     QAbstractButton* backButton() const { return m_back; }
 
+    // Escape, the platform's Back keys (Alt+Left) and the mouse's back button anywhere
+    // in page do what the back button does, while page is on top of every stack and no
+    // dialog or sheet covers it.
+    void takeBackKeysOf(QWidget* page);
+
 Q_SIGNALS:
     void backRequested();
 

@@ -33,7 +33,58 @@ std::vector<int> spread(int room, const std::vector<int>& canGive)
     return given;
 }
 
+// One item centred across the layout's width, at most a given width wide.
+class CentredColumnLayout : public QLayout
+{
+public:
+    CentredColumnLayout(QWidget* owner, int maxWidth) : QLayout(owner), m_maxWidth(maxWidth)
+    {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~CentredColumnLayout() override { delete m_item; }
+
+    void addItem(QLayoutItem* item) override
+    {
+        delete m_item;
+        m_item = item;
+    }
+    int count() const override { return m_item ? 1 : 0; }
+    QLayoutItem* itemAt(int index) const override { return index == 0 ? m_item : nullptr; }
+    QLayoutItem* takeAt(int index) override
+    {
+        QLayoutItem* taken = index == 0 ? m_item : nullptr;
+        if (taken)
+            m_item = nullptr;
+        return taken;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    QSize sizeHint() const override { return m_item ? m_item->sizeHint().boundedTo({m_maxWidth, QWIDGETSIZE_MAX}) : QSize(); }
+    QSize minimumSize() const override { return m_item ? m_item->minimumSize() : QSize(); }
+    bool hasHeightForWidth() const override { return m_item && m_item->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return m_item ? m_item->heightForWidth(qMin(width, m_maxWidth)) : 0; }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        if (!m_item)
+            return;
+        const int width = qMin(rect.width(), m_maxWidth);
+        m_item->setGeometry(QRect(rect.left() + (rect.width() - width) / 2, rect.top(), width, rect.height()));
+    }
+
+private:
+    QLayoutItem* m_item = nullptr;
+    int m_maxWidth;
+};
+
 }  // namespace
+
+QWidget* readableColumn(QWidget* column, int maxWidth)
+{
+    auto* holder = new QWidget;
+    auto* layout = new CentredColumnLayout(holder, maxWidth);
+    layout->addWidget(column);
+    return holder;
+}
 
 ScrollingPage::ScrollingPage(QWidget* parent)
     : QWidget(parent), m_scroll(new QScrollArea(this)), m_barTop(new QWidget), m_barBottom(new QWidget)

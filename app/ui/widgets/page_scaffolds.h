@@ -10,6 +10,14 @@ class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
 
+// The widest a page's column of text and fields grows: on a wide window the column
+// keeps this width, centred, so that its lines stay readable.
+constexpr int readableColumnWidth = 720;
+
+// A holder that lays column out centred across the width it gets, at most maxWidth
+// wide; its height follows the column's at that width. It takes the column over.
+QWidget* readableColumn(QWidget* column, int maxWidth = readableColumnWidth);
+
 // A page whose content scrolls up and down: no frame, never sideways, the page's own
 // background behind the content, and the theme's thin scroll bar only while the
 // content is taller than the page. Gaps of the content may give way first, so that a

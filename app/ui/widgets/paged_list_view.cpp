@@ -279,7 +279,14 @@ PagedListView::~PagedListView() = default;
 
 int PagedListView::contentWidth() const
 {
-    return qMax(0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()));
+    const int room = qMax(0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()));
+    return m_options.maxContentWidth > 0 ? qMin(room, m_options.maxContentWidth) : room;
+}
+
+int PagedListView::contentLeft() const
+{
+    const int room = qMax(0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()));
+    return int(m_options.padding.left()) + (room - contentWidth()) / 2;
 }
 
 int PagedListView::recordsTop() const
@@ -313,7 +320,7 @@ int PagedListView::contentHeight() const
 
 QRect PagedListView::contentRect(int top, int height) const
 {
-    return QRect(int(m_options.padding.left()), top - verticalOffset(), contentWidth(), height);
+    return QRect(contentLeft(), top - verticalOffset(), contentWidth(), height);
 }
 
 void PagedListView::measureAll()
@@ -349,10 +356,14 @@ void PagedListView::relayout()
         const int forWidth = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
         return qMax(forWidth >= 0 ? forWidth : widget->sizeHint().height(), widget->minimumHeight());
     };
+    const int recordsTopBefore = recordsTop();
     m_headerHeights.clear();
     for (const QPointer<QWidget>& header : std::as_const(m_headers))
         m_headerHeights.push_back(heightOf(header));
     m_footerHeight = heightOf(m_footer);
+    // Painted rows move with the headers above them: what was drawn there is stale.
+    if (recordsTop() != recordsTopBefore)
+        viewport()->update();
 
     // A change of the range alone is not a scroll: it must not ask for a page.
     m_settingRange = true;
@@ -443,7 +454,7 @@ void PagedListView::rebuildFooter(PagedListFooter footer)
 qsizetype PagedListView::recordAt(const QPoint& point) const
 {
     const qsizetype count = m_model->recordCount();
-    if (count == 0 || point.x() < m_options.padding.left() || point.x() >= m_options.padding.left() + contentWidth())
+    if (count == 0 || point.x() < contentLeft() || point.x() >= contentLeft() + contentWidth())
         return -1;
     const qint64 y = qint64(point.y()) + verticalOffset() - recordsTop();
     if (y < 0)
@@ -542,12 +553,12 @@ QModelIndex PagedListView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
         next = current < 0 ? 0 : current - 1;
         break;
     case MovePageDown: {
-        const qsizetype below = recordAt(QPoint(int(m_options.padding.left()), recordRect(qMax<qsizetype>(current, 0)).top() + page));
+        const qsizetype below = recordAt(QPoint(contentLeft(), recordRect(qMax<qsizetype>(current, 0)).top() + page));
         next = below >= 0 ? below : count - 1;
         break;
     }
     case MovePageUp: {
-        const qsizetype above = recordAt(QPoint(int(m_options.padding.left()), recordRect(qMax<qsizetype>(current, 0)).top() - page));
+        const qsizetype above = recordAt(QPoint(contentLeft(), recordRect(qMax<qsizetype>(current, 0)).top() - page));
         next = above >= 0 ? above : 0;
         break;
     }
@@ -658,7 +669,7 @@ void PagedListView::paintEvent(QPaintEvent* event)
         if (count == 0)
             return;
         const QRect area = event->rect();
-        const int left = int(m_options.padding.left());
+        const int left = contentLeft();
         qsizetype first = recordAt(QPoint(left, qMax(area.top(), recordTop(0) - verticalOffset())));
         if (first < 0)
             return;

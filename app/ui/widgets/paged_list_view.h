@@ -26,6 +26,9 @@ struct PagedListViewOptions
     // The view takes them over.
     QList<QWidget*> headers = {};
     QMarginsF padding = QMarginsF(16_w, 4_h, 16_w, 24_h);
+    // Above 0: the rows are at most this wide, centred, so lines stay readable on a
+    // wide window (the scroll bar stays at the view's edge).
+    int maxContentWidth = 0;
     // The next page loads when less than this many logical pixels remain below.
     int nearEndDistance = 400;
     // A footer of the screen's own for a state (made anew at each change of state,
@@ -114,6 +117,7 @@ private:
     int recordBottom(qsizetype record) const;
     int contentHeight() const;
     int contentWidth() const;
+    int contentLeft() const;
     void setHovered(qsizetype record);
 
     QPointer<PagedListControllerBase> m_controller;

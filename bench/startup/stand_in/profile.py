@@ -3,26 +3,14 @@
 The profile is the account signed in last (accounts.py keeps it), so that a saved name
 also comes back from the account refresh ("auth/me"). The phone and the photo are kept
 here. A photo upload answers with an address on this stand-in that serves no picture:
-the program shows its placeholder for it. The stand-in's handler has no PATCH of its
-own; this module gives it one that answers from the stand-in routes."""
+the program shows its placeholder for it."""
 import re
 import threading
 
-import __main__
 import accounts
 
 LOCK = threading.Lock()
 EXTRA = {"phone": None, "profile_image_url": None}
-
-
-def _patch(handler):
-    handler._read_body()
-    if not handler._stand_in("PATCH"):
-        handler._answer(404, {"message": "not here"})
-
-
-if hasattr(__main__, "Handler") and not hasattr(__main__.Handler, "do_PATCH"):
-    __main__.Handler.do_PATCH = _patch
 
 
 def _profile():

@@ -130,6 +130,15 @@ private Q_SLOTS:
         QCOMPARE(query(revenueRequests().size() - 1), QStringLiteral("period=90 library_id=8"));
     }
 
+    void theLibrarySwitchLinesUpWithThePeriodTabs()
+    {
+        open();
+        QVERIFY(showsReport());
+        auto* switcher = screen()->findChild<QWidget*>(QStringLiteral("revenueLibrarySwitcher"));
+        QVERIFY(switcher && switcher->isVisible());
+        QCOMPARE(switcher->mapTo(screen(), QPoint(0, 0)).x(), screen()->periodTabs()->mapTo(screen(), QPoint(0, 0)).x());
+    }
+
     void theTotalEndsOnTheMoneyTaken_data()
     {
         QTest::addColumn<double>("total");

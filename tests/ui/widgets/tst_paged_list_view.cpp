@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -96,6 +97,25 @@ struct ListFixture
         return nullptr;
     }
     QString footerName() const { return footer() ? footer()->objectName() : QString(); }
+};
+
+// Collects the regions a widget is asked to paint.
+class RegionRecorder : public QObject
+{
+public:
+    explicit RegionRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region() const { return m_region; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion m_region;
 };
 
 using Step = std::function<void(ListFixture&)>;
@@ -412,6 +432,23 @@ private Q_SLOTS:
         f.bar()->setValue(30);
         QCOMPARE(f.search->geometry().top(), top - 30);
         QCOMPARE(f.view->recordRect(0).top(), top + 40 - 30);
+    }
+
+    void aHeaderThatGrowsPushesTheRowsDownAndRepaintsThem()
+    {
+        ListFixture f;
+        QVERIFY(f.open());
+        f.pages.answerLast({numbered(1, 5), 1, 5});
+        settle();
+        const QRect firstBefore = f.view->recordRect(0);
+        RegionRecorder painted(f.view->viewport());
+
+        // As a form's message appearing under a field makes its header taller.
+        f.search->setFixedHeight(61);
+        settle();
+        QCOMPARE(f.view->recordRect(0).top(), firstBefore.top() + 21);
+        QVERIFY(painted.region().contains(firstBefore));
+        QVERIFY(painted.region().contains(f.view->recordRect(4)));
     }
 
     void widgetsDoNotGrowWithTheRecords()

@@ -36,7 +36,7 @@ LibraryDetailScreen::LibraryDetailScreen(ProviderContainer& container, qint64 li
     page->setSpacing(0);
     page->addWidget(m_header);
     page->addWidget(m_body, 1);
-    followHeaderBack(this, m_header->backButton());
+    m_header->takeBackKeysOf(this);
 }
 
 void LibraryDetailScreen::showEvent(QShowEvent* event)

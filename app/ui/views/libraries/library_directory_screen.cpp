@@ -85,7 +85,7 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
     m_header = new SubPageHeader(tr2(QStringLiteral("Library Directory"), QStringLiteral("لائبریری ڈائریکٹری")),
                                  SubPageHeaderOptions{.trailing = filters}, this);
     page->addWidget(m_header);
-    followHeaderBack(this, m_header->backButton());
+    m_header->takeBackKeysOf(this);
 
     auto* scrolling = new ScrollingPage(this);
     auto* column = new QWidget;
@@ -131,7 +131,7 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
     m_count->setMaxLines(1);
     countRow->addWidget(m_count, 1);
     m_sort = new AppButton(QString(), AppButtonStyle::Plain,
-                           {.trailingIcon = AppIcon::SwapHoriz, .height = 34_h, .fontSize = 13.5_sp, .expand = false,
+                           {.trailingIcon = AppIcon::SwapVert, .height = 34_h, .fontSize = 13.5_sp, .expand = false,
                             .look = textButtonLook()},
                            column);
     m_sort->setObjectName(QStringLiteral("directorySort"));

@@ -638,11 +638,16 @@ StaffRevenueScreen::StaffRevenueScreen(ProviderContainer& container, QWidget* pa
     const QMargins room = dashboardCardShadowRoom();
     body->setContentsMargins(16 - room.left(), 8, 16 - room.right(), 28);
     body->setSpacing(14);
-    auto* switcher = new StaffLibrarySwitcher(container, false, content);
+    auto* switcherHolder = new QWidget(content);
+    auto* switcherRow = bareRow(switcherHolder, 0);
+    switcherRow->setContentsMargins(room.left(), 0, room.right(), 0);
+    auto* switcher = new StaffLibrarySwitcher(container, false, switcherHolder);
     switcher->setObjectName(QStringLiteral("revenueLibrarySwitcher"));
+    switcherRow->addWidget(switcher, 0, Qt::AlignLeading);
+    switcherRow->addStretch(1);
     const std::optional<StaffProfile> profile = container.read(staffProfileProvider);
-    switcher->setVisible(profile && profile->libraries.size() >= 2);
-    body->addWidget(switcher, 0, Qt::AlignLeading);
+    switcherHolder->setVisible(profile && profile->libraries.size() >= 2);
+    body->addWidget(switcherHolder);
     const QStringList periods = revenuePeriods();
     m_tabs = new SegmentedChoice({tr2(QStringLiteral("30 days"), QStringLiteral("30 دن")),
                                   tr2(QStringLiteral("90 days"), QStringLiteral("90 دن")),
