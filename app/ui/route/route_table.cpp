@@ -20,6 +20,8 @@
 #include "views/feedback/feedback_screen.h"
 #include "views/home/area_selection_screen.h"
 #include "views/home/location_unavailable_screen.h"
+#include "views/libraries/library_detail_screen.h"
+#include "views/libraries/library_directory_screen.h"
 #include "views/login/login_screen.h"
 #include "views/marketplace/listing_detail_screen.h"
 #include "views/marketplace/marketplace_screen.h"
@@ -177,12 +179,12 @@ QList<RouteRow> makeTable()
         screen<ResetPasswordScreen, AuthArgs>(N::resetPassword, R::Defaulted),
         screen<ChangePasswordScreen>(N::changePassword),
         screen<MainShellScreen>(N::home),
-        placeholder(N::libraryDirectory, "LibraryDirectoryScreen"),
+        screen<LibraryDirectoryScreen>(N::libraryDirectory),
         screenOrNone<AreaSelectionScreen, QString>(N::areaSelection),
         screen<LocationUnavailableScreen>(N::locationUnavailable),
         screen<FeedbackScreen, FeedbackArgs>(N::feedback, R::Defaulted),
         screen<ContentPageScreen, ContentPageType>(N::contentPage, R::Defaulted, ContentPageType::About),
-        placeholder(N::libraryDetail, "LibraryDetailScreen", R::Identifier),
+        screen<LibraryDetailScreen, qint64>(N::libraryDetail, R::Identifier),
         placeholder(N::bookDetail, "BookDetailScreen", R::AnyValue),
         placeholder<BooksArgs>(N::books, "BooksScreen", R::Defaulted),
         screen<MarketplaceScreen>(N::marketplace),

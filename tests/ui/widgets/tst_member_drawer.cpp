@@ -97,6 +97,9 @@ private Q_SLOTS:
         crashes = std::make_unique<CrashRecorder>();
         fixture = std::make_unique<AppWindowFixture>();
         fake().reply(QStringLiteral("GET"), contentPath, FakeReply::json(200, contentAnswer(false)));
+        // The directory under the drawer asks for its list: an empty one.
+        fake().reply(QStringLiteral("GET"), QStringLiteral("libraries"),
+                     FakeReply::json(200, Json{{"success", true}, {"data", Json::array()}}));
         fixture->navigator->pushNamed(QStringLiteral("/library_directory"));
     }
 

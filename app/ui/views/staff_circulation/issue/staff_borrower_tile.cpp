@@ -7,78 +7,11 @@
 #include "widgets/app_label.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
+#include "widgets/pill_wrap.h"
 
 #include <QBoxLayout>
 
 namespace {
-
-// Pills side by side, wrapping onto a new line when the row is too narrow; lines
-// run from the start side.
-class PillWrap : public QWidget
-{
-public:
-    static constexpr int gap = 6;
-
-    explicit PillWrap(QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-
-    void add(QWidget* pill)
-    {
-        pill->setParent(this);
-        m_pills << pill;
-        updateGeometry();
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override
-    {
-        int width = 0;
-        int height = 0;
-        for (const QWidget* pill : m_pills) {
-            width += pill->sizeHint().width() + (width ? gap : 0);
-            height = qMax(height, pill->sizeHint().height());
-        }
-        return {width, height};
-    }
-    QSize minimumSizeHint() const override
-    {
-        int width = 0;
-        for (const QWidget* pill : m_pills)
-            width = qMax(width, pill->minimumSizeHint().width());
-        return {width, heightForWidth(width)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place(width(), true); }
-
-private:
-    int place(int width, bool apply) const
-    {
-        int x = 0;
-        int y = 0;
-        int lineHeight = 0;
-        for (QWidget* pill : m_pills) {
-            const QSize size = pill->sizeHint().boundedTo(QSize(width, QWIDGETSIZE_MAX));
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += lineHeight + gap;
-                lineHeight = 0;
-            }
-            if (apply) {
-                const int left = layoutDirection() == Qt::RightToLeft ? width - x - size.width() : x;
-                pill->setGeometry(left, y, size.width(), size.height());
-            }
-            x += size.width() + gap;
-            lineHeight = qMax(lineHeight, size.height());
-        }
-        return y + lineHeight;
-    }
-
-    QList<QWidget*> m_pills;
-};
 
 QWidget* tileContent(const std::shared_ptr<ImageLoader>& loader, const StaffBorrower& borrower, PillBadge*& number,
                      PillBadge*& loans)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "widgets/decorated_box.h"
+#include "widgets/kit_interaction.h"
+
+#include <QAbstractButton>
+#include <QMarginsF>
+
+// A rounded card whose whole face is one button: children laid out inside it show
+// through, a click anywhere (or Enter or Space while it has the keyboard) emits
+// clicked(). An untappable card looks the same and does not take the focus.
+class TapCard : public KitInteraction<QAbstractButton>
+{
+    Q_OBJECT
+
+public:
+    TapCard(const BoxDecoration& decoration, const QMarginsF& padding, QWidget* parent = nullptr);
+
+    void setTappable(bool tappable);
+    bool isTappable() const { return m_tappable; }
+    const BoxDecoration& decoration() const { return m_decoration; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& position) const override;
+
+private:
+    BoxDecoration m_decoration;
+    bool m_tappable = true;
+};
