@@ -66,3 +66,9 @@ inline QString tr2(const QString& english, const QString& urdu)
 {
     return loc().isUrdu() ? urdu : english;
 }
+
+// The same for texts written in the source as UTF-8 literals.
+inline QString tr2(const char* english, const char* urdu)
+{
+    return tr2(QString::fromUtf8(english), QString::fromUtf8(urdu));
+}

@@ -43,11 +43,6 @@ constexpr qreal ringWidth = 2_r;
 constexpr qreal goldRule = 3_h;
 const QColor white = AppColors::onPrimary;
 
-QString text(const char* english, const char* urdu)
-{
-    return tr2(QString::fromUtf8(english), QString::fromUtf8(urdu));
-}
-
 // Replaces what a holder shows.
 void replaceContent(QWidget* holder, QWidget* fresh)
 {
@@ -196,7 +191,7 @@ AppDrawer::AppDrawer(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
       m_container(&container),
       m_loader(container.read(imageLoaderProvider)),
-      m_close(new PlainIconButton(AppIcon::Close, text("Close", "بند کریں"),
+      m_close(new PlainIconButton(AppIcon::Close, tr2("Close", "بند کریں"),
                                   {.iconSize = 22_r, .color = white, .boxSize = 40_r}, this)),
       m_identityHolder(nullptr),
       m_list(new ScrollingPage(this)),
@@ -331,7 +326,7 @@ QWidget* AppDrawer::buildIdentity(const std::optional<User>& user)
         m_email->setObjectName(QStringLiteral("drawerUserEmail"));
         who->addWidget(m_email);
     }
-    const QString role = user->isStaff() ? staffRoleLabel(user->staff) : text("Member", "رکن");
+    const QString role = user->isStaff() ? staffRoleLabel(user->staff) : tr2("Member", "رکن");
     m_role = new PillBadge(role, PillTone::Amber, {.compact = true}, identity);
     m_role->setObjectName(QStringLiteral("drawerRole"));
     who->addSpacing(int(3_h));
@@ -370,33 +365,33 @@ QWidget* AppDrawer::buildEntries(const std::optional<User>& user)
     };
     auto page = [](ContentPageType type) { return QVariant::fromValue(type); };
 
-    section(text("Explore", "دریافت کریں"));
-    entry("nearbyLibrariesEntry", AppIcon::LocationOn, text("Nearby Libraries", "قریبی لائبریریاں"),
+    section(tr2("Explore", "دریافت کریں"));
+    entry("nearbyLibrariesEntry", AppIcon::LocationOn, tr2("Nearby Libraries", "قریبی لائبریریاں"),
           RouteNames::areaSelection);
-    entry("libraryDirectoryEntry", AppIcon::LocalLibrary, text("Library Directory", "لائبریری ڈائریکٹری"),
+    entry("libraryDirectoryEntry", AppIcon::LocalLibrary, tr2("Library Directory", "لائبریری ڈائریکٹری"),
           RouteNames::libraryDirectory);
     // These two labels have no Urdu form.
     entry("booksEntry", AppIcon::MenuBook, QStringLiteral("Books"), RouteNames::books);
     entry("marketplaceEntry", AppIcon::Storefront, QStringLiteral("Marketplace"), RouteNames::marketplace);
 
     column->addSpacing(int(18_h));
-    section(text("Help & information", "مدد اور معلومات"));
+    section(tr2("Help & information", "مدد اور معلومات"));
     if (feedbackEnabled())
-        entry("feedbackEntry", AppIcon::Feedback, text("Help us improve", "بہتری میں ہماری مدد کریں"),
+        entry("feedbackEntry", AppIcon::Feedback, tr2("Help us improve", "بہتری میں ہماری مدد کریں"),
               RouteNames::feedback);
-    entry("helpEntry", AppIcon::HelpOutline, text("Help & Support", "مدد اور معاونت"), RouteNames::contentPage,
+    entry("helpEntry", AppIcon::HelpOutline, tr2("Help & Support", "مدد اور معاونت"), RouteNames::contentPage,
           page(ContentPageType::Help));
-    entry("aboutEntry", AppIcon::InfoOutline, text("About ZARVO", "ZARVO کے بارے میں"), RouteNames::contentPage,
+    entry("aboutEntry", AppIcon::InfoOutline, tr2("About ZARVO", "ZARVO کے بارے میں"), RouteNames::contentPage,
           page(ContentPageType::About));
-    entry("termsEntry", AppIcon::Gavel, text("Terms of Use", "استعمال کی شرائط"), RouteNames::contentPage,
+    entry("termsEntry", AppIcon::Gavel, tr2("Terms of Use", "استعمال کی شرائط"), RouteNames::contentPage,
           page(ContentPageType::Terms));
-    entry("privacyEntry", AppIcon::PrivacyTip, text("Privacy Notice", "رازداری نوٹس"), RouteNames::contentPage,
+    entry("privacyEntry", AppIcon::PrivacyTip, tr2("Privacy Notice", "رازداری نوٹس"), RouteNames::contentPage,
           page(ContentPageType::Privacy));
 
     if (!user || !user->isStaff()) {
         column->addSpacing(int(18_h));
         DrawerTile* owner = addTile(entries, "requestOwnerEntry", AppIcon::Business,
-                                    text("Request as Owner", "مالک کے طور پر درخواست"), DrawerTile::Look::OwnerCard);
+                                    tr2("Request as Owner", "مالک کے طور پر درخواست"), DrawerTile::Look::OwnerCard);
         // A guest signs in first, then goes on to the request.
         const bool signedIn = user.has_value();
         connect(owner, &QAbstractButton::clicked, this, guarded("AppDrawer owner request", [this, signedIn] {
@@ -418,7 +413,7 @@ QWidget* AppDrawer::buildFooter(const std::optional<User>& user)
     column->setSpacing(int(6_h));
     if (user) {
         DrawerTile* signOutTile =
-            addTile(footer, "signOutEntry", AppIcon::Logout, text("Sign out", "سائن آؤٹ"), DrawerTile::Look::Destructive);
+            addTile(footer, "signOutEntry", AppIcon::Logout, tr2("Sign out", "سائن آؤٹ"), DrawerTile::Look::Destructive);
         connect(signOutTile, &QAbstractButton::clicked, this, guarded("AppDrawer sign out", [this] { signOut(); }));
     }
     auto* brand = new AppLabel(QStringLiteral("ZARVO"),

@@ -1,17 +1,17 @@
 #include "widgets/pill_wrap.h"
 
-#include "toolkit/uncaught_errors.h"
+#include "widgets/flow_layout.h"
 
-PillWrap::PillWrap(QWidget* parent) : QWidget(parent)
+PillWrap::PillWrap(QWidget* parent) : QWidget(parent), m_flow(new FlowLayout(gap, gap, this))
 {
+    m_flow->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void PillWrap::add(QWidget* pill)
 {
-    pill->setParent(this);
     m_pills << pill;
-    updateGeometry();
+    m_flow->addWidget(pill);
 }
 
 QSize PillWrap::sizeHint() const
@@ -19,6 +19,8 @@ QSize PillWrap::sizeHint() const
     int width = 0;
     int height = 0;
     for (const QWidget* pill : m_pills) {
+        if (pill->isHidden())
+            continue;
         width += pill->sizeHint().width() + (width ? gap : 0);
         height = qMax(height, pill->sizeHint().height());
     }
@@ -31,31 +33,4 @@ QSize PillWrap::minimumSizeHint() const
     for (const QWidget* pill : m_pills)
         width = qMax(width, pill->minimumSizeHint().width());
     return {width, heightForWidth(width)};
-}
-
-void PillWrap::resizeEvent(QResizeEvent*)
-{
-    runGuarded("PillWrap::resizeEvent", [&] { place(width(), true); });
-}
-
-int PillWrap::place(int width, bool apply) const
-{
-    int x = 0;
-    int y = 0;
-    int lineHeight = 0;
-    for (QWidget* pill : m_pills) {
-        const QSize size = pill->sizeHint().boundedTo(QSize(width, QWIDGETSIZE_MAX));
-        if (x > 0 && x + size.width() > width) {
-            x = 0;
-            y += lineHeight + gap;
-            lineHeight = 0;
-        }
-        if (apply) {
-            const int left = layoutDirection() == Qt::RightToLeft ? width - x - size.width() : x;
-            pill->setGeometry(left, y, size.width(), size.height());
-        }
-        x += size.width() + gap;
-        lineHeight = qMax(lineHeight, size.height());
-    }
-    return y + lineHeight;
 }

@@ -3,8 +3,10 @@
 #include <QList>
 #include <QWidget>
 
+class FlowLayout;
+
 // Pills (or any small widgets) side by side, wrapping onto a new line when the row is
-// too narrow; lines run from the start side.
+// too narrow; lines run from the start side. Its size hint is the pills in one row.
 class PillWrap : public QWidget
 {
     Q_OBJECT
@@ -19,16 +21,10 @@ public:
     QList<QWidget*> pills() const { return m_pills; }
     bool isEmpty() const { return m_pills.isEmpty(); }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    int place(int width, bool apply) const;
-
+    FlowLayout* m_flow;
     QList<QWidget*> m_pills;
 };

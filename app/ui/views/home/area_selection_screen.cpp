@@ -39,11 +39,6 @@ namespace {
 constexpr qreal mapCardHeight = 176_h;
 constexpr qreal cardRadius = 20_r;
 
-QString bilingual(const char* english, const char* urdu)
-{
-    return tr2(QString::fromUtf8(english), QString::fromUtf8(urdu));
-}
-
 QString withinLabel(qint64 km)
 {
     return tr2(QStringLiteral("Within %1 km"), QStringLiteral("%1 کلومیٹر کے اندر")).arg(km);
@@ -75,7 +70,7 @@ class LocationRow : public KitInteraction<QAbstractButton>
 public:
     explicit LocationRow(QWidget* parent) : KitInteraction(parent)
     {
-        setLabelText(bilingual("Use current location", "موجودہ مقام استعمال کریں"));
+        setLabelText(tr2("Use current location", "موجودہ مقام استعمال کریں"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -106,7 +101,7 @@ protected:
             const qreal textWidth = qMax<qreal>(0, box.width() - textStart - 12_w);
             drawLineIn(painter, text(), appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                        place(textStart, 4_h, textWidth, box.height() / 2 - 4_h), direction);
-            drawLineIn(painter, bilingual("Optional device permission", "اختیاری ڈیوائس اجازت"),
+            drawLineIn(painter, tr2("Optional device permission", "اختیاری ڈیوائس اجازت"),
                        appTextStyle(12_sp, {.color = AppColors::muted}),
                        place(textStart, box.height() / 2, textWidth, box.height() / 2 - 4_h), direction);
         });
@@ -214,7 +209,7 @@ AreaSelectionScreen::AreaSelectionScreen(ProviderContainer& container, const std
     auto* reset = new FilterIconButton;
     reset->setObjectName(QStringLiteral("areaResetButton"));
     m_reset = reset;
-    auto* header = new SubPageHeader(bilingual("Nearby Libraries", "قریبی لائبریریاں"), {.trailing = reset}, this);
+    auto* header = new SubPageHeader(tr2("Nearby Libraries", "قریبی لائبریریاں"), {.trailing = reset}, this);
     column->addWidget(header);
 
     auto* page = new ScrollingPage(this);
@@ -269,7 +264,7 @@ QWidget* AreaSelectionScreen::buildMapCard()
     chipRow->addWidget(m_areaChip);
     row->addWidget(chip, 0, Qt::AlignTop);
     row->addStretch(1);
-    m_locate = new BoxIconButton(AppIcon::MyLocation, bilingual("Use my location", "میرا مقام استعمال کریں"),
+    m_locate = new BoxIconButton(AppIcon::MyLocation, tr2("Use my location", "میرا مقام استعمال کریں"),
                                  {.size = 40_r, .raised = true}, overlay);
     m_locate->setObjectName(QStringLiteral("areaLocateButton"));
     row->addWidget(m_locate, 0, Qt::AlignTop);
@@ -298,18 +293,18 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
     column->setSpacing(0);
 
     auto* heading = new QHBoxLayout;
-    auto* title = new AppLabel(bilingual("Where would you like to explore?", "آپ کہاں دیکھنا چاہیں گے؟"),
+    auto* title = new AppLabel(tr2("Where would you like to explore?", "آپ کہاں دیکھنا چاہیں گے؟"),
                                appTextStyle(17_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), card);
     title->setWordWrap(true);
     heading->addWidget(title, 1);
-    auto* close = new PlainIconButton(AppIcon::Close, bilingual("Close", "بند کریں"), {.iconSize = 20_r, .color = AppColors::muted},
+    auto* close = new PlainIconButton(AppIcon::Close, tr2("Close", "بند کریں"), {.iconSize = 20_r, .color = AppColors::muted},
                                       card);
     close->setObjectName(QStringLiteral("areaCloseButton"));
     heading->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(heading);
     column->addSpacing(int(12_h));
 
-    m_search = new AppSearchField({.hint = bilingual("Search a city or neighborhood", "شہر یا علاقہ تلاش کریں"),
+    m_search = new AppSearchField({.hint = tr2("Search a city or neighborhood", "شہر یا علاقہ تلاش کریں"),
                                    .trailingIcon = AppIcon::Search},
                                   card);
     m_search->setObjectName(QStringLiteral("areaSearchField"));
@@ -322,7 +317,7 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
     column->addWidget(location);
     column->addSpacing(int(18_h));
 
-    auto* suggested = new AppLabel(bilingual("Suggested areas", "تجویز کردہ علاقے").toUpper(),
+    auto* suggested = new AppLabel(tr2("Suggested areas", "تجویز کردہ علاقے").toUpper(),
                                    appTextStyle(12_sp, {.color = AppColors::muted, .fontWeight = QFont::DemiBold,
                                                         .letterSpacing = 0.8}),
                                    card);
@@ -338,19 +333,19 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
     column->addWidget(m_noMatch);
     column->addSpacing(int(18_h));
 
-    column->addWidget(fieldLabel(bilingual("Distance", "فاصلہ"), card));
+    column->addWidget(fieldLabel(tr2("Distance", "فاصلہ"), card));
     column->addSpacing(int(8_h));
     QStringList labels;
     for (qint64 km : distances())
         labels << withinLabel(km);
     const qsizetype shown = distances().indexOf(m_distanceKm);
-    m_distance = new DropdownField(bilingual("Distance", "فاصلہ"), labels,
+    m_distance = new DropdownField(tr2("Distance", "فاصلہ"), labels,
                                    int(shown >= 0 ? shown : distances().indexOf(10)), card);
     m_distance->setObjectName(QStringLiteral("areaDistanceField"));
     column->addWidget(m_distance);
     column->addSpacing(int(20_h));
 
-    m_explore = new AppButton(bilingual("Explore this area", "یہ علاقہ دیکھیں"), AppButtonStyle::Primary, {.height = 48_h}, card);
+    m_explore = new AppButton(tr2("Explore this area", "یہ علاقہ دیکھیں"), AppButtonStyle::Primary, {.height = 48_h}, card);
     m_explore->setObjectName(QStringLiteral("areaExploreButton"));
     column->addWidget(m_explore);
 
@@ -461,7 +456,7 @@ void AreaSelectionScreen::showMap()
     options.zoom = 11.5;
     m_map->setOptions(std::move(options));
     const QString name = m_selectedArea ? m_selectedArea->name.value_or(QString()) : QString();
-    m_areaChip->setText(name.isEmpty() ? bilingual("Current location", "موجودہ مقام") : name);
+    m_areaChip->setText(name.isEmpty() ? tr2("Current location", "موجودہ مقام") : name);
 }
 
 void AreaSelectionScreen::applySelection()
@@ -472,7 +467,7 @@ void AreaSelectionScreen::applySelection()
     } else if (current.hasDevicePosition()) {
         m_container.set(selectedAreaProvider, current.copyWith(m_distanceKm));
     } else {
-        CustomToast::showSnack(this, bilingual("Choose an area to explore.", "دیکھنے کے لیے علاقہ منتخب کریں۔"), true);
+        CustomToast::showSnack(this, tr2("Choose an area to explore.", "دیکھنے کے لیے علاقہ منتخب کریں۔"), true);
         return;
     }
     leave();
@@ -504,7 +499,7 @@ void AreaSelectionScreen::resetFilters()
 {
     m_distanceKm = 10;
     m_distance->setCurrent(int(distances().indexOf(10)));
-    CustomToast::showSnack(this, bilingual("Filters reset.", "فلٹرز دوبارہ ترتیب دے دیے گئے۔"));
+    CustomToast::showSnack(this, tr2("Filters reset.", "فلٹرز دوبارہ ترتیب دے دیے گئے۔"));
 }
 
 void AreaSelectionScreen::setLocating(bool locating)

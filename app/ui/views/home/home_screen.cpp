@@ -49,11 +49,6 @@ constexpr int stripScrollMs = 300;
 // The floating controls keep to a readable width on wide windows.
 constexpr int controlsMaxWidth = 560;
 
-QString bilingual(const char* english, const char* urdu)
-{
-    return tr2(QString::fromUtf8(english), QString::fromUtf8(urdu));
-}
-
 // A white rounded control floating over the map: the area pill and the quick links.
 class FloatingButton : public KitInteraction<QAbstractButton>
 {
@@ -243,7 +238,7 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
     header->setContentsMargins(int(16_w), 0, int(8_w), 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(int(2_h));
-    auto* title = new AppLabel(bilingual("Libraries Near You", "آپ کے قریب لائبریریاں"),
+    auto* title = new AppLabel(tr2("Libraries Near You", "آپ کے قریب لائبریریاں"),
                                appTextStyle(17_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     title->setObjectName(QStringLiteral("nearbySheetTitle"));
     titles->addWidget(title);
@@ -251,7 +246,7 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
     m_count->setObjectName(QStringLiteral("nearbySheetCount"));
     titles->addWidget(m_count);
     header->addLayout(titles, 1);
-    m_viewAll = new AppButton(bilingual("View all", "سب دیکھیں"), AppButtonStyle::Plain,
+    m_viewAll = new AppButton(tr2("View all", "سب دیکھیں"), AppButtonStyle::Plain,
                               {.trailingIcon = AppIcon::ArrowForward, .height = 36_h, .fontSize = 14_sp, .expand = false,
                                .look = textButtonLook()},
                               this);
@@ -268,7 +263,7 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
     auto* emptyPage = new QWidget(this);
     auto* emptyColumn = new QVBoxLayout(emptyPage);
     emptyColumn->setContentsMargins(int(16_w), 0, int(16_w), 0);
-    m_empty = new AppButton(bilingual("No libraries found here. Tap to choose another area.",
+    m_empty = new AppButton(tr2("No libraries found here. Tap to choose another area.",
                                       "یہاں کوئی لائبریری نہیں ملی۔ کوئی اور علاقہ منتخب کرنے کے لیے ٹیپ کریں۔"),
                             AppButtonStyle::Plain, {.height = 44_h, .fontSize = 14_sp, .expand = false, .look = textButtonLook()},
                             emptyPage);
@@ -284,7 +279,7 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
 QString NearbySheet::countText(qsizetype count)
 {
     if (count == 1)
-        return bilingual("1 library around you", "آپ کے آس پاس 1 لائبریری");
+        return tr2("1 library around you", "آپ کے آس پاس 1 لائبریری");
     return tr2(QStringLiteral("%1 libraries around you"), QStringLiteral("آپ کے آس پاس %1 لائبریریاں")).arg(count);
 }
 
@@ -405,7 +400,7 @@ QWidget* HomeScreen::buildMapArea()
     pill->setObjectName(QStringLiteral("homeAreaPill"));
     m_areaPill = pill;
     top->addWidget(pill, 1, Qt::AlignLeading);
-    m_locate = new BoxIconButton(AppIcon::MyLocation, bilingual("Use my location", "میرا مقام استعمال کریں"),
+    m_locate = new BoxIconButton(AppIcon::MyLocation, tr2("Use my location", "میرا مقام استعمال کریں"),
                                  {.size = 40_r, .raised = true}, controls);
     m_locate->setObjectName(QStringLiteral("homeLocateButton"));
     top->addWidget(m_locate);
@@ -416,7 +411,7 @@ QWidget* HomeScreen::buildMapArea()
     top->addWidget(m_spinner);
     column->addLayout(top);
 
-    m_search = new AppSearchField({.hint = bilingual("Search libraries by name or city", "نام یا شہر سے لائبریریاں تلاش کریں"),
+    m_search = new AppSearchField({.hint = tr2("Search libraries by name or city", "نام یا شہر سے لائبریریاں تلاش کریں"),
                                    .readOnly = true,
                                    .shadow = true},
                                   controls);
@@ -455,10 +450,10 @@ QWidget* HomeScreen::buildMapArea()
 QString HomeScreen::areaLabel(const AreaFilter& filter)
 {
     if (filter.hasDevicePosition())
-        return bilingual("Near you", "آپ کے قریب");
+        return tr2("Near you", "آپ کے قریب");
     if (filter.area)
         return filter.area->displayName();
-    return bilingual("All libraries", "تمام لائبریریاں");
+    return tr2("All libraries", "تمام لائبریریاں");
 }
 
 QString HomeScreen::areaPillText() const

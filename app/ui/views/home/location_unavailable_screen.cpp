@@ -26,14 +26,9 @@
 
 namespace {
 
-QString bilingual(const char* english, const char* urdu)
-{
-    return tr2(QString::fromUtf8(english), QString::fromUtf8(urdu));
-}
-
 QString retryLabel()
 {
-    return bilingual("Try location again", "دوبارہ مقام معلوم کریں");
+    return tr2("Try location again", "دوبارہ مقام معلوم کریں");
 }
 
 }  // namespace
@@ -48,7 +43,7 @@ LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& containe
     auto* filter = new FilterIconButton;
     filter->setObjectName(QStringLiteral("locationChooseFilterButton"));
     m_filter = filter;
-    auto* header = new SubPageHeader(bilingual("Choose your area", "اپنا علاقہ منتخب کریں"), {.trailing = filter}, this);
+    auto* header = new SubPageHeader(tr2("Choose your area", "اپنا علاقہ منتخب کریں"), {.trailing = filter}, this);
     column->addWidget(header);
 
     auto* page = new ScrollingPage(this);
@@ -58,14 +53,14 @@ LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& containe
     body->setSpacing(0);
     body->addWidget(new IconTile(AppIcon::LocationOn, 92_r, content), 0, Qt::AlignHCenter);
     body->addSpacing(int(20_h));
-    auto* heading = new AppLabel(bilingual("We couldn’t find your location", "ہم آپ کا مقام معلوم نہیں کر سکے"),
+    auto* heading = new AppLabel(tr2("We couldn’t find your location", "ہم آپ کا مقام معلوم نہیں کر سکے"),
                                  appTextStyle(20_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     heading->setObjectName(QStringLiteral("locationHeading"));
     heading->setAlignment(Qt::AlignHCenter);
     heading->setWordWrap(true);
     body->addWidget(heading);
     body->addSpacing(int(8_h));
-    auto* message = new AppLabel(bilingual("Your device location is unavailable right now. Try again, or choose a "
+    auto* message = new AppLabel(tr2("Your device location is unavailable right now. Try again, or choose a "
                                            "neighborhood to keep browsing.",
                                            "آپ کی ڈیوائس کا مقام ابھی دستیاب نہیں۔ دوبارہ کوشش کریں، یا براؤزنگ جاری رکھنے کے "
                                            "لیے کوئی علاقہ منتخب کریں۔"),
@@ -79,15 +74,15 @@ LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& containe
     m_retry->setObjectName(QStringLiteral("locationRetryButton"));
     body->addWidget(m_retry);
     body->addSpacing(int(12_h));
-    m_choose = new AppButton(bilingual("Choose area manually", "علاقہ خود منتخب کریں"), AppButtonStyle::Sage, content);
+    m_choose = new AppButton(tr2("Choose area manually", "علاقہ خود منتخب کریں"), AppButtonStyle::Sage, content);
     m_choose->setObjectName(QStringLiteral("locationChooseButton"));
     body->addWidget(m_choose);
     body->addSpacing(int(16_h));
-    m_search = new AppSearchField({.hint = bilingual("Search a city or neighborhood", "شہر یا علاقہ تلاش کریں")}, content);
+    m_search = new AppSearchField({.hint = tr2("Search a city or neighborhood", "شہر یا علاقہ تلاش کریں")}, content);
     m_search->setObjectName(QStringLiteral("locationSearchField"));
     body->addWidget(m_search);
     body->addSpacing(int(16_h));
-    body->addWidget(new InfoNote(bilingual("Your choice won’t block public browsing. We don’t track your location in "
+    body->addWidget(new InfoNote(tr2("Your choice won’t block public browsing. We don’t track your location in "
                                            "the background.",
                                            "آپ کا انتخاب عوامی براؤزنگ کو نہیں روکے گا۔ ہم پس منظر میں آپ کا مقام ٹریک نہیں کرتے۔"),
                                  {.icon = AppIcon::InfoOutline}, content));
@@ -125,7 +120,7 @@ QCoro::Task<void> LocationUnavailableScreen::tryAgain()
         if (Navigator* stack = Navigator::of(this))
             stack->removeRoute(this);
     } else if (!result.dismissed) {
-        CustomToast::showSnack(this, bilingual("Location is still unavailable. Choose an area instead.",
+        CustomToast::showSnack(this, tr2("Location is still unavailable. Choose an area instead.",
                                                "مقام اب بھی دستیاب نہیں۔ اس کے بجائے علاقہ منتخب کریں۔"),
                                true);
     }
@@ -144,5 +139,5 @@ void LocationUnavailableScreen::setRetrying(bool retrying)
 {
     m_retrying = retrying;
     m_retry->setEnabled(!retrying);
-    m_retry->setLabel(retrying ? bilingual("Finding your location…", "آپ کا مقام تلاش کیا جا رہا ہے…") : retryLabel());
+    m_retry->setLabel(retrying ? tr2("Finding your location…", "آپ کا مقام تلاش کیا جا رہا ہے…") : retryLabel());
 }

@@ -43,11 +43,6 @@ constexpr qreal avatarSize = 88_r;
 constexpr qreal ringWidth = 2_r;
 constexpr qreal badgeSize = 28_r;
 
-QString bilingual(const char* english, const char* urdu)
-{
-    return tr2(QString::fromUtf8(english), QString::fromUtf8(urdu));
-}
-
 // A request state's message, or the standard one when the service gave none.
 QString failureText(const QString& message)
 {
@@ -80,7 +75,7 @@ ProfileAvatar::ProfileAvatar(std::shared_ptr<ImageLoader> loader, QWidget* paren
     : KitInteraction(parent), m_loader(std::move(loader))
 {
     setObjectName(QStringLiteral("profileAvatar"));
-    setLabelText(bilingual("Change photo", "تصویر تبدیل کریں"));
+    setLabelText(tr2("Change photo", "تصویر تبدیل کریں"));
     setFixedSize(sizeHint());
 }
 
@@ -219,7 +214,7 @@ QWidget* ProfileScreen::buildForm()
     column->setSpacing(0);
 
     auto* heading = new QHBoxLayout;
-    auto* title = new AppLabel(bilingual("Edit Profile", "پروفائل میں ترمیم"),
+    auto* title = new AppLabel(tr2("Edit Profile", "پروفائل میں ترمیم"),
                                appTextStyle(22_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     title->setObjectName(QStringLiteral("profileHeading"));
     heading->addWidget(title, 1);
@@ -240,17 +235,17 @@ QWidget* ProfileScreen::buildForm()
             }));
     column->addWidget(avatarBox, 0, Qt::AlignHCenter);
     column->addSpacing(int(8_h));
-    auto* caption = new AppLabel(bilingual("Change photo", "تصویر تبدیل کریں"),
+    auto* caption = new AppLabel(tr2("Change photo", "تصویر تبدیل کریں"),
                                  appTextStyle(13_sp, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}),
                                  content);
     caption->setObjectName(QStringLiteral("profilePhotoCaption"));
     column->addWidget(caption, 0, Qt::AlignHCenter);
     column->addSpacing(int(22_h));
 
-    m_name = new AppTextField({.label = bilingual("Full Name", "پورا نام"),
-                               .hint = bilingual("Enter your full name", "اپنا پورا نام درج کریں"),
+    m_name = new AppTextField({.label = tr2("Full Name", "پورا نام"),
+                               .hint = tr2("Enter your full name", "اپنا پورا نام درج کریں"),
                                .validator = [](const QString& value) {
-                                   return Utils::validateFields(value, bilingual("Please enter your full name.",
+                                   return Utils::validateFields(value, tr2("Please enter your full name.",
                                                                      "براہ کرم اپنا پورا نام درج کریں۔"));
                                },
                                .textInputAction = TextInputAction::Next,
@@ -261,10 +256,10 @@ QWidget* ProfileScreen::buildForm()
     column->addWidget(m_name);
     column->addSpacing(int(14_h));
 
-    m_email = new AppTextField({.label = bilingual("Email Address", "ای میل ایڈریس"),
-                                .badge = bilingual("Read only", "صرف پڑھنے کے لیے"),
+    m_email = new AppTextField({.label = tr2("Email Address", "ای میل ایڈریس"),
+                                .badge = tr2("Read only", "صرف پڑھنے کے لیے"),
                                 .badgeIcon = AppIcon::Lock,
-                                .helper = bilingual("To change your email address, contact support.",
+                                .helper = tr2("To change your email address, contact support.",
                                                "ای میل ایڈریس تبدیل کرنے کے لیے معاونت سے رابطہ کریں۔"),
                                 .readOnly = true,
                                 .keyboardType = KeyboardType::EmailAddress},
@@ -273,13 +268,13 @@ QWidget* ProfileScreen::buildForm()
     column->addWidget(m_email);
     column->addSpacing(int(14_h));
 
-    m_phone = new AppTextField({.label = bilingual("Phone Number", "فون نمبر"),
-                                .badge = bilingual("Optional", "اختیاری"),
-                                .hint = bilingual("Add a phone number", "فون نمبر شامل کریں"),
+    m_phone = new AppTextField({.label = tr2("Phone Number", "فون نمبر"),
+                                .badge = tr2("Optional", "اختیاری"),
+                                .hint = tr2("Add a phone number", "فون نمبر شامل کریں"),
                                 .validator = [](const QString& value) -> std::optional<QString> {
                                     if (isAcceptablePhone(value))
                                         return std::nullopt;
-                                    return bilingual("Please enter a valid phone number.", "براہ کرم درست فون نمبر درج کریں۔");
+                                    return tr2("Please enter a valid phone number.", "براہ کرم درست فون نمبر درج کریں۔");
                                 },
                                 .keyboardType = KeyboardType::Phone,
                                 .textInputAction = TextInputAction::Done,
@@ -292,11 +287,11 @@ QWidget* ProfileScreen::buildForm()
     m_form.add(m_name);
     m_form.add(m_phone);
 
-    m_save = new AppButton(bilingual("Save Changes", "تبدیلیاں محفوظ کریں"), AppButtonStyle::Primary, {.height = 50_h}, content);
+    m_save = new AppButton(tr2("Save Changes", "تبدیلیاں محفوظ کریں"), AppButtonStyle::Primary, {.height = 50_h}, content);
     m_save->setObjectName(QStringLiteral("profileSaveButton"));
     column->addWidget(m_save);
     column->addSpacing(int(6_h));
-    m_cancel = new AppButton(bilingual("Cancel", "منسوخ کریں"), AppButtonStyle::Plain, {.height = 44_h, .look = textButtonLook()},
+    m_cancel = new AppButton(tr2("Cancel", "منسوخ کریں"), AppButtonStyle::Plain, {.height = 44_h, .look = textButtonLook()},
                              content);
     m_cancel->setObjectName(QStringLiteral("profileCancelButton"));
     column->addWidget(m_cancel);
@@ -324,15 +319,15 @@ QWidget* ProfileScreen::buildForm()
         if (Navigator* stack = Navigator::of(this))
             stack->pushNamed(route, argument);
     };
-    m_toStaff = addRow("backToStaffRow", AppIcon::Dashboard, bilingual("Back to staff area", "اسٹاف ایریا پر واپس جائیں"), {},
+    m_toStaff = addRow("backToStaffRow", AppIcon::Dashboard, tr2("Back to staff area", "اسٹاف ایریا پر واپس جائیں"), {},
                        [this] { StaffView::toStaff(m_container); });
     addRow("changePasswordRow", AppIcon::Lock, QStringLiteral("Change password"), {},
            [push] { push(RouteNames::changePassword); });
-    addRow("termsRow", AppIcon::Gavel, bilingual("Terms of Use", "استعمال کی شرائط"), {},
+    addRow("termsRow", AppIcon::Gavel, tr2("Terms of Use", "استعمال کی شرائط"), {},
            [push] { push(RouteNames::contentPage, QVariant::fromValue(ContentPageType::Terms)); });
-    addRow("privacyRow", AppIcon::PrivacyTip, bilingual("Privacy Notice", "رازداری نوٹس"), {},
+    addRow("privacyRow", AppIcon::PrivacyTip, tr2("Privacy Notice", "رازداری نوٹس"), {},
            [push] { push(RouteNames::contentPage, QVariant::fromValue(ContentPageType::Privacy)); });
-    addRow("signOutRow", AppIcon::Logout, bilingual("Sign out", "سائن آؤٹ"),
+    addRow("signOutRow", AppIcon::Logout, tr2("Sign out", "سائن آؤٹ"),
            {.iconBackground = AppColors::errorFill, .iconColor = AppColors::error, .labelColor = AppColors::error},
            [this] {
                spawn(confirmSignOut(m_container, SignOutFailure::StayHere), QStringLiteral("ProfileScreen sign out"));
@@ -439,7 +434,7 @@ void ProfileScreen::onProfileState(const ApiStatesModel<ProfileResponse>& state)
                                                  .city = current ? current->city : std::nullopt,
                                                  .staff = current ? current->staff : std::nullopt,
                                                  .photoUrl = data.profileImageUrl}));
-        CustomToast::showSnack(this, bilingual("Profile updated.", "پروفائل اپ ڈیٹ ہو گیا۔"));
+        CustomToast::showSnack(this, tr2("Profile updated.", "پروفائل اپ ڈیٹ ہو گیا۔"));
         return;
     }
     case States::Error:

@@ -43,12 +43,7 @@ const QColor white = AppColors::onPrimary;
 const QColor amberFill = argb(0xFFF6EBD5);
 const QColor amberInk = argb(0xFF7D5518);
 
-QString say(const char* english, const char* urdu)
-{
-    return tr2(QString::fromUtf8(english), QString::fromUtf8(urdu));
-}
-
-QString libraryTitle() { return say("Library", "لائبریری"); }
+QString libraryTitle() { return tr2("Library", "لائبریری"); }
 
 // The type of a library in warm amber on the hero.
 class HeroTag : public QWidget
@@ -193,11 +188,11 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
     auto* stats = staffRow();
     stats->setSpacing(int(8_w));
     const QColor rule = withOpacity(white, 0.25);
-    stats->addWidget(heroStat(library.roomsCount, say("Rooms", "کمرے"), this), 1);
+    stats->addWidget(heroStat(library.roomsCount, tr2("Rooms", "کمرے"), this), 1);
     stats->addWidget(new ThinRule(Qt::Vertical, this, rule));
-    stats->addWidget(heroStat(library.shelvesCount, say("Racks", "ریک"), this), 1);
+    stats->addWidget(heroStat(library.shelvesCount, tr2("Racks", "ریک"), this), 1);
     stats->addWidget(new ThinRule(Qt::Vertical, this, rule));
-    stats->addWidget(heroStat(library.copiesCount, say("Books", "کتابیں"), this), 1);
+    stats->addWidget(heroStat(library.copiesCount, tr2("Books", "کتابیں"), this), 1);
     column->addLayout(stats);
 }
 
@@ -249,7 +244,7 @@ StaffLibraryDetailsCard::StaffLibraryDetailsCard(std::shared_ptr<ImageLoader> lo
     }
 
     if (library.canEdit) {
-        m_edit = new AppButton(say("Edit library", "لائبریری میں ترمیم"), AppButtonStyle::Outline,
+        m_edit = new AppButton(tr2("Edit library", "لائبریری میں ترمیم"), AppButtonStyle::Outline,
                                {.icon = AppIcon::Edit, .height = 48_h}, this);
         m_edit->setObjectName(QStringLiteral("editLibraryButton"));
         connect(m_edit, &QAbstractButton::clicked, this, guarded("Edit library", [this, library] {
@@ -258,7 +253,7 @@ StaffLibraryDetailsCard::StaffLibraryDetailsCard(std::shared_ptr<ImageLoader> lo
         }));
         column->addWidget(m_edit);
     } else {
-        m_note = new InfoNote(say("Only the library owner can edit library details. You can manage its Rooms and Racks.",
+        m_note = new InfoNote(tr2("Only the library owner can edit library details. You can manage its Rooms and Racks.",
                                    "لائبریری کی تفصیلات صرف مالک بدل سکتا ہے۔ آپ اس کے کمرے اور ریک سنبھال سکتے ہیں۔"),
                               {.icon = AppIcon::Lock}, this);
         m_note->setObjectName(QStringLiteral("ownerOnlyNote"));
@@ -406,7 +401,7 @@ void StaffLibraryDetailScreen::showRooms()
         section->setObjectName(QStringLiteral("roomsSection"));
         auto* column = staffColumn(section);
         column->setSpacing(int(12_h));
-        column->addWidget(new StaffSectionHeader(say("Rooms", "کمرے"), say("Add Room", "کمرہ شامل کریں"),
+        column->addWidget(new StaffSectionHeader(tr2("Rooms", "کمرے"), tr2("Add Room", "کمرہ شامل کریں"),
                                                  [this] { openRoomForm(); }, section));
         m_column->insertWidget(1, section);
         m_roomsSection = section;
@@ -444,10 +439,10 @@ QWidget* StaffLibraryDetailScreen::buildRooms()
         return new StaffListLoading;
     const QList<StaffRoom>& rooms = *m_rooms.value();
     if (rooms.isEmpty()) {
-        auto* empty = new MessageStateView(AppIcon::MeetingRoom, say("No Rooms yet", "ابھی کوئی کمرہ نہیں"),
-                                           {.message = say("Add a Room, then add its Racks.",
+        auto* empty = new MessageStateView(AppIcon::MeetingRoom, tr2("No Rooms yet", "ابھی کوئی کمرہ نہیں"),
+                                           {.message = tr2("Add a Room, then add its Racks.",
                                                             "پہلے کمرہ شامل کریں، پھر اس کے ریک۔"),
-                                            .actionLabel = say("Add Room", "کمرہ شامل کریں"),
+                                            .actionLabel = tr2("Add Room", "کمرہ شامل کریں"),
                                             .onAction = [this] { openRoomForm(); },
                                             .compact = true});
         empty->setObjectName(QStringLiteral("noRoomsView"));
@@ -473,7 +468,7 @@ QWidget* StaffLibraryDetailScreen::buildRooms()
                                           QVariant::fromValue(StaffRoomArgs{.libraryId = libraryId, .roomId = id}));
                  },
              .onEdit = [this, room] { openRoomForm(room); },
-             .editTooltip = say("Edit Room", "کمرے میں ترمیم"),
+             .editTooltip = tr2("Edit Room", "کمرے میں ترمیم"),
              .racks = int(room.shelvesCount),
              .books = int(room.copiesCount),
              .onDelete = [this, room] { return deleteRoom(room); },

@@ -42,13 +42,8 @@ constexpr int nameLimit = 255;
 constexpr int phoneLimit = 20;
 constexpr qreal photoRadius = 14;
 
-QString say(const char* english, const char* urdu)
-{
-    return tr2(QString::fromUtf8(english), QString::fromUtf8(urdu));
-}
-
-QString optionalBadge() { return say("Optional", "اختیاری"); }
-QString photoTitle() { return say("Library photo", "لائبریری کی تصویر"); }
+QString optionalBadge() { return tr2("Optional", "اختیاری"); }
+QString photoTitle() { return tr2("Library photo", "لائبریری کی تصویر"); }
 
 AppLabel* sectionLabel(const QString& label, QWidget* parent)
 {
@@ -131,9 +126,9 @@ std::optional<QString> validateLibraryName(const QString& name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
-        return say("Please enter your library’s name.", "براہ کرم اپنی لائبریری کا نام درج کریں۔");
+        return tr2("Please enter your library’s name.", "براہ کرم اپنی لائبریری کا نام درج کریں۔");
     if (trimmed.size() > nameLimit)
-        return say("Use 255 characters or fewer.", "255 یا اس سے کم حروف استعمال کریں۔");
+        return tr2("Use 255 characters or fewer.", "255 یا اس سے کم حروف استعمال کریں۔");
     return std::nullopt;
 }
 
@@ -159,13 +154,13 @@ std::optional<QString> validateLibraryEmail(const QString& email)
     const QString trimmed = email.trimmed();
     if (trimmed.isEmpty() || shape.match(trimmed).hasMatch())
         return std::nullopt;
-    return say("Enter a valid email address.", "درست ای میل ایڈریس درج کریں۔");
+    return tr2("Enter a valid email address.", "درست ای میل ایڈریس درج کریں۔");
 }
 
 std::optional<QString> validateLibraryPhone(const QString& phone)
 {
     if (phone.trimmed().size() > phoneLimit)
-        return say("Please enter a valid phone number.", "براہ کرم درست فون نمبر درج کریں۔");
+        return tr2("Please enter a valid phone number.", "براہ کرم درست فون نمبر درج کریں۔");
     return std::nullopt;
 }
 
@@ -187,14 +182,14 @@ LibraryPhotoBlock::LibraryPhotoBlock(std::shared_ptr<ImageLoader> loader, QWidge
 
     auto* buttons = staffRow();
     buttons->setSpacing(8);
-    m_pick = new AppButton(say("Add photo", "تصویر شامل کریں"), AppButtonStyle::Plain,
+    m_pick = new AppButton(tr2("Add photo", "تصویر شامل کریں"), AppButtonStyle::Plain,
                            {.icon = AppIcon::PhotoCamera, .height = 40_h, .fontSize = 14_sp, .expand = false,
                             .look = textButtonLook()},
                            this);
     m_pick->setObjectName(QStringLiteral("pickPhotoButton"));
     connect(m_pick, &QAbstractButton::clicked, this, guarded("LibraryPhotoBlock pick", [this] { Q_EMIT pickRequested(); }));
     buttons->addWidget(m_pick);
-    m_undo = new AppButton(say("Undo", "واپس لیں"), AppButtonStyle::Plain,
+    m_undo = new AppButton(tr2("Undo", "واپس لیں"), AppButtonStyle::Plain,
                            {.height = 40_h, .fontSize = 14_sp, .expand = false,
                             .look = AppButtonLook{Qt::transparent, AppColors::error, {}, 0}},
                            this);
@@ -231,8 +226,8 @@ void LibraryPhotoBlock::display(const std::optional<QString>& photoPath, const s
     m_error->setText(error.value_or(QString()));
     m_error->setLayoutDirection(naturalDirection(m_error->text()));
     m_error->setVisible(error.has_value());
-    m_pick->setLabel(shows == QLatin1String("placeholder") ? say("Add photo", "تصویر شامل کریں")
-                                                           : say("Change photo", "تصویر تبدیل کریں"));
+    m_pick->setLabel(shows == QLatin1String("placeholder") ? tr2("Add photo", "تصویر شامل کریں")
+                                                           : tr2("Change photo", "تصویر تبدیل کریں"));
     m_pick->setEnabled(pickEnabled);
     m_undo->setVisible(photoPath.has_value());
 }
@@ -254,8 +249,8 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
       m_cityId(library ? library->cityId : std::nullopt)
 {
     setObjectName(QStringLiteral("staffLibraryForm"));
-    auto* page = new FormPage(new SubPageHeader(isNew() ? say("New library", "نئی لائبریری")
-                                                        : say("Edit library", "لائبریری میں ترمیم")),
+    auto* page = new FormPage(new SubPageHeader(isNew() ? tr2("New library", "نئی لائبریری")
+                                                        : tr2("Edit library", "لائبریری میں ترمیم")),
                               QMargins(20, 8, 20, 28), this);
     auto* layout = staffColumn(this);
     layout->addWidget(page);
@@ -264,8 +259,8 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
     const auto starting = [&](const std::optional<QString>& value) { return value.value_or(QString()); };
 
     m_name = addField(column, "libraryNameField",
-                      {.label = say("Library name", "لائبریری کا نام"),
-                       .hint = say("e.g. Central Community Library", "مثلاً سینٹرل کمیونٹی لائبریری"),
+                      {.label = tr2("Library name", "لائبریری کا نام"),
+                       .hint = tr2("e.g. Central Community Library", "مثلاً سینٹرل کمیونٹی لائبریری"),
                        .validator = serverFirst({QStringLiteral("name")}, &validateLibraryName),
                        .textCapitalization = TextCapitalization::Words,
                        .required = true});
@@ -273,11 +268,11 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
     auto* typeBlock = new QWidget;
     auto* typeColumn = staffColumn(typeBlock);
     typeColumn->setSpacing(int(8_h));
-    typeColumn->addWidget(sectionLabel(say("Library type", "لائبریری کی قسم"), typeBlock));
+    typeColumn->addWidget(sectionLabel(tr2("Library type", "لائبریری کی قسم"), typeBlock));
     auto* chips = staffRow();
     chips->setSpacing(8);
-    for (const auto& [value, label] : {std::pair{QStringLiteral("public"), say("Public", "عوامی")},
-                                       std::pair{QStringLiteral("private"), say("Private", "نجی")}}) {
+    for (const auto& [value, label] : {std::pair{QStringLiteral("public"), tr2("Public", "عوامی")},
+                                       std::pair{QStringLiteral("private"), tr2("Private", "نجی")}}) {
         auto* chip = new AppChoiceChip(label, value == m_type, typeBlock);
         chip->setObjectName(QStringLiteral("typeChip_") + value);
         chip->setProperty("typeValue", value);
@@ -290,17 +285,17 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
     column->addWidget(typeBlock);
 
     m_description = addField(column, "libraryDescriptionField",
-                             {.label = say("Description", "تفصیل"),
+                             {.label = tr2("Description", "تفصیل"),
                               .badge = optionalBadge(),
-                              .hint = say("Share a short introduction to this library", "اس لائبریری کا مختصر تعارف لکھیں"),
+                              .hint = tr2("Share a short introduction to this library", "اس لائبریری کا مختصر تعارف لکھیں"),
                               .validator = serverFirst({QStringLiteral("description")}),
                               .keyboardType = KeyboardType::Multiline,
                               .textCapitalization = TextCapitalization::Sentences,
                               .maxLines = 3});
     m_city = addField(column, "libraryCityField",
-                      {.label = say("City", "شہر"),
+                      {.label = tr2("City", "شہر"),
                        .badge = optionalBadge(),
-                       .hint = say("Select", "منتخب کریں"),
+                       .hint = tr2("Select", "منتخب کریں"),
                        .validator = serverFirst({QStringLiteral("city_id"), QStringLiteral("country_id"),
                                                  QStringLiteral("library_city"), QStringLiteral("library_country")}),
                        .readOnly = true,
@@ -310,24 +305,24 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
         spawn(pickCity(), QStringLiteral("library city"));
     }));
     m_location = addField(column, "libraryAddressField",
-                          {.label = say("Address", "پتہ"),
+                          {.label = tr2("Address", "پتہ"),
                            .badge = optionalBadge(),
-                           .hint = say("Street, neighborhood, or building", "گلی، محلہ یا عمارت"),
+                           .hint = tr2("Street, neighborhood, or building", "گلی، محلہ یا عمارت"),
                            .validator = serverFirst({QStringLiteral("location")}),
                            .textCapitalization = TextCapitalization::Sentences});
     m_mapLink = addField(column, "libraryMapLinkField",
-                         {.label = say("Map link", "نقشے کا لنک"),
+                         {.label = tr2("Map link", "نقشے کا لنک"),
                           .badge = optionalBadge(),
-                          .hint = say("Paste Google Maps link", "گوگل میپس کا لنک پیسٹ کریں"),
+                          .hint = tr2("Paste Google Maps link", "گوگل میپس کا لنک پیسٹ کریں"),
                           .validator = serverFirst({QStringLiteral("map_link")}, &validateLibraryMapLink),
                           .keyboardType = KeyboardType::Url});
     m_email = addField(column, "libraryEmailField",
-                       {.label = say("Library contact email", "لائبریری کا رابطہ ای میل"),
+                       {.label = tr2("Library contact email", "لائبریری کا رابطہ ای میل"),
                         .badge = optionalBadge(),
                         .validator = serverFirst({QStringLiteral("contact_email")}, &validateLibraryEmail),
                         .keyboardType = KeyboardType::EmailAddress});
     m_phone = addField(column, "libraryPhoneField",
-                       {.label = say("Library contact phone", "لائبریری کا رابطہ فون"),
+                       {.label = tr2("Library contact phone", "لائبریری کا رابطہ فون"),
                         .badge = optionalBadge(),
                         .validator = serverFirst({QStringLiteral("contact_phone")}, &validateLibraryPhone),
                         .keyboardType = KeyboardType::Phone,
@@ -437,8 +432,8 @@ void StaffLibraryFormScreen::setSaving(bool saving)
 {
     m_saving = saving;
     m_save->setEnabled(!saving);
-    m_save->setLabel(saving ? say("Saving…", "محفوظ ہو رہا ہے…")
-                            : isNew() ? say("Create library", "لائبریری بنائیں") : say("Save", "محفوظ کریں"));
+    m_save->setLabel(saving ? tr2("Saving…", "محفوظ ہو رہا ہے…")
+                            : isNew() ? tr2("Create library", "لائبریری بنائیں") : tr2("Save", "محفوظ کریں"));
     showPhoto();
 }
 
@@ -534,11 +529,11 @@ QCoro::Task<void> StaffLibraryFormScreen::save()
         co_return;
     Navigator* stack = Navigator::of(this);
     if (creating) {
-        CustomToast::showSnack(this, say("Library created.", "لائبریری بن گئی۔"));
+        CustomToast::showSnack(this, tr2("Library created.", "لائبریری بن گئی۔"));
         if (stack)
             stack->pushReplacementNamed(RouteNames::staffLibraryDetail, QVariant::fromValue(saved->id));
     } else {
-        CustomToast::showSnack(this, say("Changes saved.", "تبدیلیاں محفوظ ہو گئیں۔"));
+        CustomToast::showSnack(this, tr2("Changes saved.", "تبدیلیاں محفوظ ہو گئیں۔"));
         if (stack)
             stack->pop(QVariant(true));
     }
@@ -561,7 +556,7 @@ QCoro::Task<void> StaffLibraryFormScreen::pickCity()
     if (!self || !ScreenTask::isOpen(self))
         co_return;
     if (!loaded) {
-        CustomToast::showSnack(this, say("Couldn't load this.", "یہ لوڈ نہیں ہو سکا۔"), true);
+        CustomToast::showSnack(this, tr2("Couldn't load this.", "یہ لوڈ نہیں ہو سکا۔"), true);
         m_city->setFocus(Qt::OtherFocusReason);
         co_return;
     }
@@ -572,7 +567,7 @@ QCoro::Task<void> StaffLibraryFormScreen::pickCity()
     }
     const std::optional<City> chosen = co_await showOptionPicker(
         this, [](const City& city) { return city.name.value_or(QString()); }, cities,
-        say("Select the library’s city", "لائبریری کا شہر منتخب کریں"), current);
+        tr2("Select the library’s city", "لائبریری کا شہر منتخب کریں"), current);
     if (!self || !ScreenTask::isOpen(self))
         co_return;
     m_city->setFocus(Qt::OtherFocusReason);
@@ -597,7 +592,7 @@ QCoro::Task<void> StaffLibraryFormScreen::pickPhoto()
     std::optional<QString> failure;
     try {
         path = co_await pickStaffPhoto(this, photoTitle(),
-                                       say("A photo of the entrance or reading room helps members recognise the library.",
+                                       tr2("A photo of the entrance or reading room helps members recognise the library.",
                                             "داخلی دروازے یا مطالعہ گاہ کی تصویر سے ممبرز لائبریری پہچان سکتے ہیں۔"));
     } catch (...) {
         failure = describeException(std::current_exception());

@@ -30,11 +30,6 @@
 
 namespace {
 
-QString say(const char* english, const char* urdu)
-{
-    return tr2(QString::fromUtf8(english), QString::fromUtf8(urdu));
-}
-
 QString trimmedOf(const std::optional<QString>& value)
 {
     return value.value_or(QString()).trimmed();
@@ -136,11 +131,11 @@ StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const St
     auto* stats = staffRow();
     stats->setContentsMargins(int(8_w), int(10_h), int(8_w), int(12_h));
     stats->setSpacing(int(6_w));
-    stats->addWidget(new StaffLibraryStat(AppIcon::MeetingRoom, library.roomsCount, say("Rooms", "کمرے"), false, body), 1);
+    stats->addWidget(new StaffLibraryStat(AppIcon::MeetingRoom, library.roomsCount, tr2("Rooms", "کمرے"), false, body), 1);
     stats->addWidget(new ThinRule(Qt::Vertical, body));
-    stats->addWidget(new StaffLibraryStat(AppIcon::ViewAgenda, library.shelvesCount, say("Racks", "ریک"), false, body), 1);
+    stats->addWidget(new StaffLibraryStat(AppIcon::ViewAgenda, library.shelvesCount, tr2("Racks", "ریک"), false, body), 1);
     stats->addWidget(new ThinRule(Qt::Vertical, body));
-    stats->addWidget(new StaffLibraryStat(AppIcon::LibraryBooks, library.copiesCount, say("Books", "کتابیں"), true, body), 1);
+    stats->addWidget(new StaffLibraryStat(AppIcon::LibraryBooks, library.copiesCount, tr2("Books", "کتابیں"), true, body), 1);
     column->addLayout(stats);
     layout()->addWidget(body);
 }
@@ -218,7 +213,7 @@ void StaffLibraryTab::rebuild()
     auto* shown = new QWidget(m_content);
     auto* column = staffColumn(shown);
     const std::optional<StaffProfile> profile = m_container.read(staffProfileProvider);
-    column->addWidget(new StaffTabHeader(say("Your libraries", "آپ کی لائبریریاں"), staffRoleLabel(profile), shown));
+    column->addWidget(new StaffTabHeader(tr2("Your libraries", "آپ کی لائبریریاں"), staffRoleLabel(profile), shown));
     column->addSpacing(int(18_h));
     m_body = buildBody(column);
     column->addStretch(1);
@@ -273,7 +268,7 @@ QWidget* StaffLibraryTab::buildBody(QVBoxLayout* column)
 
     const std::optional<StaffProfile> profile = m_container.read(staffProfileProvider);
     if (profile && profile->permissions.canCreateLibrary) {
-        m_create = new AppButton(say("Create library", "لائبریری بنائیں"), AppButtonStyle::Outline,
+        m_create = new AppButton(tr2("Create library", "لائبریری بنائیں"), AppButtonStyle::Outline,
                                  {.icon = AppIcon::Add, .height = 48_h}, parent);
         m_create->setObjectName(QStringLiteral("createLibraryButton"));
         connect(m_create, &QAbstractButton::clicked, this,

@@ -37,11 +37,6 @@ namespace {
 const QColor white = AppColors::onPrimary;
 constexpr qreal cardRadius = 18_r;
 
-QString text(const char* english, const char* urdu)
-{
-    return tr2(QString::fromUtf8(english), QString::fromUtf8(urdu));
-}
-
 QVariant page(ContentPageType type)
 {
     return QVariant::fromValue(type);
@@ -61,25 +56,25 @@ QList<StaffMoreGroup> staffMoreGroups(bool hasLibraries, bool wide)
 {
     using N = RouteNames;
     QList<StaffMoreGroup> groups;
-    groups.append({QStringLiteral("accountGroup"), text("Account", "اکاؤنٹ"),
-                   {{QStringLiteral("editProfileEntry"), AppIcon::Person, text("Edit profile", "پروفائل میں ترمیم"),
+    groups.append({QStringLiteral("accountGroup"), tr2("Account", "اکاؤنٹ"),
+                   {{QStringLiteral("editProfileEntry"), AppIcon::Person, tr2("Edit profile", "پروفائل میں ترمیم"),
                      N::staffProfile},
                     // English only on this tab.
                     {QStringLiteral("changePasswordEntry"), AppIcon::Lock, QStringLiteral("Change password"),
                      N::changePassword}}});
     if (hasLibraries) {
-        StaffMoreGroup work{QStringLiteral("libraryWorkGroup"), text("Library work", "لائبریری کے کام"), {}};
+        StaffMoreGroup work{QStringLiteral("libraryWorkGroup"), tr2("Library work", "لائبریری کے کام"), {}};
         work.entries = {
-            {QStringLiteral("membersEntry"), AppIcon::People, text("Members", "ممبر"), N::staffMembers},
-            {QStringLiteral("revenueEntry"), AppIcon::Payments, text("Revenue", "آمدنی"), N::staffRevenue},
-            {QStringLiteral("sendNotificationEntry"), AppIcon::Send, text("Send notification", "اطلاع بھیجیں"),
+            {QStringLiteral("membersEntry"), AppIcon::People, tr2("Members", "ممبر"), N::staffMembers},
+            {QStringLiteral("revenueEntry"), AppIcon::Payments, tr2("Revenue", "آمدنی"), N::staffRevenue},
+            {QStringLiteral("sendNotificationEntry"), AppIcon::Send, tr2("Send notification", "اطلاع بھیجیں"),
              N::staffSendNotification},
         };
         // In the wide layout the sidebar offers these two.
         if (!wide) {
-            work.entries.append(StaffMoreEntry{QStringLiteral("scanEntry"), AppIcon::QrCodeScanner, text("Scan", "اسکین"), N::staffScan});
+            work.entries.append(StaffMoreEntry{QStringLiteral("scanEntry"), AppIcon::QrCodeScanner, tr2("Scan", "اسکین"), N::staffScan});
             work.entries.append(
-                StaffMoreEntry{QStringLiteral("addBooksEntry"), AppIcon::Add, text("Add books", "کتابیں شامل کریں"), N::staffAddCopy});
+                StaffMoreEntry{QStringLiteral("addBooksEntry"), AppIcon::Add, tr2("Add books", "کتابیں شامل کریں"), N::staffAddCopy});
         }
         groups.append(work);
 
@@ -87,20 +82,20 @@ QList<StaffMoreGroup> staffMoreGroups(bool hasLibraries, bool wide)
             return StaffMoreEntry{.objectName = QString::fromLatin1(name), .icon = icon, .label = label,
                                   .websitePath = QString::fromLatin1(path)};
         };
-        groups.append({QStringLiteral("websiteGroup"), text("On the ZARVO website", "ZARVO ویب سائٹ پر"),
-                       {website("importBooksEntry", AppIcon::LibraryBooks, text("Import books", "کتابیں درآمد کریں"),
+        groups.append({QStringLiteral("websiteGroup"), tr2("On the ZARVO website", "ZARVO ویب سائٹ پر"),
+                       {website("importBooksEntry", AppIcon::LibraryBooks, tr2("Import books", "کتابیں درآمد کریں"),
                                 "books/import"),
-                        website("labelsEntry", AppIcon::QrCode2, text("Barcode & QR labels", "بارکوڈ اور QR لیبل"),
+                        website("labelsEntry", AppIcon::QrCode2, tr2("Barcode & QR labels", "بارکوڈ اور QR لیبل"),
                                 "inventory/barcode-qr-labels"),
-                        website("stocktakeEntry", AppIcon::Inventory2, text("Stocktake", "اسٹاک کی جانچ"), "stocktakes"),
-                        website("activityLogsEntry", AppIcon::ReceiptLong, text("Activity logs", "سرگرمی کا ریکارڈ"),
+                        website("stocktakeEntry", AppIcon::Inventory2, tr2("Stocktake", "اسٹاک کی جانچ"), "stocktakes"),
+                        website("activityLogsEntry", AppIcon::ReceiptLong, tr2("Activity logs", "سرگرمی کا ریکارڈ"),
                                 "activity-logs"),
-                        website("settingsEntry", AppIcon::Settings, text("Settings", "ترتیبات"), "settings")}});
+                        website("settingsEntry", AppIcon::Settings, tr2("Settings", "ترتیبات"), "settings")}});
     }
-    groups.append({QStringLiteral("legalGroup"), text("About & legal", "تعارف اور قانونی"),
-                   {{QStringLiteral("termsEntry"), AppIcon::InfoOutline, text("Terms of Use", "استعمال کی شرائط"),
+    groups.append({QStringLiteral("legalGroup"), tr2("About & legal", "تعارف اور قانونی"),
+                   {{QStringLiteral("termsEntry"), AppIcon::InfoOutline, tr2("Terms of Use", "استعمال کی شرائط"),
                      N::contentPage, page(ContentPageType::Terms)},
-                    {QStringLiteral("privacyEntry"), AppIcon::VerifiedUser, text("Privacy Notice", "رازداری نوٹس"),
+                    {QStringLiteral("privacyEntry"), AppIcon::VerifiedUser, tr2("Privacy Notice", "رازداری نوٹس"),
                      N::contentPage, page(ContentPageType::Privacy)}}});
     return groups;
 }
@@ -115,7 +110,7 @@ StaffProfileCard::StaffProfileCard(ProviderContainer& container, QWidget* parent
       m_name(new AppLabel(QString(), appTextStyle(17_sp, {.color = white, .fontWeight = QFont::Bold}), this)),
       m_roleSlot(new QVBoxLayout),
       m_email(new AppLabel(QString(), appTextStyle(13_sp, {.color = withOpacity(white, 0.82)}), this)),
-      m_edit(new PlainIconButton(AppIcon::Edit, text("Edit profile", "پروفائل میں ترمیم"),
+      m_edit(new PlainIconButton(AppIcon::Edit, tr2("Edit profile", "پروفائل میں ترمیم"),
                                  {.iconSize = 22_r, .color = white, .boxSize = 42_r}, this))
 {
     setObjectName(QStringLiteral("staffProfileCard"));
@@ -223,7 +218,7 @@ StaffMoreTab::StaffMoreTab(ProviderContainer& container, QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 18, 20, 28);
     column->setSpacing(0);
-    column->addWidget(new StaffTabHeader(text("More", "مزید"), std::nullopt, content));
+    column->addWidget(new StaffTabHeader(tr2("More", "مزید"), std::nullopt, content));
     column->addSpacing(int(16_h));
     m_card->setParent(content);
     column->addWidget(m_card);
@@ -235,7 +230,7 @@ StaffMoreTab::StaffMoreTab(ProviderContainer& container, QWidget* parent)
     column->addWidget(m_groupsHolder);
     column->addSpacing(int(26_h));
 
-    m_signOut = new AppButton(text("Sign out", "سائن آؤٹ"), AppButtonStyle::Outline,
+    m_signOut = new AppButton(tr2("Sign out", "سائن آؤٹ"), AppButtonStyle::Outline,
                               {.icon = AppIcon::Logout,
                                .height = 50_h,
                                .look = AppButtonLook{AppColors::surface, AppColors::error, AppColors::error, 1.2}},
