@@ -16,6 +16,8 @@
 #include "views/account/onboarding_screen.h"
 #include "views/account/register_screen.h"
 #include "views/account/reset_password_screen.h"
+#include "views/catalogue/book_detail_screen.h"
+#include "views/catalogue/books_screen.h"
 #include "views/feedback/feedback_screen.h"
 #include "views/login/login_screen.h"
 #include "views/marketplace/listing_detail_screen.h"
@@ -149,8 +151,8 @@ QList<RouteRow> makeTable()
         screen<FeedbackScreen, FeedbackArgs>(N::feedback, R::Defaulted),
         placeholder<ContentPageType>(N::contentPage, "ContentPageScreen", R::Defaulted, ContentPageType::About),
         placeholder(N::libraryDetail, "LibraryDetailScreen", R::Identifier),
-        placeholder(N::bookDetail, "BookDetailScreen", R::AnyValue),
-        placeholder<BooksArgs>(N::books, "BooksScreen", R::Defaulted),
+        screen<BookDetailScreen, QString>(N::bookDetail, R::AnyValue),
+        screen<BooksScreen, BooksArgs>(N::books, R::Defaulted),
         screen<MarketplaceScreen>(N::marketplace),
         screen<ListingDetailScreen, qint64>(N::marketplaceListing, R::Identifier),
         placeholder(N::requestOwner, "RequestOwnerScreen"),

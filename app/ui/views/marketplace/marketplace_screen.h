@@ -16,10 +16,6 @@ class PagedListView;
 // The label of a sort order of the marketplace; "Newest" for any it does not know.
 QString marketplaceSortLabel(const std::optional<QString>& sort);
 
-// Makes a label of English-only or service text read in its own direction (a full
-// stop stays at its end on an Urdu page) while it sits at the start of the page.
-void readInOwnDirection(AppLabel* label);
-
 // The note on what a request to buy does and does not do.
 class MarketplaceHowItWorks : public InfoNote
 {
