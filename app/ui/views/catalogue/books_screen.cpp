@@ -27,20 +27,9 @@
 namespace {
 
 // The catalogue's texts are English in every language.
-QString anyText() { return QStringLiteral("Any"); }
-
 QString titlesText(qint64 count)
 {
     return count == 1 ? QStringLiteral("1 title") : QStringLiteral("%1 titles").arg(count);
-}
-
-ListFilterPick<CatalogOption> optionPick(const QString& title, const std::optional<CatalogOption>& current)
-{
-    return {.title = title,
-            .anyLabel = anyText(),
-            .labelOf = [](const CatalogOption& option) { return option.name; },
-            .idOf = [](const CatalogOption& option) { return std::optional<qint64>(option.id); },
-            .current = current ? std::optional<qint64>(current->id) : std::nullopt};
 }
 
 AppChoiceChip* chip(const QString& objectName, std::optional<AppIcon> trailing, QWidget* parent)
@@ -219,22 +208,29 @@ void BooksScreen::open(qsizetype record)
 
 QCoro::Task<void> BooksScreen::pickCategory()
 {
-    const QPointer<BooksScreen> self(this);
-    const std::optional<std::optional<CatalogOption>> picked = co_await pickListFilter<CatalogOption>(
-        this, m_container, bookCategoriesProvider, optionPick(QStringLiteral("Category"), m_filters.category));
-    if (!self || !picked)
-        co_return;
-    const std::optional<CatalogOption> category = *picked;
-    apply(BookFilterChange{.category = category});
+    return pick(bookCategoriesProvider, QStringLiteral("Category"), m_filters.category,
+                [](const std::optional<CatalogOption>& category) { return BookFilterChange{.category = category}; });
 }
 
 QCoro::Task<void> BooksScreen::pickLanguage()
 {
+    return pick(bookLanguagesProvider, QStringLiteral("Language"), m_filters.language,
+                [](const std::optional<CatalogOption>& language) { return BookFilterChange{.language = language}; });
+}
+
+QCoro::Task<void> BooksScreen::pick(const FutureProvider<QList<CatalogOption>>& provider, QString title,
+                                    std::optional<CatalogOption> current,
+                                    std::function<BookFilterChange(const std::optional<CatalogOption>&)> changeTo)
+{
     const QPointer<BooksScreen> self(this);
-    const std::optional<std::optional<CatalogOption>> picked = co_await pickListFilter<CatalogOption>(
-        this, m_container, bookLanguagesProvider, optionPick(QStringLiteral("Language"), m_filters.language));
-    if (!self || !picked)
-        co_return;
-    const std::optional<CatalogOption> language = *picked;
-    apply(BookFilterChange{.language = language});
+    ListFilterPick<CatalogOption> pick{
+        .title = std::move(title),
+        .anyLabel = QStringLiteral("Any"),
+        .labelOf = [](const CatalogOption& option) { return option.name; },
+        .idOf = [](const CatalogOption& option) { return std::optional<qint64>(option.id); },
+        .current = current ? std::optional<qint64>(current->id) : std::nullopt};
+    const std::optional<std::optional<CatalogOption>> picked =
+        co_await pickListFilter<CatalogOption>(this, m_container, provider, std::move(pick));
+    if (self && picked)
+        apply(changeTo(*picked));
 }

@@ -7,6 +7,8 @@
 #include "toolkit/provider.h"
 
 #include <QWidget>
+
+#include <functional>
 #include <QCoro/QCoroTask>
 
 class AppButton;
@@ -51,6 +53,11 @@ private:
     bool narrowed() const;
     QWidget* emptyView(QWidget* parent) const;
     void open(qsizetype record);
+    // The category or language picker: a new choice (none for "Any", or the picker
+    // closed) is applied through changeTo; the choice made already sends nothing.
+    QCoro::Task<void> pick(const FutureProvider<QList<CatalogOption>>& provider, QString title,
+                           std::optional<CatalogOption> current,
+                           std::function<BookFilterChange(const std::optional<CatalogOption>&)> changeTo);
 
     ProviderContainer& m_container;
     BookFilters m_filters;
