@@ -82,7 +82,8 @@ BooksScreen::BooksScreen(ProviderContainer& container, const BooksArgs& args, QW
     m_languageChip = chip(QStringLiteral("languageChip"), AppIcon::KeyboardArrowDown, filtersBox);
     connect(m_languageChip, &QAbstractButton::clicked, this,
             guarded("books language", [this] { spawn(pickLanguage(), QStringLiteral("books language")); }));
-    m_clear = new AppButton(QStringLiteral("Clear"), AppButtonStyle::Plain, filtersBox);
+    m_clear = new AppButton(QStringLiteral("Clear"), AppButtonStyle::Plain,
+                            {.height = 34_h, .fontSize = 14_sp, .expand = false, .look = textButtonLook()}, filtersBox);
     m_clear->setObjectName(QStringLiteral("clearFilters"));
     connect(m_clear, &QAbstractButton::clicked, this, guarded("books clear", [this] {
         apply(BookFilters{.search = m_filters.search});
