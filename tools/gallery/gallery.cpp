@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QThread>
 
 namespace {
@@ -94,6 +95,16 @@ void GalleryCanvas::addRow(const QString& caption, const QList<QWidget*>& sample
         }))
         row->addStretch();
     m_column->addLayout(row);
+}
+
+void whenReady(QWidget* owner, std::function<bool()> ready, std::function<void()> step, int triesLeft)
+{
+    QTimer::singleShot(10, owner, [owner, ready, step, triesLeft] {
+        if (ready())
+            step();
+        else if (triesLeft > 0)
+            whenReady(owner, ready, step, triesLeft - 1);
+    });
 }
 
 void settle(int ms)

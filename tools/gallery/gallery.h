@@ -59,6 +59,9 @@ QWidget* fixedWidth(QWidget* sample, int width);
 // page sample drawn in a window of its own.
 QWidget* sandWindow(QWidget* window, QWidget* content, QSize size);
 
+// Runs step once ready() holds, looking every few milliseconds for a while.
+void whenReady(QWidget* owner, std::function<bool()> ready, std::function<void()> step, int triesLeft = 20);
+
 // Points the container's requests at a stand-in service owned by `owner`, signed in,
 // that answers the staff dashboard and revenue with sample numbers.
 void useStandInStaffService(ProviderContainer& container, QObject* owner);

@@ -93,17 +93,6 @@ std::function<QWidget*()> marketplacePage(QSize size)
     };
 }
 
-// Runs step once ready() holds, looking every few milliseconds for a while.
-void whenReady(QWidget* owner, std::function<bool()> ready, std::function<void()> step, int triesLeft = 20)
-{
-    QTimer::singleShot(10, owner, [owner, ready, step, triesLeft] {
-        if (ready())
-            step();
-        else if (triesLeft > 0)
-            whenReady(owner, ready, step, triesLeft - 1);
-    });
-}
-
 // The listing's page with the request sheet open after a send with a blank name and
 // a malformed address.
 QWidget* requestToBuyPage()

@@ -16,6 +16,8 @@
 #include "views/account/onboarding_screen.h"
 #include "views/account/register_screen.h"
 #include "views/account/reset_password_screen.h"
+#include "views/catalogue/book_detail_screen.h"
+#include "views/catalogue/books_screen.h"
 #include "views/content_pages/content_page_screen.h"
 #include "views/feedback/feedback_screen.h"
 #include "views/home/area_selection_screen.h"
@@ -185,8 +187,8 @@ QList<RouteRow> makeTable()
         screen<FeedbackScreen, FeedbackArgs>(N::feedback, R::Defaulted),
         screen<ContentPageScreen, ContentPageType>(N::contentPage, R::Defaulted, ContentPageType::About),
         screen<LibraryDetailScreen, qint64>(N::libraryDetail, R::Identifier),
-        placeholder(N::bookDetail, "BookDetailScreen", R::AnyValue),
-        placeholder<BooksArgs>(N::books, "BooksScreen", R::Defaulted),
+        screen<BookDetailScreen, QString>(N::bookDetail, R::AnyValue),
+        screen<BooksScreen, BooksArgs>(N::books, R::Defaulted),
         screen<MarketplaceScreen>(N::marketplace),
         screen<ListingDetailScreen, qint64>(N::marketplaceListing, R::Identifier),
         placeholder(N::requestOwner, "RequestOwnerScreen"),

@@ -72,6 +72,12 @@ void AppButton::setLabel(const QString& label)
     updateGeometry();
 }
 
+void AppButton::setButtonStyle(AppButtonStyle style)
+{
+    m_style = style;
+    update();
+}
+
 void AppButton::setIcon(std::optional<AppIcon> icon)
 {
     m_options.icon = icon;

@@ -70,6 +70,8 @@ public:
     void setIcon(std::optional<AppIcon> icon);
     std::optional<AppIcon> leadingIcon() const { return m_options.icon; }
     AppButtonStyle buttonStyle() const { return m_style; }
+    // A switch that reads its state from its look ("Add" / "Remove") changes it.
+    void setButtonStyle(AppButtonStyle style);
     // The colours it is drawn in: the options' own look, else its style's.
     AppButtonLook look() const { return m_options.look.value_or(appButtonLook(m_style)); }
 

@@ -4,6 +4,7 @@
 #include "network/data_exception.h"
 #include "providers/place_options_state.h"
 #include "support/app_window_fixture.h"
+#include "support/option_picker_driver.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/overlay_host.h"
@@ -61,8 +62,7 @@ private:
             texts << request.queryText();
         return texts;
     }
-    OverlayHost* overlays() const { return OverlayHost::of(&app->window); }
-    OptionPickerSheet* picker() const { return qobject_cast<OptionPickerSheet*>(overlays()->topOverlay()); }
+    OptionPickerSheet* picker() const { return openPicker(&app->window); }
 
     void open()
     {
@@ -71,24 +71,7 @@ private:
         QVERIFY(waitUntil([&] { return loads().size() == 1 && screen()->listings()->isLoaded(); }));
     }
 
-    // Opens a picker with its chip and chooses the row with this label, or closes it
-    // with Escape when label is empty.
-    void choose(AppChoiceChip* chip, const QString& label)
-    {
-        chip->click();
-        QVERIFY(waitUntil([&] { return picker() != nullptr; }));
-        OptionPickerSheet* sheet = picker();
-        if (label.isEmpty()) {
-            QTest::keyClick(sheet->list(), Qt::Key_Escape);
-        } else {
-            const int row = int(sheet->visibleLabels().indexOf(label));
-            QVERIFY(row >= 0);
-            sheet->list()->setCurrentIndex(sheet->list()->model()->index(row, 0));
-            QTest::keyClick(sheet->list(), Qt::Key_Return);
-        }
-        QVERIFY(waitUntil([&] { return picker() == nullptr; }));
-        settle();
-    }
+    void choose(AppChoiceChip* chip, const QString& label) { QVERIFY(chooseInPicker(&app->window, chip, label)); }
 
     void waitIdle()
     {

@@ -14,6 +14,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/external_links.h"
 #include "utils/utils.h"
+#include "views/common/service_text.h"
 #include "views/marketplace/marketplace_screen.h"
 #include "views/staff_circulation/staff_sheet.h"
 #include "widgets/app_label.h"
@@ -37,27 +38,6 @@ QString contactMissingText() { return QStringLiteral("Enter an email address or 
 QString nonEmpty(const std::optional<QString>& text)
 {
     return text.value_or(QString());
-}
-
-// A titled card around a text of the service's, shown as written.
-DetailSection* textSection(const QString& title, const QString& text)
-{
-    auto* label = new AppLabel(text, appTextStyle(14_sp, {.color = AppColors::bodyText}));
-    label->setWordWrap(true);
-    readInOwnDirection(label);
-    return new DetailSection(title, label);
-}
-
-// A titled card of detail rows; rows without a value take no room.
-DetailSection* rowsSection(const QString& title, const QList<DetailRow*>& rows)
-{
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(8_h));
-    for (DetailRow* row : rows)
-        column->addWidget(row);
-    return new DetailSection(title, content);
 }
 
 }  // namespace
@@ -334,7 +314,7 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
     column->addWidget(new MarketplaceHowItWorks(content));
 
     if (const QString copy = nonEmpty(listing.description); !copy.isEmpty())
-        column->addWidget(textSection(QStringLiteral("About this copy"), copy));
+        column->addWidget(serviceTextSection(QStringLiteral("About this copy"), copy));
 
     const auto links = m_container.read(externalLinksProvider);
     std::function<void()> openLibrary;
@@ -347,7 +327,7 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
     const QString phone = nonEmpty(listing.contactPhone);
     const QString email = nonEmpty(listing.contactEmail);
     const QString where = nonEmpty(listing.libraryLocation).isEmpty() ? nonEmpty(listing.city) : *listing.libraryLocation;
-    column->addWidget(rowsSection(
+    column->addWidget(detailRowsSection(
         QStringLiteral("Sold by"),
         {new DetailRow(QStringLiteral("Library"), listing.libraryName, openLibrary),
          new DetailRow(QStringLiteral("Where"), where),
@@ -357,7 +337,7 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
                        [this, links, email] { links->email(this, email); })}));
     const std::optional<QString> year =
         listing.publicationYear ? std::optional<QString>(QString::number(*listing.publicationYear)) : std::nullopt;
-    column->addWidget(rowsSection(QStringLiteral("Details"),
+    column->addWidget(detailRowsSection(QStringLiteral("Details"),
                                   {new DetailRow(QStringLiteral("ISBN"), listing.isbn),
                                    new DetailRow(QStringLiteral("Publisher"), listing.publisher),
                                    new DetailRow(QStringLiteral("Published"), year),
@@ -366,7 +346,7 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
                                    new DetailRow(QStringLiteral("Category"), listing.category),
                                    new DetailRow(QStringLiteral("Call number"), listing.callNumber)}));
     if (const QString about = nonEmpty(listing.bookDescription); !about.isEmpty())
-        column->addWidget(textSection(QStringLiteral("About this book"), about));
+        column->addWidget(serviceTextSection(QStringLiteral("About this book"), about));
     column->addStretch(1);
 
     scrolling->setContent(readableColumn(content));

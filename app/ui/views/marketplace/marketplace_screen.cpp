@@ -9,184 +9,67 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
+#include "views/common/book_card_delegate.h"
+#include "views/common/filter_picker.h"
+#include "views/common/service_text.h"
 #include "widgets/app_label.h"
-#include "widgets/badges.h"
 #include "widgets/choice_controls.h"
-#include "widgets/custom_toast.h"
 #include "widgets/headers.h"
 #include "widgets/image_loader.h"
 #include "widgets/option_picker.h"
 #include "widgets/page_scaffolds.h"
-#include "widgets/paged_list_delegate.h"
 #include "widgets/paged_list_view.h"
-#include "widgets/pictures.h"
 #include "widgets/screen_task.h"
 #include "widgets/search_field.h"
 
 #include <QBoxLayout>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
-#include <cmath>
 
 namespace {
 
 QString allCitiesText() { return QStringLiteral("All cities"); }
 
-// The marketplace's texts are English in every language; a line of them reads left
-// to right, set at the start of the page.
-std::unique_ptr<TextBlock> textLine(const QString& text, const TextStyle& style, int maxLines, qreal width,
-                                    Qt::LayoutDirection page)
+// The library's name and the city, those that are not empty, joined by " · ".
+QString placeLine(const MarketplaceListing& record)
 {
-    const Qt::Alignment start = page == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    auto block = std::make_unique<TextBlock>(text, style,
-                                             TextBlock::Options{.wrap = maxLines != 1, .maxLines = maxLines,
-                                                                .alignment = start | Qt::AlignAbsolute,
-                                                                .direction = naturalDirection(text)});
-    block->layout(qMax<qreal>(1, width));
-    return block;
+    QStringList parts;
+    for (const std::optional<QString>& part : {record.libraryName, record.city}) {
+        if (part && !part->isEmpty())
+            parts << *part;
+    }
+    return parts.join(QStringLiteral(" · "));
 }
 
-// One listing on a white card: the cover, the title, authors, price, where it is
-// sold and its condition, and a chevron at the end.
-class ListingDelegate : public RecordDelegate<MarketplaceListing>
+// One listing as a book card: the title, authors, price, where it is sold and its
+// condition; its texts are English in every language.
+BookCard listingCard(const MarketplaceListing& record)
 {
-public:
-    ListingDelegate(const PagedListController<MarketplaceListing>* controller, std::shared_ptr<ImageLoader> loader,
-                    QObject* parent)
-        : RecordDelegate(controller, parent), m_loader(std::move(loader))
-    {
-    }
+    BookCard card{.cover = record.asBook(), .badge = record.condition.value_or(QString()), .opens = record.id.has_value()};
+    card.lines << BookCard::Line{record.title.value_or(QString()),
+                                 appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), 2};
+    if (!record.authors.isEmpty())
+        card.lines << BookCard::Line{record.authors.join(QStringLiteral(", ")), appTextStyle(13_sp, {.color = AppColors::muted}),
+                                     1, 2};
+    card.lines << BookCard::Line{Utils::formatAmount(record.price, record.currency),
+                                 appTextStyle(15_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold})};
+    if (const QString place = placeLine(record); !place.isEmpty())
+        card.lines << BookCard::Line{place, appTextStyle(12.5_sp, {.color = AppColors::muted})};
+    return card;
+}
 
-    static constexpr qreal padding = 12;
-    static constexpr qreal gap = 10;          // between cards
-    static constexpr qreal coverWidth = 56;
-    static constexpr qreal coverHeight = 80;
-    static constexpr qreal chevron = 20;
-    static constexpr qreal lineGap = 4;
-
-    int recordHeight(const MarketplaceListing& record, int width) const override
-    {
-        const Layout layout = layOut(record, width, Qt::LeftToRight);
-        return int(std::ceil(2 * padding + qMax(coverHeight, layout.height) + gap));
-    }
-
-    void paintRecord(QPainter* painter, const QStyleOptionViewItem& option, const MarketplaceListing& record) const override
-    {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRect card = option.rect.adjusted(0, 0, 0, -int(gap));
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14_r, 14_r);
-        painter->fillPath(shape, AppColors::surface);
-        const bool hovered = option.state.testFlag(QStyle::State_MouseOver) && record.id;
-        if (hovered)
-            painter->fillPath(shape, withOpacity(AppColors::primary, 0.04));
-        const bool focused = option.state.testFlag(QStyle::State_HasFocus);
-        painter->setPen(focused ? QPen(AppColors::primary, 2) : QPen(AppColors::outline, 1));
-        painter->drawPath(shape);
-
-        const Qt::LayoutDirection direction = option.direction;
-        const auto place = [&](const QRectF& logical) {
-            return QRectF(QStyle::visualRect(direction, card, logical.toAlignedRect()));
-        };
-        BookCover::paint(*painter, place(QRectF(card.left() + padding, card.top() + padding, coverWidth, coverHeight)),
-                         record.asBook(), *m_loader, repaintTarget(option));
-        const Layout layout = layOut(record, card.width(), direction);
-        const qreal left = card.left() + padding + coverWidth + 12;
-        qreal y = card.top() + padding;
-        for (const auto& block : layout.lines) {
-            if (!block.text)
-                continue;
-            if (y > card.top())
-                y += block.gapAbove;
-            block.text->draw(*painter, place(QRectF(left, y, layout.textWidth, block.height)).topLeft());
-            y += block.height;
-        }
-        if (!layout.condition.isEmpty()) {
-            y += lineGap + 2;
-            const PillBadgeOptions options{.compact = true};
-            const QSizeF size = PillBadge::sizeFor(layout.condition, options);
-            PillBadge::paint(*painter, place(QRectF(QPointF(left, y), QSizeF(qMin(size.width(), layout.textWidth), size.height()))),
-                             layout.condition, PillTone::Sage, options, direction);
-        }
-        if (record.id) {
-            paintIcon(*painter,
-                      place(QRectF(card.right() + 1 - padding - chevron, card.center().y() - chevron / 2, chevron, chevron)),
-                      AppIcon::ChevronRight, chevron, AppColors::hint, direction);
-        }
-        painter->restore();
-    }
-
-    QString accessibleText(const MarketplaceListing& record) const override
-    {
-        QStringList parts{record.title.value_or(QString())};
-        if (!record.authors.isEmpty())
-            parts << record.authors.join(QStringLiteral(", "));
-        parts << Utils::formatAmount(record.price, record.currency) << placeLine(record);
-        if (record.condition)
-            parts << *record.condition;
-        parts.removeAll(QString());
-        return parts.join(QStringLiteral(", "));
-    }
-
-    // The library's name and the city, those that are not empty, joined by " · ".
-    static QString placeLine(const MarketplaceListing& record)
-    {
-        QStringList parts;
-        for (const std::optional<QString>& part : {record.libraryName, record.city}) {
-            if (part && !part->isEmpty())
-                parts << *part;
-        }
-        return parts.join(QStringLiteral(" · "));
-    }
-
-private:
-    struct Line
-    {
-        std::unique_ptr<TextBlock> text;
-        qreal height = 0;
-        qreal gapAbove = lineGap;
-    };
-
-    struct Layout
-    {
-        std::vector<Line> lines;
-        QString condition;
-        qreal textWidth = 0;
-        qreal height = 0;
-    };
-
-    static Layout layOut(const MarketplaceListing& record, int width, Qt::LayoutDirection direction)
-    {
-        Layout layout;
-        layout.textWidth = qMax<qreal>(1, width - 2 * padding - coverWidth - 12 - chevron - 8);
-        const auto add = [&](const QString& text, const TextStyle& style, int maxLines, qreal gapAbove) {
-            Line line;
-            line.text = textLine(text, style, maxLines, layout.textWidth, direction);
-            line.height = line.text->size().height();
-            line.gapAbove = gapAbove;
-            layout.height += (layout.lines.empty() ? 0 : gapAbove) + line.height;
-            layout.lines.push_back(std::move(line));
-        };
-        add(record.title.value_or(QString()), appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), 2, 0);
-        if (!record.authors.isEmpty())
-            add(record.authors.join(QStringLiteral(", ")), appTextStyle(13_sp, {.color = AppColors::muted}), 1, 2);
-        add(Utils::formatAmount(record.price, record.currency),
-            appTextStyle(15_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold}), 1, lineGap);
-        if (const QString place = placeLine(record); !place.isEmpty())
-            add(place, appTextStyle(12.5_sp, {.color = AppColors::muted}), 1, lineGap);
-        layout.condition = record.condition.value_or(QString());
-        if (!layout.condition.isEmpty())
-            layout.height += lineGap + 2 + PillBadge::sizeFor(layout.condition, {.compact = true}).height();
-        return layout;
-    }
-
-    std::shared_ptr<ImageLoader> m_loader;
-};
+QString listingText(const MarketplaceListing& record)
+{
+    QStringList parts{record.title.value_or(QString())};
+    if (!record.authors.isEmpty())
+        parts << record.authors.join(QStringLiteral(", "));
+    parts << Utils::formatAmount(record.price, record.currency) << placeLine(record);
+    if (record.condition)
+        parts << *record.condition;
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
 
 }  // namespace
 
@@ -259,7 +142,8 @@ MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* pare
     column->addLayout(chips);
     showFilters();
 
-    auto* delegate = new ListingDelegate(m_listings, container.read(imageLoaderProvider), this);
+    auto* delegate = new BookCardDelegate<MarketplaceListing>(m_listings, container.read(imageLoaderProvider), &listingCard,
+                                                              &listingText, this);
     m_list = new PagedListView(m_listings, delegate,
                                {.emptyIcon = AppIcon::MenuBook,
                                 .emptyTitle = QStringLiteral("No books for sale"),
@@ -336,43 +220,18 @@ QCoro::Task<void> MarketplaceScreen::pickSort()
 QCoro::Task<void> MarketplaceScreen::pickCity()
 {
     const QPointer<MarketplaceScreen> self(this);
-    ProviderContainer& container = m_container;
-    // A list that failed to load is asked for again.
-    if (container.read(cityOptionsProvider).hasError())
-        container.invalidate(cityOptionsProvider);
-    try {
-        const QList<City> cities = co_await container.future(cityOptionsProvider);
-        if (!self || !ScreenTask::isOpen(this))
-            co_return;
-        // Position 0 is "All cities"; a city is found at its position less one.
-        QList<qsizetype> options{0};
-        std::optional<qsizetype> marked = m_filters.cityId ? std::nullopt : std::optional<qsizetype>(0);
-        for (qsizetype i = 0; i < cities.size(); ++i) {
-            options << i + 1;
-            if (m_filters.cityId && cities.at(i).id == m_filters.cityId)
-                marked = i + 1;
-        }
-        const auto labelOf = [&cities](qsizetype option) {
-            const QString name = option > 0 ? cities.at(option - 1).name.value_or(QString()) : QString();
-            return name.isEmpty() ? allCitiesText() : name;
-        };
-        const std::optional<qsizetype> picked =
-            co_await showOptionPicker(this, labelOf, options, QStringLiteral("City"), marked);
-        if (!self || !ScreenTask::isOpen(this))
-            co_return;
-        // Closing the picker is "All cities" too.
-        const std::optional<City> city = picked && *picked > 0 ? std::optional<City>(cities.at(*picked - 1)) : std::nullopt;
-        const std::optional<qint64> cityId = city ? city->id : std::nullopt;
-        if (cityId == m_filters.cityId)
-            co_return;
-        MarketplaceFilters next = m_filters;
-        next.cityId = cityId;
-        next.cityName = city ? city->name : std::nullopt;
-        apply(next);
-    } catch (...) {
-        // The next try asks the service again.
-        container.invalidate(cityOptionsProvider);
-        if (self && ScreenTask::isOpen(this))
-            CustomToast::showSnack(this, QStringLiteral("Couldn’t load this list. Check your connection and try again."), true);
-    }
+    const std::optional<std::optional<City>> picked = co_await pickListFilter<City>(
+        this, m_container, cityOptionsProvider,
+        {.title = QStringLiteral("City"),
+         .anyLabel = allCitiesText(),
+         .labelOf = [](const City& city) { return city.name.value_or(QString()); },
+         .idOf = [](const City& city) { return city.id; },
+         .current = m_filters.cityId});
+    if (!self || !picked)
+        co_return;
+    const std::optional<City>& city = *picked;
+    MarketplaceFilters next = m_filters;
+    next.cityId = city ? city->id : std::nullopt;
+    next.cityName = city ? city->name : std::nullopt;
+    apply(next);
 }
