@@ -308,7 +308,8 @@ private Q_SLOTS:
         app->container.set(selectedAreaProvider, AreaFilter{}.withArea(lahore()));
         app->navigator->pop();
         QVERIFY(waitUntil([&] { return lists().size() == 2 && idle(); }));
-        QCOMPARE(app->fake.lastRequest().queryValue(QStringLiteral("city_id")), QStringLiteral("5"));
+        // The area page asks for its own lists too: look at the directory's.
+        QCOMPARE(app->fake.requestsTo(get, cityList).last().queryValue(QStringLiteral("city_id")), QStringLiteral("5"));
         QCOMPARE(screen()->areaText(), QStringLiteral("Lahore, Pakistan"));
         settle();
         QCOMPARE(lists().size(), 2);
