@@ -40,8 +40,6 @@
 
 namespace {
 
-constexpr int maxColumnWidth = 640;
-
 QString optionalBadge()
 {
     return tr2(QStringLiteral("Optional"), QStringLiteral("اختیاری"));
@@ -119,16 +117,15 @@ StaffAddCopyScreen::StaffAddCopyScreen(ProviderContainer& container, QWidget* pa
     column->setSpacing(0);
     column->addWidget(new SubPageHeader(tr2(QStringLiteral("Add book"), QStringLiteral("کتاب شامل کریں"))));
 
+    // The staff area already gives a pushed page its readable width: the form fills
+    // it, its edges in line with the header's back button.
     auto* content = new QWidget;
     auto* centre = staffRow(content);
     auto* form = new QWidget(content);
     form->setObjectName(QStringLiteral("staffAddCopyForm"));
-    form->setMaximumWidth(maxColumnWidth);
-    centre->addStretch();
-    centre->addWidget(form, 100);
-    centre->addStretch();
+    centre->addWidget(form, 1);
     auto* body = staffColumn(form);
-    body->setContentsMargins(20, 12, 20, 28);
+    body->setContentsMargins(8, 12, 8, 28);
     body->setSpacing(18);
     body->addWidget(buildIsbnCard());
     m_details = buildDetails();
