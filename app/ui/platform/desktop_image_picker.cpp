@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 QImage fitImageWithin(const QImage& image, int maxWidth, std::optional<int> maxHeight)
 {
@@ -20,13 +21,17 @@ QImage fitImageWithin(const QImage& image, int maxWidth, std::optional<int> maxH
     return image.scaled(QSize(maxWidth, height), Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-std::optional<QString> writePickedImage(const QImage& image, int quality)
+std::optional<QString> writePickedImage(const QImage& image, int quality, const QString& originalPath)
 {
-    QTemporaryFile file(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                            .filePath(QStringLiteral("zarvo-picked-XXXXXX.jpg")));
-    file.setAutoRemove(false);
-    if (!file.open())
+    // A folder of its own keeps the original's name free of clashes with earlier picks.
+    QTemporaryDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                             .filePath(QStringLiteral("zarvo-picked-XXXXXX")));
+    if (!folder.isValid())
         return std::nullopt;
+    QString baseName = QFileInfo(originalPath).completeBaseName();
+    if (baseName.isEmpty())
+        baseName = QStringLiteral("image");
+    const QString path = folder.filePath(baseName + QStringLiteral(".jpg"));
     // A JPEG has no transparency: what was see-through shows white.
     QImage opaque(image.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);
@@ -34,11 +39,24 @@ std::optional<QString> writePickedImage(const QImage& image, int quality)
         QPainter painter(&opaque);
         painter.drawImage(0, 0, image);
     }
-    if (!opaque.save(&file, "JPEG", qBound(0, quality, 100))) {
-        file.remove();
+    if (!opaque.save(path, "JPEG", qBound(0, quality, 100)))
         return std::nullopt;
-    }
-    return file.fileName();
+    folder.setAutoRemove(false);
+    return path;
+}
+
+QString preparePickedImage(const QString& originalPath, const ImagePickRequest& request)
+{
+    QImageReader reader(originalPath);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw ImagePickerError("The chosen file is not a picture that can be read");
+    const std::optional<QString> written =
+        writePickedImage(fitImageWithin(image, request.maxWidth, request.maxHeight), request.quality, originalPath);
+    if (!written)
+        throw ImagePickerError("The picture could not be prepared for sending");
+    return *written;
 }
 
 QCoro::Task<std::optional<QString>> DesktopImagePicker::pickImage(ImagePickRequest request)
@@ -63,14 +81,5 @@ QCoro::Task<std::optional<QString>> DesktopImagePicker::pickImage(ImagePickReque
     if (!path)
         co_return std::nullopt;
 
-    QImageReader reader(*path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw ImagePickerError("The chosen file is not a picture that can be read");
-    const std::optional<QString> written = writePickedImage(fitImageWithin(image, request.maxWidth, request.maxHeight),
-                                                            request.quality);
-    if (!written)
-        throw ImagePickerError("The picture could not be prepared for sending");
-    co_return written;
+    co_return preparePickedImage(*path, request);
 }
