@@ -31,6 +31,7 @@ ProofPreview::ProofPreview(const QString& path, qreal height, qreal radius, QWid
     : QWidget(parent), m_path(path), m_picture(readPreview(path)), m_radius(radius)
 {
     setObjectName(QStringLiteral("proofPreview"));
+    setAccessibleName(QStringLiteral("Payment proof"));
     setFixedHeight(int(height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
