@@ -19,6 +19,8 @@
 #include "views/catalogue/book_detail_screen.h"
 #include "views/catalogue/books_screen.h"
 #include "views/content_pages/content_page_screen.h"
+#include "views/events/event_detail_screen.h"
+#include "views/events/my_registrations_screen.h"
 #include "views/feedback/feedback_screen.h"
 #include "views/home/area_selection_screen.h"
 #include "views/home/location_unavailable_screen.h"
@@ -192,8 +194,8 @@ QList<RouteRow> makeTable()
         screen<MarketplaceScreen>(N::marketplace),
         screen<ListingDetailScreen, qint64>(N::marketplaceListing, R::Identifier),
         placeholder(N::requestOwner, "RequestOwnerScreen"),
-        placeholder(N::eventDetail, "EventDetailScreen", R::Identifier),
-        placeholder(N::myRegistrations, "MyRegistrationsScreen"),
+        screen<EventDetailScreen, qint64>(N::eventDetail, R::Identifier),
+        screen<MyRegistrationsScreen>(N::myRegistrations),
         placeholder(N::notifications, "NotificationsScreen"),
         placeholder<MembershipCardArgs>(N::membershipCard, "MembershipCardScreen", R::Required),
         placeholder<SubscribeArgs>(N::subscribe, "SubscribeScreen", R::Required),
