@@ -205,15 +205,8 @@ void MyLibrariesScreen::onUser(const std::optional<User>* previous, const std::o
 
 void MyLibrariesScreen::showMemberships()
 {
-    for (MembershipCard* card : std::as_const(m_cards)) {
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    if (m_empty) {
-        m_empty->hide();
-        m_empty->deleteLater();
-    }
+    discardLater(m_cards);
+    discardLater(m_empty);
     if (!m_lastAnswer)
         return;
     QWidget* column = m_explore->parentWidget();
