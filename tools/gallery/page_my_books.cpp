@@ -56,7 +56,7 @@ QWidget* borrowedPage()
 {
     auto* canvas = new GalleryCanvas(520);
     auto* frame = new QWidget;
-    frame->setFixedSize(480, 1480);
+    frame->setFixedSize(480, 1340);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* container = new ProviderContainer(nullptr, frame);
@@ -82,10 +82,16 @@ QWidget* sheetPage()
     const Loan asked = Loan::fromJson(activeLoans().at(2));
     const Loan returned = Loan::fromJson(
         sampleLoan(5, "Jangloos", "Shaukat Siddiqui", -20, {{"status", "returned"}, {"returned_at", inDays(-22)}}));
-    canvas->addRow(QStringLiteral("LoanDetailSheet: overdue, return requested, returned"),
-                   {fixedWidth(new LoanDetailSheet(*container, overdue, nullptr), 320),
-                    fixedWidth(new LoanDetailSheet(*container, asked, nullptr), 320),
-                    fixedWidth(new LoanDetailSheet(*container, returned, nullptr), 320)});
+    // Each at the height it asks for (a window would cap a taller page).
+    QList<QWidget*> samples;
+    for (const Loan& loan : {overdue, asked, returned}) {
+        auto* sheet = new LoanDetailSheet(*container, loan, nullptr);
+        sheet->setFixedWidth(320);
+        sheet->setFixedHeight(sheet->sizeHint().height());
+        samples << sheet;
+    }
+    canvas->addRow(QStringLiteral("LoanDetailSheet: overdue, return requested, returned"), samples);
+    canvas->setFixedHeight(760);
     return canvas;
 }
 

@@ -62,9 +62,8 @@ bool isOut(const Loan& loan)
 
 }  // namespace
 
-LoanDetailSheet::LoanDetailSheet(ProviderContainer& container, const Loan& loan, QPointer<Navigator> navigator,
-                                 QWidget* parent)
-    : QWidget(parent), m_container(container), m_loan(loan), m_navigator(std::move(navigator)),
+LoanDetailSheet::LoanDetailSheet(ProviderContainer& container, const Loan& loan, Navigator* navigator, QWidget* parent)
+    : QWidget(parent), m_container(container), m_loan(loan), m_navigator(navigator),
       m_scroll(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("loanDetailSheet"));
@@ -74,11 +73,14 @@ LoanDetailSheet::LoanDetailSheet(ProviderContainer& container, const Loan& loan,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
-    // The sheet's own cream shows through.
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setAutoFillBackground(false);
+    // Cream under the scrolling content too.
     QWidget* content = buildContent();
-    content->setAutoFillBackground(false);
+    for (QWidget* surface : {static_cast<QWidget*>(m_scroll->viewport()), content}) {
+        QPalette cream = surface->palette();
+        cream.setColor(QPalette::Window, AppColors::cream);
+        surface->setPalette(cream);
+        surface->setAutoFillBackground(true);
+    }
     m_scroll->setWidget(content);
     layout->addWidget(m_scroll);
 }

@@ -130,11 +130,11 @@ void MyBooksTabSegment::paintEvent(QPaintEvent*)
         const TextStyle style = appTextStyle(12.5_sp, {.color = isSelected() ? AppColors::primary : AppColors::muted,
                                                        .fontWeight = QFont::Bold,
                                                        .letterSpacing = 0.6});
-        TextBlock label(text(), style, {.wrap = false, .maxLines = 1, .direction = layoutDirection()});
-        const qreal room = qMax<qreal>(0, width() - 8);
-        label.layout(room);
-        const QSizeF size = label.size();
-        label.draw(painter, QPointF((width() - size.width()) / 2, (height() - size.height()) / 2));
+        TextBlock label(text(), style,
+                        {.wrap = false, .maxLines = 1, .alignment = Qt::AlignHCenter, .direction = layoutDirection()});
+        const qreal inset = 4;
+        label.layout(qMax<qreal>(0, width() - 2 * inset));
+        label.draw(painter, QPointF(inset, (height() - label.size().height()) / 2));
     });
 }
 
