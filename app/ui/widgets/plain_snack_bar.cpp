@@ -41,8 +41,10 @@ QString PlainSnackBar::text() const
 
 QSize PlainSnackBar::sizeHint() const
 {
-    // Floating across the window: the host narrows it to the room it has.
-    return QSize(QWIDGETSIZE_MAX, DecoratedBox::sizeHint().height());
+    // Floating across the window: as wide as the host, which keeps a margin around it.
+    const QSize natural = DecoratedBox::sizeHint();
+    const QWidget* host = parentWidget();
+    return QSize(host ? qMax(host->width(), natural.width()) : natural.width(), natural.height());
 }
 
 void PlainSnackBar::show(OverlayHost* host, const QString& text)
