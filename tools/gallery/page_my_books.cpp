@@ -1,5 +1,6 @@
 // The reader's books: the Borrowed tab with loans due soon and overdue over a stand-in
-// service, and the loan sheet of an overdue loan and of one whose return was asked for.
+// service, the loan sheet of an overdue, a return-requested and a returned loan, and
+// the plain message that confirms its action.
 #include "gallery.h"
 
 #include "env/server_address.h"
@@ -10,6 +11,7 @@
 #include "toolkit/provider.h"
 #include "views/my_books/loan_detail_sheet.h"
 #include "views/my_books/my_books_screen.h"
+#include "widgets/plain_snack_bar.h"
 
 #include <QDate>
 #include <QVBoxLayout>
@@ -91,7 +93,8 @@ QWidget* sheetPage()
         samples << sheet;
     }
     canvas->addRow(QStringLiteral("LoanDetailSheet: overdue, return requested, returned"), samples);
-    canvas->setFixedHeight(760);
+    canvas->add(QStringLiteral("PlainSnackBar after a renewal"), fixedWidth(new PlainSnackBar(QStringLiteral("Loan renewed.")), 480));
+    canvas->setFixedHeight(860);
     return canvas;
 }
 
