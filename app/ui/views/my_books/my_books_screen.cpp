@@ -12,6 +12,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
+#include "views/common/reader_page.h"
 #include "views/home/reader_page_parts.h"
 #include "views/my_books/loan_card.h"
 #include "views/my_books/loan_detail_sheet.h"
@@ -68,8 +69,10 @@ MyBooksScreen::MyBooksScreen(ProviderContainer& container, QWidget* parent)
     column->addWidget(m_topBar);
 
     m_body = new QStackedLayout;
-    m_gate = new SignInGate(container, AppIcon::MenuBook, QStringLiteral("Sign in to see your books"),
-                            QStringLiteral("Your loans, due dates and wishlist appear here once you sign in."), {}, this);
+    // English in both languages, each reading in its own direction.
+    m_gate = new SignInGate(container, AppIcon::MenuBook, ownReadingOrder(QStringLiteral("Sign in to see your books")),
+                            ownReadingOrder(QStringLiteral("Your loans, due dates and wishlist appear here once you sign in.")),
+                            {}, this);
     m_gate->setObjectName(QStringLiteral("myBooksSignInGate"));
     m_body->addWidget(m_gate);
     m_page = new ScrollingPage(this);
