@@ -14,6 +14,8 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/staff_view.h"
 #include "views/home/home_screen.h"
+#include "views/my_books/my_books_screen.h"
+#include "views/my_libraries/my_libraries_screen.h"
 #include "views/profile/profile_screen.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_label.h"
@@ -162,11 +164,11 @@ QWidget* MainShellScreen::buildTab(int index)
     case myBooksTab:
         if (staff)
             return new StaffReaderNotice(m_container, tr2(QStringLiteral("My Books"), QStringLiteral("میری کتابیں")));
-        return standIn("MyBooksScreen");
+        return new MyBooksScreen(m_container);
     case myLibraryTab:
         if (staff)
             return new StaffReaderNotice(m_container, tr2(QStringLiteral("My Library"), QStringLiteral("میری لائبریری")));
-        return standIn("MyLibrariesScreen");
+        return new MyLibrariesScreen(m_container);
     case eventsTab: return standIn("EventsScreen");
     case profileTab: return new ProfileScreen(m_container);
     }
