@@ -27,6 +27,7 @@
 #include "views/login/login_screen.h"
 #include "views/marketplace/listing_detail_screen.h"
 #include "views/marketplace/marketplace_screen.h"
+#include "views/notifications/notifications_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/reader_shell/main_shell_screen.h"
 #include "views/splash/splash_screen.h"
@@ -194,7 +195,7 @@ QList<RouteRow> makeTable()
         placeholder(N::requestOwner, "RequestOwnerScreen"),
         placeholder(N::eventDetail, "EventDetailScreen", R::Identifier),
         placeholder(N::myRegistrations, "MyRegistrationsScreen"),
-        placeholder(N::notifications, "NotificationsScreen"),
+        screen<NotificationsScreen>(N::notifications),
         placeholder<MembershipCardArgs>(N::membershipCard, "MembershipCardScreen", R::Required),
         placeholder<SubscribeArgs>(N::subscribe, "SubscribeScreen", R::Required),
         screen<StaffShellScreen>(N::staffHome),
