@@ -3,6 +3,7 @@
 #include "providers/discovery_state.h"
 #include "providers/shell_state.h"
 #include "support/app_window_fixture.h"
+#include "theme/app_colors.h"
 #include "support/fixed_time_zone.h"
 #include "support/sample_accounts.h"
 #include "support/session_fixture.h"
@@ -478,9 +479,12 @@ private Q_SLOTS:
     void markAllReadFollowsTheLoadedOnes()
     {
         open(Json::array({notificationJson("1", "loan_due", true)}));
-        QVERIFY(!screen()->markAllReadButton()->isEnabled());
+        AppButton* button = screen()->markAllReadButton();
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->look().foreground, AppColors::hint);
         screen()->notifications()->editItems([](QList<AppNotification>& list) { list[0].readAt.reset(); });
-        QVERIFY(screen()->markAllReadButton()->isEnabled());
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->look().foreground, AppColors::primary);
     }
 
     // --- the tile ------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "route/account_sync.h"
 #include "route/push_route.h"
 #include "route/route_names.h"
+#include "theme/app_colors.h"
 #include "theme/screen_util.h"
 #include "toolkit/async.h"
 #include "toolkit/clock.h"
@@ -146,8 +147,14 @@ void NotificationsScreen::showMarkAll()
     const auto& items = m_notifications->items();
     const bool anyUnread =
         std::any_of(items.cbegin(), items.cend(), [](const AppNotification& item) { return item.isUnread(); });
+    const bool enabled = anyUnread && !m_markingAll;
     m_markAll->setVisible(m_shownUserId.has_value());
-    m_markAll->setEnabled(anyUnread && !m_markingAll);
+    m_markAll->setEnabled(enabled);
+    // Teal while it has something to mark, grey otherwise.
+    AppButtonLook look = textButtonLook();
+    if (!enabled)
+        look.foreground = AppColors::hint;
+    m_markAll->setLook(look);
 }
 
 void NotificationsScreen::open(qsizetype record)
