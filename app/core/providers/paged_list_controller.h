@@ -49,6 +49,9 @@ public:
 Q_SIGNALS:
     // Any change of the state or the records.
     void changed();
+    // The records loaded were edited in place (not a new page, not a reset); sent
+    // before changed().
+    void recordsEdited();
 
 protected:
     qint64 m_page = 0;
@@ -115,6 +118,18 @@ public:
     }
 
     QCoro::Task<void> reset() override { return reset(Fetch{}); }
+
+    // Edits the records loaded in place (one marked read, one taken out or put back)
+    // so the list shows the change at once; the paging state and the total stay, and
+    // the next reset shows the service's list again.
+    void editItems(const std::function<void(QList<T>&)>& edit)
+    {
+        edit(m_items);
+        QPointer<PagedListControllerBase> self(this);
+        Q_EMIT recordsEdited();
+        if (self)
+            Q_EMIT changed();
+    }
 
     // A screen whose search or filters changed passes the fetch that applies them.
     QCoro::Task<void> reset(Fetch fetch)

@@ -30,6 +30,7 @@
 #include "views/marketplace/listing_detail_screen.h"
 #include "views/marketplace/marketplace_screen.h"
 #include "views/membership_card/membership_card_screen.h"
+#include "views/notifications/notifications_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/reader_shell/main_shell_screen.h"
 #include "views/splash/splash_screen.h"
@@ -197,7 +198,7 @@ QList<RouteRow> makeTable()
         placeholder(N::requestOwner, "RequestOwnerScreen"),
         screen<EventDetailScreen, qint64>(N::eventDetail, R::Identifier),
         screen<MyRegistrationsScreen>(N::myRegistrations),
-        placeholder(N::notifications, "NotificationsScreen"),
+        screen<NotificationsScreen>(N::notifications),
         screen<MembershipCardScreen, MembershipCardArgs>(N::membershipCard, R::Required),
         placeholder<SubscribeArgs>(N::subscribe, "SubscribeScreen", R::Required),
         screen<StaffShellScreen>(N::staffHome),

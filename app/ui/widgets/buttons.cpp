@@ -78,6 +78,12 @@ void AppButton::setButtonStyle(AppButtonStyle style)
     update();
 }
 
+void AppButton::setLook(const AppButtonLook& look)
+{
+    m_options.look = look;
+    update();
+}
+
 void AppButton::setIcon(std::optional<AppIcon> icon)
 {
     m_options.icon = icon;

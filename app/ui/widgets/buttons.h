@@ -72,6 +72,8 @@ public:
     AppButtonStyle buttonStyle() const { return m_style; }
     // A switch that reads its state from its look ("Add" / "Remove") changes it.
     void setButtonStyle(AppButtonStyle style);
+    // A text button that greys when it has nothing to do changes its own look.
+    void setLook(const AppButtonLook& look);
     // The colours it is drawn in: the options' own look, else its style's.
     AppButtonLook look() const { return m_options.look.value_or(appButtonLook(m_style)); }
 

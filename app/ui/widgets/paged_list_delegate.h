@@ -35,6 +35,11 @@ public:
         return 0;
     }
 
+    // The part of a row its record's card covers (a row may keep a gap under its
+    // card) and the card's corner radius: a swiped row shows what lies behind there.
+    virtual QRectF cardRect(const QStyleOptionViewItem& option) const { return option.rect; }
+    virtual qreal cardRadius() const { return 14; }
+
     // Whether part of a row needs drawing in this paint: the painter is clipped to what
     // the repaint covers (often a strip, such as the part under the scroll bar), and
     // parts outside it can be skipped, text layout and all.

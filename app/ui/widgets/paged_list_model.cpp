@@ -35,6 +35,16 @@ PagedListModel::PagedListModel(PagedListControllerBase* controller, int headerCo
       m_footer(pagedListFooterOf(*controller))
 {
     connect(controller, &PagedListControllerBase::changed, this, guarded("PagedListModel", [this] { follow(); }));
+    connect(controller, &PagedListControllerBase::recordsEdited, this, guarded("PagedListModel edit", [this] { refit(); }));
+}
+
+// Records edited in place may have moved anywhere: every row is read anew. The
+// footer follows with the controller's changed().
+void PagedListModel::refit()
+{
+    beginResetModel();
+    m_recordCount = m_controller->itemCount();
+    endResetModel();
 }
 
 void PagedListModel::follow()

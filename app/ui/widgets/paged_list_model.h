@@ -55,6 +55,7 @@ Q_SIGNALS:
 
 private:
     void follow();
+    void refit();
 
     QPointer<PagedListControllerBase> m_controller;
     int m_headerCount;

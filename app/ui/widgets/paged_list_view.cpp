@@ -10,15 +10,18 @@
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/message_state_view.h"
 #include "widgets/paged_list_delegate.h"
+#include "widgets/paint_util.h"
 #include "widgets/progress_spinner.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QEasingCurve>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -260,10 +263,29 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
                     viewport()->update(added);
             }));
     connect(m_model, &QAbstractItemModel::modelReset, this, guarded("PagedListView reset", [this] {
+                // Row numbers from before mean nothing now.
+                m_pressed = -1;
+                m_hovered = -1;
+                m_swiping = false;
+                if (m_slideBack)
+                    m_slideBack->stop();
+                m_swiped = -1;
+                m_swipeOffset = 0;
                 m_measuredWidth = -1;
                 relayout();
+                viewport()->update();
             }));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, guarded("PagedListView scroll", [this] { scrolled(); }));
+
+    m_slideBack = new QVariantAnimation(this);
+    m_slideBack->setDuration(200);
+    m_slideBack->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_slideBack, &QVariantAnimation::valueChanged, this,
+            guarded("PagedListView slide back", [this](const QVariant& value) { setSwipeOffset(value.toReal()); }));
+    connect(m_slideBack, &QVariantAnimation::finished, this, guarded("PagedListView slid back", [this] {
+                if (!m_swiping)
+                    m_swiped = -1;
+            }));
 
     QPointer<PagedListControllerBase> source(controller);
     m_refresh = new AppRefreshIndicator(this, [source]() -> QCoro::Task<void> {
@@ -681,6 +703,13 @@ void PagedListView::paintEvent(QPaintEvent* event)
             if (option.rect.top() > area.bottom())
                 break;
             painter.save();
+            if (record == m_swiped && m_swipeOffset > 0) {
+                // The row slides towards its start over what lies behind it.
+                paintSwipeBackground(painter, option);
+                painter.setClipRect(option.rect, Qt::IntersectClip);
+                const qreal shift = layoutDirection() == Qt::RightToLeft ? m_swipeOffset : -m_swipeOffset;
+                painter.translate(std::round(shift), 0);
+            }
             m_delegate->paintRow(&painter, option, record);
             painter.restore();
         }
@@ -730,6 +759,18 @@ void PagedListView::wheelEvent(QWheelEvent* event)
 void PagedListView::keyPressEvent(QKeyEvent* event)
 {
     runGuarded("PagedListView::keyPressEvent", [&] {
+        if (event->key() == Qt::Key_Delete && m_options.swipeToDismiss) {
+            const qsizetype record = m_model->recordOf(currentIndex().row());
+            if (currentIndex().isValid() && record >= 0) {
+                event->accept();
+                Q_EMIT recordDismissed(record);
+                // The keyboard stays in the list, on the record that took its place.
+                const qsizetype count = m_model->recordCount();
+                if (count > 0 && !currentIndex().isValid())
+                    setCurrentIndex(m_model->index(m_model->recordRow(qMin(record, count - 1))));
+                return;
+            }
+        }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             const qsizetype record = m_model->recordOf(currentIndex().row());
             if (currentIndex().isValid() && record >= 0) {
@@ -761,6 +802,24 @@ void PagedListView::mouseMoveEvent(QMouseEvent* event)
     runGuarded("PagedListView::mouseMoveEvent", [&] {
         const QPoint point = event->position().toPoint();
         setHovered(recordAt(point));
+        if (m_options.swipeToDismiss && (event->buttons() & Qt::LeftButton) && m_pressed >= 0) {
+            const int dx = point.x() - m_pressPoint.x();
+            const int towardsStart = layoutDirection() == Qt::RightToLeft ? dx : -dx;
+            // Only a drag that runs sideways more than up or down, towards the start.
+            if (!m_swiping && towardsStart >= QApplication::startDragDistance() &&
+                std::abs(dx) > std::abs(point.y() - m_pressPoint.y())) {
+                m_swiping = true;
+                m_slideBack->stop();
+                if (m_swiped >= 0 && m_swiped != m_pressed)
+                    viewport()->update(recordRect(m_swiped));   // the one that was sliding back
+                m_swiped = m_pressed;
+            }
+            if (m_swiping) {
+                setSwipeOffset(towardsStart);
+                event->accept();
+                return;
+            }
+        }
         if ((event->buttons() & Qt::LeftButton) && !m_dragAttempted &&
             (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
             m_dragAttempted = true;
@@ -774,8 +833,15 @@ void PagedListView::mouseReleaseEvent(QMouseEvent* event)
 {
     runGuarded("PagedListView::mouseReleaseEvent", [&] {
         const qsizetype pressed = m_pressed;
+        const bool swiped = m_swiping;
         m_pressed = -1;
+        m_swiping = false;
         QAbstractItemView::mouseReleaseEvent(event);
+        if (swiped) {
+            // A swipe is never a click.
+            endSwipe(m_swiped);
+            return;
+        }
         if (pressed < 0)
             return;
         viewport()->update(recordRect(pressed));
@@ -815,4 +881,43 @@ void PagedListView::setHovered(qsizetype record)
         viewport()->update(recordRect(previous));
     if (record >= 0)
         viewport()->update(recordRect(record));
+}
+
+// --- swiping away ------------------------------------------------------------
+
+void PagedListView::setSwipeOffset(qreal offset)
+{
+    const QRect rect = recordRect(m_swiped);
+    m_swipeOffset = qBound(0.0, offset, qreal(rect.width()));
+    viewport()->update(rect);
+}
+
+void PagedListView::endSwipe(qsizetype record)
+{
+    const QRect rect = recordRect(record);
+    if (record >= 0 && m_swipeOffset > dismissShare * rect.width()) {
+        m_swiped = -1;
+        m_swipeOffset = 0;
+        viewport()->update(rect);
+        Q_EMIT recordDismissed(record);
+        return;
+    }
+    m_slideBack->stop();
+    m_slideBack->setStartValue(m_swipeOffset);
+    m_slideBack->setEndValue(0.0);
+    m_slideBack->start();
+}
+
+// Behind a swiped card: red, with the delete mark at the card's end.
+void PagedListView::paintSwipeBackground(QPainter& painter, const QStyleOptionViewItem& option) const
+{
+    const QRectF card = m_delegate->cardRect(option);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppColors::error);
+    painter.drawPath(roundedBox(card, m_delegate->cardRadius()));
+    const qreal icon = 24_r;
+    const qreal inset = 20_w;
+    const qreal x = layoutDirection() == Qt::RightToLeft ? card.left() + inset : card.right() - inset - icon;
+    paintIcon(painter, QRectF(x, card.center().y() - icon / 2, icon, icon), AppIcon::Delete, icon, AppColors::onPrimary);
 }

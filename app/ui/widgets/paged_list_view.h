@@ -16,6 +16,7 @@
 class AppRefreshIndicator;
 class PagedListControllerBase;
 class PagedListDelegate;
+class QVariantAnimation;
 
 struct PagedListViewOptions
 {
@@ -34,6 +35,11 @@ struct PagedListViewOptions
     // A footer of the screen's own for a state (made anew at each change of state,
     // parented to parent); none keeps the kit's footer for that state.
     std::function<QWidget*(PagedListFooter state, QWidget* parent)> footerFor = {};
+    // Records may be swiped away: dragged from their end towards their start (right
+    // to left, left to right under right-to-left) past dismissShare of their width, or
+    // the current one taken with the Delete key; recordDismissed asks the screen to
+    // drop it.
+    bool swipeToDismiss = false;
 };
 
 // A list that pages as the user scrolls: an item view over the rows of a
@@ -55,6 +61,9 @@ class PagedListView : public QAbstractItemView
     Q_OBJECT
 
 public:
+    // A swipe released past this share of the row's width dismisses the record.
+    static constexpr qreal dismissShare = 0.4;
+
     PagedListView(PagedListControllerBase* controller, PagedListDelegate* delegate,
                   const PagedListViewOptions& options = {}, QWidget* parent = nullptr);
     ~PagedListView() override;
@@ -71,6 +80,10 @@ public:
     QRect recordRect(qsizetype record) const;
     // The record row under a viewport point; -1 for none.
     qsizetype recordAt(const QPoint& point) const;
+    // The record being swiped (or sliding back) and how far towards its start; -1
+    // and 0 when none.
+    qsizetype swipedRecord() const { return m_swiped; }
+    qreal swipeOffset() const { return m_swipeOffset; }
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -80,6 +93,9 @@ Q_SIGNALS:
     void nearEnd();
     // A record was clicked or Enter was pressed on it; action 0 is the row itself.
     void recordActivated(qsizetype record, int action);
+    // A record was swiped away or deleted with the Delete key (swipeToDismiss only).
+    // The row is drawn in place again: the screen drops the record from its list.
+    void recordDismissed(qsizetype record);
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -119,6 +135,9 @@ private:
     int contentWidth() const;
     int contentLeft() const;
     void setHovered(qsizetype record);
+    void setSwipeOffset(qreal offset);
+    void endSwipe(qsizetype record);
+    void paintSwipeBackground(QPainter& painter, const QStyleOptionViewItem& option) const;
 
     QPointer<PagedListControllerBase> m_controller;
     PagedListDelegate* m_delegate;
@@ -142,4 +161,8 @@ private:
     qsizetype m_pressed = -1;
     QPoint m_pressPoint;
     bool m_dragAttempted = false;
+    bool m_swiping = false;
+    qsizetype m_swiped = -1;
+    qreal m_swipeOffset = 0;
+    QVariantAnimation* m_slideBack = nullptr;
 };

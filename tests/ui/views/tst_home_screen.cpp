@@ -426,6 +426,7 @@ private Q_SLOTS:
         QTest::newRow("view all") << "nearbyViewAllButton" << "/library_directory";
         QTest::newRow("books") << "homeBooksLink" << "/books";
         QTest::newRow("marketplace") << "homeMarketplaceLink" << "/marketplace";
+        QTest::newRow("bell") << "topBarNotificationsButton" << "/notifications";
     }
 
     void controlsOpenTheirPages()

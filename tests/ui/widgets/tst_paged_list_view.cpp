@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -57,11 +58,12 @@ struct ListFixture
     QLineEdit* search = new QLineEdit;
     PagedListView* view;
 
-    explicit ListFixture(bool withHeader = true)
+    explicit ListFixture(bool withHeader = true, bool swipeToDismiss = false)
     {
         PagedListViewOptions options{.emptyIcon = AppIcon::MenuBook,
                                      .emptyTitle = QStringLiteral("No books yet"),
-                                     .emptyMessage = QStringLiteral("Books appear here.")};
+                                     .emptyMessage = QStringLiteral("Books appear here."),
+                                     .swipeToDismiss = swipeToDismiss};
         if (withHeader) {
             search->setObjectName(QStringLiteral("search"));
             search->setFixedHeight(40);
@@ -411,6 +413,48 @@ private Q_SLOTS:
         QCOMPARE(activated.at(0).at(0).value<qsizetype>(), 2);
         QCOMPARE(activated.at(0).at(1).toInt(), 0);
         QCOMPARE(activated.at(1).at(1).toInt(), 1);
+    }
+
+    void onlyASwipingListDismisses_data()
+    {
+        QTest::addColumn<bool>("swipeToDismiss");
+        QTest::newRow("a plain list") << false;
+        QTest::newRow("a list that swipes") << true;
+    }
+
+    // A drag towards the start and the Delete key dismiss a record only where the list
+    // says so; a swipe is never a click. Records edited away leave no stale rows.
+    void onlyASwipingListDismisses()
+    {
+        QFETCH(bool, swipeToDismiss);
+        ListFixture f(false, swipeToDismiss);
+        QVERIFY(f.open());
+        f.pages.answerLast({numbered(1, 5), 1, 5});
+        QSignalSpy dismissed(f.view, &PagedListView::recordDismissed);
+        QSignalSpy activated(f.view, &PagedListView::recordActivated);
+        connect(f.view, &PagedListView::recordDismissed, f.controller, [&f](qsizetype record) {
+            f.controller->editItems([record](QList<int>& items) { items.removeAt(record); });
+        });
+
+        QWidget* viewport = f.view->viewport();
+        const QPoint start = f.view->recordRect(1).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF at = start - QPoint(60 * step, 0);
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, start - QPoint(240, 0));
+        f.view->setFocus();
+        QTest::keyClick(f.view, Qt::Key_Home);
+        QTest::keyClick(f.view, Qt::Key_Delete);
+
+        QCOMPARE(dismissed.count(), swipeToDismiss ? 2 : 0);
+        QCOMPARE(activated.count(), 0);
+        QCOMPARE(f.recordRows(), swipeToDismiss ? 3 : 5);
+        QCOMPARE(f.controller->items(), swipeToDismiss ? QList<int>({3, 4, 5}) : QList<int>({1, 2, 3, 4, 5}));
+        QCOMPARE(f.view->recordDelegate()->rowAccessibleText(0), swipeToDismiss ? "Record 3" : "Record 1");
+        QCOMPARE(f.view->swipeOffset(), 0.0);
     }
 
     void rowsReadAsTheirRecordsAndHeadersScrollWithThem()
