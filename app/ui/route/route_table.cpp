@@ -29,6 +29,7 @@
 #include "views/marketplace/marketplace_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/reader_shell/main_shell_screen.h"
+#include "views/request_owner/request_owner_screen.h"
 #include "views/splash/splash_screen.h"
 #include "views/staff_circulation/add_copy/staff_add_copy_screen.h"
 #include "views/staff_circulation/issue/staff_issue_screen.h"
@@ -191,7 +192,7 @@ QList<RouteRow> makeTable()
         screen<BooksScreen, BooksArgs>(N::books, R::Defaulted),
         screen<MarketplaceScreen>(N::marketplace),
         screen<ListingDetailScreen, qint64>(N::marketplaceListing, R::Identifier),
-        placeholder(N::requestOwner, "RequestOwnerScreen"),
+        screen<RequestOwnerScreen>(N::requestOwner),
         placeholder(N::eventDetail, "EventDetailScreen", R::Identifier),
         placeholder(N::myRegistrations, "MyRegistrationsScreen"),
         placeholder(N::notifications, "NotificationsScreen"),
