@@ -32,7 +32,10 @@ RequestOwnerScreen::RequestOwnerScreen(ProviderContainer& container, QWidget* pa
     header->takeBackKeysOf(this);
     page->addWidget(header);
 
+    // In place before any page goes in: a stack without a home shows its first page as a
+    // window of its own, which takes the focus from the application's window.
     m_views = new QStackedLayout;
+    page->addLayout(m_views, 1);
     m_loading = new QWidget;
     auto* loading = new QVBoxLayout(m_loading);
     auto* spinner = new ProgressSpinner(AppColors::primary, m_loading);
@@ -60,7 +63,6 @@ RequestOwnerScreen::RequestOwnerScreen(ProviderContainer& container, QWidget* pa
             guarded("owner submit", [this] { spawn(submit(), QStringLiteral("owner application submit")); }));
     m_formPage->setContent(readableColumn(m_form));
     m_views->addWidget(m_formPage);
-    page->addLayout(m_views, 1);
 
     // The overlay before the listeners, so it is up before the outcome is handled.
     addBusyOverlay(container, this);
