@@ -38,14 +38,11 @@ const QStringList cityKeys{QStringLiteral("library_city_id"), QStringLiteral("li
 const QStringList contactKeys{QStringLiteral("library_phone"), QStringLiteral("library_email")};
 const QStringList accountKeys{QStringLiteral("bank_account_number"), QStringLiteral("bank_iban")};
 
-QString joinPresent(const QStringList& parts)
+QString dotted(const QStringList& parts)
 {
-    QStringList present;
-    for (const QString& part : parts) {
-        if (!part.isEmpty())
-            present << part;
-    }
-    return present.join(QStringLiteral(" · "));
+    // On an Urdu line a mark after each part keeps a Latin price from pulling the
+    // number of the next part ("1 سال") to its side.
+    return joinNonBlank(parts, loc().isUrdu() ? QStringLiteral("\u200F · ") : QStringLiteral(" · "));
 }
 
 bool isBlank(const QString& text)
@@ -93,6 +90,8 @@ AppLabel* fieldError(QWidget* parent)
 {
     auto* label = new AppLabel(QString(), appTextStyle(12_sp, {.color = AppColors::errorText}), parent);
     label->setWordWrap(true);
+    // In line with the messages under the text fields.
+    label->setContentsMargins(int(14_w), 0, int(14_w), 0);
     label->hide();
     return label;
 }
@@ -100,6 +99,8 @@ AppLabel* fieldError(QWidget* parent)
 void showError(AppLabel* label, const std::optional<QString>& error)
 {
     label->setText(error.value_or(QString()));
+    // The service's messages are English on an Urdu page too.
+    readInOwnDirection(label);
     label->setVisible(error.has_value());
 }
 
@@ -146,12 +147,12 @@ QString platformPlanLibrariesLabel(const PlatformPackage& plan)
 
 QString platformPlanRowLabel(const PlatformPackage& plan)
 {
-    return joinPresent({plan.name.value_or(QString()), platformPlanPriceLabel(plan), platformPlanDurationLabel(plan)});
+    return dotted({plan.name.value_or(QString()), platformPlanPriceLabel(plan), platformPlanDurationLabel(plan)});
 }
 
 QString platformPlanSummary(const PlatformPackage& plan)
 {
-    return joinPresent({platformPlanPriceLabel(plan), platformPlanDurationLabel(plan), platformPlanLibrariesLabel(plan)});
+    return dotted({platformPlanPriceLabel(plan), platformPlanDurationLabel(plan), platformPlanLibrariesLabel(plan)});
 }
 
 QString libraryTypeLabel(const QString& type)

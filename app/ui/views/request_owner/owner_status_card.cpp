@@ -11,16 +11,6 @@
 
 namespace {
 
-QString joinPresent(const QStringList& parts, const QString& separator)
-{
-    QStringList present;
-    for (const QString& part : parts) {
-        if (!part.trimmed().isEmpty())
-            present << part;
-    }
-    return present.join(separator);
-}
-
 PillTone toneOf(const std::optional<QString>& status)
 {
     if (status == QStringLiteral("approved"))
@@ -31,6 +21,16 @@ PillTone toneOf(const std::optional<QString>& status)
 }
 
 }  // namespace
+
+QString joinNonBlank(const QStringList& parts, const QString& separator)
+{
+    QStringList present;
+    for (const QString& part : parts) {
+        if (!part.trimmed().isEmpty())
+            present << part;
+    }
+    return present.join(separator);
+}
 
 OwnerStatusTexts ownerStatusTexts(const OwnerRequestData& application)
 {
@@ -51,9 +51,9 @@ OwnerStatusTexts ownerStatusTexts(const OwnerRequestData& application)
     const QString plan = application.planName.value_or(QString());
     if (!plan.trimmed().isEmpty())
         texts.lines << plan;
-    const QString place = joinPresent({application.libraryCity.value_or(QString()), application.libraryCountry.value_or(QString())},
+    const QString place = joinNonBlank({application.libraryCity.value_or(QString()), application.libraryCountry.value_or(QString())},
                                       QStringLiteral(", "));
-    const QString library = joinPresent({application.libraryName.value_or(QString()), place}, QStringLiteral(" · "));
+    const QString library = joinNonBlank({application.libraryName.value_or(QString()), place}, QStringLiteral(" · "));
     if (!library.isEmpty())
         texts.lines << library;
     const QString submitted = Utils::formatDate(application.submittedAt);

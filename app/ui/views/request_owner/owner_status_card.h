@@ -9,6 +9,9 @@
 class AppLabel;
 class PillBadge;
 
+// The parts that are not blank, joined by the separator.
+QString joinNonBlank(const QStringList& parts, const QString& separator);
+
 // What the card says about one application, line by line, so it can be checked
 // without painting.
 struct OwnerStatusTexts
