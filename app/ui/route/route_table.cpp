@@ -33,6 +33,7 @@
 #include "views/notifications/notifications_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/reader_shell/main_shell_screen.h"
+#include "views/request_owner/request_owner_screen.h"
 #include "views/splash/splash_screen.h"
 #include "views/staff_circulation/add_copy/staff_add_copy_screen.h"
 #include "views/staff_circulation/issue/staff_issue_screen.h"
@@ -195,7 +196,7 @@ QList<RouteRow> makeTable()
         screen<BooksScreen, BooksArgs>(N::books, R::Defaulted),
         screen<MarketplaceScreen>(N::marketplace),
         screen<ListingDetailScreen, qint64>(N::marketplaceListing, R::Identifier),
-        placeholder(N::requestOwner, "RequestOwnerScreen"),
+        screen<RequestOwnerScreen>(N::requestOwner),
         screen<EventDetailScreen, qint64>(N::eventDetail, R::Identifier),
         screen<MyRegistrationsScreen>(N::myRegistrations),
         screen<NotificationsScreen>(N::notifications),

@@ -32,6 +32,7 @@ enum class AppIcon : char32_t
     ChevronLeft = 0xe5cb,
     ChevronRight = 0xe5cc,
     Close = 0xe5cd,
+    ContentCopy = 0xe14d,
     Dashboard = 0xe871,
     Delete = 0xe872,
     DeleteOutline = 0xe92e,
