@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QApplication>
 
 #include "models/auth_args.h"
 #include "models/content_page_type.h"
@@ -157,6 +158,10 @@ private Q_SLOTS:
 
         const std::unique_ptr<QWidget> page = row->build(container, *argument);
         QVERIFY(page);
+        // Building a page shows nothing by itself: a part shown before it had a parent
+        // would open as a window of its own and take the focus from the program's.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible(), qPrintable(QString::fromLatin1(window->metaObject()->className())));
         if (row->placeholder) {
             auto* placeholder = qobject_cast<PlaceholderPage*>(page.get());
             QVERIFY(placeholder);

@@ -192,10 +192,11 @@ FeedbackScreen::FeedbackScreen(ProviderContainer& container, const FeedbackArgs&
                                                           QStringLiteral("بہتری میں ہماری مدد کریں")));
     header->takeBackKeysOf(this);
     page->addWidget(header);
+    // In place before any page goes in, so no page is ever shown as a window of its own.
     m_views = new QStackedLayout;
+    page->addLayout(m_views, 1);
     m_views->addWidget(buildForm());
     m_views->addWidget(buildThanks());
-    page->addLayout(m_views, 1);
 
     m_user = container.watch(currentUserProvider, this, [this](const std::optional<User>&) { showReplyFields(); });
     showReplyFields();

@@ -78,14 +78,15 @@ MyLibrariesScreen::MyLibrariesScreen(ProviderContainer& container, QWidget* pare
     column->setSpacing(0);
     m_topBar = new AppTopBar(QString(), false, this);
     column->addWidget(m_topBar);
+    // In place before any page goes in, so no page is ever shown as a window of its own.
     m_pages = new QStackedLayout;
+    column->addLayout(m_pages, 1);
     m_gate = new SignInGate(container, AppIcon::LocalLibrary, QStringLiteral("Sign in to see your libraries"),
                             QStringLiteral("Your library memberships and membership cards appear here once you sign in."));
     m_gate->setObjectName(QStringLiteral("myLibrariesSignInGate"));
     m_pages->addWidget(m_gate);
     m_content = buildContent();
     m_pages->addWidget(m_content);
-    column->addLayout(m_pages, 1);
 
     connect(m_topBar, &AppTopBar::menuPressed, this, guarded("MyLibrariesScreen menu", [this] {
                 spawn(AppDrawer::open(this, m_container), QStringLiteral("my libraries drawer"));
