@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class AppTextField;
 class ToastMessage;
 
@@ -19,7 +21,13 @@ void typeInto(AppTextField* field, const QString& text);
 class AppWindowFixture : public ServiceFixture
 {
 public:
+    using PageContent = std::function<QWidget*(ProviderContainer& container)>;
+
     AppWindowFixture();
+    // The same, except that the page of `route` holds the widget `content` builds, as
+    // the reader shell holds a tab: the reader tabs are tested at "/home", which on the
+    // desktop is the staff-only notice.
+    AppWindowFixture(const QString& route, PageContent content);
     ~AppWindowFixture();
 
     QWidget window;
@@ -31,5 +39,7 @@ public:
     ToastMessage* toast() const;
 
 private:
+    void build(Navigator::PageFactory pages);
+
     RouteGenerator m_routes;
 };

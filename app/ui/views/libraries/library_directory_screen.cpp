@@ -12,6 +12,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
+#include "views/common/card_list.h"
 #include "views/common/reader_page.h"
 #include "views/libraries/library_directory_card.h"
 #include "widgets/app_bottom_nav_bar.h"
@@ -249,15 +250,7 @@ void LibraryDirectoryScreen::showArea()
 void LibraryDirectoryScreen::showAnswer()
 {
     m_count->setText(m_answer ? countLabel(m_answer->data.total()) : QString());
-    for (LibraryDirectoryCard* card : std::as_const(m_cards)) {
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    if (m_empty) {
-        m_empty->hide();
-        m_empty->deleteLater();
-    }
+    dropShownCards(m_cards, m_empty);
     if (!m_answer)
         return;
     QWidget* column = m_count->parentWidget();
