@@ -18,6 +18,7 @@
 #include "toolkit/clock.h"
 #include "views/events/event_card.h"
 #include "views/events/events_screen.h"
+#include "widgets/app_label.h"
 #include "widgets/app_top_bar.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -485,6 +486,20 @@ private Q_SLOTS:
         QVERIFY(!app->toast());
         dialog->answer(false);
         settle();
+    }
+
+    // A title of two lines on a narrow window gets the height of both.
+    void aLongTitleShowsInFull()
+    {
+        app->window.resize(480, 900);
+        app->fake.reply(get, eventsPath,
+                        FakeReply::json(200, answer(Json::array({eventJson(11, "Book binding workshop for beginners, with all "
+                                                                               "materials and tea provided")}))));
+        open();
+        auto* title = screen()->cards().first()->findChild<AppLabel*>(QStringLiteral("eventTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->visibleLines().size(), 2);
+        QVERIFY2(title->height() >= title->heightForWidth(title->width()), "the second line is cut");
     }
 
     // --- where it leads

@@ -195,6 +195,11 @@ AppChoiceChip* EventsScreen::clearChip() const
     return m_clearChip->isVisibleTo(m_clearChip->parentWidget()) ? m_clearChip : nullptr;
 }
 
+MessageStateView* EventsScreen::emptyState() const
+{
+    return m_empty;
+}
+
 void EventsScreen::showEvent(QShowEvent* event)
 {
     runGuarded("EventsScreen::showEvent", [&] {

@@ -53,7 +53,7 @@ public:
     // Null while neither a city nor a library is chosen.
     AppChoiceChip* clearChip() const;
     // Null unless the answer held lists no event.
-    MessageStateView* emptyState() const { return m_empty; }
+    MessageStateView* emptyState() const;
     QList<EventCard*> cards() const { return m_cards; }
     const std::optional<EventsResponse>& lastAnswer() const { return m_answer; }
     AppRefreshIndicator* refreshIndicator() const { return m_refresh; }
