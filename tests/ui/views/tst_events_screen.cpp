@@ -30,6 +30,7 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -342,6 +343,21 @@ private Q_SLOTS:
         QCOMPARE(screen()->libraryChip()->text(), libraryChip);
         QCOMPARE(screen()->libraryChip()->isSelected(), libraryChip != QLatin1String("All libraries"));
         QCOMPARE(screen()->clearChip() != nullptr, clearShown);
+    }
+
+    // Pulling the list down at its top, short as it is, asks again for the same events.
+    void pullingDownLoadsAgain()
+    {
+        open();
+        search(QStringLiteral("poetry"));
+        waitIdle();
+        auto* scrollArea = screen()->findChild<QScrollArea*>();
+        QVERIFY(scrollArea);
+        turnWheel(scrollArea->viewport(), 4);
+        QVERIFY(waitUntil([&] { return loads().size() == 3; }));
+        waitIdle();
+        QCOMPARE(queries().last(), QStringLiteral("upcoming=true&search=poetry&per_page=100"));
+        QCOMPARE(screen()->cards().size(), 2);
     }
 
     // The filters are the process's: a new tab starts from them, without the search.
