@@ -14,27 +14,9 @@
 
 AppWindowFixture::AppWindowFixture() : m_routes(container)
 {
-    build(m_routes.pageFactory());
-}
-
-AppWindowFixture::AppWindowFixture(const QString& route, PageContent content) : m_routes(container)
-{
-    build([this, route, content, table = m_routes.pageFactory()](const RouteSettings& settings) -> NavigatorPage {
-        if (settings.name != route)
-            return table(settings);
-        auto page = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(page.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content(container));
-        return NavigatorPage{settings, std::move(page)};
-    });
-}
-
-void AppWindowFixture::build(Navigator::PageFactory pages)
-{
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    navigator = new Navigator(std::move(pages), &window);
+    navigator = new Navigator(m_routes.pageFactory(), &window);
     navigator->setObjectName(QStringLiteral("rootNavigator"));
     layout->addWidget(navigator);
     Navigator::setRoot(navigator);

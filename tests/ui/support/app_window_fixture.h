@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 class AppTextField;
 class ToastMessage;
 
@@ -21,13 +19,7 @@ void typeInto(AppTextField* field, const QString& text);
 class AppWindowFixture : public ServiceFixture
 {
 public:
-    using PageContent = std::function<QWidget*(ProviderContainer& container)>;
-
     AppWindowFixture();
-    // The same, except that the page of `route` holds the widget `content` builds, as
-    // the reader shell holds a tab: the reader tabs are tested at "/home", which on the
-    // desktop is the staff-only notice.
-    AppWindowFixture(const QString& route, PageContent content);
     ~AppWindowFixture();
 
     QWidget window;
@@ -39,7 +31,5 @@ public:
     ToastMessage* toast() const;
 
 private:
-    void build(Navigator::PageFactory pages);
-
     RouteGenerator m_routes;
 };

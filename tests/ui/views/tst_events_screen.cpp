@@ -9,6 +9,7 @@
 #include "network/session_expiry.h"
 #include "route/route_names.h"
 #include "support/app_window_fixture.h"
+#include "support/reader_tab_window.h"
 #include "support/fake_session_dialog.h"
 #include "support/fixed_time_zone.h"
 #include "support/option_picker_driver.h"
@@ -40,8 +41,6 @@ const QString get = QStringLiteral("GET");
 const QString eventsPath = QStringLiteral("events");
 const QString librariesPath = QStringLiteral("libraries");
 const QString everyEvent = QStringLiteral("upcoming=true&per_page=100");
-// Where the reader shell holds the tab.
-const QString tabRoute = QStringLiteral("/home");
 const QString listFailed = QStringLiteral("Couldn’t load this list. Check your connection and try again.");
 
 Json eventJson(const Json& id, const char* title)
@@ -87,7 +86,7 @@ class TestEventsScreen : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppWindowFixture> app;
+    std::unique_ptr<ReaderTabWindow> app;
     int cityLoads = 0;
     bool citiesFail = false;
     bool librariesFail = false;
@@ -119,7 +118,7 @@ private:
 
     void openTab()
     {
-        app->navigator->pushNamed(tabRoute);
+        app->navigator->pushNamed(ReaderTabWindow::tabRoute);
         QVERIFY(waitUntil([&] { return screen() && screen()->isVisible(); }));
         settle();
     }
@@ -158,7 +157,7 @@ private Q_SLOTS:
         cityLoads = 0;
         citiesFail = false;
         librariesFail = false;
-        app = std::make_unique<AppWindowFixture>(tabRoute, [](ProviderContainer& container) { return new EventsScreen(container); });
+        app = std::make_unique<ReaderTabWindow>([](ProviderContainer& container) { return new EventsScreen(container); });
         app->window.resize(900, 900);
         app->container.overrideWith(cityOptionsProvider, [this](Ref&) -> QCoro::Task<QList<City>> {
             ++cityLoads;
@@ -545,10 +544,10 @@ private Q_SLOTS:
             QTest::mouseClick(card, Qt::LeftButton);
         settle();
         if (!opens) {
-            QCOMPARE(app->routes(), QStringList{tabRoute});
+            QCOMPARE(app->routes(), QStringList{ReaderTabWindow::tabRoute});
             return;
         }
-        QCOMPARE(app->routes(), (QStringList{tabRoute, RouteNames::eventDetail}));
+        QCOMPARE(app->routes(), (QStringList{ReaderTabWindow::tabRoute, RouteNames::eventDetail}));
         QCOMPARE(app->navigator->currentRoute().arguments, QVariant::fromValue(qint64(11)));
     }
 
@@ -558,10 +557,10 @@ private Q_SLOTS:
     {
         app->container.set(pendingDeepLinkProvider,
                            std::optional<DeepLinkTarget>(DeepLinkTarget{.kind = DeepLinkKind::Event, .id = 31}));
-        app->navigator->pushNamed(tabRoute);
+        app->navigator->pushNamed(ReaderTabWindow::tabRoute);
         QVERIFY(waitUntil([&] { return eventsState() == States::Data; }));
         settle();
-        QCOMPARE(app->routes(), (QStringList{tabRoute, RouteNames::eventDetail}));
+        QCOMPARE(app->routes(), (QStringList{ReaderTabWindow::tabRoute, RouteNames::eventDetail}));
         QCOMPARE(app->navigator->currentRoute().arguments, QVariant::fromValue(qint64(31)));
         QCOMPARE(app->container.read(pendingDeepLinkProvider), std::nullopt);
         QCOMPARE(screen()->cards().size(), 2);
@@ -570,7 +569,7 @@ private Q_SLOTS:
         screen()->hide();
         screen()->show();
         settle();
-        QCOMPARE(app->routes(), QStringList{tabRoute});
+        QCOMPARE(app->routes(), QStringList{ReaderTabWindow::tabRoute});
         QCOMPARE(loads().size(), 1);
     }
 
@@ -580,7 +579,7 @@ private Q_SLOTS:
         open();
         screen()->registrationsButton()->click();
         settle();
-        QCOMPARE(app->routes(), (QStringList{tabRoute, RouteNames::myRegistrations}));
+        QCOMPARE(app->routes(), (QStringList{ReaderTabWindow::tabRoute, RouteNames::myRegistrations}));
     }
 
     // A guest signs in first and lands on the list.
@@ -589,7 +588,7 @@ private Q_SLOTS:
         open();
         screen()->registrationsButton()->click();
         settle();
-        QCOMPARE(app->routes(), (QStringList{tabRoute, RouteNames::login}));
+        QCOMPARE(app->routes(), (QStringList{ReaderTabWindow::tabRoute, RouteNames::login}));
         QCOMPARE(app->navigator->currentRoute().arguments.value<AuthArgs>().continueTo,
                  std::optional<QString>(RouteNames::myRegistrations));
 
@@ -603,7 +602,7 @@ private Q_SLOTS:
         typeInto(login->findChild<AppTextField*>(QStringLiteral("passwordField")), QStringLiteral("secret 1"));
         login->findChild<AppButton*>(QStringLiteral("signInButton"))->click();
         QVERIFY(waitUntil([&] { return app->routes().last() == RouteNames::myRegistrations; }));
-        QCOMPARE(app->routes(), (QStringList{tabRoute, RouteNames::myRegistrations}));
+        QCOMPARE(app->routes(), (QStringList{ReaderTabWindow::tabRoute, RouteNames::myRegistrations}));
         // The top bar follows the account that signed in.
         QCOMPARE(screen()->topBar()->avatar()->initials(), QStringLiteral("SK"));
     }
@@ -613,7 +612,7 @@ private Q_SLOTS:
         open();
         screen()->topBar()->notificationsButton()->click();
         settle();
-        QCOMPARE(app->routes(), (QStringList{tabRoute, RouteNames::notifications}));
+        QCOMPARE(app->routes(), (QStringList{ReaderTabWindow::tabRoute, RouteNames::notifications}));
         app->navigator->pop();
         settle();
         screen()->topBar()->avatar()->click();

@@ -15,3 +15,11 @@ std::optional<qint64> wholeNumberOf(const std::optional<QString>& id)
     const qint64 value = id.value_or(QString()).toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
+
+void discardLater(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+}

@@ -12,7 +12,6 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
-#include "views/common/card_list.h"
 #include "views/common/filter_picker.h"
 #include "views/common/reader_page.h"
 #include "views/common/reader_top_bar.h"
@@ -326,7 +325,9 @@ void EventsScreen::showFilters()
 
 void EventsScreen::showAnswer()
 {
-    dropShownCards(m_cards, m_empty);
+    discardLater(m_cards);
+    discardLater(m_empty);
+    m_empty = nullptr;
     // Before the first answer nothing stands below the filters.
     if (!m_answer)
         return;

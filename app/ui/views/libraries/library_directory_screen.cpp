@@ -12,7 +12,6 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
-#include "views/common/card_list.h"
 #include "views/common/reader_page.h"
 #include "views/libraries/library_directory_card.h"
 #include "widgets/app_bottom_nav_bar.h"
@@ -250,7 +249,8 @@ void LibraryDirectoryScreen::showArea()
 void LibraryDirectoryScreen::showAnswer()
 {
     m_count->setText(m_answer ? countLabel(m_answer->data.total()) : QString());
-    dropShownCards(m_cards, m_empty);
+    discardLater(m_cards);
+    discardLater(m_empty);
     if (!m_answer)
         return;
     QWidget* column = m_count->parentWidget();
