@@ -149,7 +149,8 @@ EventCard::EventCard(std::shared_ptr<ImageLoader> loader, const Event& event, QW
     setObjectName(QStringLiteral("eventCard"));
     const QString title = nonEmpty(event.title);
     setLabelText(title);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As tall as its content at the width it gets: a title may take two lines.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(int(12_w), int(12_h), int(12_w), int(10_h));
@@ -186,6 +187,8 @@ EventCard::EventCard(std::shared_ptr<ImageLoader> loader, const Event& event, QW
         line->setObjectName(QStringLiteral("eventPlaceLine"));
         details->addWidget(line);
     }
+    // The lines keep together at the top when the date block is the taller.
+    details->addStretch(1);
     row->addLayout(details, 1);
     column->addLayout(row);
 

@@ -16,9 +16,9 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
+#include "views/common/reader_top_bar.h"
 #include "views/home/nearby_library_card.h"
 #include "views/home/reader_page_parts.h"
-#include "widgets/app_drawer.h"
 #include "widgets/app_label.h"
 #include "widgets/app_top_bar.h"
 #include "widgets/buttons.h"
@@ -337,19 +337,12 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_topBar = new AppTopBar(QString(), false, this);
+    m_topBar = new ReaderTopBar(container, this);
     column->addWidget(m_topBar);
     column->addWidget(buildMapArea(), 1);
     m_sheet = new NearbySheet(this);
     column->addWidget(m_sheet);
 
-    connect(m_topBar, &AppTopBar::menuPressed, this, guarded("HomeScreen menu", [this] {
-                spawn(AppDrawer::open(this, m_container), QStringLiteral("home drawer"));
-            }));
-    connect(m_topBar, &AppTopBar::notificationsPressed, this,
-            guarded("HomeScreen notifications", [this] { push(RouteNames::notifications); }));
-    connect(m_topBar, &AppTopBar::profilePressed, this,
-            guarded("HomeScreen profile", [this] { m_container.set(navigationIndexProvider, 4); }));
     connect(m_sheet, &NearbySheet::viewAllRequested, this,
             guarded("HomeScreen view all", [this] { push(RouteNames::libraryDirectory); }));
     connect(m_sheet, &NearbySheet::chooseAreaRequested, this,
@@ -366,16 +359,6 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
                                    });
     m_selected = container.listen(homeSelectedLibraryIdProvider, this,
                                   [this](const std::optional<QString>*, const std::optional<QString>&) { showSelection(); });
-    m_user = container.listen(
-        currentUserProvider, this,
-        [this](const std::optional<User>*, const std::optional<User>& user) {
-            m_topBar->setInitials(user ? user->initials() : QString());
-        },
-        true);
-    m_unread = container.listen(
-        unreadNotificationsCountProvider, this,
-        [this](const AsyncValue<int>*, const AsyncValue<int>& count) { m_topBar->setHasUnread(count.value().value_or(0) > 0); },
-        true);
     showArea();
     showLibraries();
 }

@@ -154,7 +154,5 @@ private:
     Subscription m_area;
     Subscription m_homeState;
     Subscription m_selected;
-    Subscription m_user;
-    Subscription m_unread;
     AfterFirstFrame m_firstFrame;
 };
