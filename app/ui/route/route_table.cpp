@@ -43,6 +43,7 @@
 #include "views/staff_library/staff_room_screen.h"
 #include "views/staff_more/staff_profile_screen.h"
 #include "views/staff_shell/staff_shell_screen.h"
+#include "views/subscribe/subscribe_screen.h"
 
 #include <QHash>
 
@@ -196,7 +197,7 @@ QList<RouteRow> makeTable()
         placeholder(N::myRegistrations, "MyRegistrationsScreen"),
         placeholder(N::notifications, "NotificationsScreen"),
         placeholder<MembershipCardArgs>(N::membershipCard, "MembershipCardScreen", R::Required),
-        placeholder<SubscribeArgs>(N::subscribe, "SubscribeScreen", R::Required),
+        screen<SubscribeScreen, SubscribeArgs>(N::subscribe, R::Required),
         screen<StaffShellScreen>(N::staffHome),
         screen<StaffProfileScreen>(N::staffProfile),
         screen<StaffLibraryDetailScreen, qint64>(N::staffLibraryDetail, R::Identifier),

@@ -6,6 +6,10 @@
 
 #include <optional>
 
+class AppLabel;
+class QWidget;
+struct TextStyle;
+
 // Under Urdu, a text from the service or one shown in English in both languages in a
 // first-strong isolate: it reads in its own direction inside the right-to-left line
 // ("request." keeps its full stop at its end, "30 days" its number first). Unchanged
@@ -15,3 +19,6 @@ QString ownReadingOrder(const QString& text);
 // An id as the service sent it, read as a whole number (what the pages it opens take);
 // none when it is not one.
 std::optional<qint64> wholeNumberOf(const std::optional<QString>& id);
+
+// A wrapping label of such a text in its own reading order, named `objectName`.
+AppLabel* ownOrderLabel(const QString& text, const TextStyle& style, const char* objectName, QWidget* parent);
