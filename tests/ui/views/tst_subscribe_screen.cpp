@@ -124,8 +124,8 @@ private:
 
     void chooseMethod(int index) { QTest::mouseClick(screen()->methodOptions().at(index), Qt::LeftButton); }
 
-    // Picks a picture file through the screen's receipt button, as the reader does.
-    void pickFile(const QString& path)
+    // Picks a file through the screen's receipt button, as the reader does; none cancels.
+    void pickFile(const std::optional<QString>& path)
     {
         picker->nextPick = path;
         const qsizetype asked = picker->requests.size();
@@ -334,6 +334,13 @@ private Q_SLOTS:
         send();
         QTest::qWait(50);
         QCOMPARE(sent(), 0);
+        QCOMPARE(screen()->receiptErrorText(), addReceiptText);
+        // A cancelled pick changes nothing; a picture picked next is taken and clears the message.
+        pickFile(std::nullopt);
+        QCOMPARE(screen()->receiptErrorText(), addReceiptText);
+        pickPng();
+        QCOMPARE(screen()->receiptErrorText(), QString());
+        QVERIFY(screen()->receiptPreview());
     }
 
     // The prepared file went away before sending: nothing goes out, the choice is

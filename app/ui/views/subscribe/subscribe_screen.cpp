@@ -373,10 +373,19 @@ QCoro::Task<void> SubscribeScreen::pickReceipt()
         co_return;
     m_picking = true;
     const QPointer<SubscribeScreen> self(this);
+    // However the picking ends, the button picks again afterwards.
+    struct PickingEnds
+    {
+        QPointer<SubscribeScreen> screen;
+        ~PickingEnds()
+        {
+            if (screen)
+                screen->m_picking = false;
+        }
+    } picking{self};
     const ProofImagePick pick = co_await pickProofImage(receiptQuality, receiptMaxWidth);
     if (!self || !ScreenTask::isOpen(self))
         co_return;
-    m_picking = false;
     switch (pick.outcome) {
     case ProofImagePick::Outcome::Cancelled:
         co_return;
