@@ -95,9 +95,13 @@ QString withWhitespaceTidied(const QString& text)
     return lines.join(QLatin1Char('\n')).replace(manyLineBreaks, QStringLiteral("\n\n")).trimmed();
 }
 
+// Dates and times are written with English month and day names whatever the system's
+// locale: the texts around them are English in both languages, and a membership card
+// must read the same to the desk whichever language the reader uses.
 QString localText(const QDateTime& moment, const QString& icuPattern)
 {
-    return QLocale().toString(moment.toLocalTime(), qtDateFormatFromIcuPattern(icuPattern));
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(moment.toLocalTime(), qtDateFormatFromIcuPattern(icuPattern));
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "views/catalogue/book_detail_screen.h"
 #include "views/catalogue/books_screen.h"
 #include "views/content_pages/content_page_screen.h"
+#include "views/events/event_detail_screen.h"
+#include "views/events/my_registrations_screen.h"
 #include "views/feedback/feedback_screen.h"
 #include "views/home/area_selection_screen.h"
 #include "views/home/location_unavailable_screen.h"
@@ -27,6 +29,7 @@
 #include "views/login/login_screen.h"
 #include "views/marketplace/listing_detail_screen.h"
 #include "views/marketplace/marketplace_screen.h"
+#include "views/membership_card/membership_card_screen.h"
 #include "views/profile/change_password_screen.h"
 #include "views/reader_shell/main_shell_screen.h"
 #include "views/splash/splash_screen.h"
@@ -193,10 +196,10 @@ QList<RouteRow> makeTable()
         screen<MarketplaceScreen>(N::marketplace),
         screen<ListingDetailScreen, qint64>(N::marketplaceListing, R::Identifier),
         placeholder(N::requestOwner, "RequestOwnerScreen"),
-        placeholder(N::eventDetail, "EventDetailScreen", R::Identifier),
-        placeholder(N::myRegistrations, "MyRegistrationsScreen"),
+        screen<EventDetailScreen, qint64>(N::eventDetail, R::Identifier),
+        screen<MyRegistrationsScreen>(N::myRegistrations),
         placeholder(N::notifications, "NotificationsScreen"),
-        placeholder<MembershipCardArgs>(N::membershipCard, "MembershipCardScreen", R::Required),
+        screen<MembershipCardScreen, MembershipCardArgs>(N::membershipCard, R::Required),
         screen<SubscribeScreen, SubscribeArgs>(N::subscribe, R::Required),
         screen<StaffShellScreen>(N::staffHome),
         screen<StaffProfileScreen>(N::staffProfile),

@@ -130,6 +130,15 @@ private Q_SLOTS:
         QCOMPARE(Utils::formatDate(QStringLiteral("2024-12-31T12:00:00Z")), QStringLiteral("31 Dec 2024"));
     }
 
+    void datesStayEnglishUnderAnUrduLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::Urdu, QLocale::Pakistan));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+        QCOMPARE(Utils::formatDate(QStringLiteral("2024-03-05T10:00:00Z"), QStringLiteral("EEE d MMM yyyy")),
+                 QStringLiteral("Tue 5 Mar 2024"));
+        QCOMPARE(Utils::formatTime(QStringLiteral("2024-03-05T10:05:00Z")), QStringLiteral("3:05 PM"));
+    }
+
     void formatTime_data()
     {
         QTest::addColumn<OptionalText>("value");

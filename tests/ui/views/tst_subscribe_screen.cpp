@@ -305,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(picker->requests.first().quality, 80);
         QCOMPARE(picker->requests.first().maxWidth, 1600);
         QVERIFY(screen()->receiptPreview());
-        QVERIFY(screen()->receiptPreview()->showsPicture());
+        QVERIFY(screen()->receiptPreview()->hasPicture());
         QCOMPARE(screen()->receiptButton()->label(), QStringLiteral("Change image"));
 
         send();

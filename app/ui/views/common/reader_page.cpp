@@ -17,6 +17,14 @@ std::optional<qint64> wholeNumberOf(const std::optional<QString>& id)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+void discardLater(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+}
+
 AppLabel* ownOrderLabel(const QString& text, const TextStyle& style, const char* objectName, QWidget* parent)
 {
     auto* label = new AppLabel(ownReadingOrder(text), style, parent);

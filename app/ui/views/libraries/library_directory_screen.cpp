@@ -249,15 +249,8 @@ void LibraryDirectoryScreen::showArea()
 void LibraryDirectoryScreen::showAnswer()
 {
     m_count->setText(m_answer ? countLabel(m_answer->data.total()) : QString());
-    for (LibraryDirectoryCard* card : std::as_const(m_cards)) {
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    if (m_empty) {
-        m_empty->hide();
-        m_empty->deleteLater();
-    }
+    discardLater(m_cards);
+    discardLater(m_empty);
     if (!m_answer)
         return;
     QWidget* column = m_count->parentWidget();

@@ -8,10 +8,8 @@
 #include "views/common/reader_page.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
-#include "widgets/pictures.h"
 
 #include <QBoxLayout>
-#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -150,35 +148,5 @@ void PaymentMethodOption::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         paintTint(painter, roundedBox(QRectF(rect()), 10_r), stateLayerOpacity());
-    });
-}
-
-// --- ReceiptPreview
-
-ReceiptPreview::ReceiptPreview(const QString& path, QWidget* parent) : QWidget(parent), m_path(path)
-{
-    setObjectName(QStringLiteral("receiptPreview"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(qCeil(140_h));
-    // The picker already turned and scaled it: it is read as it is.
-    QImageReader reader(path);
-    m_image = reader.read();
-}
-
-void ReceiptPreview::paintEvent(QPaintEvent*)
-{
-    runGuarded("ReceiptPreview::paintEvent", [&] {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF box = rect();
-        painter.setClipPath(roundedBox(box, 12_r));
-        if (m_image.isNull()) {
-            paintImagePlaceholder(painter, box, AppIcon::Receipt);
-            return;
-        }
-        // Fills the box, its middle kept.
-        const QSizeF drawn = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), m_image);
     });
 }

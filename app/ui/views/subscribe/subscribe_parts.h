@@ -1,11 +1,9 @@
 #pragma once
 
-// The pieces of the joining page: a plan to choose, a way of payment to choose and
-// the picture of the receipt the reader picked.
+// The pieces of the joining page: a plan to choose and a way of payment to choose.
 #include "models/membership.h"
 #include "widgets/selectable_button.h"
 
-#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -86,24 +84,4 @@ protected:
 
 private:
     PaymentMethod m_method;
-};
-
-// The picked receipt across the width it is given, a fixed height high, cut to fill
-// it and clipped to rounded corners.
-class ReceiptPreview : public QWidget
-{
-    Q_OBJECT
-
-public:
-    ReceiptPreview(const QString& path, QWidget* parent = nullptr);
-
-    const QString& path() const { return m_path; }
-    bool showsPicture() const { return !m_image.isNull(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_path;
-    QImage m_image;
 };

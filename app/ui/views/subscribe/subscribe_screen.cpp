@@ -77,10 +77,7 @@ QString methodDetails(const PaymentMethod& method)
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        discardLater(item->widget());
         if (QLayout* inner = item->layout())
             clearLayout(inner);
         delete item;
@@ -320,12 +317,11 @@ void SubscribeScreen::showReceipt()
 {
     if (m_preview && (!m_receipt || m_preview->path() != *m_receipt)) {
         m_previewSlot->removeWidget(m_preview);
-        m_preview->hide();
-        m_preview->deleteLater();
+        discardLater(m_preview);
         m_preview = nullptr;
     }
     if (m_receipt && !m_preview) {
-        m_preview = new ReceiptPreview(*m_receipt, m_receiptButton->parentWidget());
+        m_preview = new ProofPreview(*m_receipt, 140_h, 12_r, m_receiptButton->parentWidget());
         m_previewSlot->addWidget(m_preview);
     }
     m_receiptButton->setLabel(m_receipt ? QStringLiteral("Change image") : QStringLiteral("Add receipt"));

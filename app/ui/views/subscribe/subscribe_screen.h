@@ -3,6 +3,7 @@
 #include "models/membership.h"
 #include "models/membership_route_args.h"
 #include "toolkit/provider.h"
+#include "views/events/proof_preview.h"
 #include "views/subscribe/subscribe_parts.h"
 #include "widgets/buttons.h"
 #include "widgets/screen_task.h"
@@ -49,7 +50,7 @@ public:
     AppButton* receiptButton() const { return m_receiptButton; }
     // Shown only while loading the methods failed.
     AppButton* retryButton() const { return m_retry; }
-    ReceiptPreview* receiptPreview() const { return m_preview; }
+    ProofPreview* receiptPreview() const { return m_preview; }
     // The texts in the error places; empty when there is none.
     QString methodErrorText() const;
     QString receiptErrorText() const;
@@ -90,7 +91,7 @@ private:
     QPointer<AppButton> m_retry;
     AppLabel* m_methodErrorLabel = nullptr;
     QVBoxLayout* m_previewSlot = nullptr;
-    QPointer<ReceiptPreview> m_preview;
+    QPointer<ProofPreview> m_preview;
     AppButton* m_receiptButton = nullptr;
     AppLabel* m_receiptErrorLabel = nullptr;
     InfoNote* m_freeNote = nullptr;
