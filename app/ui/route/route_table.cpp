@@ -48,6 +48,7 @@
 #include "views/staff_library/staff_room_screen.h"
 #include "views/staff_more/staff_profile_screen.h"
 #include "views/staff_shell/staff_shell_screen.h"
+#include "views/subscribe/subscribe_screen.h"
 
 #include <QHash>
 
@@ -201,7 +202,7 @@ QList<RouteRow> makeTable()
         screen<MyRegistrationsScreen>(N::myRegistrations),
         screen<NotificationsScreen>(N::notifications),
         screen<MembershipCardScreen, MembershipCardArgs>(N::membershipCard, R::Required),
-        placeholder<SubscribeArgs>(N::subscribe, "SubscribeScreen", R::Required),
+        screen<SubscribeScreen, SubscribeArgs>(N::subscribe, R::Required),
         screen<StaffShellScreen>(N::staffHome),
         screen<StaffProfileScreen>(N::staffProfile),
         screen<StaffLibraryDetailScreen, qint64>(N::staffLibraryDetail, R::Identifier),

@@ -1,6 +1,7 @@
 #include "views/common/reader_page.h"
 
 #include "l10n/app_localizations.h"
+#include "widgets/app_label.h"
 
 QString ownReadingOrder(const QString& text)
 {
@@ -22,4 +23,12 @@ void discardLater(QWidget* widget)
         return;
     widget->hide();
     widget->deleteLater();
+}
+
+AppLabel* ownOrderLabel(const QString& text, const TextStyle& style, const char* objectName, QWidget* parent)
+{
+    auto* label = new AppLabel(ownReadingOrder(text), style, parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setWordWrap(true);
+    return label;
 }

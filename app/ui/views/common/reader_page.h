@@ -8,6 +8,9 @@
 
 #include <optional>
 
+class AppLabel;
+struct TextStyle;
+
 // Under Urdu, a text from the service or one shown in English in both languages in a
 // first-strong isolate: it reads in its own direction inside the right-to-left line
 // ("request." keeps its full stop at its end, "30 days" its number first). Unchanged
@@ -30,3 +33,6 @@ void discardLater(QList<W*>& widgets)
         discardLater(widget);
     widgets.clear();
 }
+
+// A wrapping label of such a text in its own reading order, named `objectName`.
+AppLabel* ownOrderLabel(const QString& text, const TextStyle& style, const char* objectName, QWidget* parent);

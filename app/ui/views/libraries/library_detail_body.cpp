@@ -11,7 +11,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/external_links.h"
-#include "utils/utils.h"
+#include "views/common/plan_text.h"
 #include "views/common/reader_page.h"
 #include "views/events/event_card.h"
 #include "widgets/app_label.h"
@@ -49,14 +49,6 @@ QString joined(const QStringList& parts, const QString& separator)
     return kept.join(separator);
 }
 
-AppLabel* plainText(const QString& value, const TextStyle& style, const char* name, QWidget* parent)
-{
-    auto* label = new AppLabel(ownReadingOrder(value), style, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    return label;
-}
-
 TextStyle bodyStyle()
 {
     return appTextStyle(14_sp, {.color = AppColors::bodyText});
@@ -77,25 +69,6 @@ QString copiesAvailable(qint64 count)
     if (count == 1)
         return tr2(QStringLiteral("1 copy available"), QStringLiteral("1 نسخہ دستیاب"));
     return tr2(QStringLiteral("%1 copies available"), QStringLiteral("%1 نسخے دستیاب")).arg(count);
-}
-
-QString planPrice(const MembershipPlan& plan)
-{
-    if (!plan.price || *plan.price <= 0)
-        return QStringLiteral("Free");
-    return Utils::formatAmount(plan.price, plan.currency);
-}
-
-// The plan's own day count (not one derived from months) and its borrowing limit.
-QString planDetails(const MembershipPlan& plan)
-{
-    QStringList parts;
-    if (const std::optional<qint64> days = plan.storedDurationDays)
-        parts << (*days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(*days));
-    if (const std::optional<qint64> limit = plan.borrowingLimit)
-        parts << (*limit == 1 ? QStringLiteral("up to 1 book at a time")
-                              : QStringLiteral("up to %1 books at a time").arg(*limit));
-    return parts.join(QStringLiteral(" · "));
 }
 
 QWidget* stack(QWidget* parent, int spacing)
@@ -138,7 +111,7 @@ LibraryDetailBody::LibraryDetailBody(ProviderContainer& container, const Library
     rows->addWidget(buildHeading());
     if (!text(data.library.description).isEmpty()) {
         rows->addWidget(new DetailSection(QStringLiteral("About this library"),
-                                          plainText(*data.library.description, bodyStyle(), "aboutText", nullptr)));
+                                          ownOrderLabel(*data.library.description, bodyStyle(), "aboutText", nullptr)));
     }
     rows->addWidget(buildContact());
     rows->addWidget(new DetailSection(QStringLiteral("Membership"), buildPlans()));
@@ -173,10 +146,10 @@ QWidget* LibraryDetailBody::buildHeading()
         column->addWidget(picture);
         column->addSpacing(int(4_h));
     }
-    column->addWidget(plainText(text(library.name), displayTextStyle(24_sp), "libraryName", box));
+    column->addWidget(ownOrderLabel(text(library.name), displayTextStyle(24_sp), "libraryName", box));
     const QString subtitle = joined({LibraryLabels::type(library.type), m_place}, QStringLiteral(" · "));
     if (!subtitle.isEmpty())
-        column->addWidget(plainText(subtitle, mutedStyle(), "librarySubtitle", box));
+        column->addWidget(ownOrderLabel(subtitle, mutedStyle(), "librarySubtitle", box));
 
     auto* badges = new PillWrap(box);
     badges->setObjectName(QStringLiteral("libraryBadges"));
@@ -237,11 +210,11 @@ QWidget* LibraryDetailBody::buildPlans()
 {
     QWidget* box = stack(nullptr, int(10_h));
     auto* column = static_cast<QVBoxLayout*>(box->layout());
-    column->addWidget(plainText(QStringLiteral("Members borrow books from this library through ZARVO. "
+    column->addWidget(ownOrderLabel(QStringLiteral("Members borrow books from this library through ZARVO. "
                                                "The library reviews each membership request."),
                                 mutedStyle(), "plansNote", box));
     if (!m_data.plans) {
-        column->addWidget(plainText(QStringLiteral("Sign in to see this library’s membership plans."), bodyStyle(),
+        column->addWidget(ownOrderLabel(QStringLiteral("Sign in to see this library’s membership plans."), bodyStyle(),
                                     "plansSignInNote", box));
         m_plansSignIn = new AppButton(QStringLiteral("Sign in"), AppButtonStyle::Primary, box);
         m_plansSignIn->setObjectName(QStringLiteral("plansSignInButton"));
@@ -253,7 +226,7 @@ QWidget* LibraryDetailBody::buildPlans()
     }
     const QList<MembershipPlan>& plans = *m_data.plans;
     if (plans.isEmpty()) {
-        column->addWidget(plainText(QStringLiteral("This library has no membership plans yet."), bodyStyle(), "noPlans", box));
+        column->addWidget(ownOrderLabel(QStringLiteral("This library has no membership plans yet."), bodyStyle(), "noPlans", box));
         return box;
     }
     const bool joined = m_standing != MembershipStanding::None;
@@ -280,22 +253,22 @@ QWidget* LibraryDetailBody::buildPlanCard(const MembershipPlan& plan, bool tappa
     card->setObjectName(QStringLiteral("planCard"));
     card->setTappable(tappable);
     const QString name = text(plan.name);
-    card->setAccessibleName(name + QStringLiteral(", ") + planPrice(plan));
+    card->setAccessibleName(name + QStringLiteral(", ") + planPriceText(plan));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(4_h));
     auto* top = new QHBoxLayout;
     top->setSpacing(int(8_w));
-    top->addWidget(plainText(name, appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "planName", card), 1);
-    auto* price = new AppLabel(planPrice(plan), appTextStyle(15_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold}), card);
+    top->addWidget(ownOrderLabel(name, appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "planName", card), 1);
+    auto* price = new AppLabel(planPriceText(plan), appTextStyle(15_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold}), card);
     price->setObjectName(QStringLiteral("planPrice"));
     top->addWidget(price, 0, Qt::AlignTop);
     column->addLayout(top);
-    const QString details = planDetails(plan);
+    const QString details = planDetailsText(plan);
     if (!details.isEmpty())
-        column->addWidget(plainText(details, mutedStyle(), "planDetails", card));
+        column->addWidget(ownOrderLabel(details, mutedStyle(), "planDetails", card));
     if (!text(plan.description).isEmpty())
-        column->addWidget(plainText(*plan.description, bodyStyle(), "planDescription", card));
+        column->addWidget(ownOrderLabel(*plan.description, bodyStyle(), "planDescription", card));
     if (tappable) {
         connect(card, &QAbstractButton::clicked, this, guarded("LibraryDetailBody plan", [this, id = plan.id] {
                     if (m_options.onJoin)
@@ -311,13 +284,13 @@ QWidget* LibraryDetailBody::buildBooks()
     QWidget* box = stack(nullptr, int(8_h));
     auto* column = static_cast<QVBoxLayout*>(box->layout());
     if (m_data.books.isEmpty()) {
-        column->addWidget(plainText(QStringLiteral("No books are listed for this library yet."), mutedStyle(), "noBooks", box));
+        column->addWidget(ownOrderLabel(QStringLiteral("No books are listed for this library yet."), mutedStyle(), "noBooks", box));
         return box;
     }
     for (const Book& book : m_data.books)
         column->addWidget(buildBookRow(book));
     if (m_data.books.size() < m_data.total) {
-        column->addWidget(plainText(QStringLiteral("Showing %1 of %2 titles").arg(m_data.books.size()).arg(m_data.total),
+        column->addWidget(ownOrderLabel(QStringLiteral("Showing %1 of %2 titles").arg(m_data.books.size()).arg(m_data.total),
                                     mutedStyle(), "showingLine", box));
     }
     m_browse = new AppButton(QStringLiteral("Browse all titles"), AppButtonStyle::Sage,
@@ -345,12 +318,12 @@ QWidget* LibraryDetailBody::buildBookRow(const Book& book)
     line->addWidget(new BookCover(m_loader, book, 44_r, 62_r, row));
     auto* words = new QVBoxLayout;
     words->setSpacing(int(2_h));
-    auto* heading = plainText(title, appTextStyle(14.5_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+    auto* heading = ownOrderLabel(title, appTextStyle(14.5_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                               "bookTitle", row);
     heading->setMaxLines(2);
     words->addWidget(heading);
     if (!text(book.author).isEmpty()) {
-        auto* author = plainText(*book.author, mutedStyle(), "bookAuthor", row);
+        auto* author = ownOrderLabel(*book.author, mutedStyle(), "bookAuthor", row);
         author->setMaxLines(1);
         words->addWidget(author);
     }
@@ -370,7 +343,7 @@ QWidget* LibraryDetailBody::buildEvents()
     QWidget* box = stack(nullptr, int(10_h));
     auto* column = static_cast<QVBoxLayout*>(box->layout());
     if (m_data.events.isEmpty()) {
-        column->addWidget(plainText(QStringLiteral("No upcoming events at this library."), mutedStyle(), "noEvents", box));
+        column->addWidget(ownOrderLabel(QStringLiteral("No upcoming events at this library."), mutedStyle(), "noEvents", box));
         return box;
     }
     for (const Event& event : m_data.events) {
@@ -394,14 +367,14 @@ QWidget* LibraryDetailBody::buildFeedback(qint64 libraryId)
     column->setSpacing(int(8_h));
     auto* top = new QHBoxLayout;
     top->setSpacing(int(10_w));
-    auto* title = plainText(tr2(QStringLiteral("How is this library doing?"), QStringLiteral("یہ لائبریری کیسی ہے؟")),
+    auto* title = ownOrderLabel(tr2(QStringLiteral("How is this library doing?"), QStringLiteral("یہ لائبریری کیسی ہے؟")),
                             appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "feedbackTitle", card);
     auto* icon = new IconView(AppIcon::RateReview, 22_r, AppColors::gold, card);
     icon->centreOnFirstLineOf(title);
     top->addWidget(icon);
     top->addWidget(title, 1);
     column->addLayout(top);
-    column->addWidget(plainText(tr2(QStringLiteral("Share a suggestion, a problem or a kind word with the library team."),
+    column->addWidget(ownOrderLabel(tr2(QStringLiteral("Share a suggestion, a problem or a kind word with the library team."),
                                     QStringLiteral("لائبریری کی ٹیم کو کوئی تجویز، مسئلہ یا تعریف بھیجیں۔")),
                                 bodyStyle(), "feedbackText", card));
     m_feedback = new AppButton(tr2(QStringLiteral("Share feedback"), QStringLiteral("رائے دیں")), AppButtonStyle::Outline,
