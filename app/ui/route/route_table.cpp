@@ -8,7 +8,6 @@
 #include "models/staff/staff_places.h"
 #include "models/staff/staff_route_args.h"
 #include "route/deep_link_target.h"
-#include "route/placeholder_page.h"
 #include "route/route_names.h"
 #include "toolkit/provider.h"
 #include "views/account/email_verification_screen.h"
@@ -103,34 +102,6 @@ RouteRow screenOrNone(const QString& name)
                     .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
                         return std::make_unique<Screen>(container, optionalArgument<Argument>(argument));
                     }};
-}
-
-std::unique_ptr<QWidget> placeholderPage(const QString& screenName)
-{
-    return std::make_unique<PlaceholderPage>(screenName);
-}
-
-// A screen not built yet, whose argument is not looked at or not typed.
-RouteRow placeholder(const QString& name, const char* screenName, ArgumentRule rule = ArgumentRule::Ignored)
-{
-    const QString screenText = QString::fromLatin1(screenName);
-    return RouteRow{.name = name,
-                    .screen = screenText,
-                    .rule = rule,
-                    .build = [screenText](ProviderContainer&, const QVariant&) { return placeholderPage(screenText); },
-                    .placeholder = true};
-}
-
-// A screen not built yet whose argument is an Argument, checked by rule.
-template <class Argument>
-RouteRow placeholder(const QString& name, const char* screenName, ArgumentRule rule,
-                     Argument defaultArgument = Argument())
-{
-    RouteRow row = placeholder(name, screenName, rule);
-    row.argumentType = QMetaType::fromType<Argument>();
-    if (rule == ArgumentRule::Defaulted)
-        row.defaultArgument = QVariant::fromValue(defaultArgument);
-    return row;
 }
 
 // An integer passes unchanged; anything else is read through its text form, the way a

@@ -38,7 +38,6 @@ struct RouteRow
     QMetaType argumentType{};       // for the rules that look at the type
     QVariant defaultArgument{};     // for ArgumentRule::Defaulted
     Builder build;                  // makes the screen from the checked argument
-    bool placeholder = false;       // the screen is not built yet
 
     // The argument the screen receives under the row's rule; none when the route is
     // an error.

@@ -8,7 +8,6 @@
 #include "route/deep_link_target.h"
 #include "route/desktop_auth_frame.h"
 #include "route/error_page.h"
-#include "route/placeholder_page.h"
 #include "route/route_generator.h"
 #include "route/route_table.h"
 #include "support/fake_platform_services.h"
@@ -139,8 +138,8 @@ private Q_SLOTS:
         QCOMPARE(initial.first().screenArgument.metaType().id(), argumentType);
     }
 
-    // Every row of the table opens its own screen, or, while the screen is not built,
-    // a page that names it: a typo in a class name cannot hide behind a fallback.
+    // Every row of the table opens its own screen: a typo in a class name cannot hide
+    // behind a fallback.
     void everyRowBuildsItsScreen_data()
     {
         QTest::addColumn<QString>("name");
@@ -162,13 +161,7 @@ private Q_SLOTS:
         // would open as a window of its own and take the focus from the program's.
         for (QWidget* window : QApplication::topLevelWidgets())
             QVERIFY2(!window->isVisible(), qPrintable(QString::fromLatin1(window->metaObject()->className())));
-        if (row->placeholder) {
-            auto* placeholder = qobject_cast<PlaceholderPage*>(page.get());
-            QVERIFY(placeholder);
-            QCOMPARE(placeholder->screen(), row->screen);
-        } else {
-            QCOMPARE(QString::fromLatin1(page->metaObject()->className()), row->screen);
-        }
+        QCOMPARE(QString::fromLatin1(page->metaObject()->className()), row->screen);
     }
 
     void errorPageShowsTheRequestedName()

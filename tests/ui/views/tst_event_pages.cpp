@@ -16,7 +16,7 @@
 #include "views/events/event_detail_screen.h"
 #include "views/events/event_registration_block.h"
 #include "views/events/my_registrations_screen.h"
-#include "views/events/proof_preview.h"
+#include "views/common/proof_preview.h"
 #include "views/libraries/library_detail_body.h"
 #include "views/libraries/library_detail_screen.h"
 #include "widgets/badges.h"

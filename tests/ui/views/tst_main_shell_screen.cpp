@@ -2,7 +2,6 @@
 
 #include "providers/area_state.h"
 #include "providers/shell_state.h"
-#include "route/placeholder_page.h"
 #include "support/navigator_test_helpers.h"
 #include "support/row_routed_window.h"
 #include "support/sample_accounts.h"
@@ -26,8 +25,6 @@ QString shownIn(QWidget* tab)
 {
     if (!tab)
         return {};
-    if (auto* standIn = qobject_cast<PlaceholderPage*>(tab))
-        return standIn->screen();
     if (auto* notice = qobject_cast<StaffReaderNotice*>(tab))
         return QStringLiteral("notice:") + notice->title();
     return QString::fromLatin1(tab->metaObject()->className());
@@ -110,27 +107,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<std::optional<qint64>>("id");
-        QTest::addColumn<bool>("staysPending");
         QTest::addColumn<int>("tab");
         QTest::addColumn<QStringList>("stack");
 
         const QStringList shell{QStringLiteral("/change_password"), QStringLiteral("/home")};
         const QStringList directory = shell + QStringList{QStringLiteral("/library_directory")};
-        QTest::newRow("library directory") << Kind::LibraryDirectory << std::optional<qint64>() << false << 0 << directory;
-        QTest::newRow("libraries of a city") << Kind::CityLibraries << std::optional<qint64>(7) << false << 0 << directory;
+        QTest::newRow("library directory") << Kind::LibraryDirectory << std::optional<qint64>() << 0 << directory;
+        QTest::newRow("libraries of a city") << Kind::CityLibraries << std::optional<qint64>(7) << 0 << directory;
         // The shell leaves it for Home, whose own first step opens it.
-        QTest::newRow("a library: Home opens it") << Kind::Library << std::optional<qint64>(5) << false << 0
+        QTest::newRow("a library: Home opens it") << Kind::Library << std::optional<qint64>(5) << 0
                                                   << shell + QStringList{QStringLiteral("/library_detail")};
-        QTest::newRow("nearby libraries") << Kind::NearbyLibraries << std::optional<qint64>() << false << 0 << shell;
-        QTest::newRow("events") << Kind::Events << std::optional<qint64>() << false << 3 << shell;
-        QTest::newRow("an event: Events opens it") << Kind::Event << std::optional<qint64>(9) << true << 3 << shell;
+        QTest::newRow("nearby libraries") << Kind::NearbyLibraries << std::optional<qint64>() << 0 << shell;
+        QTest::newRow("events") << Kind::Events << std::optional<qint64>() << 3 << shell;
+        QTest::newRow("an event: Events opens it") << Kind::Event << std::optional<qint64>(9) << 3
+                                                   << shell + QStringList{QStringLiteral("/event_detail")};
     }
 
     void pendingLinks()
     {
         QFETCH(Kind, kind);
         QFETCH(std::optional<qint64>, id);
-        QFETCH(bool, staysPending);
         QFETCH(int, tab);
         QFETCH(QStringList, stack);
         const AreaFilter before = AreaFilter{}.copyWith(25);
@@ -142,7 +138,7 @@ private Q_SLOTS:
 
         QVERIFY(waitUntil([&] { return routes() == stack; }));
         QCOMPARE(selected(), tab);
-        QCOMPARE(app->container.read(pendingDeepLinkProvider), staysPending ? std::optional<DeepLinkTarget>(link) : std::nullopt);
+        QCOMPARE(app->container.read(pendingDeepLinkProvider), std::nullopt);
         const AreaFilter area = app->container.read(selectedAreaProvider);
         if (kind == Kind::CityLibraries) {
             QVERIFY(area.area);

@@ -2,7 +2,6 @@
 
 #include "providers/shell_state.h"
 #include "providers/staff_state.h"
-#include "route/placeholder_page.h"
 #include "support/app_window_fixture.h"
 #include "support/navigator_test_helpers.h"
 #include "support/sample_accounts.h"

@@ -19,9 +19,6 @@
 
 namespace {
 
-// A registration only counts when the library took it (or is deciding on it).
-const QStringList registeredStates{QStringLiteral("approved"), QStringLiteral("registered"), QStringLiteral("confirmed")};
-
 QString nonEmpty(const std::optional<QString>& text)
 {
     return text.value_or(QString());
@@ -41,6 +38,13 @@ QString seatsLeft(qint64 seats)
 }
 
 }  // namespace
+
+bool isRegisteredStatus(const QString& status)
+{
+    static const QStringList registered{QStringLiteral("approved"), QStringLiteral("registered"),
+                                        QStringLiteral("confirmed")};
+    return registered.contains(status.toLower());
+}
 
 QString EventCardTexts::price(const Event& event)
 {
@@ -86,7 +90,7 @@ QString EventCardTexts::timeLine(const Event& event)
 std::optional<std::pair<QString, PillTone>> EventCardTexts::status(const Event& event)
 {
     const QString registration = nonEmpty(event.ownRegistrationStatus).toLower();
-    if (registeredStates.contains(registration))
+    if (isRegisteredStatus(registration))
         return std::pair{tr2(QStringLiteral("Registered"), QStringLiteral("رجسٹرڈ")), PillTone::Dark};
     if (registration == QLatin1String("pending"))
         return std::pair{tr2(QStringLiteral("Pending approval"), QStringLiteral("منظوری زیرِ التوا")), PillTone::Amber};

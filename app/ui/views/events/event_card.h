@@ -16,6 +16,9 @@ class AppLabel;
 class ImageLoader;
 class PillWrap;
 
+// Whether a reader's registration status (any letter case) means the library took it.
+bool isRegisteredStatus(const QString& status);
+
 // The texts an event's card shows, in the active language.
 struct EventCardTexts
 {

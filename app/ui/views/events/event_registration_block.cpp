@@ -6,7 +6,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/common/reader_page.h"
 #include "views/events/event_card.h"
-#include "views/events/proof_preview.h"
+#include "views/common/proof_preview.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/notes.h"
@@ -14,9 +14,6 @@
 #include <QBoxLayout>
 
 namespace {
-
-// States in which the library took the registration.
-const QStringList registeredStates{QStringLiteral("approved"), QStringLiteral("registered"), QStringLiteral("confirmed")};
 
 AppLabel* line(const QString& text, const TextStyle& style, const char* name, QWidget* parent)
 {
@@ -34,7 +31,7 @@ RegistrationCase registrationCaseOf(const Event& event, bool signedIn)
     if (!signedIn)
         return RegistrationCase::SignIn;
     const QString status = event.ownRegistrationStatus.value_or(QString()).toLower();
-    if (registeredStates.contains(status))
+    if (isRegisteredStatus(status))
         return RegistrationCase::Registered;
     if (status == QLatin1String("pending"))
         return RegistrationCase::Pending;

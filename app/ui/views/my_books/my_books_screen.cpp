@@ -13,6 +13,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_page.h"
+#include "views/common/reader_top_bar.h"
 #include "views/home/reader_page_parts.h"
 #include "views/my_books/loan_card.h"
 #include "views/my_books/loan_detail_sheet.h"
@@ -65,7 +66,7 @@ MyBooksScreen::MyBooksScreen(ProviderContainer& container, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_topBar = new AppTopBar(QString(), false, this);
+    m_topBar = new ReaderTopBar(container, this);
     column->addWidget(m_topBar);
 
     m_body = new QStackedLayout;
@@ -82,15 +83,6 @@ MyBooksScreen::MyBooksScreen(ProviderContainer& container, QWidget* parent)
     column->addLayout(m_body, 1);
     new AppRefreshIndicator(m_page->scrollArea(), [this] { return load(); });
 
-    connect(m_topBar, &AppTopBar::menuPressed, this, guarded("MyBooksScreen menu", [this] {
-                spawn(AppDrawer::open(this, m_container), QStringLiteral("MyBooksScreen drawer"));
-            }));
-    connect(m_topBar, &AppTopBar::notificationsPressed, this, guarded("MyBooksScreen notifications", [this] {
-                if (Navigator* stack = Navigator::of(this))
-                    stack->pushNamed(RouteNames::notifications);
-            }));
-    connect(m_topBar, &AppTopBar::profilePressed, this,
-            guarded("MyBooksScreen profile", [this] { m_container.set(navigationIndexProvider, 4); }));
 
     // Before the listeners below: the screen is usable again by the time they hear
     // that a request ended.
@@ -101,10 +93,6 @@ MyBooksScreen::MyBooksScreen(ProviderContainer& container, QWidget* parent)
         currentUserProvider, this,
         [this](const std::optional<User>* previous, const std::optional<User>& user) { onUser(previous, user); }, true);
     m_tab = container.listen(myBooksTabProvider, this, [this](const QString*, const QString&) { render(); });
-    m_unread = container.listen(
-        unreadNotificationsCountProvider, this,
-        [this](const AsyncValue<int>*, const AsyncValue<int>& count) { m_topBar->setHasUnread(count.value().value_or(0) > 0); },
-        true);
     render();
 }
 
@@ -198,7 +186,6 @@ void MyBooksScreen::onState(const ApiStatesModel<MyBooksResponse>& state)
 
 void MyBooksScreen::onUser(const std::optional<User>* previous, const std::optional<User>& user)
 {
-    m_topBar->setInitials(user ? user->initials() : QString());
     m_body->setCurrentWidget(user ? static_cast<QWidget*>(m_page) : m_gate);
     render();
     // The first list comes after the first frame; later, each other account loads its own.

@@ -106,6 +106,5 @@ private:
     Subscription m_state;
     Subscription m_user;
     Subscription m_tab;
-    Subscription m_unread;
     AfterFirstFrame m_firstFrame;
 };

@@ -16,6 +16,7 @@
 #include "utils/external_links.h"
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_page.h"
+#include "views/common/reader_top_bar.h"
 #include "views/home/reader_page_parts.h"
 #include "views/my_libraries/membership_card.h"
 #include "widgets/app_drawer.h"
@@ -76,7 +77,7 @@ MyLibrariesScreen::MyLibrariesScreen(ProviderContainer& container, QWidget* pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_topBar = new AppTopBar(QString(), false, this);
+    m_topBar = new ReaderTopBar(container, this);
     column->addWidget(m_topBar);
     // In place before any page goes in, so no page is ever shown as a window of its own.
     m_pages = new QStackedLayout;
@@ -88,13 +89,6 @@ MyLibrariesScreen::MyLibrariesScreen(ProviderContainer& container, QWidget* pare
     m_content = buildContent();
     m_pages->addWidget(m_content);
 
-    connect(m_topBar, &AppTopBar::menuPressed, this, guarded("MyLibrariesScreen menu", [this] {
-                spawn(AppDrawer::open(this, m_container), QStringLiteral("my libraries drawer"));
-            }));
-    connect(m_topBar, &AppTopBar::notificationsPressed, this,
-            guarded("MyLibrariesScreen notifications", [this] { push(RouteNames::notifications); }));
-    connect(m_topBar, &AppTopBar::profilePressed, this,
-            guarded("MyLibrariesScreen profile", [this] { m_container.set(navigationIndexProvider, 4); }));
 
     // Before the listeners below: the screen is usable again by the time they hear
     // that a request ended.
@@ -111,12 +105,7 @@ MyLibrariesScreen::MyLibrariesScreen(ProviderContainer& container, QWidget* pare
                               [this](const std::optional<User>* previous, const std::optional<User>& user) {
                                   onUser(previous, user);
                               });
-    m_unread = container.listen(
-        unreadNotificationsCountProvider, this,
-        [this](const AsyncValue<int>*, const AsyncValue<int>& count) { m_topBar->setHasUnread(count.value().value_or(0) > 0); },
-        true);
     const std::optional<User> user = container.read(currentUserProvider);
-    m_topBar->setInitials(user ? user->initials() : QString());
     m_pages->setCurrentWidget(user ? m_content : static_cast<QWidget*>(m_gate));
 }
 
@@ -190,7 +179,6 @@ void MyLibrariesScreen::showEvent(QShowEvent* event)
 // name on the cards again; signing out shows the gate and sends nothing.
 void MyLibrariesScreen::onUser(const std::optional<User>* previous, const std::optional<User>& user)
 {
-    m_topBar->setInitials(user ? user->initials() : QString());
     m_pages->setCurrentWidget(user ? m_content : static_cast<QWidget*>(m_gate));
     if (!user)
         return;

@@ -77,6 +77,5 @@ private:
     std::optional<MyLibrariesResponse> m_lastAnswer;
     Subscription m_requestState;
     Subscription m_user;
-    Subscription m_unread;
     AfterFirstFrame m_firstFrame;
 };

@@ -4,7 +4,6 @@
 #include "providers/area_state.h"
 #include "providers/shell_state.h"
 #include "route/app_requests.h"
-#include "route/placeholder_page.h"
 #include "route/route_names.h"
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
@@ -13,6 +12,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/staff_view.h"
+#include "views/events/events_screen.h"
 #include "views/home/home_screen.h"
 #include "views/my_books/my_books_screen.h"
 #include "views/my_libraries/my_libraries_screen.h"
@@ -34,17 +34,6 @@ constexpr int myBooksTab = 1;
 constexpr int myLibraryTab = 2;
 constexpr int eventsTab = 3;
 constexpr int profileTab = 4;
-
-// Reader screens that are not part of this area yet: a page naming each.
-QWidget* standIn(const char* screen)
-{
-    return new PlaceholderPage(QString::fromLatin1(screen));
-}
-
-bool dependsOnStaff(int index)
-{
-    return index == myBooksTab || index == myLibraryTab;
-}
 
 }  // namespace
 
@@ -169,7 +158,7 @@ QWidget* MainShellScreen::buildTab(int index)
         if (staff)
             return new StaffReaderNotice(m_container, tr2(QStringLiteral("My Library"), QStringLiteral("میری لائبریری")));
         return new MyLibrariesScreen(m_container);
-    case eventsTab: return standIn("EventsScreen");
+    case eventsTab: return new EventsScreen(m_container);
     case profileTab: return new ProfileScreen(m_container);
     }
     return nullptr;

@@ -3,7 +3,7 @@
 #include "models/membership.h"
 #include "models/membership_route_args.h"
 #include "toolkit/provider.h"
-#include "views/events/proof_preview.h"
+#include "views/common/proof_preview.h"
 #include "views/subscribe/subscribe_parts.h"
 #include "widgets/buttons.h"
 #include "widgets/screen_task.h"

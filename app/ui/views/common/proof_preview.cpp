@@ -1,4 +1,4 @@
-#include "views/events/proof_preview.h"
+#include "views/common/proof_preview.h"
 
 #include "theme/app_colors.h"
 #include "toolkit/uncaught_errors.h"
