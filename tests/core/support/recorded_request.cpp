@@ -124,6 +124,14 @@ QString RecordedRequest::queryText() const
     return pairs.join(QLatin1Char('&'));
 }
 
+QStringList queryTexts(const QList<RecordedRequest>& requests)
+{
+    QStringList texts;
+    for (const RecordedRequest& request : requests)
+        texts.append(request.queryText());
+    return texts;
+}
+
 QString RecordedRequest::queryValue(const QString& key) const
 {
     for (const auto& [name, value] : query) {

@@ -60,6 +60,9 @@ struct RecordedRequest
     QStringList formParts() const;
 };
 
+// Each request's decoded query (queryText), in the order they arrived.
+QStringList queryTexts(const QList<RecordedRequest>& requests);
+
 // Form-style query decoding: "+" is a blank and %XX is a byte of UTF-8, so a client
 // must send a literal plus as %2B.
 QList<QPair<QString, QString>> decodeQuery(const QByteArray& rawQuery);

@@ -58,13 +58,7 @@ private:
 
     BooksScreen* screen() const { return app->window.findChild<BooksScreen*>(); }
     QList<RecordedRequest> loads() const { return app->fake.requestsTo(QStringLiteral("GET"), booksPath); }
-    QStringList queries() const
-    {
-        QStringList texts;
-        for (const RecordedRequest& request : loads())
-            texts << request.queryText();
-        return texts;
-    }
+    QStringList queries() const { return queryTexts(loads()); }
     OptionPickerSheet* picker() const { return openPicker(&app->window); }
 
     void open(const QVariant& argument = QVariant())

@@ -93,20 +93,8 @@ private:
 
     EventsScreen* screen() const { return app->window.findChild<EventsScreen*>(); }
     QList<RecordedRequest> loads() const { return app->fake.requestsTo(get, eventsPath); }
-    QStringList queries() const
-    {
-        QStringList texts;
-        for (const RecordedRequest& request : loads())
-            texts << request.queryText();
-        return texts;
-    }
-    QStringList libraryQueries() const
-    {
-        QStringList texts;
-        for (const RecordedRequest& request : app->fake.requestsTo(get, librariesPath))
-            texts << request.queryText();
-        return texts;
-    }
+    QStringList queries() const { return queryTexts(loads()); }
+    QStringList libraryQueries() const { return queryTexts(app->fake.requestsTo(get, librariesPath)); }
     OptionPickerSheet* picker() const { return openPicker(&app->window); }
     States eventsState() const { return app->container.read(apiEventsNotifierProvider).state; }
 

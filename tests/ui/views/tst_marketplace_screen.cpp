@@ -55,13 +55,7 @@ private:
 
     MarketplaceScreen* screen() const { return app->window.findChild<MarketplaceScreen*>(); }
     QList<RecordedRequest> loads() const { return app->fake.requestsTo(QStringLiteral("GET"), listingsPath); }
-    QStringList queries() const
-    {
-        QStringList texts;
-        for (const RecordedRequest& request : loads())
-            texts << request.queryText();
-        return texts;
-    }
+    QStringList queries() const { return queryTexts(loads()); }
     OptionPickerSheet* picker() const { return openPicker(&app->window); }
 
     void open()

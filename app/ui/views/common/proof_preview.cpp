@@ -2,12 +2,10 @@
 
 #include "theme/app_colors.h"
 #include "toolkit/uncaught_errors.h"
+#include "widgets/local_picture.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <algorithm>
 
 namespace {
 
@@ -15,20 +13,10 @@ namespace {
 // this, so a large picture is decoded small.
 constexpr int previewWidth = 1000;
 
-QImage readPreview(const QString& path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > previewWidth)
-        reader.setScaledSize(QSize(previewWidth, std::max(1, size.height() * previewWidth / size.width())));
-    return reader.read();
-}
-
 }  // namespace
 
 ProofPreview::ProofPreview(const QString& path, qreal height, qreal radius, QWidget* parent)
-    : QWidget(parent), m_path(path), m_picture(readPreview(path)), m_radius(radius)
+    : QWidget(parent), m_path(path), m_picture(readLocalPicture(path, QSize(previewWidth, 1))), m_radius(radius)
 {
     setObjectName(QStringLiteral("proofPreview"));
     setAccessibleName(QStringLiteral("Payment proof"));
@@ -49,12 +37,6 @@ void ProofPreview::paintEvent(QPaintEvent*)
         if (m_picture.isNull())
             return;
         painter.setClipPath(shape);
-        // Cover: the picture fills the box, its middle kept.
-        const QSizeF picture = m_picture.size();
-        const qreal scale = std::max(box.width() / picture.width(), box.height() / picture.height());
-        const QSizeF drawn = picture * scale;
-        const QRectF target(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2, drawn.width(),
-                            drawn.height());
-        painter.drawImage(target, m_picture);
+        drawCovering(painter, box, m_picture);
     });
 }

@@ -11,6 +11,7 @@
 #include "views/home/reader_page_parts.h"
 #include "views/request_owner/owner_status_card.h"
 #include "widgets/app_label.h"
+#include "widgets/local_picture.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/custom_toast.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -177,17 +177,8 @@ ProofThumbnail::ProofThumbnail(QWidget* parent) : QWidget(parent)
 
 void ProofThumbnail::setPath(const std::optional<QString>& path)
 {
-    m_picture = QImage();
-    if (path) {
-        QImageReader reader(*path);
-        reader.setAutoTransform(true);
-        const QSize full = reader.size();
-        const qreal ratio = devicePixelRatioF();
-        const QSize target(int(width() * ratio), int(height() * ratio));
-        if (full.isValid())
-            reader.setScaledSize(full.scaled(target, Qt::KeepAspectRatioByExpanding));
-        m_picture = reader.read();
-    }
+    const qreal ratio = devicePixelRatioF();
+    m_picture = path ? readLocalPicture(*path, QSize(int(width() * ratio), int(height() * ratio))) : QImage();
     setVisible(path.has_value());
     update();
 }
@@ -204,10 +195,7 @@ void ProofThumbnail::paintEvent(QPaintEvent*)
         painter.setClipPath(clip);
         painter.fillRect(box, AppColors::sage);
         if (!m_picture.isNull()) {
-            // Cropped to fill: the middle of the picture.
-            const QSizeF shown = QSizeF(m_picture.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target(box.center() - QPointF(shown.width() / 2, shown.height() / 2), shown);
-            painter.drawImage(target, m_picture);
+            drawCovering(painter, box, m_picture);
         } else {
             paintIcon(painter, box, AppIcon::Receipt, 26_r, AppColors::muted);
         }

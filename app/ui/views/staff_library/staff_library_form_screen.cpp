@@ -15,6 +15,7 @@
 #include "views/staff_circulation/staff_circulation_controls.h"
 #include "views/staff_circulation/staff_sheet.h"
 #include "views/staff_library/staff_place_controls.h"
+#include "widgets/local_picture.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -30,7 +31,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -57,9 +57,7 @@ public:
     LocalPhoto(const QString& path, QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("chosenPhoto"));
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        m_image = reader.read();
+        m_image = readLocalPicture(path);
     }
 
 protected:
@@ -75,11 +73,7 @@ protected:
                 paintImagePlaceholder(painter, box, AppIcon::LocalLibrary);
                 return;
             }
-            // Cover: the picture fills the box and its overflow is cut.
-            const QSizeF scaled = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
-                                scaled.width(), scaled.height());
-            painter.drawImage(target, m_image);
+            drawCovering(painter, box, m_image);
         });
     }
 

@@ -7,12 +7,12 @@
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/staff_circulation/staff_circulation_controls.h"
+#include "widgets/local_picture.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/pictures.h"
 
 #include <QBoxLayout>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -119,15 +119,7 @@ StaffLocalPhoto::StaffLocalPhoto(const QString& path, const QString& title, qrea
     setObjectName(QStringLiteral("staffLocalPhoto"));
     setFixedSize(qCeil(ScreenUtil::w(width)), qCeil(ScreenUtil::w(height)));
     // Decoded at about the size drawn: a camera's photo is far larger than the box.
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize original = reader.size();
-    const qreal ratio = devicePixelRatioF();
-    if (original.isValid()) {
-        const QSize box = (QSizeF(size()) * ratio).toSize();
-        reader.setScaledSize(original.scaled(box, Qt::KeepAspectRatioByExpanding));
-    }
-    m_photo = reader.read();
+    m_photo = readLocalPicture(path, (QSizeF(size()) * devicePixelRatioF()).toSize());
 }
 
 QSize StaffLocalPhoto::sizeHint() const
@@ -150,10 +142,7 @@ void StaffLocalPhoto::paintEvent(QPaintEvent*)
             paintDrawnJacket(painter, box, Book{.title = m_title});
             return;
         }
-        // Fills the box, its middle kept.
-        const QSizeF drawn = QSizeF(m_photo.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
-        painter.drawImage(target, m_photo);
+        drawCovering(painter, box, m_photo);
     });
 }
 
