@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <limits>
+
 namespace {
 
 QByteArray pngOf(const QSize& size, const QColor& colour)
@@ -354,6 +356,9 @@ private Q_SLOTS:
         QTest::newRow("rooms only") << "en" << Library{.roomsCount = 2} << "2 rooms · 0 shelves";
         QTest::newRow("one room, one shelf") << "en" << Library{.roomsCount = 1, .shelvesCount = 1} << "1 room · 1 shelf";
         QTest::newRow("nothing") << "en" << Library{} << "";
+        QTest::newRow("a count below zero is none") << "en" << Library{.titlesCount = -1} << "0 titles available";
+        QTest::newRow("the largest count") << "en" << Library{.titlesCount = std::numeric_limits<qint64>::max()}
+                                           << "9,223,372,036,854,775,807 titles available";
         QTest::newRow("Urdu titles") << "ur" << Library{.titlesCount = 0} << "0 عنوانات دستیاب";
         QTest::newRow("Urdu one title") << "ur" << Library{.titlesCount = 1} << "1 عنوان دستیاب";
         QTest::newRow("Urdu copies") << "ur" << Library{.availableCopiesCount = 4} << "4 نسخے دستیاب";
