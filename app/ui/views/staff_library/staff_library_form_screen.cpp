@@ -521,15 +521,16 @@ QCoro::Task<void> StaffLibraryFormScreen::save()
         spawn(refreshStaffLibraries(*container), QStringLiteral("library saved"));
     if (!self || !ScreenTask::isOpen(self))
         co_return;
+    // The form acts on its own page: one opened above it meanwhile (a scan) stays.
     Navigator* stack = Navigator::of(this);
     if (creating) {
         CustomToast::showSnack(this, tr2("Library created.", "لائبریری بن گئی۔"));
         if (stack)
-            stack->pushReplacementNamed(RouteNames::staffLibraryDetail, QVariant::fromValue(saved->id));
+            stack->replaceRoute(this, RouteNames::staffLibraryDetail, QVariant::fromValue(saved->id));
     } else {
         CustomToast::showSnack(this, tr2("Changes saved.", "تبدیلیاں محفوظ ہو گئیں۔"));
         if (stack)
-            stack->pop(QVariant(true));
+            stack->removeRoute(this, QVariant(true));
     }
 }
 

@@ -511,8 +511,9 @@ QCoro::Task<void> StaffPlaceFormScreen::save()
         co_return;
     CustomToast::showSnack(this, created ? tr2(QStringLiteral("Added."), QStringLiteral("شامل ہو گیا۔"))
                                          : tr2(QStringLiteral("Changes saved."), QStringLiteral("تبدیلیاں محفوظ ہو گئیں۔")));
+    // Only this form's page goes: one opened above it meanwhile (a scan) stays.
     if (Navigator* stack = Navigator::of(this))
-        stack->pop(QVariant(true));
+        stack->removeRoute(this, QVariant(true));
 }
 
 void StaffPlaceFormScreen::showSaveFailure(const DataException& failure)
@@ -561,7 +562,7 @@ QCoro::Task<void> StaffPlaceFormScreen::remove()
             co_return;
         if (result.outcome == DeleteOutcome::Deleted) {
             if (Navigator* stack = Navigator::of(this))
-                stack->pop(QVariant(true));
+                stack->removeRoute(this, QVariant(true));
             co_return;
         }
         if (result.outcome == DeleteOutcome::HoldsBooks)
