@@ -420,6 +420,28 @@ private Q_SLOTS:
         QVERIFY(app->pages()->currentRoute().arguments.value<StaffScanArgs>().intent == StaffScanIntent::Issue);
     }
 
+    // A refusal whose field errors belong to no field the form shows still says why,
+    // and keeps what was typed.
+    void fieldErrorsOfNoShownFieldAreAToast()
+    {
+        Json errors{{"type", {"The selected type is invalid."}}, {"owner", {"Owners may run two libraries."}}};
+        app->fake.reply(QStringLiteral("PUT"), seven,
+                        FakeReply::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}}));
+        openForm(editedLibrary());
+        typeInto(form()->emailField(), QStringLiteral("desk@central.org"));
+        form()->saveButton()->click();
+        QVERIFY(waitUntil([&] { return saves() == 1 && !form()->isSaving(); }));
+        settle();
+        QVERIFY(app->toast());
+        QVERIFY(app->toast()->isError());
+        QCOMPARE(app->toast()->text(), QStringLiteral("The selected type is invalid.\nOwners may run two libraries."));
+        QCOMPARE(form()->emailField()->text(), QStringLiteral("desk@central.org"));
+        QCOMPARE(form()->nameField()->text(), QStringLiteral("Central"));
+        QCOMPARE(form()->type(), QStringLiteral("private"));
+        QVERIFY(form()->saveButton()->isEnabled());
+        QCOMPARE(app->pageRoutes().constLast(), QStringLiteral("/staff_library_form"));
+    }
+
     void aSaveAcceptedAfterLeavingStillRefreshes()
     {
         app->fake.reply(QStringLiteral("PUT"), seven, FakeReply::json(200, envelope(savedJson(7))).withDelay(300));

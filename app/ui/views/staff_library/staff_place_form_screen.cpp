@@ -532,16 +532,12 @@ void StaffPlaceFormScreen::showSaveFailure(const DataException& failure)
     m_description->setServerError(failure.fieldError(QStringLiteral("description")));
     if (m_roomField)
         m_roomField->setServerError(failure.fieldError(QStringLiteral("room_id")));
-    // The fields show the messages, the focus goes to the first of them.
+    // The fields show the messages, the focus goes to the first of them; the rest
+    // (the room, which its picker hides, and keys of no field) are said in a toast.
     m_form.validate();
-    for (const FieldMessages& field : *fields) {
-        if (field.field == QLatin1String("name") || field.field == QLatin1String("description"))
-            continue;
-        if (const std::optional<QString> message = failure.fieldError(field.field)) {
-            CustomToast::showSnack(this, *message, true);
-            break;
-        }
-    }
+    if (const std::optional<QString> others =
+            failure.fieldErrorsBesides({QStringLiteral("name"), QStringLiteral("description")}))
+        CustomToast::showSnack(this, *others, true);
 }
 
 QCoro::Task<void> StaffPlaceFormScreen::remove()
