@@ -6,6 +6,7 @@
 #include "support/app_window_fixture.h"
 #include "support/hardware_keyboard.h"
 #include "support/navigator_test_helpers.h"
+#include "support/option_picker_driver.h"
 #include "support/sample_accounts.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
@@ -323,6 +324,32 @@ private Q_SLOTS:
         QCOMPARE(pageRoutes(), QStringList{"/"});
         keyboard->press(Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return picked.done; }));
+    }
+
+    // A picker long enough to have a search field, at the wide layout: Escape in the
+    // field closes the picker, as it does in the narrow layout.
+    void escapeInASheetsFieldClosesTheSheet()
+    {
+        QStringList libraries;
+        for (int i = 1; i <= 9; ++i)
+            libraries << QStringLiteral("Library %1").arg(i);
+        Outcome picked;
+        capture(showOptionPicker(shell(), [](const QString& s) { return s; }, libraries, QStringLiteral("Switch library")),
+                picked);
+        // A picker left open would answer after this test has gone.
+        const auto closeLeftOpen = qScopeGuard([this] {
+            if (OptionPickerSheet* left = openPicker(&app->window))
+                OverlayHost::find(shell())->close(left);
+        });
+        QVERIFY(waitUntil([&] { return openPicker(&app->window) != nullptr; }));
+        auto* search = openPicker(&app->window)->findChild<QLineEdit*>();
+        QVERIFY(search);
+        search->setFocus();
+        QVERIFY(waitUntil([&] { return search->hasFocus(); }));
+        keyboard->press(Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return picked.done; }));
+        QVERIFY(!openPicker(&app->window));
+        QCOMPARE(pageRoutes(), QStringList{"/"});
     }
 
     // Qt offers a key to the filter again for each widget it travels through, and a

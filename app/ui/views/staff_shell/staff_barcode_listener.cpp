@@ -183,6 +183,12 @@ bool StaffBarcodeListener::covered() const
     return QApplication::activePopupWidget() || QApplication::activeModalWidget();
 }
 
+bool StaffBarcodeListener::overlayOpen() const
+{
+    const OverlayHost* host = OverlayHost::find(m_area);
+    return host && host->hasOpenOverlay();
+}
+
 bool StaffBarcodeListener::judge(QKeyEvent* event)
 {
     if (covered()) {
@@ -260,10 +266,13 @@ bool StaffBarcodeListener::judgeInField(QKeyEvent* event, const ScannerKey& key,
     deliverHeld();
     m_buffer.reset();
     if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-        if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus();
         m_fieldBurst = nullptr;
         m_fieldBurstAt.reset();
+        // In the field of a sheet, picker or dialog Escape is the overlay's: it closes.
+        if (overlayOpen())
+            return false;
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
         return true;
     }
     QWidget* field = burstGoesOn ? m_fieldBurst.data() : focusedTextField();

@@ -74,6 +74,7 @@ private:
     // Forgets what is held; the releases still to come go too.
     void dropHeld();
     void resetBurst();
+    bool overlayOpen() const;
 
     QPointer<QWidget> m_area;
     QPointer<const LoadingWidget> m_busy;
