@@ -352,6 +352,57 @@ private Q_SLOTS:
         QCOMPARE(pageRoutes(), QStringList{"/"});
     }
 
+    // A burst's consumed press whose release went elsewhere (a dialog came up, another
+    // window took the keys) leaves nothing to swallow a later release of that key:
+    // a person's Space still presses the focused button.
+    void aReleaseMissedMeanwhileSwallowsNoLaterOne_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("a dialog") << "dialog";
+        QTest::newRow("another window") << "window";
+    }
+
+    void aReleaseMissedMeanwhileSwallowsNoLaterOne()
+    {
+        QFETCH(QString, away);
+        noFocus();
+        const quint32 space = HardwareKeyboard::scanCodeOf(QLatin1Char(' '));
+        keyboard->type(QStringLiteral("AB12"));
+        keyboard->send(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, space, QStringLiteral(" "));
+        keyboard->wait(10);
+        keyboard->send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+        QCOMPARE(openedScan(), std::optional<QString>(QStringLiteral("AB12")));
+
+        std::unique_ptr<QWidget> other;
+        if (away == QLatin1String("dialog")) {
+            spawn(DialogBuilder::confirm(shell(), QStringLiteral("Delete?"), QString(), QStringLiteral("Delete"),
+                                         QStringLiteral("Keep"), AppIcon::Delete));
+            QVERIFY(OverlayHost::find(shell())->hasOpenDialog());
+            keyboard->send(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, space, QStringLiteral(" "));
+            keyboard->send(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+            OverlayHost::find(shell())->close(OverlayHost::find(shell())->topOverlay());
+        } else {
+            other = std::make_unique<QWidget>();
+            other->show();
+            QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+            HardwareKeyboard elsewhere(other->windowHandle());
+            elsewhere.send(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, space, QStringLiteral(" "));
+            elsewhere.send(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+            other.reset();
+            app->window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&app->window));
+        }
+        settle();
+        pages()->pop();
+        QCOMPARE(pageRoutes(), QStringList{"/"});
+        auto* addBooks = shell()->findChild<QAbstractButton*>(QStringLiteral("addBooksButton"));
+        addBooks->setFocus(Qt::TabFocusReason);
+        keyboard->wait(500);
+        keyboard->type(QStringLiteral(" "));
+        afterTheHold();
+        QCOMPARE(pageRoutes(), (QStringList{"/", "/staff_add_copy"}));
+    }
+
     // Qt offers a key to the filter again for each widget it travels through, and a
     // held key comes back once more when it is delivered: it still arrives once.
     void eachKeyIsJudgedOnce()

@@ -141,8 +141,7 @@ void StaffBarcodeListener::setActive(bool active)
         return;
     }
     qApp->removeEventFilter(this);
-    deliverHeld();
-    resetBurst();
+    stopJudging();
 }
 
 QWindow* StaffBarcodeListener::areaWindow() const
@@ -162,8 +161,7 @@ bool StaffBarcodeListener::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (watched != areaWindow()) {
             // Another window has the keys.
-            deliverHeld();
-            resetBurst();
+            stopJudging();
             return false;
         }
         return judge(static_cast<QKeyEvent*>(event));
@@ -192,8 +190,7 @@ bool StaffBarcodeListener::overlayOpen() const
 bool StaffBarcodeListener::judge(QKeyEvent* event)
 {
     if (covered()) {
-        deliverHeld();
-        resetBurst();
+        stopJudging();
         return false;
     }
     if (event->type() == QEvent::KeyRelease)
@@ -359,4 +356,13 @@ void StaffBarcodeListener::resetBurst()
     m_buffer.reset();
     m_fieldBurst = nullptr;
     m_fieldBurstAt.reset();
+}
+
+void StaffBarcodeListener::stopJudging()
+{
+    deliverHeld();
+    resetBurst();
+    // A release still to come reaches whoever has the keys now; an entry kept would
+    // swallow a later release of the same key.
+    m_swallowRelease.clear();
 }

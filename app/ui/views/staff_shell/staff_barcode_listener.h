@@ -74,6 +74,9 @@ private:
     // Forgets what is held; the releases still to come go too.
     void dropHeld();
     void resetBurst();
+    // Keys are not judged for a while (the area is covered, another window has the
+    // keys, the listener is taken out): what is held goes out and nothing is kept.
+    void stopJudging();
     bool overlayOpen() const;
 
     QPointer<QWidget> m_area;
