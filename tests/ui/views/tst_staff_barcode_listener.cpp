@@ -24,6 +24,7 @@
 #include "widgets/text_fields.h"
 
 #include <QLineEdit>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,8 +93,12 @@ private:
         QVERIFY(!QApplication::focusWidget());
     }
 
-    // Long enough for held keys to be delivered.
-    static void afterTheHold() { QTest::qWait(StaffBarcodeListener::holdMs + 40); }
+    // Until the held keys have been delivered.
+    void afterTheHold()
+    {
+        QVERIFY(waitUntil([this] { return !shell()->scanner()->holdsKeys(); }));
+        settle();
+    }
 
 private Q_SLOTS:
     void init()
@@ -350,6 +355,20 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return picked.done; }));
         QVERIFY(!openPicker(&app->window));
         QCOMPARE(pageRoutes(), QStringList{"/"});
+    }
+
+    // The thread is busy in the middle of a burst, so the hold's timer comes due before
+    // the keys typed meanwhile are read: their own time stamps keep them in the burst.
+    void aBusyMomentDoesNotSplitABurst()
+    {
+        noFocus();
+        keyboard->type(QStringLiteral("AB"));
+        QThread::msleep(StaffBarcodeListener::holdMs + 60);
+        // The overdue timer runs first; the rest of the burst, typed 10 ms apart on
+        // the keyboard's clock, arrives after it.
+        QCoreApplication::processEvents();
+        keyboard->type(QStringLiteral("12\n"));
+        QCOMPARE(openedScan(), std::optional<QString>(QStringLiteral("AB12")));
     }
 
     // A burst's consumed press whose release went elsewhere (a dialog came up, another

@@ -122,7 +122,8 @@ StaffBarcodeListener::StaffBarcodeListener(QWidget* area, const LoadingWidget* b
 {
     m_holdTimer->setSingleShot(true);
     m_holdTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_holdTimer, &QTimer::timeout, this, guarded("StaffBarcodeListener hold", [this] { deliverHeld(); }));
+    connect(m_holdTimer, &QTimer::timeout, this, guarded("StaffBarcodeListener hold", [this] { holdTimedOut(); }));
+    m_clock.start();
 }
 
 StaffBarcodeListener::~StaffBarcodeListener()
@@ -310,8 +311,26 @@ bool StaffBarcodeListener::judgeRelease(QKeyEvent* event)
 void StaffBarcodeListener::hold(QKeyEvent* event)
 {
     m_held.emplace_back(event->clone());
-    if (event->type() == QEvent::KeyPress)
+    if (event->type() == QEvent::KeyPress) {
+        m_holdDue = m_clock.elapsed() + holdMs;
+        m_holdExtended = false;
         m_holdTimer->start(holdMs);
+    }
+}
+
+void StaffBarcodeListener::holdTimedOut()
+{
+    // The timer runs on the program's clock. Late, the thread was busy: keys typed
+    // meanwhile may still wait in the queue behind it, and their own time stamps
+    // decide whether the burst goes on. So the hold waits once more, for them.
+    constexpr qint64 lateMs = 3;
+    if (!m_holdExtended && m_clock.elapsed() - m_holdDue > lateMs) {
+        m_holdExtended = true;
+        m_holdDue = m_clock.elapsed() + holdMs;
+        m_holdTimer->start(holdMs);
+        return;
+    }
+    deliverHeld();
 }
 
 void StaffBarcodeListener::deliverHeld()

@@ -2,6 +2,7 @@
 
 #include "utils/scanner_key_buffer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -57,6 +58,8 @@ public:
     // How long a held key waits for the next one, on the program's own clock: the
     // longest gap of a burst and some room for the keys' way to the program.
     static constexpr int holdMs = int(ScannerKeyBuffer::maxGapMs) + 25;
+    // Whether keys are held back, waiting to be judged.
+    bool holdsKeys() const { return !m_held.empty(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +72,7 @@ private:
     QWindow* areaWindow() const;
 
     void hold(QKeyEvent* event);
+    void holdTimedOut();
     // Delivers what is held, in order, as if it had just arrived.
     void deliverHeld();
     // Forgets what is held; the releases still to come go too.
@@ -85,6 +89,10 @@ private:
     ScannerKeyBuffer m_buffer;
     std::vector<std::unique_ptr<QKeyEvent>> m_held;
     QTimer* m_holdTimer;
+    QElapsedTimer m_clock;
+    // When the hold timer is due, on m_clock; whether it has waited once more.
+    qint64 m_holdDue = 0;
+    bool m_holdExtended = false;
     bool m_replaying = false;
     // Keys whose release belongs to a press that was consumed.
     QSet<quint64> m_swallowRelease;
