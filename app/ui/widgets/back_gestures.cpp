@@ -20,7 +20,9 @@ bool isBackGesture(QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->isAutoRepeat())
         return false;
-    return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) || key->matches(QKeySequence::Back);
+    // Windows' keyboard scheme counts Backspace as Back too; in a field it deletes.
+    return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+           || (key->matches(QKeySequence::Back) && key->key() != Qt::Key_Backspace);
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include "widgets/loading_widget.h"
 #include "widgets/menu_tile.h"
 
+#include <QLineEdit>
+
 namespace {
 
 const QStringList accountEntries{QStringLiteral("editProfileEntry"), QStringLiteral("changePasswordEntry")};
@@ -236,6 +238,26 @@ private Q_SLOTS:
             settle();
         }
         QCOMPARE(app->pageRoutes(), QStringList{QStringLiteral("/")});
+    }
+
+    // Backspace, which some keyboard schemes also count as Back, deletes in a field.
+    void backspaceInAFieldKeepsThePage()
+    {
+        openMore(true, narrowWidth);
+        tab()->tile(QStringLiteral("changePasswordEntry"))->click();
+        QVERIFY(waitUntil([&] { return app->pageRoutes().size() == 2 && app->topPage()->isVisible(); }));
+        const QPointer<QLineEdit> field = app->topPage()->findChild<QLineEdit*>();
+        QVERIFY(field);
+        field->setFocus();
+        QVERIFY(waitUntil([&] { return field->hasFocus(); }));
+        HardwareKeyboard keyboard(app->window.windowHandle());
+        keyboard.type(QStringLiteral("ab"));
+        keyboard.send(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, 22, QStringLiteral("\b"));
+        keyboard.send(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier, 22, QStringLiteral("\b"));
+        settle();
+        QCOMPARE(app->pageRoutes(), (QStringList{QStringLiteral("/"), QStringLiteral("/change_password")}));
+        QVERIFY(field);
+        QCOMPARE(field->text(), QStringLiteral("a"));
     }
 
     void aWebsiteEntryOpensItsPageAndSaysWhenItCannot()
