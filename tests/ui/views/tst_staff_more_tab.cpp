@@ -238,6 +238,8 @@ private Q_SLOTS:
             settle();
         }
         QCOMPARE(app->pageRoutes(), QStringList{QStringLiteral("/")});
+        // Escape closes the page; a back request also returns to the Dashboard tab.
+        QCOMPARE(app->container.read(staffNavigationIndexProvider), gesture == QLatin1String("Escape") ? 4 : 0);
     }
 
     // Backspace, which some keyboard schemes also count as Back, deletes in a field.

@@ -110,13 +110,14 @@ NavigatorPage StaffShellScreen::makePage(const RouteSettings& settings)
     NavigatorPage page = m_routes.makePage(route);
     if (route.kind == RouteDescription::Kind::Screen && centredRoutes().contains(route.name))
         page.widget = std::make_unique<StaffCentredPage>(page.widget.release());
-    // The desktop's back gestures reach the area's back request from every page pushed
-    // here, also from inside a field that would keep such a key to itself.
-    if (page.widget)
-        new BackGestures(page.widget.get(), [shell = QPointer<StaffShellScreen>(this)] {
-            if (shell)
-                shell->goBack();
-        });
+    // The desktop's back gestures reach every page pushed here, also from inside a
+    // field that would keep such a key to itself: Alt+Left and the mouse's back button
+    // are the area's back request, Escape closes the page.
+    if (page.widget) {
+        const QPointer<StaffShellScreen> shell(this);
+        new BackGestures(
+            page.widget.get(), [shell] { if (shell) shell->goBack(); }, [shell] { if (shell) shell->escape(); });
+    }
     return page;
 }
 
