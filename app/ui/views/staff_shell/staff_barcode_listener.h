@@ -26,14 +26,16 @@ ScannerKey scannerKeyOf(const QKeyEvent& event);
 // Watches every key of the application while the wide staff layout is on screen:
 // a keyboard-wedge scanner's burst ended by Enter becomes a code for onScan, with no
 // click needed first; F5 and Ctrl+R raise DesktopRefresh, Ctrl+F DesktopSearch, and
-// Escape outside text fields goes to onEscape.
+// Escape outside text fields goes to onEscape; in a field of an open sheet, picker or
+// dialog it is left to the overlay, which closes.
 //
 // Every key is judged once, where it reaches the window. All keys pass untouched
 // while the area's page is covered (another page or a dialog on its stack, the busy
 // overlay, another window, a popup or a modal window). Outside text fields a
 // printable key is held back until it is clear whether it starts a burst: with no
 // key within 60 ms it is delivered as usual (a person's Space still presses the
-// focused button); an Enter within 60 ms consumes the held keys and itself, so a
+// focused button; after a busy moment the wait runs once more, for keys queued behind
+// it); an Enter within 60 ms consumes the held keys and itself, so a
 // scanned label never presses a button or changes a chip. A burst keeps the
 // destination of its first key: begun outside a text field it is read whole, begun
 // in a field it goes to that field.
