@@ -211,13 +211,35 @@ bool DataException::isEmailNotVerified() const
         || text.contains(QLatin1String("verify your email"));
 }
 
+namespace {
+
+QStringList fieldErrorLines(const FieldErrors& errors, const QStringList& skipped)
+{
+    QStringList lines;
+    lines.reserve(errors.size());
+    for (const FieldMessages& entry : errors) {
+        if (!skipped.contains(entry.field))
+            lines.append(entry.messages.join(QStringLiteral(", ")));
+    }
+    return lines;
+}
+
+}  // namespace
+
 QString DataException::toString() const
 {
     if (!m_fieldErrors || m_fieldErrors->isEmpty())
         return m_message;
-    QStringList lines;
-    lines.reserve(m_fieldErrors->size());
-    for (const FieldMessages& entry : *m_fieldErrors)
-        lines.append(entry.messages.join(QStringLiteral(", ")));
+    return fieldErrorLines(*m_fieldErrors, {}).join(QLatin1Char('\n'));
+}
+
+std::optional<QString> DataException::fieldErrorsBesides(const QStringList& shownFields) const
+{
+    if (!m_fieldErrors)
+        return std::nullopt;
+    QStringList lines = fieldErrorLines(*m_fieldErrors, shownFields);
+    lines.removeAll(QString());
+    if (lines.isEmpty())
+        return std::nullopt;
     return lines.join(QLatin1Char('\n'));
 }

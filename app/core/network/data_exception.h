@@ -52,6 +52,9 @@ public:
     bool isEmailNotVerified() const;
     // The field messages (", " within a field, a line per field) or else message.
     QString toString() const;
+    // The field messages of the fields not named, as toString writes them: what a
+    // form that shows only those fields must say elsewhere. None when there are none.
+    std::optional<QString> fieldErrorsBesides(const QStringList& shownFields) const;
 
     const char* what() const noexcept override { return m_what.constData(); }
 

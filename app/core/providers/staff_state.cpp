@@ -9,6 +9,13 @@ std::unique_ptr<ApiStaffDashboardNotifier> makeApiStaffDashboardNotifier(Ref& re
                                                         ref.watch(accountSyncProvider));
 }
 
+StaffDashboardChoice shownStaffDashboardChoice(ProviderContainer& container)
+{
+    const std::optional<StaffLibrary> library = container.read(selectedStaffLibraryProvider);
+    return StaffDashboardChoice{.libraryId = library ? std::optional<qint64>(library->id) : std::nullopt,
+                                .periodDays = container.read(staffDashboardPeriodProvider)};
+}
+
 ApiStaffDashboardNotifier::ApiStaffDashboardNotifier(ProviderContainer& container,
                                                      std::shared_ptr<StaffRepository> repository,
                                                      std::shared_ptr<AccountSync> accountSync)
@@ -42,9 +49,11 @@ QCoro::Task<void> ApiStaffDashboardNotifier::load(bool refreshProfile)
         const StaffDashboardResponse response = co_await repository->apiDashboard(libraryId, period);
         if (!isLatest())
             co_return;
-        if (response.success == true && response.data)
+        if (response.success == true && response.data) {
+            // Set before the state, which the screens read it with.
+            self->m_answeredChoice = StaffDashboardChoice{.libraryId = libraryId, .periodDays = period};
             setState(Model{States::Data, response.message.value_or(QString()), *response.data});
-        else
+        } else
             setState(Model{States::Error, response.message.value_or(QString()), std::nullopt});
     } catch (const DataException& failure) {
         if (!isLatest())

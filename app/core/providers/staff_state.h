@@ -89,6 +89,19 @@ inline const FutureProvider<StaffRevenue> staffRevenue30Provider{"staffRevenue30
     return ref.watch(staffRepository)->apiRevenue(libraryId);
 }};
 
+// What one dashboard answer covers: a library (none for all of them) and a period.
+struct StaffDashboardChoice
+{
+    std::optional<qint64> libraryId{};
+    int periodDays = 30;
+
+    bool operator==(const StaffDashboardChoice&) const = default;
+};
+
+// The library and period the staff area names now: the profile's selected library
+// (all when it lists none) and the dashboard's period.
+StaffDashboardChoice shownStaffDashboardChoice(ProviderContainer& container);
+
 // The dashboard's numbers, for the selected library and period.
 class ApiStaffDashboardNotifier : public ApiNotifier<StaffDashboard>
 {
@@ -103,12 +116,15 @@ public:
     // user to the other area the state stays LOADING and nothing is asked. Only the
     // latest load changes the state: an older one's answer is dropped.
     QCoro::Task<void> load(bool refreshProfile = true);
+    // What the latest dashboard received was asked for; none before the first.
+    const std::optional<StaffDashboardChoice>& answeredChoice() const { return m_answeredChoice; }
 
 private:
     QPointer<ProviderContainer> m_container;
     std::shared_ptr<StaffRepository> m_repository;
     std::shared_ptr<AccountSync> m_accountSync;
     quint64 m_latestLoad = 0;
+    std::optional<StaffDashboardChoice> m_answeredChoice;
 };
 
 std::unique_ptr<ApiStaffDashboardNotifier> makeApiStaffDashboardNotifier(Ref& ref);

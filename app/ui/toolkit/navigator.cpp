@@ -153,13 +153,13 @@ std::optional<size_t> Navigator::indexOfPage(const QWidget* widget) const
     return std::nullopt;
 }
 
-void Navigator::removeRoute(const QWidget* widget)
+void Navigator::removeRoute(const QWidget* widget, const QVariant& result)
 {
     const std::optional<size_t> index = indexOfPage(widget);
     if (!index)
         return;
     const bool wasTop = *index + 1 == m_entries.size();
-    removeEntry(*index, QVariant());
+    removeEntry(*index, result);
     if (wasTop)
         showTop();
 }

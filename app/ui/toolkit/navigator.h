@@ -64,8 +64,8 @@ public:
     bool maybePop(const QVariant& result = {});
     void popUntil(const RoutePredicate& keep);
     // Removes the route whose page holds `widget`, wherever it is in the stack; its
-    // push completes empty.
-    void removeRoute(const QWidget* widget);
+    // push completes with `result`.
+    void removeRoute(const QWidget* widget, const QVariant& result = {});
     // Whether a route of this stack holds `widget` (false once its route is gone,
     // even before the page is deleted).
     bool holds(const QWidget* widget) const { return indexOfPage(widget).has_value(); }

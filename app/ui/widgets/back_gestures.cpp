@@ -20,7 +20,9 @@ bool isBackGesture(QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->isAutoRepeat())
         return false;
-    return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) || key->matches(QKeySequence::Back);
+    // Windows' keyboard scheme counts Backspace as Back too; in a field it deletes.
+    return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+           || (key->matches(QKeySequence::Back) && key->key() != Qt::Key_Backspace);
 }
 
 } // namespace
@@ -30,8 +32,8 @@ BackGestures::BackGestures(QWidget* page, QAbstractButton* back) : BackGestures(
     m_back = back;
 }
 
-BackGestures::BackGestures(QWidget* page, std::function<void()> onBack)
-    : QObject(page), m_page(page), m_onBack(std::move(onBack))
+BackGestures::BackGestures(QWidget* page, std::function<void()> onBack, std::function<void()> onEscape)
+    : QObject(page), m_page(page), m_onBack(std::move(onBack)), m_onEscape(std::move(onEscape))
 {
     qApp->installEventFilter(this);
 }
@@ -60,6 +62,11 @@ bool BackGestures::eventFilter(QObject* watched, QEvent* event)
                 return false;
             if (!Navigator::isCurrent(m_page))
                 return false;
+            if (m_onEscape && event->type() == QEvent::KeyPress
+                && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                m_onEscape();
+                return true;
+            }
             return goBack();
         },
         false);

@@ -19,8 +19,9 @@ class BackGestures : public QObject
 {
 public:
     BackGestures(QWidget* page, QAbstractButton* back);
-    // A page without a back button of its own (a shell) decides itself.
-    BackGestures(QWidget* page, std::function<void()> onBack);
+    // A page without a back button of its own (a shell) decides itself; onEscape, when
+    // given, answers Escape in place of onBack.
+    BackGestures(QWidget* page, std::function<void()> onBack, std::function<void()> onEscape = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,4 +33,5 @@ private:
     QPointer<QWidget> m_page;
     QPointer<QAbstractButton> m_back;
     std::function<void()> m_onBack;
+    std::function<void()> m_onEscape;
 };

@@ -6,6 +6,7 @@
 #include "support/app_window_fixture.h"
 #include "support/hardware_keyboard.h"
 #include "support/navigator_test_helpers.h"
+#include "support/option_picker_driver.h"
 #include "support/sample_accounts.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
@@ -23,6 +24,7 @@
 #include "widgets/text_fields.h"
 
 #include <QLineEdit>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,8 +93,12 @@ private:
         QVERIFY(!QApplication::focusWidget());
     }
 
-    // Long enough for held keys to be delivered.
-    static void afterTheHold() { QTest::qWait(StaffBarcodeListener::holdMs + 40); }
+    // Until the held keys have been delivered.
+    void afterTheHold()
+    {
+        QVERIFY(waitUntil([this] { return !shell()->scanner()->holdsKeys(); }));
+        settle();
+    }
 
 private Q_SLOTS:
     void init()
@@ -323,6 +329,97 @@ private Q_SLOTS:
         QCOMPARE(pageRoutes(), QStringList{"/"});
         keyboard->press(Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return picked.done; }));
+    }
+
+    // A picker long enough to have a search field, at the wide layout: Escape in the
+    // field closes the picker, as it does in the narrow layout.
+    void escapeInASheetsFieldClosesTheSheet()
+    {
+        QStringList libraries;
+        for (int i = 1; i <= 9; ++i)
+            libraries << QStringLiteral("Library %1").arg(i);
+        Outcome picked;
+        capture(showOptionPicker(shell(), [](const QString& s) { return s; }, libraries, QStringLiteral("Switch library")),
+                picked);
+        // A picker left open would answer after this test has gone.
+        const auto closeLeftOpen = qScopeGuard([this] {
+            if (OptionPickerSheet* left = openPicker(&app->window))
+                OverlayHost::find(shell())->close(left);
+        });
+        QVERIFY(waitUntil([&] { return openPicker(&app->window) != nullptr; }));
+        auto* search = openPicker(&app->window)->findChild<QLineEdit*>();
+        QVERIFY(search);
+        search->setFocus();
+        QVERIFY(waitUntil([&] { return search->hasFocus(); }));
+        keyboard->press(Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return picked.done; }));
+        QVERIFY(!openPicker(&app->window));
+        QCOMPARE(pageRoutes(), QStringList{"/"});
+    }
+
+    // The thread is busy in the middle of a burst, so the hold's timer comes due before
+    // the keys typed meanwhile are read: their own time stamps keep them in the burst.
+    void aBusyMomentDoesNotSplitABurst()
+    {
+        noFocus();
+        keyboard->type(QStringLiteral("AB"));
+        QThread::msleep(StaffBarcodeListener::holdMs + 60);
+        // The overdue timer runs first; the rest of the burst, typed 10 ms apart on
+        // the keyboard's clock, arrives after it.
+        QCoreApplication::processEvents();
+        keyboard->type(QStringLiteral("12\n"));
+        QCOMPARE(openedScan(), std::optional<QString>(QStringLiteral("AB12")));
+    }
+
+    // A burst's consumed press whose release went elsewhere (a dialog came up, another
+    // window took the keys) leaves nothing to swallow a later release of that key:
+    // a person's Space still presses the focused button.
+    void aReleaseMissedMeanwhileSwallowsNoLaterOne_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("a dialog") << "dialog";
+        QTest::newRow("another window") << "window";
+    }
+
+    void aReleaseMissedMeanwhileSwallowsNoLaterOne()
+    {
+        QFETCH(QString, away);
+        noFocus();
+        const quint32 space = HardwareKeyboard::scanCodeOf(QLatin1Char(' '));
+        keyboard->type(QStringLiteral("AB12"));
+        keyboard->send(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, space, QStringLiteral(" "));
+        keyboard->wait(10);
+        keyboard->send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+        QCOMPARE(openedScan(), std::optional<QString>(QStringLiteral("AB12")));
+
+        std::unique_ptr<QWidget> other;
+        if (away == QLatin1String("dialog")) {
+            spawn(DialogBuilder::confirm(shell(), QStringLiteral("Delete?"), QString(), QStringLiteral("Delete"),
+                                         QStringLiteral("Keep"), AppIcon::Delete));
+            QVERIFY(OverlayHost::find(shell())->hasOpenDialog());
+            keyboard->send(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, space, QStringLiteral(" "));
+            keyboard->send(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+            OverlayHost::find(shell())->close(OverlayHost::find(shell())->topOverlay());
+        } else {
+            other = std::make_unique<QWidget>();
+            other->show();
+            QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+            HardwareKeyboard elsewhere(other->windowHandle());
+            elsewhere.send(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, space, QStringLiteral(" "));
+            elsewhere.send(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+            other.reset();
+            app->window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&app->window));
+        }
+        settle();
+        pages()->pop();
+        QCOMPARE(pageRoutes(), QStringList{"/"});
+        auto* addBooks = shell()->findChild<QAbstractButton*>(QStringLiteral("addBooksButton"));
+        addBooks->setFocus(Qt::TabFocusReason);
+        keyboard->wait(500);
+        keyboard->type(QStringLiteral(" "));
+        afterTheHold();
+        QCOMPARE(pageRoutes(), (QStringList{"/", "/staff_add_copy"}));
     }
 
     // Qt offers a key to the filter again for each widget it travels through, and a

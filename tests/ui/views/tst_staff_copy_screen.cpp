@@ -11,6 +11,7 @@
 #include "support/widget_test_helpers.h"
 #include "toolkit/async.h"
 #include "toolkit/clock.h"
+#include "toolkit/desktop_requests.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "views/staff_circulation/staff_copy_actions.h"
@@ -20,6 +21,7 @@
 #include "views/staff_shell/staff_shell_screen.h"
 #include "views/staff_shell/staff_tabs.h"
 #include "widgets/app_label.h"
+#include "widgets/badges.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/option_picker.h"
@@ -84,6 +86,26 @@ private:
         app->pages()->pushNamed(RouteNames::staffCopy, QVariant::fromValue(args));
         settle();
         return copyPage();
+    }
+
+    // Opens the available copy, issues it through the issue page to Sara Khan and
+    // waits for the done sheet; the copy's reload is answered with `reload`.
+    StaffCopyScreen* issueToSara(const FakeReply& reload)
+    {
+        answerDetail(copyJson());
+        StaffCopyScreen* page = openCopy(StaffCopyArgs{.copyId = 41, .copy = copyOf(copyJson())});
+        if (!waitUntil([&] { return detailLoads() == 1 && page->editButton()->isEnabled(); }))
+            return nullptr;
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/copies/41"), reload);
+        page->primaryButton()->click();
+        settle();
+        if (app->pageRoutes().constLast() != QLatin1String("/staff_issue"))
+            return nullptr;
+        const StaffLoan loan{.id = 9,
+                             .dueAt = QDateTime(QDate(2024, 7, 24), QTime(12, 0), Qt::UTC),
+                             .borrower = StaffPerson{.id = 5, .name = QStringLiteral("Sara Khan")}};
+        app->pages()->pop(QVariant::fromValue(loan));
+        return waitUntil([&] { return sheet<StaffDoneSheet>() != nullptr; }) ? page : nullptr;
     }
 
     int detailLoads() const
@@ -221,28 +243,18 @@ private Q_SLOTS:
 
     void anIssueThroughTheIssuePageShowsItsDoneSheet()
     {
-        answerDetail(copyJson());
-        StaffCopyScreen* page = openCopy(StaffCopyArgs{.copyId = 41, .copy = copyOf(copyJson())});
-        QVERIFY(waitUntil([&] { return detailLoads() == 1 && page->editButton()->isEnabled(); }));
         // The reload after the issue is held back, so the page waits for it.
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/copies/41"),
-                        FakeReply::json(200, envelope({{"copy", loanedCopyJson()}, {"recent_loans", Json::array()}}))
-                            .withDelay(400));
-        page->primaryButton()->click();
-        settle();
-        QCOMPARE(app->pageRoutes().constLast(), QStringLiteral("/staff_issue"));
-        const StaffLoan loan{.id = 9,
-                             .dueAt = QDateTime(QDate(2024, 7, 24), QTime(12, 0), Qt::UTC),
-                             .borrower = StaffPerson{.id = 5, .name = QStringLiteral("Sara Khan")}};
-        app->pages()->pop(QVariant::fromValue(loan));
-        QVERIFY(waitUntil([&] { return sheet<StaffDoneSheet>() != nullptr; }));
+        QVERIFY(issueToSara(FakeReply::json(200, envelope({{"copy", loanedCopyJson()}, {"recent_loans", Json::array()}}))
+                                .withDelay(400)));
         QCOMPARE(sheet<StaffDoneSheet>()->findChild<AppLabel*>(QStringLiteral("staffDoneTitle"))->text(),
                  QStringLiteral("Issued to Sara Khan"));
         QCOMPARE(sheet<StaffDoneSheet>()->findChild<AppLabel*>(QStringLiteral("staffDoneSubtitle"))->text(),
                  QStringLiteral("Due Jul 24, 2024"));
         QVERIFY2(!copyPage()->primaryButton()->isEnabled(), "the copy from before the issue cannot be issued again");
-        QVERIFY(waitUntil([&] { return copyPage()->primaryButton()->label() == QLatin1String("Confirm return"); }, 3000));
-        QVERIFY(copyPage()->primaryButton()->isEnabled());
+        QVERIFY(waitUntil([&] {
+            return copyPage()->primaryButton()->label() == QLatin1String("Confirm return")
+                   && copyPage()->primaryButton()->isEnabled();
+        }, 3000));
         sheet<StaffDoneSheet>()->doneButton()->click();
         settle();
         QCOMPARE(app->pageRoutes().constLast(), QStringLiteral("/staff_copy"));
@@ -268,6 +280,32 @@ private Q_SLOTS:
         QCOMPARE(page->primaryButton()->label(), QStringLiteral("Issue to a member"));
         sheet<StaffDoneSheet>()->doneButton()->click();
         settle();
+    }
+
+    // The reload after an accepted issue fails: the page shows the copy as the issue's
+    // answer tells it, never the available copy from before, and offers no action
+    // until a reload succeeds.
+    void aFailedReloadAfterAnIssueShowsWhatTheIssueAnswered()
+    {
+        StaffCopyScreen* page = issueToSara(FakeReply::json(500, {{"message", "Down"}}));
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return detailLoads() == 2; }));
+        settle();
+        QTest::qWait(100);
+        QVERIFY(page->shownCopy()->activeLoan);
+        QCOMPARE(page->shownCopy()->activeLoan->borrower->name, std::optional<QString>(QStringLiteral("Sara Khan")));
+        QVERIFY(!page->shownCopy()->canIssue);
+        QCOMPARE(page->findChild<PillBadge*>(QStringLiteral("staffCopyStatusPill"))->text(), QStringLiteral("On loan"));
+        QCOMPARE(page->primaryButton()->label(), QStringLiteral("Confirm return"));
+        QVERIFY(!page->primaryButton()->isEnabled());
+        sheet<StaffDoneSheet>()->doneButton()->click();
+        settle();
+
+        // A reload that succeeds brings the record and its action.
+        answerDetail(loanedCopyJson());
+        DesktopRefresh::request();
+        QVERIFY(waitUntil([&] { return detailLoads() == 3 && page->primaryButton() && page->primaryButton()->isEnabled(); }));
+        QCOMPARE(page->shownCopy()->activeLoan->borrower->name, std::optional<QString>(QStringLiteral("Bilal Ahmed")));
     }
 
     void aCoverPhotoIsUploaded()

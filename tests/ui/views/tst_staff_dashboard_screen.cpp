@@ -10,6 +10,7 @@
 #include "support/app_window_fixture.h"
 #include "support/fake_session_dialog.h"
 #include "support/fixed_time_zone.h"
+#include "support/option_picker_driver.h"
 #include "support/session_fixture.h"
 #include "support/staff_dashboard_answers.h"
 #include "support/staff_session.h"
@@ -225,7 +226,8 @@ private Q_SLOTS:
         ActivityCard* activity = dashboard()->body()->activity();
         activity->periodPicker()->segments()[2]->click();  // 90D
         QCOMPARE(activity->periodPicker()->selected(), 2);
-        QCOMPARE(dashboard()->body()->targetOpacity(), 0.6);
+        // No 30-day figures under "90D" while it loads.
+        QCOMPARE(dashboard()->view(), DashboardView::Spinner);
         activity->periodPicker()->segments()[0]->click();  // 7D
         QVERIFY(settledOn(70));
         QTest::qWait(500);  // the 90-day answer arrives and is dropped
@@ -271,6 +273,51 @@ private Q_SLOTS:
         QCOMPARE(dashboard()->body()->targetOpacity(), 1.0);
         QVERIFY(!app->toast());
         QVERIFY(!dashboard()->errorView());
+    }
+
+    // A failed switch of library or period never leaves the figures of the choice
+    // before under the new one's name: the screen says the new choice could not be
+    // loaded, and "Try again" asks for it.
+    void aFailedSwitchSaysSoAndOffersTryAgain_data()
+    {
+        QTest::addColumn<bool>("library");
+        QTest::newRow("library") << true;
+        QTest::newRow("period") << false;
+    }
+
+    void aFailedSwitchSaysSoAndOffersTryAgain()
+    {
+        QFETCH(bool, library);
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 33), insights(30, 1, 1)));
+        open();
+        QCOMPARE(dashboard()->view(), DashboardView::Body);
+        app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                            FakeReply::json(500, Json{{"message", "Server error"}}).withDelay(100));
+        DashboardHero* hero = dashboard()->hero();
+        if (library)
+            QVERIFY(chooseInPicker(&app->window, hero->switcher(), QStringLiteral("East")));
+        else
+            dashboard()->body()->activity()->periodPicker()->segments()[2]->click();  // 90D
+        QCOMPARE(dashboard()->view(), DashboardView::Spinner);
+        QVERIFY(waitUntil([&] { return app->container.read(apiStaffDashboardNotifierProvider).state == States::Error; }));
+        settle();
+        QCOMPARE(dashboard()->view(), DashboardView::Error);
+        QCOMPARE(hero->title(), library ? QStringLiteral("East") : QStringLiteral("All libraries"));
+        QVERIFY2(!hero->kpis()[2]->isVisible(), "no figures of another choice in the hero");
+        QVERIFY(!dashboard()->body()->isVisible());
+        MessageStateView* error = dashboard()->errorView();
+        QVERIFY(error);
+        QCOMPARE(error->title(), QStringLiteral("Couldn't load the dashboard."));
+        QVERIFY(!error->message().isEmpty());
+
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 44), insights(90, 1, 1), library ? Json(8) : Json()));
+        error->actionButton()->click();
+        QVERIFY(settledOn(44));
+        QCOMPARE(dashboard()->view(), DashboardView::Body);
+        const RecordedRequest retried = dashboardRequests().constLast();
+        QCOMPARE(retried.queryValue(QStringLiteral("period")), library ? QStringLiteral("30") : QStringLiteral("90"));
+        QCOMPARE(retried.queryValue(QStringLiteral("library_id")), library ? QStringLiteral("8") : QString());
+        QCOMPARE(hero->kpis()[2]->accessibleName(), QStringLiteral("Members: 44"));
     }
 
     void aFailedFirstLoadOffersTryAgain()

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "models/staff/staff_route_args.h"
 #include "platform/image_picker.h"
 #include "platform/platform_services.h"
 #include "providers/staff_state.h"
@@ -11,6 +12,7 @@
 #include "toolkit/overlay_host.h"
 #include "views/staff_library/staff_library_detail_screen.h"
 #include "views/staff_library/staff_library_form_screen.h"
+#include "views/staff_shell/staff_shell_screen.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/custom_toast.h"
@@ -386,6 +388,58 @@ private Q_SLOTS:
         QCOMPARE(*result, QVariant(true));
         QCOMPARE(app->toast()->text(), QStringLiteral("Changes saved."));
         QCOMPARE(app->pageRoutes(), QStringList{QStringLiteral("/")});
+    }
+
+    // The sidebar's Scan opens a page above the form while it saves: the answer
+    // takes the form's own page, and the scan page stays on top.
+    void theAnswerActsOnTheFormsOwnPage_data()
+    {
+        QTest::addColumn<bool>("creating");
+        QTest::addColumn<QStringList>("routes");
+        QTest::newRow("create") << true << QStringList{"/", "/staff_library_detail", "/staff_scan"};
+        QTest::newRow("edit") << false << QStringList{"/", "/staff_scan"};
+    }
+
+    void theAnswerActsOnTheFormsOwnPage()
+    {
+        QFETCH(bool, creating);
+        QFETCH(QStringList, routes);
+        app->fake.reply(creating ? QStringLiteral("POST") : QStringLiteral("PUT"), creating ? created : seven,
+                        FakeReply::json(200, envelope(savedJson(creating ? 40 : 7))).withDelay(300));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/libraries/40"), FakeReply::json(200, envelope(savedJson(40))));
+        openForm(creating ? std::nullopt : std::optional(editedLibrary()));
+        if (creating)
+            typeInto(form()->nameField(), QStringLiteral("North Branch"));
+        form()->saveButton()->click();
+        QVERIFY(form()->isSaving());
+        app->shell()->findChild<QAbstractButton*>(QStringLiteral("scanToIssueButton"))->click();
+        QCOMPARE(app->pageRoutes().constLast(), QStringLiteral("/staff_scan"));
+        QVERIFY(waitUntil([&] { return app->toast() != nullptr; }));
+        settle();
+        QCOMPARE(app->pageRoutes(), routes);
+        QVERIFY(app->pages()->currentRoute().arguments.value<StaffScanArgs>().intent == StaffScanIntent::Issue);
+    }
+
+    // A refusal whose field errors belong to no field the form shows still says why,
+    // and keeps what was typed.
+    void fieldErrorsOfNoShownFieldAreAToast()
+    {
+        Json errors{{"type", {"The selected type is invalid."}}, {"owner", {"Owners may run two libraries."}}};
+        app->fake.reply(QStringLiteral("PUT"), seven,
+                        FakeReply::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}}));
+        openForm(editedLibrary());
+        typeInto(form()->emailField(), QStringLiteral("desk@central.org"));
+        form()->saveButton()->click();
+        QVERIFY(waitUntil([&] { return saves() == 1 && !form()->isSaving(); }));
+        settle();
+        QVERIFY(app->toast());
+        QVERIFY(app->toast()->isError());
+        QCOMPARE(app->toast()->text(), QStringLiteral("The selected type is invalid.\nOwners may run two libraries."));
+        QCOMPARE(form()->emailField()->text(), QStringLiteral("desk@central.org"));
+        QCOMPARE(form()->nameField()->text(), QStringLiteral("Central"));
+        QCOMPARE(form()->type(), QStringLiteral("private"));
+        QVERIFY(form()->saveButton()->isEnabled());
+        QCOMPARE(app->pageRoutes().constLast(), QStringLiteral("/staff_library_form"));
     }
 
     void aSaveAcceptedAfterLeavingStillRefreshes()

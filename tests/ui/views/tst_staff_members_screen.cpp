@@ -567,7 +567,8 @@ private Q_SLOTS:
         QTest::newRow("a field error") << 422 << Json{{"message", "Invalid"}, {"errors", {{"subscription", {"Already decided."}}}}}
                                        << "Already decided." << 0;
         QTest::newRow("a message") << 409 << Json{{"message", "Already a member."}} << "Already a member." << 0;
-        QTest::newRow("signed out") << 401 << Json{{"message", "Unauthenticated."}} << "Session expired, please log in again" << 1;
+        // The session dialog is the one message.
+        QTest::newRow("signed out") << 401 << Json{{"message", "Unauthenticated."}} << "" << 1;
     }
 
     void failuresEndBusy()
@@ -585,10 +586,11 @@ private Q_SLOTS:
         cardAt(screen, 0)->button(StaffMembershipAction::Approve)->click();
         QVERIFY(screen->isBusy(31));
         QVERIFY(waitUntil([&] { return !screen->isBusy(31); }));
-        QCOMPARE(toastText(), toast);
-        QVERIFY(app->toast()->isError());
-        QVERIFY(screen->liveCard()->button(StaffMembershipAction::Approve)->isEnabled());
         settle();
+        QCOMPARE(toastText(), toast);
+        if (!toast.isEmpty())
+            QVERIFY(app->toast()->isError());
+        QVERIFY(screen->liveCard()->button(StaffMembershipAction::Approve)->isEnabled());
         QCOMPARE(app->sessionDialog->shown, sessionDialogs);
         QCOMPARE(listLoads(), loadsBefore);
     }

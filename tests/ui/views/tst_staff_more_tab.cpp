@@ -4,6 +4,7 @@
 #include "providers/shell_state.h"
 #include "providers/staff_state.h"
 #include "support/crash_recorder.h"
+#include "support/hardware_keyboard.h"
 #include "support/navigator_test_helpers.h"
 #include "support/session_fixture.h"
 #include "support/staff_circulation_fixture.h"
@@ -18,7 +19,10 @@
 #include "widgets/app_drawer.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
+#include "widgets/loading_widget.h"
 #include "widgets/menu_tile.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -180,6 +184,82 @@ private Q_SLOTS:
         if (argument.isValid())
             QCOMPARE(opened.arguments.value<ContentPageType>(), argument.value<ContentPageType>());
         QVERIFY(app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("auth/logout")).isEmpty());
+    }
+
+    // Every page the tab opens is left by Escape (after a first one leaves a focused
+    // field), Alt+Left and the mouse's back button, in both layouts.
+    void backGesturesLeaveEveryPushedPage_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("gesture");
+        const QStringList entries{QStringLiteral("editProfileEntry"), QStringLiteral("changePasswordEntry"),
+                                  QStringLiteral("membersEntry"), QStringLiteral("termsEntry")};
+        for (const QString& entry : entries) {
+            for (const int width : {wideWidth, narrowWidth}) {
+                for (const char* gesture : {"Escape", "Alt+Left", "mouse back"})
+                    QTest::addRow("%s, %d, %s", qPrintable(entry), width, gesture) << entry << width << QString::fromLatin1(gesture);
+            }
+        }
+    }
+
+    void backGesturesLeaveEveryPushedPage()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, width);
+        QFETCH(QString, gesture);
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"),
+                        FakeReply::json(200, Json{{"data", Json::array()}}));
+        openMore(true, width);
+        findByName<QAbstractButton>(tab(), entry)->click();
+        QVERIFY(waitUntil([&] { return app->pageRoutes().size() == 2 && app->topPage()->isVisible(); }));
+        // The profile loads first, under the area's busy overlay.
+        if (entry == QLatin1String("editProfileEntry"))
+            QVERIFY(waitUntil([&] { return !app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("me")).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !app->shell()->busyOverlay()->isVisible(); }));
+        settle();
+        HardwareKeyboard keyboard(app->window.windowHandle());
+        QWidget* page = app->topPage();
+        // In the wide layout a first Escape only leaves a focused field.
+        const int tries = gesture == QLatin1String("Escape") && width == wideWidth ? 2 : 1;
+        for (int i = 0; i < tries && app->pageRoutes().size() == 2; ++i) {
+            if (gesture == QLatin1String("Escape")) {
+                keyboard.press(Qt::Key_Escape);
+            } else if (gesture == QLatin1String("Alt+Left")) {
+                keyboard.press(Qt::Key_Left, Qt::AltModifier);
+            } else {
+                QWidget* target = QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget())
+                                      ? QApplication::focusWidget()
+                                      : page;
+                QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)),
+                                  Qt::BackButton, Qt::BackButton, Qt::NoModifier);
+                QApplication::sendEvent(target, &press);
+            }
+            settle();
+        }
+        QCOMPARE(app->pageRoutes(), QStringList{QStringLiteral("/")});
+        // Escape closes the page; a back request also returns to the Dashboard tab.
+        QCOMPARE(app->container.read(staffNavigationIndexProvider), gesture == QLatin1String("Escape") ? 4 : 0);
+    }
+
+    // Backspace, which some keyboard schemes also count as Back, deletes in a field.
+    void backspaceInAFieldKeepsThePage()
+    {
+        openMore(true, narrowWidth);
+        tab()->tile(QStringLiteral("changePasswordEntry"))->click();
+        QVERIFY(waitUntil([&] { return app->pageRoutes().size() == 2 && app->topPage()->isVisible(); }));
+        const QPointer<QLineEdit> field = app->topPage()->findChild<QLineEdit*>();
+        QVERIFY(field);
+        field->setFocus();
+        QVERIFY(waitUntil([&] { return field->hasFocus(); }));
+        HardwareKeyboard keyboard(app->window.windowHandle());
+        keyboard.type(QStringLiteral("ab"));
+        keyboard.send(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, 22, QStringLiteral("\b"));
+        keyboard.send(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier, 22, QStringLiteral("\b"));
+        settle();
+        QCOMPARE(app->pageRoutes(), (QStringList{QStringLiteral("/"), QStringLiteral("/change_password")}));
+        QVERIFY(field);
+        QCOMPARE(field->text(), QStringLiteral("a"));
     }
 
     void aWebsiteEntryOpensItsPageAndSaysWhenItCannot()

@@ -12,6 +12,7 @@
 #include "views/staff_library/staff_place_controls.h"
 #include "views/staff_library/staff_place_form_screen.h"
 #include "views/staff_library/staff_room_screen.h"
+#include "views/staff_shell/staff_shell_screen.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
@@ -139,6 +140,29 @@ private:
             return {};
         auto* message = overlays()->topOverlay()->findChild<AppLabel*>(QStringLiteral("message"));
         return message ? message->text() : QString();
+    }
+
+    // Saves or deletes the room from its form, the answer held back 300 ms; true once
+    // the request has gone.
+    bool startRoomChange(bool deleting)
+    {
+        const QString method = deleting ? QStringLiteral("DELETE") : QStringLiteral("PUT");
+        const QString path = QStringLiteral("owner/rooms/3");
+        answerRooms(Json::array({roomJson(roomId, "Reading room")}));
+        answerShelves(Json::array());
+        app->fake.reply(method, path, FakeReply::json(200, Json{{"data", roomJson(roomId, "Annex")}}).withDelay(300));
+        StaffPlaceFormScreen* page = openForm(StaffPlaceFormArgs{.room = roomOf(roomJson(roomId, "Reading room")), .libraryId = libraryId});
+        if (!page)
+            return false;
+        page->nameField()->setText(QStringLiteral("Annex"));
+        if (deleting) {
+            page->deleteButton()->click();
+            if (!answerDialog("confirmButton"))
+                return false;
+        } else {
+            page->saveButton()->click();
+        }
+        return waitUntil([&] { return app->fake.requestsTo(method, path).size() == 1; });
     }
 
 private Q_SLOTS:
@@ -464,25 +488,27 @@ private Q_SLOTS:
     void aChangeAnsweredAfterLeavingStillReloadsTheLists()
     {
         QFETCH(bool, deleting);
-        const QString method = deleting ? QStringLiteral("DELETE") : QStringLiteral("PUT");
-        const QString path = QStringLiteral("owner/rooms/3");
-        answerRooms(Json::array({roomJson(roomId, "Reading room")}));
-        answerShelves(Json::array());
-        app->fake.reply(method, path, FakeReply::json(200, Json{{"data", roomJson(roomId, "Annex")}}).withDelay(300));
-        StaffPlaceFormScreen* page = openForm(StaffPlaceFormArgs{.room = roomOf(roomJson(roomId, "Reading room")), .libraryId = libraryId});
-        page->nameField()->setText(QStringLiteral("Annex"));
-        if (deleting) {
-            page->deleteButton()->click();
-            QVERIFY(answerDialog("confirmButton"));
-        } else {
-            page->saveButton()->click();
-        }
-        QVERIFY(waitUntil([&] { return app->fake.requestsTo(method, path).size() == 1; }));
+        QVERIFY(startRoomChange(deleting));
         app->pages()->pop();
         const qsizetype dashboards = requests("GET", QStringLiteral("owner/dashboard"));
         QVERIFY2(waitUntil([&] { return requests("GET", QStringLiteral("owner/dashboard")) > dashboards; }),
                  "the lists reload though the form has gone");
         QVERIFY(toastText().isEmpty());
+    }
+
+    // A scan opened above the form while it saves or deletes stays on top: the answer
+    // takes the form's own page only.
+    void theAnswerActsOnTheFormsOwnPage_data() { aChangeAnsweredAfterLeavingStillReloadsTheLists_data(); }
+
+    void theAnswerActsOnTheFormsOwnPage()
+    {
+        QFETCH(bool, deleting);
+        QVERIFY(startRoomChange(deleting));
+        app->shell()->findChild<QAbstractButton*>(QStringLiteral("scanToIssueButton"))->click();
+        QCOMPARE(app->pageRoutes().constLast(), QStringLiteral("/staff_scan"));
+        QVERIFY(waitUntil([&] { return !toastText().isEmpty(); }));
+        settle();
+        QCOMPARE(app->pageRoutes(), (QStringList{"/", "/staff_scan"}));
     }
 
     // ---- Deleting ----

@@ -3,6 +3,7 @@
 #include "providers/shell_state.h"
 #include "providers/staff_state.h"
 #include "support/app_window_fixture.h"
+#include "support/hardware_keyboard.h"
 #include "support/navigator_test_helpers.h"
 #include "support/sample_accounts.h"
 #include "support/staff_dashboard_answers.h"
@@ -213,6 +214,29 @@ private Q_SLOTS:
         pages()->pushNamed(QStringLiteral("/staff_members"));
         QTest::keyClick(pages()->currentPage(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(pageRoutes(), QStringList{"/"});
+    }
+
+    // The keyboard on the area itself, outside the page (where a busy overlay gives it
+    // back when the page's own control has gone): Escape still closes the page.
+    void escapeOutsideThePageClosesIt_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 800;
+    }
+
+    void escapeOutsideThePageClosesIt()
+    {
+        QFETCH(int, width);
+        open(width);
+        pages()->pushNamed(QStringLiteral("/staff_members"));
+        shell()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(waitUntil([this] { return shell()->hasFocus(); }));
+        HardwareKeyboard(app->window.windowHandle()).press(Qt::Key_Escape);
+        QCOMPARE(pageRoutes(), QStringList{"/"});
+        // With only the tabs left it is not used.
+        HardwareKeyboard(app->window.windowHandle()).press(Qt::Key_Escape);
+        QCOMPARE(app->routes(), QStringList{"/staff_home"});
     }
 
     void aReaderAccountLandsOnTheStaffOnlyNotice()

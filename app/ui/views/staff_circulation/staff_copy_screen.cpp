@@ -59,6 +59,22 @@ bool holdsCopy(const QVariant& value)
     return value.metaType() == QMetaType::fromType<StaffCopy>();
 }
 
+// The copy as the accepted issue leaves it, told by the loan the issue answered: on
+// loan to the member, not to be issued again.
+StaffCopy issuedCopy(StaffCopy copy, const StaffLoan& loan)
+{
+    copy.status = loan.isOverdue ? QStringLiteral("overdue") : QStringLiteral("on_loan");
+    copy.statusLabel.reset();
+    copy.activeLoan = StaffCopyLoan{.borrower = loan.borrower,
+                                    .issuedAt = loan.issuedAt,
+                                    .dueAt = loan.dueAt,
+                                    .isOverdue = loan.isOverdue,
+                                    .returnRequestedAt = loan.returnRequestedAt};
+    copy.canIssue = false;
+    copy.canReturn = true;
+    return copy;
+}
+
 }  // namespace
 
 StaffCopyScreen::StaffCopyScreen(ProviderContainer& container, const StaffCopyArgs& args, QWidget* parent)
@@ -111,25 +127,30 @@ void StaffCopyScreen::showEvent(QShowEvent* event)
 void StaffCopyScreen::detailChanged(const AsyncValue<StaffCopyDetail>& value)
 {
     m_value = value;
-    if (m_reloadAwaited) {
+    // A load that begins after a change may replace the service's answer. A failed one
+    // keeps it, so the copy from before the change never comes back; a later one that
+    // succeeds (pulled, or tried again) still does.
+    if (m_reloadAwaited || m_answered) {
         if (value.isLoading()) {
             m_reloadSeen = true;
         } else if (m_reloadSeen) {
             m_reloadAwaited = false;
             m_reloadSeen = false;
-            // A failed reload keeps the service's answer: the copy from before the
-            // change never comes back.
-            if (value.hasValue() && !value.hasError())
+            if (value.hasValue() && !value.hasError()) {
                 m_answered.reset();
+                m_answerFromLoan = false;
+            }
         }
     }
     render();
 }
 
-void StaffCopyScreen::changed(const std::optional<StaffCopy>& answered)
+void StaffCopyScreen::changed(const StaffCopy& answered, bool fromLoan)
 {
-    if (answered && answered->id != 0)
+    if (answered.id != 0) {
         m_answered = answered;
+        m_answerFromLoan = fromLoan;
+    }
     m_reloadAwaited = true;
     m_reloadSeen = m_value.isLoading();
     render();
@@ -320,8 +341,8 @@ QWidget* StaffCopyScreen::buildPrimary(const StaffCopy& copy)
                               AppButtonStyle::Primary,
                               AppButtonOptions{.icon = returning ? AppIcon::Inbox : AppIcon::Person, .height = 52_h});
     m_primary->setObjectName(QStringLiteral("staffCopyPrimary"));
-    // After an issue the copy shown is the one from before it until the reload.
-    m_primary->setEnabled(!(m_reloadAwaited && !m_answered));
+    // Until a reload succeeds, after a change without the service's copy of it.
+    m_primary->setEnabled(!(m_reloadAwaited && !m_answered) && !m_answerFromLoan);
     connect(m_primary, &QAbstractButton::clicked, this, guarded("StaffCopyScreen primary", [this, returning] {
         const std::optional<StaffCopy> shown = shownCopy();
         if (!shown)
@@ -441,7 +462,7 @@ QCoro::Task<void> StaffCopyScreen::startIssue(StaffCopy copy)
         co_return;
     const StaffLoan loan = answer.value<StaffLoan>();
     refreshStaffCirculation(m_container);
-    changed(std::nullopt);
+    changed(issuedCopy(copy, loan), true);
     const QString name = loan.borrower ? loan.borrower->name.value_or(QString()) : QString();
     co_await showStaffDoneSheet(this, loan.dueAt ? std::optional<QString>(dueText(loan.dueAt)) : std::nullopt,
                                 StaffScanIntent::Issue,

@@ -51,9 +51,10 @@ private:
     QWidget* buildDetails(const StaffCopy& copy);
     QWidget* buildHistory(const AsyncValue<StaffCopyDetail>& value);
     void runAutoAction();
-    // After a change the service accepted: shows its copy (when it has one) until the
-    // reloaded detail arrives.
-    void changed(const std::optional<StaffCopy>& answered);
+    // After a change the service accepted: shows its copy (when it has an id) until a
+    // reloaded detail arrives. A copy made from the issue's loan is no record of the
+    // service: the primary action waits for a reload that succeeds.
+    void changed(const StaffCopy& answered, bool fromLoan = false);
 
     QCoro::Task<void> startReturn(StaffCopy copy);
     QCoro::Task<void> startIssue(StaffCopy copy);
@@ -77,8 +78,10 @@ private:
     AfterFirstFrame m_autoAction;
     bool m_autoDone = false;
     bool m_uploading = false;
-    // Since a change: the service's copy, and whether the reload is still awaited.
+    // Since a change: the service's copy (or the one made from the issue's loan), and
+    // whether the reload is still awaited.
     std::optional<StaffCopy> m_answered;
+    bool m_answerFromLoan = false;
     bool m_reloadAwaited = false;
     bool m_reloadSeen = false;
     bool m_focusPrimary = true;

@@ -209,12 +209,18 @@ MessageStateView* StaffDashboardScreen::errorView() const
 void StaffDashboardScreen::rebuild()
 {
     const ApiStatesModel<StaffDashboard> state = m_container.read(apiStaffDashboardNotifierProvider);
-    if (state.data)
+    if (state.data) {
         m_kept = state.data;
+        m_keptFor = m_container.notifier(apiStaffDashboardNotifierProvider).answeredChoice();
+    }
+    // The kept figures show only under the library and period they were asked for:
+    // while a switch loads, or after it failed, the screen has none for what it names.
+    const std::optional<StaffDashboard> shown =
+        m_kept && m_keptFor == shownStaffDashboardChoice(m_container) ? m_kept : std::nullopt;
     const std::optional<StaffProfile> profile = m_container.read(staffProfileProvider);
     const bool hasLibraries = profile && !profile->libraries.isEmpty();
-    const DashboardView view = chooseDashboardView(m_kept.has_value(), state.state, hasLibraries);
-    m_hero->showFor(m_kept, profile);
+    const DashboardView view = chooseDashboardView(shown.has_value(), state.state, hasLibraries);
+    m_hero->showFor(shown, profile);
 
     if (view == DashboardView::Error && (!m_error || m_view != DashboardView::Error || m_errorMessage != state.message)) {
         delete m_error;
@@ -238,8 +244,8 @@ void StaffDashboardScreen::rebuild()
     m_body->setVisible(view == DashboardView::Body);
     if (m_error)
         m_error->setVisible(view == DashboardView::Error);
-    if (m_kept && view == DashboardView::Body)
-        m_body->setDashboard(*m_kept);
+    if (shown && view == DashboardView::Body)
+        m_body->setDashboard(*shown);
     m_body->setReloading(state.state == States::Loading);
     m_view = view;
 }

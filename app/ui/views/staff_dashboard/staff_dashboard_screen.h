@@ -2,6 +2,7 @@
 
 #include "models/staff/staff_dashboard.h"
 #include "providers/api_states.h"
+#include "providers/staff_state.h"
 #include "toolkit/after_first_frame.h"
 #include "toolkit/provider.h"
 
@@ -74,7 +75,8 @@ private:
 // The staff area's first tab: the hero, then what needs attention, revenue, quick
 // actions and the cards of the library's numbers, all from the one shared dashboard
 // request. It keeps the last dashboard it received, so a reload or a failed reload
-// leaves the cards in place.
+// leaves the cards in place; after a switch of library or period it shows them only
+// once they are for the new choice (a spinner, or the error with "Try again").
 class StaffDashboardScreen : public QWidget
 {
     Q_OBJECT
@@ -110,6 +112,8 @@ private:
     DashboardBody* m_body;
     AppRefreshIndicator* m_refresh;
     std::optional<StaffDashboard> m_kept;
+    // The library and period the kept dashboard was asked for.
+    std::optional<StaffDashboardChoice> m_keptFor;
     DashboardView m_view = DashboardView::Spinner;
     States m_lastState = States::Idle;
     QString m_errorMessage;

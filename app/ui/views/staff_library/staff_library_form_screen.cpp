@@ -395,8 +395,9 @@ std::optional<QString> StaffLibraryFormScreen::serverError(const QStringList& ke
     return std::nullopt;
 }
 
-FieldValidator StaffLibraryFormScreen::serverFirst(QStringList keys, FieldValidator own) const
+FieldValidator StaffLibraryFormScreen::serverFirst(QStringList keys, FieldValidator own)
 {
+    m_shownErrorKeys += keys;
     return [this, keys = std::move(keys), own = std::move(own)](const QString& value) -> std::optional<QString> {
         if (const std::optional<QString> message = serverError(keys))
             return message;
@@ -501,6 +502,9 @@ QCoro::Task<void> StaffLibraryFormScreen::save()
             CustomToast::showSnack(this, failure.toString(), true);
         } else {
             validate();
+            // A message for a key no field shows (the type) would be seen nowhere.
+            if (const std::optional<QString> others = failure.fieldErrorsBesides(m_shownErrorKeys))
+                CustomToast::showSnack(this, *others, true);
         }
         co_return;
     } catch (...) {
@@ -521,15 +525,16 @@ QCoro::Task<void> StaffLibraryFormScreen::save()
         spawn(refreshStaffLibraries(*container), QStringLiteral("library saved"));
     if (!self || !ScreenTask::isOpen(self))
         co_return;
+    // The form acts on its own page: one opened above it meanwhile (a scan) stays.
     Navigator* stack = Navigator::of(this);
     if (creating) {
         CustomToast::showSnack(this, tr2("Library created.", "لائبریری بن گئی۔"));
         if (stack)
-            stack->pushReplacementNamed(RouteNames::staffLibraryDetail, QVariant::fromValue(saved->id));
+            stack->replaceRoute(this, RouteNames::staffLibraryDetail, QVariant::fromValue(saved->id));
     } else {
         CustomToast::showSnack(this, tr2("Changes saved.", "تبدیلیاں محفوظ ہو گئیں۔"));
         if (stack)
-            stack->pop(QVariant(true));
+            stack->removeRoute(this, QVariant(true));
     }
 }
 

@@ -100,7 +100,8 @@ public:
 private:
     AppTextField* addField(QVBoxLayout* column, const char* objectName, const AppTextFieldOptions& options);
     std::optional<QString> serverError(const QStringList& keys) const;
-    FieldValidator serverFirst(QStringList keys, FieldValidator own = {}) const;
+    // A field's validator that gives the service's message for these keys first.
+    FieldValidator serverFirst(QStringList keys, FieldValidator own = {});
     void clearServerError();
     void chooseType(const QString& value);
     void showPhoto();
@@ -119,6 +120,8 @@ private:
     bool m_saving = false;
     bool m_photoBusy = false;
     std::optional<DataException> m_serverError;
+    // The keys of the service's field errors that a field or the photo shows.
+    QStringList m_shownErrorKeys{QStringLiteral("image")};
 
     AppTextField* m_name = nullptr;
     AppTextField* m_description = nullptr;

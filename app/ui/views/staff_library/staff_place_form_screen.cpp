@@ -512,8 +512,9 @@ QCoro::Task<void> StaffPlaceFormScreen::save()
         co_return;
     CustomToast::showSnack(this, created ? tr2(QStringLiteral("Added."), QStringLiteral("شامل ہو گیا۔"))
                                          : tr2(QStringLiteral("Changes saved."), QStringLiteral("تبدیلیاں محفوظ ہو گئیں۔")));
+    // Only this form's page goes: one opened above it meanwhile (a scan) stays.
     if (Navigator* stack = Navigator::of(this))
-        stack->pop(QVariant(true));
+        stack->removeRoute(this, QVariant(true));
 }
 
 void StaffPlaceFormScreen::showSaveFailure(const DataException& failure)
@@ -532,16 +533,12 @@ void StaffPlaceFormScreen::showSaveFailure(const DataException& failure)
     m_description->setServerError(failure.fieldError(QStringLiteral("description")));
     if (m_roomField)
         m_roomField->setServerError(failure.fieldError(QStringLiteral("room_id")));
-    // The fields show the messages, the focus goes to the first of them.
+    // The fields show the messages, the focus goes to the first of them; the rest
+    // (the room, which its picker hides, and keys of no field) are said in a toast.
     m_form.validate();
-    for (const FieldMessages& field : *fields) {
-        if (field.field == QLatin1String("name") || field.field == QLatin1String("description"))
-            continue;
-        if (const std::optional<QString> message = failure.fieldError(field.field)) {
-            CustomToast::showSnack(this, *message, true);
-            break;
-        }
-    }
+    if (const std::optional<QString> others =
+            failure.fieldErrorsBesides({QStringLiteral("name"), QStringLiteral("description")}))
+        CustomToast::showSnack(this, *others, true);
 }
 
 QCoro::Task<void> StaffPlaceFormScreen::remove()
@@ -562,7 +559,7 @@ QCoro::Task<void> StaffPlaceFormScreen::remove()
             co_return;
         if (result.outcome == DeleteOutcome::Deleted) {
             if (Navigator* stack = Navigator::of(this))
-                stack->pop(QVariant(true));
+                stack->removeRoute(this, QVariant(true));
             co_return;
         }
         if (result.outcome == DeleteOutcome::HoldsBooks)

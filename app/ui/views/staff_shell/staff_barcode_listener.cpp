@@ -122,7 +122,8 @@ StaffBarcodeListener::StaffBarcodeListener(QWidget* area, const LoadingWidget* b
 {
     m_holdTimer->setSingleShot(true);
     m_holdTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_holdTimer, &QTimer::timeout, this, guarded("StaffBarcodeListener hold", [this] { deliverHeld(); }));
+    connect(m_holdTimer, &QTimer::timeout, this, guarded("StaffBarcodeListener hold", [this] { holdTimedOut(); }));
+    m_clock.start();
 }
 
 StaffBarcodeListener::~StaffBarcodeListener()
@@ -141,8 +142,7 @@ void StaffBarcodeListener::setActive(bool active)
         return;
     }
     qApp->removeEventFilter(this);
-    deliverHeld();
-    resetBurst();
+    stopJudging();
 }
 
 QWindow* StaffBarcodeListener::areaWindow() const
@@ -162,8 +162,7 @@ bool StaffBarcodeListener::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (watched != areaWindow()) {
             // Another window has the keys.
-            deliverHeld();
-            resetBurst();
+            stopJudging();
             return false;
         }
         return judge(static_cast<QKeyEvent*>(event));
@@ -183,11 +182,16 @@ bool StaffBarcodeListener::covered() const
     return QApplication::activePopupWidget() || QApplication::activeModalWidget();
 }
 
+bool StaffBarcodeListener::overlayOpen() const
+{
+    const OverlayHost* host = OverlayHost::find(m_area);
+    return host && host->hasOpenOverlay();
+}
+
 bool StaffBarcodeListener::judge(QKeyEvent* event)
 {
     if (covered()) {
-        deliverHeld();
-        resetBurst();
+        stopJudging();
         return false;
     }
     if (event->type() == QEvent::KeyRelease)
@@ -260,10 +264,13 @@ bool StaffBarcodeListener::judgeInField(QKeyEvent* event, const ScannerKey& key,
     deliverHeld();
     m_buffer.reset();
     if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-        if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus();
         m_fieldBurst = nullptr;
         m_fieldBurstAt.reset();
+        // In the field of a sheet, picker or dialog Escape is the overlay's: it closes.
+        if (overlayOpen())
+            return false;
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
         return true;
     }
     QWidget* field = burstGoesOn ? m_fieldBurst.data() : focusedTextField();
@@ -304,8 +311,26 @@ bool StaffBarcodeListener::judgeRelease(QKeyEvent* event)
 void StaffBarcodeListener::hold(QKeyEvent* event)
 {
     m_held.emplace_back(event->clone());
-    if (event->type() == QEvent::KeyPress)
+    if (event->type() == QEvent::KeyPress) {
+        m_holdDue = m_clock.elapsed() + holdMs;
+        m_holdExtended = false;
         m_holdTimer->start(holdMs);
+    }
+}
+
+void StaffBarcodeListener::holdTimedOut()
+{
+    // The timer runs on the program's clock. Late, the thread was busy: keys typed
+    // meanwhile may still wait in the queue behind it, and their own time stamps
+    // decide whether the burst goes on. So the hold waits once more, for them.
+    constexpr qint64 lateMs = 3;
+    if (!m_holdExtended && m_clock.elapsed() - m_holdDue > lateMs) {
+        m_holdExtended = true;
+        m_holdDue = m_clock.elapsed() + holdMs;
+        m_holdTimer->start(holdMs);
+        return;
+    }
+    deliverHeld();
 }
 
 void StaffBarcodeListener::deliverHeld()
@@ -350,4 +375,13 @@ void StaffBarcodeListener::resetBurst()
     m_buffer.reset();
     m_fieldBurst = nullptr;
     m_fieldBurstAt.reset();
+}
+
+void StaffBarcodeListener::stopJudging()
+{
+    deliverHeld();
+    resetBurst();
+    // A release still to come reaches whoever has the keys now; an entry kept would
+    // swallow a later release of the same key.
+    m_swallowRelease.clear();
 }

@@ -14,6 +14,7 @@
 #include "views/staff_shell/staff_sidebar.h"
 #include "views/staff_shell/staff_tabs.h"
 #include "widgets/app_bottom_nav_bar.h"
+#include "widgets/back_gestures.h"
 #include "widgets/loading_widget.h"
 
 #include <QBoxLayout>
@@ -109,6 +110,14 @@ NavigatorPage StaffShellScreen::makePage(const RouteSettings& settings)
     NavigatorPage page = m_routes.makePage(route);
     if (route.kind == RouteDescription::Kind::Screen && centredRoutes().contains(route.name))
         page.widget = std::make_unique<StaffCentredPage>(page.widget.release());
+    // The desktop's back gestures reach every page pushed here, also from inside a
+    // field that would keep such a key to itself: Alt+Left and the mouse's back button
+    // are the area's back request, Escape closes the page.
+    if (page.widget) {
+        const QPointer<StaffShellScreen> shell(this);
+        new BackGestures(
+            page.widget.get(), [shell] { if (shell) shell->goBack(); }, [shell] { if (shell) shell->escape(); });
+    }
     return page;
 }
 
@@ -217,6 +226,13 @@ void StaffShellScreen::keyPressEvent(QKeyEvent* event)
     runGuarded("StaffShellScreen::keyPressEvent", [&] {
         if (event->matches(QKeySequence::Back)) {
             goBack();
+            event->accept();
+            return;
+        }
+        // Escape that no page took (the focus outside the pages, in the narrow layout
+        // where no listener judges keys) closes the top page.
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()
+            && escape()) {
             event->accept();
             return;
         }

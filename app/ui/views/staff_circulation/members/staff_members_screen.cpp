@@ -530,13 +530,16 @@ QCoro::Task<void> StaffMembersScreen::setActive(StaffMembership membership, bool
                                         : tr2(QStringLiteral("Member marked inactive"), QStringLiteral("رکن غیر فعال کر دیا گیا")));
 }
 
-// A failed action: the service's word on the subscription, or its message; 401 also
-// leads to signing in again. Anything else is reported as well as shown.
+// A failed action: the service's word on the subscription, or its message; a 401
+// leads to signing in again, with the session dialog as its one message. Anything
+// else is reported as well as shown.
 void StaffMembersScreen::failed(std::exception_ptr error)
 {
     if (const std::optional<DataException> failure = dataExceptionOf(error)) {
-        if (failure->statusCode() == 401)
+        if (failure->statusCode() == 401) {
             showStaffSessionExpired(m_container);
+            return;
+        }
         CustomToast::showSnack(this, failure->fieldError(QStringLiteral("subscription")).value_or(failure->message()), true);
         return;
     }
