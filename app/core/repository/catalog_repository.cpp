@@ -49,7 +49,7 @@ QCoro::Task<ApiAnswer> CatalogRepository::get(QString path, QueryParameters quer
 QCoro::Task<QList<CatalogOption>> CatalogRepository::options(QString path)
 {
     const ApiAnswer answer = co_await get(path, QueryParameters{{QStringLiteral("per_page"), 100}});
-    co_return co_await answer.read(&optionsOf);
+    co_return co_await answer.read([](const Json& body) { return optionsOf(body); });
 }
 
 QCoro::Task<QList<CatalogOption>> CatalogRepository::apiCategories()
