@@ -8,10 +8,12 @@
 // what the machine's own load leaves (about 1 ms on a quiet machine).
 //
 // Shapes: a catalogue page of 25 titles whose texts fill the size, a catalogue page
-// of as many small titles as fit, and a list of as many tiny values as fit (read by
-// the category list's reader, which keeps none of them).
+// of as many small titles as fit, a list of as many tiny values as fit (read by
+// the category list's reader, which keeps none of them), and a refusal (422) with as
+// many field errors as fit.
 // Usage: bench_answer_stall [runs]   (QT_QPA_PLATFORM is not needed: no window)
 #include "env/server_address.h"
+#include "network/data_exception.h"
 #include "repository/catalog_repository.h"
 #include "support/fake_platform_services.h"
 
@@ -86,9 +88,10 @@ QByteArray tinyValues(qsizetype bytes)
 class AnswerServer : public QThread
 {
 public:
-    void serve(const QByteArray& body)
+    void serve(const QByteArray& body, int status)
     {
-        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+        const QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Unprocessable")
+            + "\r\nContent-Type: application/json\r\nContent-Length: "
             + QByteArray::number(body.size()) + "\r\n\r\n";
         QMutexLocker lock(&m_lock);
         m_response = head + body;
@@ -201,6 +204,26 @@ T runTask(QCoro::Task<T>&& task)
     return std::move(*result);
 }
 
+// A refusal with as many field errors as fit.
+QByteArray fieldErrors(qsizetype bytes)
+{
+    QByteArray errors;
+    for (int i = 1; errors.size() < bytes; ++i)
+        errors += (i > 1 ? "," : "") + QByteArray(R"("field_)") + QByteArray::number(i) + R"(":["The field is invalid."])";
+    return R"({"message":"Invalid","errors":{)" + errors + "}}";
+}
+
+// The field errors of the refusal the catalogue's request ends with.
+std::any refusalOf(CatalogRepository& catalogue)
+{
+    try {
+        runTask(catalogue.apiBooks({}, 1));
+    } catch (const DataException& refused) {
+        return std::any(refused.fieldErrors().value_or(FieldErrors()));
+    }
+    return std::any();
+}
+
 struct Case
 {
     const char* shape;
@@ -211,6 +234,7 @@ struct Case
     // Whether the records are what was sent.
     std::function<bool(const std::any&)> check;
     std::vector<double> longest;
+    int status = 200;
 };
 
 double median(std::vector<double> values)
@@ -254,12 +278,19 @@ int main(int argc, char* argv[])
         cases.push_back({"many tiny values", size, tinyValues(size),
                          [](CatalogRepository& catalogue) { return std::any(runTask(catalogue.apiCategories())); },
                          [](const std::any& read) { return std::any_cast<const QList<CatalogOption>&>(read).isEmpty(); }});
+        const QByteArray refusal = fieldErrors(size);
+        const qsizetype fields = refusal.count("field_");
+        cases.push_back({"field errors (422)", size, refusal, &refusalOf,
+                         [fields](const std::any& read) {
+                             return read.has_value() && std::any_cast<const FieldErrors&>(read).size() == fields;
+                         },
+                         {}, 422});
     }
 
     Heartbeat heartbeat;
     for (int run = 0; run < runs; ++run) {
         for (Case& one : cases) {
-            server.serve(one.body);
+            server.serve(one.body, one.status);
             settle(20);
             heartbeat.start();
             std::any records = one.read(*repository);
