@@ -1,5 +1,5 @@
-// The phone-number metadata behind PhoneNumberRules, built as the loadable module the
-// core opens on first use.
+// The phone-number metadata behind PhoneNumberRules: the loadable module the core opens
+// on first use, or part of the core where it is linked in.
 #include "utils/phone_number_rules.h"
 
 #include <phonenumbers/phonenumber.pb.h>
@@ -57,13 +57,13 @@ private:
 
 }  // namespace
 
-#if defined(_WIN32)
-#define ZARVO_MODULE_ENTRY extern "C" __declspec(dllexport)
+#ifdef ZARVO_PHONE_NUMBERS_MODULE
+#define PHONE_NUMBER_RULES_ENTRY extern "C" __attribute__((visibility("default")))
 #else
-#define ZARVO_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
+#define PHONE_NUMBER_RULES_ENTRY extern "C"
 #endif
 
-ZARVO_MODULE_ENTRY const PhoneNumberRules* zarvoPhoneNumberRules()
+PHONE_NUMBER_RULES_ENTRY const PhoneNumberRules* zarvoPhoneNumberRules()
 {
     static const MetadataRules rules;
     return &rules;

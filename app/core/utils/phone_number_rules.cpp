@@ -6,35 +6,20 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
+#ifdef ZARVO_PHONE_NUMBERS_LINKED
+extern "C" const PhoneNumberRules* zarvoPhoneNumberRules();
 #else
 #include <dlfcn.h>
-#endif
 
 namespace {
 
-// The folder of the file that holds this code (the core library, or the program when
-// the core is linked into it): the module is looked for there and nowhere else.
+// The folder of the core library: the module is looked for there and nowhere else.
 QString ownFolder()
 {
-    const void* here = reinterpret_cast<const void*>(&phoneNumberRules);
-#ifdef Q_OS_WIN
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCWSTR>(here), &module))
-        return {};
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-    if (length == 0 || length == MAX_PATH)
-        return {};
-    return QFileInfo(QString::fromWCharArray(path, int(length))).absolutePath();
-#else
     Dl_info info{};
-    if (!dladdr(here, &info) || !info.dli_fname)
+    if (!dladdr(reinterpret_cast<const void*>(&phoneNumberRules), &info) || !info.dli_fname)
         return {};
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
-#endif
 }
 
 const PhoneNumberRules* loadRules()
@@ -57,9 +42,14 @@ const PhoneNumberRules* loadRules()
 }
 
 }  // namespace
+#endif
 
 const PhoneNumberRules* phoneNumberRules()
 {
+#ifdef ZARVO_PHONE_NUMBERS_LINKED
+    return zarvoPhoneNumberRules();
+#else
     static const PhoneNumberRules* const rules = loadRules();
     return rules;
+#endif
 }

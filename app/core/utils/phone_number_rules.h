@@ -3,7 +3,8 @@
 // What the registration form asks of the phone-number metadata. The metadata library
 // and what it brings (protobuf, abseil: a dozen shared libraries, some megabytes) are
 // not needed to start, so they live in the module "zarvo_phone_numbers" beside the
-// core library, loaded the first time a number is looked at.
+// core library, loaded the first time a number is looked at (on Windows, where the
+// application's libraries are linked into the program, they are linked in too).
 #include <string>
 
 class PhoneNumberRules
