@@ -1,5 +1,5 @@
 # cmake -DLIBRARY=<file> -DFORBIDDEN=<regex> -P CheckLibraryLinks.cmake
-# Fails when the shared library needs a library whose name matches FORBIDDEN.
+# Fails when the shared library or program needs a library whose name matches FORBIDDEN.
 execute_process(COMMAND readelf --dynamic ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cannot read ${LIBRARY}")

@@ -4,14 +4,10 @@
 #include "network/query_string.h"
 #include "network/transfer_deadline.h"
 
-#include <QFuture>
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QPromise>
-#include <QThreadPool>
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 
 #include <optional>
@@ -84,16 +80,9 @@ QCoro::Task<DecodedBody> decodeWithoutBlocking(QByteArray contentType, QByteArra
 {
     if (bytes.size() <= decodedInPlaceUpTo)
         co_return decodeBody(contentType, bytes);
-    const auto decoded = std::make_shared<DecodedBody>();
-    const auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> done = promise->future();
-    QThreadPool::globalInstance()->start([promise, decoded, contentType, bytes] {
-        promise->start();
-        *decoded = decodeBody(contentType, bytes);
-        promise->finish();
+    co_return co_await onWorkerThread([contentType = std::move(contentType), bytes = std::move(bytes)] {
+        return decodeBody(contentType, bytes);
     });
-    co_await done;
-    co_return std::move(*decoded);
 }
 
 int effectivePort(const QUrl& url)
@@ -229,6 +218,13 @@ const Json& ApiAnswer::json() const
     return decoded ? *decoded : none;
 }
 
+ApiAnswer::~ApiAnswer()
+{
+    Json* decoded = std::get_if<Json>(&body);
+    if (large && decoded && decoded->is_structured())
+        releaseOnWorkerThread(std::move(*decoded));
+}
+
 QByteArray ApiAnswer::header(QByteArrayView name) const
 {
     for (const auto& [key, value] : headers) {
@@ -319,6 +315,7 @@ QCoro::Task<ApiAnswer> HttpClient::send(HttpRequest request)
     // Named, not temporaries in the co_await: GCC 12 releases such temporaries twice.
     QByteArray contentType = running->rawHeader("Content-Type");
     QByteArray bytes = running->isOpen() ? running->readAll() : QByteArray();
+    answer.large = bytes.size() > decodedInPlaceUpTo;
     QCoro::Task<DecodedBody> decoding = decodeWithoutBlocking(std::move(contentType), std::move(bytes));
     DecodedBody decoded = co_await std::move(decoding);
     if (decoded.tooDeep)

@@ -7,6 +7,7 @@
 #include "network/client_failure.h"
 #include "toolkit/json.h"
 #include "toolkit/provider.h"
+#include "toolkit/worker_thread.h"
 
 #include <QByteArray>
 #include <QList>
@@ -60,21 +61,42 @@ struct ApiAnswer
     // The origin of the service address the answer came from: picture paths in the
     // answer's records become full addresses on it. Set by the request routine.
     std::optional<QString> pictureOrigin;
+    // Set by the client for a body too large to decode on the window's thread: its
+    // records are read, and its JSON is freed, on a worker thread as well.
+    bool large = false;
+
+    ApiAnswer() = default;
+    ApiAnswer(ApiAnswer&&) noexcept = default;
+    ApiAnswer& operator=(ApiAnswer&&) noexcept = default;
+    ApiAnswer(const ApiAnswer&) = default;
+    ApiAnswer& operator=(const ApiAnswer&) = default;
+    ~ApiAnswer();
 
     // The answer's records: reader(json()) with picture paths resolved on
-    // pictureOrigin. read<T>() reads with T::fromJson.
+    // pictureOrigin. read<T>() reads with T::fromJson. A large answer is read on a
+    // worker thread, so the reader builds plain values only (no QObject), and what
+    // it captures by reference must outlive the read: await it at once.
     template <class Reader>
-    auto read(Reader&& reader) const
+    QCoro::Task<std::invoke_result_t<Reader&, const Json&>> read(Reader reader) const
+    {
+        if (!large)
+            co_return readHere(reader);
+        co_return co_await onWorkerThread([this, &reader] { return readHere(reader); });
+    }
+    template <class T>
+    QCoro::Task<T> read() const
+    {
+        return read([](const Json& value) { return T::fromJson(value); });
+    }
+
+private:
+    template <class Reader>
+    auto readHere(Reader& reader) const
     {
         std::optional<PictureOriginScope> scope;
         if (pictureOrigin)
             scope.emplace(*pictureOrigin);
-        return std::forward<Reader>(reader)(json());
-    }
-    template <class T>
-    T read() const
-    {
-        return read([](const Json& value) { return T::fromJson(value); });
+        return reader(json());
     }
 };
 

@@ -118,7 +118,7 @@ QCoro::Task<AreaSelectionResponse> AreaSelectionRepository::apiAreaSelection(Are
                                                                 {QStringLiteral("per_page"), 100}}};
         const ApiAnswer answer =
             co_await network->getRequest(QStringLiteral("libraries"), UrlSuffix::Get, false, std::move(query));
-        const LibraryDirectoryResponse libraries = answer.read<LibraryDirectoryResponse>();
+        const LibraryDirectoryResponse libraries = co_await answer.read<LibraryDirectoryResponse>();
 
         QList<Area> areas = cityAreas(served, libraries.data.libraries);
         sortAreas(areas, userCityId);

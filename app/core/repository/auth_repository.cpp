@@ -70,7 +70,7 @@ QCoro::Task<LoginResponse> AuthRepository::apiLogin(LoginRequestModel request)
         RequestOptions options;
         options.data = request.toJson();
         const ApiAnswer answer = co_await network->getRequest(QStringLiteral("auth/login"), UrlSuffix::Post, false, std::move(options));
-        LoginResponse response = answer.read<LoginResponse>();
+        LoginResponse response = co_await answer.read<LoginResponse>();
         if (response.isSignedIn())
             co_await persistSession(*response.data.token, response.data.user);
         co_return response;

@@ -21,7 +21,7 @@ QCoro::Task<BookDetail> BookDetailRepository::apiBook(QString bookId)
         RequestOptions options{.optionalAuthorization = true};
         const ApiAnswer answer = co_await network->getRequest(QStringLiteral("books/") + pathSegment(bookId),
                                                               UrlSuffix::Get, false, std::move(options));
-        co_return answer.read([](const Json& body) { return BookDetail::fromJson(Envelope::dataOf(body)); });
+        co_return co_await answer.read([](const Json& body) { return BookDetail::fromJson(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }

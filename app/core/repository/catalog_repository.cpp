@@ -49,7 +49,7 @@ QCoro::Task<ApiAnswer> CatalogRepository::get(QString path, QueryParameters quer
 QCoro::Task<QList<CatalogOption>> CatalogRepository::options(QString path)
 {
     const ApiAnswer answer = co_await get(path, QueryParameters{{QStringLiteral("per_page"), 100}});
-    co_return answer.read(&optionsOf);
+    co_return co_await answer.read([](const Json& body) { return optionsOf(body); });
 }
 
 QCoro::Task<QList<CatalogOption>> CatalogRepository::apiCategories()
@@ -65,7 +65,7 @@ QCoro::Task<QList<CatalogOption>> CatalogRepository::apiLanguages()
 QCoro::Task<PageResult<Book>> CatalogRepository::apiBooks(BookFilters filters, qint64 page)
 {
     const ApiAnswer answer = co_await get(QStringLiteral("books"), queryParametersOf(filters.toQuery(page)));
-    co_return answer.read([page](const Json& body) {
+    co_return co_await answer.read([page](const Json& body) {
         return PageResult<Book>::fromPage(readList<Book>(Envelope::dataOf(body)), Pagination::fromJson(nestedObject(body, {"meta"})), page);
     });
 }

@@ -27,7 +27,7 @@ QCoro::Task<EmailVerificationResponse> EmailVerificationRepository::apiVerifyEma
         RequestOptions options{.data = request.toJson()};
         const ApiAnswer answer = co_await network->getRequest(m_address->legacyUrl(QStringLiteral("auth/verify-otp")),
                                                               UrlSuffix::Post, false, std::move(options));
-        EmailVerificationResponse response = answer.read<EmailVerificationResponse>();
+        EmailVerificationResponse response = co_await answer.read<EmailVerificationResponse>();
         if (saveSession && response.startsSession())
             co_await auth->persistSession(*response.data.token, response.data.user);
         co_return response;
@@ -43,7 +43,7 @@ QCoro::Task<ResendCodeResponse> EmailVerificationRepository::apiResendCode(Resen
         RequestOptions options{.data = request.toJson()};
         const ApiAnswer answer = co_await network->getRequest(m_address->legacyUrl(QStringLiteral("auth/resend-otp")),
                                                               UrlSuffix::Post, false, std::move(options));
-        co_return answer.read<ResendCodeResponse>();
+        co_return co_await answer.read<ResendCodeResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }

@@ -30,7 +30,7 @@ QCoro::Task<EventsResponse> EventsRepository::apiEvents(EventsRequest request)
         RequestOptions options{.optionalAuthorization = true, .queryParameters = queryParametersOf(request.toJson())};
         const ApiAnswer answer =
             co_await network->getRequest(QStringLiteral("events"), UrlSuffix::Get, false, std::move(options));
-        co_return answer.read<EventsResponse>();
+        co_return co_await answer.read<EventsResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -42,7 +42,7 @@ QCoro::Task<Event> EventsRepository::apiEvent(qint64 eventId)
         const auto network = m_network;
         RequestOptions options{.optionalAuthorization = true};
         const ApiAnswer answer = co_await network->getRequest(eventPath(eventId), UrlSuffix::Get, false, std::move(options));
-        co_return answer.read([](const Json& body) { return Event::fromJson(Envelope::dataOf(body)); });
+        co_return co_await answer.read([](const Json& body) { return Event::fromJson(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -61,7 +61,7 @@ QCoro::Task<EventRegistrationAnswer> EventsRepository::apiRegister(qint64 eventI
         }
         const ApiAnswer answer = co_await network->getRequest(eventPath(eventId) + QStringLiteral("/registrations"),
                                                               UrlSuffix::Post, true, std::move(options));
-        co_return answer.read<EventRegistrationAnswer>();
+        co_return co_await answer.read<EventRegistrationAnswer>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -74,7 +74,7 @@ QCoro::Task<QList<EventRegistration>> EventsRepository::apiMyRegistrations()
         RequestOptions options{.queryParameters = QueryParameters{{QStringLiteral("per_page"), 100}}};
         const ApiAnswer answer =
             co_await network->getRequest(QStringLiteral("me/event-registrations"), UrlSuffix::Get, true, std::move(options));
-        co_return answer.read([](const Json& body) { return readList<EventRegistration>(Envelope::dataOf(body)); });
+        co_return co_await answer.read([](const Json& body) { return readList<EventRegistration>(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }

@@ -37,7 +37,7 @@ QCoro::Task<ForgotPasswordResponse> ForgotPasswordRepository::apiForgotPassword(
         RequestOptions options{.data = request.toJson()};
         const ApiAnswer answer =
             co_await network->getRequest(QStringLiteral("auth/forgot-password"), UrlSuffix::Post, false, std::move(options));
-        co_return answer.read<ForgotPasswordResponse>();
+        co_return co_await answer.read<ForgotPasswordResponse>();
     } catch (const DataException& failure) {
         if (refusedOnlyTheAddress(failure))
             co_return ForgotPasswordResponse{StatusResponse{.success = true}};

@@ -20,7 +20,7 @@ QCoro::Task<HomeResponse> HomeRepository::apiHome(HomeRequest request)
         const QString path = request.searchesNearby() ? QStringLiteral("libraries/nearby") : QStringLiteral("libraries");
         RequestOptions options{.queryParameters = queryParametersOf(request.toJson())};
         const ApiAnswer answer = co_await network->getRequest(path, UrlSuffix::Get, false, std::move(options));
-        co_return answer.read<HomeResponse>();
+        co_return co_await answer.read<HomeResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -32,7 +32,7 @@ QCoro::Task<Library> HomeRepository::apiLibrary(qint64 libraryId)
         const auto network = m_network;
         const ApiAnswer answer = co_await network->getRequest(QStringLiteral("libraries/") + QString::number(libraryId),
                                                               UrlSuffix::Get, true);
-        co_return answer.read([](const Json& body) { return Library::fromJson(Envelope::dataOf(body)); });
+        co_return co_await answer.read([](const Json& body) { return Library::fromJson(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -46,7 +46,7 @@ QCoro::Task<NotificationsResponse> HomeRepository::apiUnreadNotifications()
                                                                   {QStringLiteral("per_page"), 1}}};
         const ApiAnswer answer =
             co_await network->getRequest(QStringLiteral("me/notifications"), UrlSuffix::Get, true, std::move(options));
-        co_return answer.read<NotificationsResponse>();
+        co_return co_await answer.read<NotificationsResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }

@@ -45,7 +45,7 @@ QCoro::Task<ApiAnswer> LibraryDetailRepository::get(QString path, bool authorize
 QCoro::Task<Library> LibraryDetailRepository::apiLibrary(qint64 libraryId)
 {
     const ApiAnswer answer = co_await get(libraryPath(libraryId));
-    co_return answer.read([](const Json& body) { return Library::fromJson(Envelope::dataOf(body)); });
+    co_return co_await answer.read([](const Json& body) { return Library::fromJson(Envelope::dataOf(body)); });
 }
 
 QCoro::Task<LibraryBooks> LibraryDetailRepository::apiBooks(qint64 libraryId)
@@ -54,7 +54,7 @@ QCoro::Task<LibraryBooks> LibraryDetailRepository::apiBooks(qint64 libraryId)
                                           QueryParameters{{QStringLiteral("library_id"), libraryId},
                                                           {QStringLiteral("per_page"), 10},
                                                           {QStringLiteral("sort"), "title"}});
-    co_return answer.read([](const Json& body) {
+    co_return co_await answer.read([](const Json& body) {
         QList<Book> books = dataList<Book>(body);
         const std::optional<qint64> total =
             JsonUtils::integer(nestedObject(nestedObject(body, {"meta"}), {"pagination"}), {"total"});
@@ -69,7 +69,7 @@ QCoro::Task<QList<Event>> LibraryDetailRepository::apiEvents(qint64 libraryId)
                                           QueryParameters{{QStringLiteral("library_id"), libraryId},
                                                           {QStringLiteral("upcoming"), "true"},
                                                           {QStringLiteral("per_page"), 10}});
-    co_return answer.read([](const Json& body) { return dataList<Event>(body); });
+    co_return co_await answer.read([](const Json& body) { return dataList<Event>(body); });
 }
 
 QCoro::Task<std::optional<QList<MembershipPlan>>> LibraryDetailRepository::apiPlans(qint64 libraryId)
@@ -84,7 +84,7 @@ QCoro::Task<std::optional<QList<MembershipPlan>>> LibraryDetailRepository::apiPl
     }
     if (!answer)
         co_return std::nullopt;
-    co_return answer->read([](const Json& body) { return dataList<MembershipPlan>(body); });
+    co_return co_await answer->read([](const Json& body) { return dataList<MembershipPlan>(body); });
 }
 
 QCoro::Task<std::optional<Membership>> LibraryDetailRepository::apiMyMembership(qint64 libraryId)
@@ -92,7 +92,7 @@ QCoro::Task<std::optional<Membership>> LibraryDetailRepository::apiMyMembership(
     const ApiAnswer answer =
         co_await get(QStringLiteral("me/subscriptions"), true, QueryParameters{{QStringLiteral("per_page"), 100}});
     const QString wanted = QString::number(libraryId);
-    co_return answer.read([&wanted](const Json& body) -> std::optional<Membership> {
+    co_return co_await answer.read([&wanted](const Json& body) -> std::optional<Membership> {
         for (const Membership& membership : dataList<Membership>(body)) {
             if (membership.library.id == wanted)
                 return membership;

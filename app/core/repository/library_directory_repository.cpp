@@ -46,7 +46,7 @@ QCoro::Task<LibraryDirectoryResponse> LibraryDirectoryRepository::apiLibraryDire
         const ApiAnswer answer = co_await network->getRequest(
             nearby ? QStringLiteral("libraries/nearby") : QStringLiteral("libraries"), UrlSuffix::Get, false,
             std::move(options));
-        LibraryDirectoryResponse response = answer.read<LibraryDirectoryResponse>();
+        LibraryDirectoryResponse response = co_await answer.read<LibraryDirectoryResponse>();
         co_return nearby ? filteredNearby(std::move(response), request.search()) : response;
     } catch (...) {
         throw DataException::fromCurrentException();

@@ -52,7 +52,7 @@ QCoro::Task<PageResult<MarketplaceListing>> MarketplaceRepository::apiListings(M
 {
     RequestOptions options{.queryParameters = queryParametersOf(filters.toQuery(page))};
     const ApiAnswer answer = co_await call(QStringLiteral("marketplace"), UrlSuffix::Get, std::move(options));
-    co_return answer.read([page](const Json& body) {
+    co_return co_await answer.read([page](const Json& body) {
         // Unlike other lists, the items and their paging both live in "data".
         const Json& data = nestedObject(body, {"data"});
         return PageResult<MarketplaceListing>::fromPage(readList<MarketplaceListing>(fieldOf(data, {"listings"})),
@@ -63,7 +63,7 @@ QCoro::Task<PageResult<MarketplaceListing>> MarketplaceRepository::apiListings(M
 QCoro::Task<MarketplaceListing> MarketplaceRepository::apiListing(qint64 listingId)
 {
     const ApiAnswer answer = co_await call(listingPath(listingId), UrlSuffix::Get);
-    co_return answer.read([](const Json& body) { return MarketplaceListing::fromJson(Envelope::dataOf(body)); });
+    co_return co_await answer.read([](const Json& body) { return MarketplaceListing::fromJson(Envelope::dataOf(body)); });
 }
 
 QCoro::Task<QString> MarketplaceRepository::apiRequestToBuy(qint64 listingId, PurchaseRequest request)

@@ -61,7 +61,7 @@ QCoro::Task<std::optional<Json>> MemberActionsRepository::send(QString path, Url
         if (options.formData)
             requireReadableFiles(*options.formData);
         const ApiAnswer answer = co_await network->getRequest(std::move(path), method, true, std::move(options));
-        co_return answer.read([](const Json& body) { return JsonUtils::map(body); });
+        co_return co_await answer.read([](const Json& body) { return JsonUtils::map(body); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }

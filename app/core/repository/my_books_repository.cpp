@@ -46,14 +46,17 @@ QCoro::Task<MyBooksResponse> MyBooksRepository::apiMyBooks(MyBooksRequest reques
         if (tab == QLatin1String("borrowed")) {
             const auto answers = co_await whenAll(get(loansPath, request.toJson(QStringLiteral("overdue"))),
                                                   get(loansPath, request.toJson(QStringLiteral("active"))));
-            const Json& active = std::get<1>(answers).json();
-            co_return std::get<0>(answers).read([&active, &tab](const Json& overdue) {
-                return MyBooksResponse::fromJson(joinedLoans(overdue, active), tab);
+            const ApiAnswer& overdue = std::get<0>(answers);
+            const ApiAnswer& active = std::get<1>(answers);
+            // Read together, through the larger one: off the window's thread when either is large.
+            const ApiAnswer& reading = active.large ? active : overdue;
+            co_return co_await reading.read([&overdue, &active, &tab](const Json&) {
+                return MyBooksResponse::fromJson(joinedLoans(overdue.json(), active.json()), tab);
             });
         }
         const QString path = tab == QLatin1String("wishlist") ? QStringLiteral("me/wishlist") : loansPath;
         const ApiAnswer answer = co_await get(path, request.toJson());
-        co_return answer.read([&tab](const Json& body) { return MyBooksResponse::fromJson(body, tab); });
+        co_return co_await answer.read([&tab](const Json& body) { return MyBooksResponse::fromJson(body, tab); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }

@@ -21,7 +21,7 @@ QCoro::Task<MyLibrariesResponse> MyLibrariesRepository::apiMyLibraries(MyLibrari
         RequestOptions options{.queryParameters = queryParametersOf(request.toJson())};
         const ApiAnswer answer =
             co_await network->getRequest(QStringLiteral("me/subscriptions"), UrlSuffix::Get, true, std::move(options));
-        co_return answer.read<MyLibrariesResponse>();
+        co_return co_await answer.read<MyLibrariesResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }

@@ -38,7 +38,7 @@ QCoro::Task<std::optional<Json>> NotificationsRepository::request(QString path, 
         const auto network = m_network;
         RequestOptions options{.data = std::move(body), .queryParameters = std::move(query)};
         const ApiAnswer answer = co_await network->getRequest(std::move(path), method, true, std::move(options));
-        co_return answer.read([](const Json& value) { return JsonUtils::map(value); });
+        co_return co_await answer.read([](const Json& value) { return JsonUtils::map(value); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -51,7 +51,7 @@ QCoro::Task<PageResult<Item>> NotificationsRepository::page(QString path, qint64
         const auto network = m_network;
         RequestOptions options{.queryParameters = pageQuery(page)};
         const ApiAnswer answer = co_await network->getRequest(std::move(path), UrlSuffix::Get, true, std::move(options));
-        co_return answer.read([page](const Json& body) {
+        co_return co_await answer.read([page](const Json& body) {
             return PageResult<Item>::fromPage(readObjects<Item>(Envelope::dataOf(body)),
                                               Pagination::fromJson(Envelope::metaOf(body)), page);
         });

@@ -45,7 +45,7 @@ QCoro::Task<ProfileResponse> ProfileRepository::send(QString path, UrlSuffix met
             requireReadableFiles(*options.formData);
         const std::optional<QString> askedWith = co_await session->getAccessToken();
         const ApiAnswer answer = co_await network->getRequest(std::move(path), method, true, std::move(options));
-        ProfileResponse response = answer.read<ProfileResponse>();
+        ProfileResponse response = co_await answer.read<ProfileResponse>();
         if (response.success != true || !response.data.email)
             co_return response;
         // An answer for a session that has ended or been replaced meanwhile must not

@@ -36,7 +36,7 @@ QCoro::Task<RegistrationOptions> RegisterRepository::apiRegistrationOptions()
         }
         if (notFound)
             answer = co_await network->getRequest(address->legacyUrl(QStringLiteral("auth/base-data2")), UrlSuffix::Get, false);
-        co_return answer.read<RegistrationOptions>();
+        co_return co_await answer.read<RegistrationOptions>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -50,7 +50,7 @@ QCoro::Task<RegisterResponse> RegisterRepository::apiRegister(RegisterRequest re
         RequestOptions options{.data = request.toJson()};
         const ApiAnswer answer =
             co_await network->getRequest(QStringLiteral("auth/register"), UrlSuffix::Post, false, std::move(options));
-        RegisterResponse response = answer.read<RegisterResponse>();
+        RegisterResponse response = co_await answer.read<RegisterResponse>();
         if (response.startsSession())
             co_await auth->persistSession(*response.data.token, response.data.user);
         co_return response;
@@ -71,7 +71,7 @@ QCoro::Task<QList<Library>> RegisterRepository::apiLibraryOptions(std::optional<
                                }};
         const ApiAnswer answer =
             co_await network->getRequest(QStringLiteral("libraries"), UrlSuffix::Get, false, std::move(options));
-        co_return answer.read([](const Json& body) { return readList<Library>(Envelope::dataOf(body)); });
+        co_return co_await answer.read([](const Json& body) { return readList<Library>(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }

@@ -25,7 +25,7 @@ QCoro::Task<RequestOwnerResponse> RequestOwnerRepository::apiLatestOwnerRequest(
     try {
         const auto network = m_network;
         const ApiAnswer answer = co_await network->getRequest(ownerRequestPath, UrlSuffix::Get, true);
-        co_return answer.read<RequestOwnerResponse>();
+        co_return co_await answer.read<RequestOwnerResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -41,7 +41,7 @@ QCoro::Task<RequestOwnerResponse> RequestOwnerRepository::apiRequestOwner(Reques
         requireReadableFiles(form);
         RequestOptions options{.formData = std::move(form)};
         const ApiAnswer answer = co_await network->getRequest(ownerRequestPath, UrlSuffix::Post, true, std::move(options));
-        co_return answer.read<RequestOwnerResponse>();
+        co_return co_await answer.read<RequestOwnerResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }

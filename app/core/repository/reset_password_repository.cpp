@@ -20,7 +20,7 @@ QCoro::Task<ResetPasswordResponse> ResetPasswordRepository::apiResetPassword(Res
         RequestOptions options{.data = request.toJson()};
         const ApiAnswer answer =
             co_await network->getRequest(QStringLiteral("auth/reset-password"), UrlSuffix::Post, false, std::move(options));
-        co_return answer.read<ResetPasswordResponse>();
+        co_return co_await answer.read<ResetPasswordResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }

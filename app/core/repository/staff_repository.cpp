@@ -134,7 +134,7 @@ QCoro::Task<QList<Record>> StaffRepository::list(QString path, QueryParameters q
     try {
         const auto network = m_network;  // this object may go while the request runs
         const ApiAnswer answer = co_await network->getRequest(path, UrlSuffix::Get, true, queryOptions(std::move(query)));
-        co_return answer.read([](const Json& body) { return readObjects<Record>(Envelope::dataOf(body)); });
+        co_return co_await answer.read([](const Json& body) { return readObjects<Record>(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -146,7 +146,7 @@ QCoro::Task<StaffPage<Record>> StaffRepository::page(QString path, QueryParamete
     try {
         const auto network = m_network;
         const ApiAnswer answer = co_await network->getRequest(path, UrlSuffix::Get, true, queryOptions(std::move(query)));
-        co_return answer.read<StaffPage<Record>>();
+        co_return co_await answer.read<StaffPage<Record>>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -161,7 +161,7 @@ QCoro::Task<Result> StaffRepository::data(QString path, UrlSuffix method, Reques
         const ApiAnswer answer = co_await network->getRequest(path, method, true, std::move(options));
         if (!Envelope::dataOf(answer.json()).is_object())
             throw std::runtime_error("Missing data in " + path.toStdString() + " response");
-        co_return answer.read([&reader](const Json& body) { return reader(Envelope::dataOf(body)); });
+        co_return co_await answer.read([&reader](const Json& body) { return reader(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -381,7 +381,7 @@ QCoro::Task<StaffDashboardResponse> StaffRepository::apiDashboard(std::optional<
         const auto network = m_network;
         const ApiAnswer answer = co_await network->getRequest(QStringLiteral("owner/dashboard"), UrlSuffix::Get, true,
                                                               queryOptions(reportQuery(period, libraryId)));
-        co_return answer.read<StaffDashboardResponse>();
+        co_return co_await answer.read<StaffDashboardResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -395,7 +395,7 @@ QCoro::Task<StaffRevenue> StaffRepository::apiRevenue(std::optional<qint64> libr
                                                               queryOptions(reportQuery(toStdString(period), libraryId)));
         if (!Envelope::dataOf(answer.json()).is_object())
             throw DataException::unexpected(QStringLiteral("Empty revenue response"), QString());
-        co_return answer.read([](const Json& body) { return StaffRevenue::fromJson(Envelope::dataOf(body)); });
+        co_return co_await answer.read([](const Json& body) { return StaffRevenue::fromJson(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -409,7 +409,7 @@ QCoro::Task<std::optional<User>> StaffRepository::apiRefreshMe()
         const std::optional<QString> askedWith = co_await session->getAccessToken();
         const ApiAnswer answer = co_await network->getRequest(QStringLiteral("auth/me"), UrlSuffix::Get, true);
 
-        const std::optional<User> read = answer.read([](const Json& body) -> std::optional<User> {
+        const std::optional<User> read = co_await answer.read([](const Json& body) -> std::optional<User> {
             const Json& data = Envelope::dataOf(body);
             return data.is_object() ? std::optional<User>(User::fromJson(data)) : std::nullopt;
         });

@@ -22,7 +22,7 @@ QCoro::Task<SystemContentResponse> SystemContentRepository::apiSystemContent()
         const auto network = m_network;
         const ApiAnswer answer =
             co_await network->getRequest(m_address->legacyUrl(QStringLiteral("system/content")), UrlSuffix::Get, false);
-        co_return answer.read<SystemContentResponse>();
+        co_return co_await answer.read<SystemContentResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
     }

@@ -1,15 +1,10 @@
 #include "utils/country_phone.h"
 
-#include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumberutil.h>
+#include "utils/phone_number_rules.h"
 
 #include <QHash>
 
-#include <set>
 #include <string>
-
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
 
 namespace {
 
@@ -71,11 +66,6 @@ const QHash<QString, QString>& regionsByName()
     return table;
 }
 
-PhoneNumberUtil& phoneNumbers()
-{
-    return *PhoneNumberUtil::GetInstance();
-}
-
 } // namespace
 
 std::optional<CountryPhone> CountryPhone::forName(const std::optional<QString>& name)
@@ -84,26 +74,21 @@ std::optional<CountryPhone> CountryPhone::forName(const std::optional<QString>& 
     const auto found = regionsByName().constFind(key);
     if (found == regionsByName().cend())
         return std::nullopt;
-    std::set<std::string> supported;
-    phoneNumbers().GetSupportedRegions(&supported);
-    if (!supported.contains(found->toStdString()))
+    const PhoneNumberRules* rules = phoneNumberRules();
+    if (!rules || !rules->knowsRegion(found->toStdString()))
         return std::nullopt;
     return CountryPhone(*found);
 }
 
+// A CountryPhone exists only where the rules were loaded.
 QString CountryPhone::dialCode() const
 {
-    return QString::number(phoneNumbers().GetCountryCodeForRegion(m_region.toStdString()));
+    return QString::number(phoneNumberRules()->callingCode(m_region.toStdString()));
 }
 
 QString CountryPhone::hint() const
 {
-    PhoneNumber example;
-    if (!phoneNumbers().GetExampleNumberForType(m_region.toStdString(), PhoneNumberUtil::MOBILE, &example))
-        return {};
-    std::string formatted;
-    phoneNumbers().Format(example, PhoneNumberUtil::NATIONAL, &formatted);
-    return QString::fromStdString(formatted);
+    return QString::fromStdString(phoneNumberRules()->exampleMobile(m_region.toStdString()));
 }
 
 std::optional<QString> CountryPhone::toE164(const QString& typed) const
@@ -115,19 +100,8 @@ std::optional<QString> CountryPhone::toE164(const QString& typed) const
     }
     if (digits.empty())
         return std::nullopt;
-
-    const std::string region = m_region.toStdString();
-    PhoneNumber number;
-    if (phoneNumbers().Parse(digits, region, &number) != PhoneNumberUtil::NO_PARSING_ERROR)
+    const std::string international = phoneNumberRules()->mobileInE164(digits, m_region.toStdString());
+    if (international.empty())
         return std::nullopt;
-    // By region, not by the region the number's code maps to: that names Italy for a
-    // Vatican mobile.
-    if (!phoneNumbers().IsValidNumberForRegion(number, region))
-        return std::nullopt;
-    const PhoneNumberUtil::PhoneNumberType type = phoneNumbers().GetNumberType(number);
-    if (type != PhoneNumberUtil::MOBILE && type != PhoneNumberUtil::FIXED_LINE_OR_MOBILE)
-        return std::nullopt;
-    std::string international;
-    phoneNumbers().Format(number, PhoneNumberUtil::E164, &international);
     return QString::fromStdString(international);
 }

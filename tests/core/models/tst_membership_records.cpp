@@ -2,6 +2,7 @@
 #include "models/membership.h"
 #include "network/http_client.h"
 #include "support/fixed_time_zone.h"
+#include "support/test_helpers.h"
 #include "toolkit/clock.h"
 
 #include <QtTest>
@@ -104,11 +105,15 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, imageUrl);
         QFETCH(OptionalText, expected);
-        // As the request routine reads an answer from that host.
-        ApiAnswer answer;
-        answer.body = parsed(R"({"image_url": )" + imageUrl + "}");
-        answer.pictureOrigin = QStringLiteral("https://lib.test");
-        QCOMPARE(answer.read<Library>().imageUrl, expected);
+        // As the request routine reads an answer from that host, in place and, for a
+        // large answer, on a worker thread.
+        for (const bool large : {false, true}) {
+            ApiAnswer answer;
+            answer.body = parsed(R"({"image_url": )" + imageUrl + "}");
+            answer.pictureOrigin = QStringLiteral("https://lib.test");
+            answer.large = large;
+            QCOMPARE(runTask(answer.read<Library>()).imageUrl, expected);
+        }
     }
 
     void libraryNotAnObject()

@@ -4,6 +4,8 @@
 // headers, and a page that echoes the typed password.
 #include "network/data_exception.h"
 #include "env/server_address.h"
+#include "models/book.h"
+#include "models/response/api_response.h"
 #include "network/network_repository.h"
 #include "repository/app_config_repository.h"
 #include "repository/auth_repository.h"
@@ -171,6 +173,40 @@ private Q_SLOTS:
         const ApiAnswer answer = runTask(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
         QCOMPARE(answer.json().at("data").size(), std::size_t(20000));
         QCOMPARE(answer.json().at("data").at(19999).at("id"), 19999);
+    }
+
+    void largeAnswerIsReadOffTheWindowsThreadAsASmallOne_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("offThread");
+        QTest::newRow("small, read in place") << 20 << false;
+        QTest::newRow("over 256 KiB, read on a worker") << 8000 << true;
+    }
+    void largeAnswerIsReadOffTheWindowsThreadAsASmallOne()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, offThread);
+        Json items = Json::array();
+        for (int i = 0; i < count; ++i)
+            items.push_back({{"id", i}, {"title", "The Book of Rivers"}, {"cover_url", "/storage/covers/" + std::to_string(i) + ".jpg"}});
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"), FakeReply::json(200, {{"data", items}}));
+
+        QThread* readOn = nullptr;
+        auto read = [&]() -> QCoro::Task<QList<Book>> {
+            const ApiAnswer answer = co_await network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false);
+            co_return co_await answer.read([&readOn](const Json& body) {
+                readOn = QThread::currentThread();
+                return readList<Book>(Envelope::dataOf(body));
+            });
+        };
+        const QList<Book> books = runTask(read());
+
+        QCOMPARE(readOn != QThread::currentThread(), offThread);
+        QCOMPARE(books.size(), count);
+        // Picture paths resolve on the host the answer came from, on whichever thread.
+        const QString origin = m_fake->origin().toString();
+        QCOMPARE(books.constLast().coverUrl, origin + QStringLiteral("/storage/covers/%1.jpg").arg(count - 1));
+        QCOMPARE(books.constLast().title, QStringLiteral("The Book of Rivers"));
     }
 
     void answersOverTheCapAreRefused_data()

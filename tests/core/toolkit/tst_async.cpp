@@ -2,11 +2,30 @@
 
 #include "toolkit/async.h"
 #include "toolkit/uncaught_errors.h"
+#include "toolkit/worker_thread.h"
 #include "support/test_helpers.h"
 
 #include <QCoro/QCoroTimer>
 
+#include <QSemaphore>
+
 namespace {
+// Notes the thread it ends on.
+struct EndWatch
+{
+    std::shared_ptr<QThread*> endedOn;
+    QSemaphore* ended;
+    EndWatch(std::shared_ptr<QThread*> where, QSemaphore* signal) : endedOn(std::move(where)), ended(signal) {}
+    EndWatch(EndWatch&& other) noexcept : endedOn(std::move(other.endedOn)), ended(other.ended) {}
+    ~EndWatch()
+    {
+        if (!endedOn)
+            return;
+        *endedOn = QThread::currentThread();
+        ended->release();
+    }
+};
+
 QCoro::Task<int> after(int ms, int value, bool fail = false)
 {
     QTimer timer;
@@ -53,6 +72,40 @@ private Q_SLOTS:
         SharedTask<int> shared(after(1, 3, true));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(shared.task()));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(shared.task()));
+    }
+
+    void workerThreadWorkRunsOffTheCallersThreadAndResumesOnIt()
+    {
+        QThread* workedOn = nullptr;
+        QThread* resumedOn = nullptr;
+        auto task = [&]() -> QCoro::Task<int> {
+            const int value = co_await onWorkerThread([&workedOn] {
+                workedOn = QThread::currentThread();
+                return 41 + 1;
+            });
+            resumedOn = QThread::currentThread();
+            co_return value;
+        };
+        QCOMPARE(runTask(task()), 42);
+        QCOMPARE(resumedOn, QThread::currentThread());
+        QVERIFY(workedOn);
+        QVERIFY(workedOn != QThread::currentThread());
+    }
+
+    void workerThreadFailureReachesTheCaller()
+    {
+        auto failing = onWorkerThread([]() -> int { throw std::runtime_error("unreadable"); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(std::move(failing)));
+    }
+
+    void releasedValueEndsOnAWorkerThread()
+    {
+        const auto endedOn = std::make_shared<QThread*>(nullptr);
+        QSemaphore ended;
+        releaseOnWorkerThread(EndWatch(endedOn, &ended));
+        QVERIFY(ended.tryAcquire(1, 5000));
+        QVERIFY(*endedOn);
+        QVERIFY(*endedOn != QThread::currentThread());
     }
 
     void whenAllRunsTogetherAndKeepsOrder()

@@ -2,7 +2,7 @@
 
 #include "utils/country_phone.h"
 
-// Phone numbers by the service's country names, over the linked phone-number metadata.
+// Phone numbers by the service's country names, over the phone-number module the core loads.
 class TestCountryPhone : public QObject
 {
     Q_OBJECT
