@@ -1,5 +1,7 @@
 #include "utils/utils.h"
 
+#include "l10n/app_locale.h"
+#include "l10n/app_localizations.h"
 #include "utils/date_pattern.h"
 #include "utils/html_elements.h"
 #include "utils/iso_date_time.h"
@@ -121,10 +123,7 @@ QString Utils::formatAmount(std::optional<double> amount, const std::optional<QS
     if (cents == 0)
         cents = 0; // no "-0"
     const int decimals = std::abs(cents - std::round(cents)) >= 0.005 ? 2 : 0;
-    // The C locale omits group separators by default; amounts are always grouped.
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    const QString number = locale.toString(cents, 'f', decimals);
+    const QString number = appLocale().toString(cents, 'f', decimals);
     if (currency && !currency->isEmpty())
         return *currency + QLatin1Char(' ') + number;
     return number;

@@ -1,5 +1,6 @@
 #include "views/staff_dashboard/dashboard_cards.h"
 
+#include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "models/staff/staff_route_args.h"
 #include "providers/staff_state.h"
@@ -639,7 +640,7 @@ void PeopleCard::setDashboard(const StaffDashboard& dashboard)
     m_tiles[1]->setVisible(dashboard.librarians.has_value());
     m_tiles[2]->setVisible(!dashboard.libraryId.has_value());
     for (int i = 0; i < m_tiles.size(); ++i)
-        m_tiles[i]->setAccessibleName(m_labels[i] + QStringLiteral(": ") + QLocale().toString(m_counts[i]->value()));
+        m_tiles[i]->setAccessibleName(m_labels[i] + QStringLiteral(": ") + appLocale().toString(m_counts[i]->value()));
 }
 
 QStringList PeopleCard::shownTiles() const

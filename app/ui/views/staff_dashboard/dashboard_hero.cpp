@@ -1,5 +1,6 @@
 #include "views/staff_dashboard/dashboard_hero.h"
 
+#include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "providers/account_state.h"
 #include "providers/staff_state.h"
@@ -93,7 +94,7 @@ HeroKpi::HeroKpi(const QString& label, std::function<void()> onTap, QWidget* par
 void HeroKpi::setValue(qint64 value)
 {
     m_count->setValue(value);
-    setAccessibleName(m_label + QStringLiteral(": ") + QLocale().toString(value));
+    setAccessibleName(m_label + QStringLiteral(": ") + appLocale().toString(value));
 }
 
 void HeroKpi::paintEvent(QPaintEvent*)
@@ -369,9 +370,9 @@ void DashboardAttention::setDashboard(const StaffDashboard& dashboard)
         m_items[i]->setVisible(show);
     }
     for (int i = 0; i < counts.size(); ++i)
-        m_items[i]->setAccessibleName(m_titles[i] + QStringLiteral(": ") + QLocale().toString(std::max<qint64>(counts[i], 0)));
+        m_items[i]->setAccessibleName(m_titles[i] + QStringLiteral(": ") + appLocale().toString(std::max<qint64>(counts[i], 0)));
     m_pill->setVisible(total > 0);
-    m_pillText->setText(QLocale().toString(total));
+    m_pillText->setText(appLocale().toString(total));
     m_allCaughtUp->setVisible(shown == 0);
 }
 

@@ -1,5 +1,6 @@
 #include "views/staff_dashboard/dashboard_parts.h"
 
+#include "l10n/app_locale.h"
 #include "providers/staff_lists.h"
 #include "providers/staff_state.h"
 #include "route/route_names.h"
@@ -286,7 +287,7 @@ void SpineCard::paintEvent(QPaintEvent*)
 CountUp::CountUp(qint64 value, const TextStyle& style, QWidget* parent)
     : QWidget(parent), m_value(value), m_style(style), m_count(easing(countMs, this))
 {
-    setAccessibleName(QLocale().toString(value));
+    setAccessibleName(appLocale().toString(value));
     connect(m_count, &QVariantAnimation::valueChanged, this, guarded("CountUp frame", [this](const QVariant& shown) {
         m_shown = shown.toReal();
         update();
@@ -298,7 +299,7 @@ void CountUp::setValue(qint64 value)
     if (value == m_value)
         return;
     m_value = value;
-    setAccessibleName(QLocale().toString(value));
+    setAccessibleName(appLocale().toString(value));
     updateGeometry();
     if (m_started)
         run(m_shown);
@@ -335,7 +336,7 @@ void CountUp::showEvent(QShowEvent* event)
 QSize CountUp::sizeHint() const
 {
     const QFontMetricsF metrics(m_style.font);
-    const qreal width = metrics.horizontalAdvance(QLocale().toString(std::max<qint64>(m_value, 0)));
+    const qreal width = metrics.horizontalAdvance(appLocale().toString(std::max<qint64>(m_value, 0)));
     return QSize(int(std::ceil(width)) + 2, int(std::ceil(lineBoxHeight(m_style))));
 }
 
@@ -345,7 +346,7 @@ void CountUp::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setFont(m_style.font);
         painter.setPen(m_style.color);
-        painter.drawText(rect(), int(Qt::AlignVCenter | Qt::AlignLeading), QLocale().toString(shownValue()));
+        painter.drawText(rect(), int(Qt::AlignVCenter | Qt::AlignLeading), appLocale().toString(shownValue()));
     });
 }
 

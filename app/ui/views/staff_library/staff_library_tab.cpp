@@ -1,5 +1,6 @@
 #include "views/staff_library/staff_library_tab.h"
 
+#include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "providers/staff_state.h"
 #include "route/route_names.h"
@@ -58,7 +59,7 @@ QString staffLibraryCardAddress(const StaffManagedLibrary& library)
 
 StaffLibraryStat::StaffLibraryStat(AppIcon icon, qint64 value, const QString& caption, bool highlight, QWidget* parent)
     : QWidget(parent),
-      m_valueText(QLocale().toString(value)),
+      m_valueText(appLocale().toString(value)),
       m_ink(highlight && value > 0 ? argb(0xFFB9852F) : AppColors::primary)
 {
     setObjectName(QStringLiteral("libraryStat"));
