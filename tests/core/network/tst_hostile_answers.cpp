@@ -37,6 +37,36 @@ FakeReply jsonText(int status, const QByteArray& body)
     return FakeReply::text(status, body, QByteArrayLiteral("application/json"));
 }
 
+quint32 crc32Of(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(char((value >> shift) & 0xFF));
+    return bytes;
+}
+
+// A body as a server sends it with "Content-Encoding: deflate" (a zlib stream) or "gzip".
+QByteArray encoded(const QByteArray& body, const QByteArray& encoding)
+{
+    const QByteArray zlibStream = qCompress(body, 9).mid(4);  // without Qt's length prefix
+    if (encoding == "deflate")
+        return zlibStream;
+    const QByteArray rawDeflate = zlibStream.mid(2, zlibStream.size() - 6);
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10) + rawDeflate + littleEndian(crc32Of(body))
+        + littleEndian(quint32(body.size()));
+}
+
 LoginRequestModel sara()
 {
     return {QStringLiteral("sara@example.com"), QStringLiteral("secret-1")};
@@ -187,6 +217,41 @@ private Q_SLOTS:
     {
         QFETCH(FakeReply, reply);
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"), reply);
+
+        const DataException error = failureOf(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
+        QCOMPARE(error.statusCode(), 200);
+        QCOMPARE(error.message(), tooLarge);
+    }
+
+    // Compressed answers are read like any other; the cap counts what they inflate to.
+    void compressedAnswersAreReadInflated_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("gzip") << QByteArray("gzip");
+        QTest::newRow("deflate") << QByteArray("deflate");
+    }
+    void compressedAnswersAreReadInflated()
+    {
+        QFETCH(QByteArray, encoding);
+        const Json body = {{"success", true}, {"data", {{"title", "آگ کا دریا"}, {"copies", 3}}}};
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"),
+                      jsonText(200, encoded(toJsonBytes(body), encoding)).withHeader("Content-Encoding", encoding));
+
+        const ApiAnswer answer = runTask(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
+        QCOMPARE(answer.json(), body);
+    }
+
+    void compressedAnswerOverTheCapIsRefused_data() { compressedAnswersAreReadInflated_data(); }
+    void compressedAnswerOverTheCapIsRefused()
+    {
+        QFETCH(QByteArray, encoding);
+        QByteArray overCap(HttpClient::maxAnswerBytes + 1024, ' ');
+        overCap[0] = '[';
+        overCap[overCap.size() - 1] = ']';
+        const QByteArray sent = encoded(overCap, encoding);
+        QVERIFY(sent.size() < HttpClient::maxAnswerBytes / 100);
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"),
+                      jsonText(200, sent).withHeader("Content-Encoding", encoding));
 
         const DataException error = failureOf(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
         QCOMPARE(error.statusCode(), 200);
