@@ -141,6 +141,37 @@ private Q_SLOTS:
         }
     }
 
+    // The failure that came first is the tab's, whichever half it was: a quick 500 of the
+    // active half is not hidden behind the overdue half's later 401.
+    void earlierFailureIsTheTabs_data()
+    {
+        QTest::addColumn<QString>("quickStatus");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("active fails first") << QStringLiteral("active") << 500;
+        QTest::newRow("overdue fails first") << QStringLiteral("overdue") << 401;
+    }
+    void earlierFailureIsTheTabs()
+    {
+        QFETCH(QString, quickStatus);
+        QFETCH(int, expected);
+        // The other half answers well after the quick one.
+        const QString slowStatus = quickStatus == QLatin1String("active") ? QStringLiteral("overdue") : QStringLiteral("active");
+        fixture->fake.on(QStringLiteral("GET"), QStringLiteral("me/loans"), [slowStatus](const RecordedRequest& request) {
+            const bool active = request.queryValue(QStringLiteral("status")) == QLatin1String("active");
+            FakeReply reply = active ? FakeReply::json(500, Json{{"message", "boom"}})
+                                     : FakeReply::json(401, Json{{"message", "Not yours"}});
+            if (request.queryValue(QStringLiteral("status")) == slowStatus)
+                reply.withDelay(300);
+            return reply;
+        });
+        try {
+            borrowed();
+            QFAIL("the tab must fail as a whole");
+        } catch (const DataException& failure) {
+            QCOMPARE(failure.statusCode(), expected);
+        }
+    }
+
     // ---- removing a title from the wishlist
 
     void wishlistSearchWalksThePages()
