@@ -174,6 +174,27 @@ private Q_SLOTS:
 
     // ---- removing a title from the wishlist
 
+    // The search goes on page after page while the program closes: the repository may go
+    // meanwhile, and the removal must not need it.
+    void removalOutlivesItsRepository()
+    {
+        fixture->fake.on(QStringLiteral("GET"), QStringLiteral("me/wishlist"), [](const RecordedRequest& request) {
+            const int page = request.queryValue(QStringLiteral("page")).toInt();
+            Json entries = Json::array({{{"generic_book_id", page * 100}, {"wishlist_item_id", page}}});
+            if (page == 2)
+                entries.push_back({{"generic_book_id", "12"}, {"id", 40}});
+            return FakeReply::json(200, wishlistPage(entries, 2)).withDelay(20);
+        });
+        fixture->fake.reply(QStringLiteral("DELETE"), QStringLiteral("me/wishlist/40"),
+                            FakeReply::json(200, Json{{"message", "Removed."}}));
+        auto repository = std::make_shared<MemberActionsRepository>(fixture->container.read(networkRepositoryProvider));
+        QCoro::Task<QString> removal = repository->apiRemoveFromWishlist(QStringLiteral("12"));
+        repository.reset();
+
+        QCOMPARE(runTask(std::move(removal)), QStringLiteral("Removed."));
+        QCOMPARE(fixture->fake.requestCount(), 3);
+    }
+
     void wishlistSearchWalksThePages()
     {
         fixture->fake.on(QStringLiteral("GET"), QStringLiteral("me/wishlist"), [](const RecordedRequest& request) {
