@@ -271,13 +271,27 @@ private Q_SLOTS:
         QCOMPARE(profile()->phoneField()->text(), QStringLiteral("0300 1234567"));
     }
 
+    // An answer without a success flag is no refusal, as everywhere.
+    void photoChosenThenRemoved_data()
+    {
+        QTest::addColumn<bool>("flagged");
+        QTest::newRow("answers say success") << true;
+        QTest::newRow("answers without a flag") << false;
+    }
     void photoChosenThenRemoved()
     {
+        QFETCH(bool, flagged);
+        const auto photoAnswer = [flagged](const QString& photo) {
+            Json answer = profileAnswer(QStringLiteral("Sara Khan"), nullptr, photo);
+            if (!flagged)
+                answer.erase("success");
+            return answer;
+        };
         open();
         QVERIFY(!profile()->avatar()->showsPhoto());
         picker->path = preparedPhoto();
         app->fake.reply(QStringLiteral("POST"), QStringLiteral("me"),
-                        FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), nullptr, photoUrl)).withDelay(200));
+                        FakeReply::json(200, photoAnswer(photoUrl)).withDelay(200));
         QVERIFY2(choosePhoto(QStringLiteral("choosePhotoChoice")), "no photo yet: only the choice to add one");
         QVERIFY(waitUntil([&] { return profile()->avatar()->isBusy(); }));
         QVERIFY(waitUntil([&] { return toastText() == QLatin1String("Profile photo updated."); }));
@@ -292,8 +306,7 @@ private Q_SLOTS:
         QVERIFY(!profile()->isPhotoBusy());
         QCOMPARE(app->container.read(currentUserProvider)->photoUrl, std::optional<QString>(photoUrl));
 
-        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("me/avatar"),
-                        FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), nullptr)));
+        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("me/avatar"), FakeReply::json(200, photoAnswer(QString())));
         QVERIFY(choosePhoto(QStringLiteral("removePhotoChoice")));
         QVERIFY(waitUntil([&] { return toastText() == QLatin1String("Profile photo removed."); }));
         QCOMPARE(requests("DELETE", "me/avatar").size(), 1);

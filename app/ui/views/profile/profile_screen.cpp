@@ -541,8 +541,9 @@ QCoro::Task<void> ProfileScreen::sendPhoto(bool remove, QString path)
         ProfileResponse answer = co_await (remove ? repository->apiRemovePhoto() : repository->apiUploadPhoto(path));
         if (!self || !isOpen())
             co_return;
-        if (answer.success != true) {
-            // Refused: the avatar and the user stay as they were.
+        if (answer.success == false) {
+            // Refused: the avatar and the user stay as they were. An answer without a
+            // flag is no refusal.
             failure = failureText(answer.message.value_or(QString()));
         } else {
             m_lastAnswer = answer;
