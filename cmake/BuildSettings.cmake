@@ -12,6 +12,18 @@ if(NOT ZARVO_API_BASE_URL MATCHES "^https://[^/]+"
    AND NOT ZARVO_API_BASE_URL MATCHES "^http://(127\\.0\\.0\\.1|localhost)(:[0-9]+)?(/|$)")
   message(FATAL_ERROR "ZARVO_API_BASE_URL must be an https address (or http on 127.0.0.1/localhost): '${ZARVO_API_BASE_URL}'")
 endif()
+
+# A build with the test suites never talks to the service: its built-in address is a
+# port on the loopback interface that nobody may listen on (below 1024), so a request a
+# test did not point at its fake fails at once and reaches nothing. The program as
+# shipped is built without the suites and keeps ZARVO_API_BASE_URL.
+if(ZARVO_BUILD_TESTS)
+  set(ZARVO_BUILT_IN_API_BASE_URL "http://127.0.0.1:9/api/v1/")
+else()
+  set(ZARVO_BUILT_IN_API_BASE_URL "${ZARVO_API_BASE_URL}")
+endif()
+message(STATUS "Built-in service address: ${ZARVO_BUILT_IN_API_BASE_URL}")
+
 if(NOT ZARVO_WEB_URL MATCHES "^https://[^/]+")
   message(FATAL_ERROR "ZARVO_WEB_URL must be an https origin: '${ZARVO_WEB_URL}'")
 endif()

@@ -2,29 +2,17 @@
 
 #include "env/environment_config.h"
 #include "models/record_json.h"
+#include "models/record_names.h"
 #include "utils/json_utils.h"
 
 #include <QStringList>
 
 namespace {
 
-// Each element read as a name; those that give none are left out.
-QStringList namesOf(const Json& list)
-{
-    QStringList names;
-    if (!list.is_array())
-        return names;
-    for (const Json& entry : list) {
-        if (std::optional<QString> name = JsonUtils::name(entry))
-            names.append(*name);
-    }
-    return names;
-}
-
 // "authors" as names joined with ", ", else "author" as a name.
 std::optional<QString> authorOf(const Json& value)
 {
-    const QStringList names = namesOf(fieldOf(value, {"authors"}));
+    const QStringList names = readNames(fieldOf(value, {"authors"}));
     if (!names.isEmpty())
         return names.join(QStringLiteral(", "));
     return JsonUtils::name(fieldOf(value, {"author"}));
@@ -132,7 +120,7 @@ BookDetail BookDetail::fromJson(const Json& value)
     return {
         .id = JsonUtils::string(value, {"id", "generic_book_id"}),
         .title = JsonUtils::string(value, {"title"}),
-        .authors = namesOf(fieldOf(value, {"authors"})),
+        .authors = readNames(fieldOf(value, {"authors"})),
         .isbn = JsonUtils::string(value, {"isbn"}),
         .description = JsonUtils::string(value, {"description"}),
         .edition = JsonUtils::string(value, {"edition"}),

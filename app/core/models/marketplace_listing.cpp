@@ -2,6 +2,7 @@
 
 #include "env/environment_config.h"
 #include "models/record_json.h"
+#include "models/record_names.h"
 #include "utils/json_utils.h"
 
 namespace {
@@ -41,7 +42,7 @@ MarketplaceListing MarketplaceListing::fromJson(const Json& value)
         .description = JsonUtils::string(value, {"description"}),
         .bookId = JsonUtils::string(book, {"id"}),
         .title = JsonUtils::string(book, {"title"}),
-        .authors = readTexts(fieldOf(book, {"authors"})),
+        .authors = readNames(fieldOf(book, {"authors"})),
         .coverUrl = coverOf(JsonUtils::string(book, {"cover_url"})),
         .isbn = JsonUtils::string(book, {"isbn_13", "isbn"}),
         .bookDescription = JsonUtils::string(book, {"description"}),

@@ -1,4 +1,5 @@
 #include "models/record_json.h"
+#include "models/record_names.h"
 
 #include "utils/iso_date_time.h"
 #include "utils/json_utils.h"
@@ -50,4 +51,16 @@ QStringList readTexts(const Json& value)
             texts.append(text);
     }
     return texts;
+}
+
+QStringList readNames(const Json& value)
+{
+    QStringList names;
+    if (!value.is_array())
+        return names;
+    for (const Json& entry : value) {
+        if (std::optional<QString> name = JsonUtils::name(entry))
+            names.append(*name);
+    }
+    return names;
 }

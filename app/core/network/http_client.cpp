@@ -159,6 +159,9 @@ QNetworkRequest networkRequestFor(const HttpRequest& request, const QUrl& url)
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // The cap counts a compressed answer as it inflates (watchSize, and the reading of the
+    // body). Qt's own check would end a large one as an empty answer, not as too large.
+    networkRequest.setDecompressedSafetyCheckThreshold(-1);
     // No cookie jar in between: the token is the only credential a request carries.
     networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -314,7 +317,12 @@ QCoro::Task<ApiAnswer> HttpClient::send(HttpRequest request)
     answer.headers = running->rawHeaderPairs();
     // Named, not temporaries in the co_await: GCC 12 releases such temporaries twice.
     QByteArray contentType = running->rawHeader("Content-Type");
-    QByteArray bytes = running->isOpen() ? running->readAll() : QByteArray();
+    // At most one byte past the cap: a compressed answer inflates only as it is read,
+    // so its size is known only here.
+    QByteArray bytes = running->isOpen() ? running->read(maxAnswerBytes + 1) : QByteArray();
+    if (bytes.size() > maxAnswerBytes)
+        fail(ClientFailure::Kind::AnswerTooLarge, QStringLiteral("Answer over %1 bytes refused").arg(maxAnswerBytes),
+             answer.statusCode);
     answer.large = bytes.size() > decodedInPlaceUpTo;
     QCoro::Task<DecodedBody> decoding = decodeWithoutBlocking(std::move(contentType), std::move(bytes));
     DecodedBody decoded = co_await std::move(decoding);

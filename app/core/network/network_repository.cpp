@@ -14,7 +14,6 @@ namespace {
 
 const QString routine = QStringLiteral("NetworkRepository::getRequest");
 constexpr qsizetype recordedPageLength = 500;
-const QString secretMask = QStringLiteral("********");
 
 // Paths whose 401 never means that the session ended under the user: signing out and
 // unregistering the device run while the session is being torn down anyway.
@@ -58,46 +57,40 @@ bool isPasswordField(QStringView name)
     return name.contains(u"password", Qt::CaseInsensitive);
 }
 
-// What the request sends that no record may hold: the typed passwords and the token.
-QStringList secretsOf(const RequestOptions& options, const std::optional<QString>& token)
+// Whether the request sends a typed password or the token: a page answering it may
+// echo either, in any encoding.
+bool carriesSecrets(const RequestOptions& options, bool sendsToken)
 {
-    QStringList secrets;
+    if (sendsToken)
+        return true;
     if (options.formData) {
         for (const auto& [name, value] : options.formData->fields) {
-            if (isPasswordField(name))
-                secrets.append(value);
+            if (isPasswordField(name) && !value.isEmpty())
+                return true;
         }
     } else if (options.data && options.data->is_object()) {
         for (const auto& [name, value] : options.data->items()) {
-            if (value.is_string() && isPasswordField(toQString(name)))
-                secrets.append(toQString(value.get_ref<const std::string&>()));
+            if (value.is_string() && !value.get_ref<const std::string&>().empty() && isPasswordField(toQString(name)))
+                return true;
         }
     }
-    if (token)
-        secrets.append(*token);
-    secrets.removeAll(QString());
-    return secrets;
+    return false;
 }
 
-// The text with every secret replaced by the mask: as it was sent, and as a page
-// may echo it (JSON-escaped, HTML-escaped, percent-encoded).
-QString masked(QString text, const QStringList& secrets)
+// What a record says of a page it may not keep.
+QString pageSummary(const ApiAnswer& answer, const QString& body)
 {
-    for (const QString& secret : secrets) {
-        const QByteArray quoted = toJsonBytes(Json(toStdString(secret)));
-        QStringList forms{secret, QString::fromUtf8(quoted.mid(1, quoted.size() - 2)), secret.toHtmlEscaped(),
-                          QString::fromLatin1(QUrl::toPercentEncoding(secret))};
-        forms.removeDuplicates();
-        for (const QString& form : std::as_const(forms))
-            text.replace(form, secretMask);
-    }
-    return text;
+    const QByteArray contentType = answer.header("content-type");
+    return QStringLiteral("status %1, content type %2, %3 characters")
+        .arg(answer.statusCode)
+        .arg(contentType.isEmpty() ? QStringLiteral("none") : QString::fromLatin1(contentType))
+        .arg(body.size());
 }
 
 // Throws when an accepted answer is a web page (a proxy's or the server's error page
-// served with status 200) instead of the interface's JSON. The page is recorded
-// without the request's secrets: a proxy page may echo the form.
-void rejectHtmlPage(const ApiAnswer& answer, const QString& path, const QStringList& secrets)
+// served with status 200) instead of the interface's JSON. The page itself is
+// recorded only for requests without secrets: a proxy page may echo the form.
+void rejectHtmlPage(const ApiAnswer& answer, const QString& path, bool keepPage)
 {
     const QByteArray contentType = answer.header("content-type");
     const QString* text = std::get_if<QString>(&answer.body);
@@ -106,9 +99,9 @@ void rejectHtmlPage(const ApiAnswer& answer, const QString& path, const QStringL
         || body.startsWith(QLatin1String("<html"));
     if (!isPage)
         return;
-    const QString page = masked(body, secrets);
-    CrashReporter::recordError(QStringLiteral("HTML response from ") + path, routine,
-                               page.size() > recordedPageLength ? page.left(recordedPageLength) : page);
+    const QString record = !keepPage ? pageSummary(answer, body)
+        : body.size() > recordedPageLength ? body.left(recordedPageLength) : body;
+    CrashReporter::recordError(QStringLiteral("HTML response from ") + path, routine, record);
     throw DataException(answer.statusCode != 0 ? answer.statusCode : 500, QStringLiteral("Internal server error"));
 }
 
@@ -165,7 +158,7 @@ QCoro::Task<ApiAnswer> NetworkRepository::getRequest(QString path, UrlSuffix suf
             throw DataException(401, QStringLiteral("Session expired, please log in again"));
         tokenInUse = token;
     }
-    const QStringList secrets = secretsOf(options, tokenInUse);
+    const bool keepPage = !carriesSecrets(options, tokenInUse.has_value());
     if (tokenInUse)
         request.headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + tokenInUse->toUtf8()});
     if (!options.formData)
@@ -198,7 +191,7 @@ QCoro::Task<ApiAnswer> NetworkRepository::getRequest(QString path, UrlSuffix suf
         }
         throw DataException::fromClientError(failure);
     }
-    rejectHtmlPage(answer, path, secrets);
+    rejectHtmlPage(answer, path, keepPage);
     answer.pictureOrigin = pictureOrigin;
     co_return answer;
 }

@@ -47,17 +47,12 @@ bool hasEntries(const Json& page)
     return entries.is_array() && !entries.empty();
 }
 
-}  // namespace
-
-MemberActionsRepository::MemberActionsRepository(std::shared_ptr<NetworkRepository> network)
-    : m_network(std::move(network))
-{
-}
-
-QCoro::Task<std::optional<Json>> MemberActionsRepository::send(QString path, UrlSuffix method, RequestOptions options)
+// One authorised request; the answer body when it is a JSON object. Takes the routine
+// itself, not the repository: the repository may go while the request runs.
+QCoro::Task<std::optional<Json>> send(std::shared_ptr<NetworkRepository> network, QString path, UrlSuffix method,
+                                      RequestOptions options = {})
 {
     try {
-        const auto network = m_network;
         if (options.formData)
             requireReadableFiles(*options.formData);
         const ApiAnswer answer = co_await network->getRequest(std::move(path), method, true, std::move(options));
@@ -67,10 +62,36 @@ QCoro::Task<std::optional<Json>> MemberActionsRepository::send(QString path, Url
     }
 }
 
-QCoro::Task<QString> MemberActionsRepository::message(QString path, UrlSuffix method, RequestOptions options)
+// send, then the answer's "message" or an empty text.
+QCoro::Task<QString> message(std::shared_ptr<NetworkRepository> network, QString path, UrlSuffix method,
+                             RequestOptions options = {})
 {
-    const std::optional<Json> body = co_await send(std::move(path), method, std::move(options));
+    const std::optional<Json> body = co_await send(std::move(network), std::move(path), method, std::move(options));
     co_return body ? JsonUtils::string(*body, {"message"}).value_or(QString()) : QString();
+}
+
+// The wishlist item that holds the title, searched page by page; none when no page has it.
+QCoro::Task<std::optional<QString>> wishlistItemId(std::shared_ptr<NetworkRepository> network, QString bookId)
+{
+    for (qint64 page = 1;; ++page) {
+        RequestOptions options{
+            .queryParameters = QueryParameters{{QStringLiteral("per_page"), wishlistPageSize}, {QStringLiteral("page"), page}}};
+        const Json answer =
+            (co_await send(network, QStringLiteral("me/wishlist"), UrlSuffix::Get, std::move(options))).value_or(Json::object());
+        if (std::optional<std::optional<QString>> found = itemOnPage(answer, bookId))
+            co_return *found;
+        // An empty page ends the search too: a wrong page count must not send
+        // requests without end.
+        if (page >= lastPageOf(answer) || !hasEntries(answer))
+            co_return std::nullopt;
+    }
+}
+
+}  // namespace
+
+MemberActionsRepository::MemberActionsRepository(std::shared_ptr<NetworkRepository> network)
+    : m_network(std::move(network))
+{
 }
 
 QCoro::Task<QString> MemberActionsRepository::apiChangePassword(QString currentPassword, QString password,
@@ -80,13 +101,13 @@ QCoro::Task<QString> MemberActionsRepository::apiChangePassword(QString currentP
     body["current_password"] = toStdString(currentPassword);
     body["password"] = toStdString(password);
     body["password_confirmation"] = toStdString(passwordConfirmation);
-    return message(QStringLiteral("me/password"), UrlSuffix::Put, {.data = std::move(body)});
+    return message(m_network, QStringLiteral("me/password"), UrlSuffix::Put, {.data = std::move(body)});
 }
 
 QCoro::Task<QList<PaymentMethod>> MemberActionsRepository::apiPaymentMethods(qint64 libraryId)
 {
     const std::optional<Json> body = co_await send(
-        QStringLiteral("libraries/%1/payment-methods").arg(libraryId), UrlSuffix::Get);
+        m_network, QStringLiteral("libraries/%1/payment-methods").arg(libraryId), UrlSuffix::Get);
     co_return body ? readList<PaymentMethod>(Envelope::dataOf(*body)) : QList<PaymentMethod>();
 }
 
@@ -99,39 +120,24 @@ QCoro::Task<QString> MemberActionsRepository::apiSubscribe(qint64 libraryId, std
         form.fields.append({QStringLiteral("payment_method_id"), QString::number(*paymentMethodId)});
     if (receiptPath)
         form.files.append({QStringLiteral("transaction_screenshot"), *receiptPath});
-    return message(QStringLiteral("libraries/%1/subscriptions").arg(libraryId), UrlSuffix::Post,
+    return message(m_network, QStringLiteral("libraries/%1/subscriptions").arg(libraryId), UrlSuffix::Post,
                    {.formData = std::move(form)});
 }
 
 QCoro::Task<QString> MemberActionsRepository::apiAddToWishlist(QString bookId)
 {
-    return message(QStringLiteral("me/wishlist"), UrlSuffix::Post,
+    return message(m_network, QStringLiteral("me/wishlist"), UrlSuffix::Post,
                    {.data = Json{{"generic_book_id", bookIdNumber(bookId)}}});
-}
-
-QCoro::Task<std::optional<QString>> MemberActionsRepository::wishlistItemId(QString bookId)
-{
-    for (qint64 page = 1;; ++page) {
-        RequestOptions options{
-            .queryParameters = QueryParameters{{QStringLiteral("per_page"), wishlistPageSize}, {QStringLiteral("page"), page}}};
-        const Json answer =
-            (co_await send(QStringLiteral("me/wishlist"), UrlSuffix::Get, std::move(options))).value_or(Json::object());
-        if (std::optional<std::optional<QString>> found = itemOnPage(answer, bookId))
-            co_return *found;
-        // An empty page ends the search too: a wrong page count must not send
-        // requests without end.
-        if (page >= lastPageOf(answer) || !hasEntries(answer))
-            co_return std::nullopt;
-    }
 }
 
 QCoro::Task<QString> MemberActionsRepository::apiRemoveFromWishlist(QString bookId)
 {
-    const std::optional<QString> itemId = co_await wishlistItemId(bookId);
-    if (!itemId)
-        co_return QString();
     try {
-        co_return co_await message(QStringLiteral("me/wishlist/") + pathSegment(*itemId), UrlSuffix::Delete);
+        const auto network = m_network;  // this object may go while the search runs
+        const std::optional<QString> itemId = co_await wishlistItemId(network, std::move(bookId));
+        if (!itemId)
+            co_return QString();
+        co_return co_await message(network, QStringLiteral("me/wishlist/") + pathSegment(*itemId), UrlSuffix::Delete);
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -140,7 +146,8 @@ QCoro::Task<QString> MemberActionsRepository::apiRemoveFromWishlist(QString book
 QCoro::Task<QString> MemberActionsRepository::apiRenew(QString loanId)
 {
     try {
-        co_return co_await message(loanPath(loanId, QLatin1StringView("renew")), UrlSuffix::Post);
+        const auto network = m_network;
+        co_return co_await message(network, loanPath(loanId, QLatin1StringView("renew")), UrlSuffix::Post);
     } catch (...) {
         throw DataException::fromCurrentException();
     }
@@ -149,7 +156,8 @@ QCoro::Task<QString> MemberActionsRepository::apiRenew(QString loanId)
 QCoro::Task<QString> MemberActionsRepository::apiCancelReturn(QString loanId)
 {
     try {
-        co_return co_await message(loanPath(loanId, QLatin1StringView("return")), UrlSuffix::Delete);
+        const auto network = m_network;
+        co_return co_await message(network, loanPath(loanId, QLatin1StringView("return")), UrlSuffix::Delete);
     } catch (...) {
         throw DataException::fromCurrentException();
     }

@@ -54,13 +54,6 @@ public:
     virtual QCoro::Task<QString> apiCancelReturn(QString loanId);
 
 private:
-    // One authorised request; the answer body when it is a JSON object.
-    QCoro::Task<std::optional<Json>> send(QString path, UrlSuffix method, RequestOptions options = {});
-    // send, then the answer's "message" or an empty text.
-    QCoro::Task<QString> message(QString path, UrlSuffix method, RequestOptions options = {});
-    // The wishlist item that holds the title, searched page by page; none when no page has it.
-    QCoro::Task<std::optional<QString>> wishlistItemId(QString bookId);
-
     std::shared_ptr<NetworkRepository> m_network;
 };
 

@@ -1,5 +1,7 @@
 #include "utils/utils.h"
 
+#include "l10n/app_locale.h"
+#include "l10n/app_localizations.h"
 #include "utils/date_pattern.h"
 #include "utils/html_elements.h"
 #include "utils/iso_date_time.h"
@@ -125,7 +127,7 @@ bool isShownValue(double value)
 // The C locale omits group separators by default; counts and amounts are always grouped.
 QLocale groupingLocale()
 {
-    QLocale locale;
+    QLocale locale = appLocale();
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale;
 }

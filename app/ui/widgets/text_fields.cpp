@@ -507,19 +507,41 @@ PasswordField::PasswordField(const PasswordFieldOptions& options, QWidget* paren
           },
           parent),
       m_toggle(new PlainIconButton(AppIcon::Visibility, QString(),
-                                   {.iconSize = 20_r, .color = AppColors::muted, .boxSize = 20_r + 2 * 4_r}, this))
+                                   {.iconSize = 20_r, .color = AppColors::muted, .boxSize = 2 * 20_r}, this)),
+      m_toggleSlot(new QWidget)
 {
     m_toggle->setObjectName(QStringLiteral("passwordToggle"));
+    // The eye with its padding takes its place in the row; the round target around it
+    // is larger and lies over the box, so the box is no taller for it.
+    m_toggleSlot->setObjectName(QStringLiteral("passwordToggleSlot"));
+    m_toggleSlot->setFixedSize(int(20_r + 2 * 4_r), int(20_r + 2 * 4_r));
     auto* suffix = new QWidget(this);
     auto* row = new QHBoxLayout(suffix);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(6_w));
-    row->addWidget(m_toggle);
+    row->addWidget(m_toggleSlot);
     row->addWidget(new IconView(AppIcon::Lock, 20_r, AppColors::primary, suffix));
     setSuffix(suffix);
+    for (QWidget* link = m_toggleSlot; link && link != this; link = link->parentWidget())
+        link->installEventFilter(this);
+    m_toggle->raise();
     connect(m_toggle, &QAbstractButton::clicked, this,
             guarded("PasswordField toggle", [this] { setObscured(!isObscured()); }));
     setObscured(true);
+}
+
+bool PasswordField::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
+        placeToggle();
+    return AppTextField::eventFilter(watched, event);
+}
+
+void PasswordField::placeToggle()
+{
+    const QSize overhang = (m_toggle->size() - m_toggleSlot->size()) / 2;
+    m_toggle->move(m_toggleSlot->mapTo(this, QPoint(0, 0)) - QPoint(overhang.width(), overhang.height()));
 }
 
 void PasswordField::setObscured(bool obscured)

@@ -233,8 +233,15 @@ public:
     PlainIconButton* toggle() const { return m_toggle; }
     void setObscured(bool obscured);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Centres the toggle's round target on the eye's place in the row.
+    void placeToggle();
+
     PlainIconButton* m_toggle;
+    QWidget* m_toggleSlot;
 };
 
 // The fields of one form: validates them together and moves focus to the first one

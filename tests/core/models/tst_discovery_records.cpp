@@ -234,7 +234,7 @@ private Q_SLOTS:
         const MarketplaceListing listing = MarketplaceListing::fromJson(parsed(
             R"({"id":5,"price":"450.00","currency":"PKR","description":"Clean copy",)"
             R"("physical_copy":{"condition":"good","call_number":"891.43 HUS"},)"
-            R"("book":{"id":12,"title":"Basti","authors":["Intizar Husain",{"name":"F. Pritchett"},""],)"
+            R"("book":{"id":12,"title":"Basti","authors":["Intizar Husain",12,{"name":"F. Pritchett"},"",true,null,["x"]],)"
             R"("cover_url":"/covers/basti.png","isbn":"111","isbn_13":"978","publisher":{"name":"Sang-e-Meel"}},)"
             R"("library":{"id":3,"name":"City Library","location":"Mall Road"},"city":{"name":"Lahore"},)"
             R"("contact":{"email":"desk@city.pk","phone":"042"}})"));

@@ -1,7 +1,7 @@
 // Answers that a broken proxy or a hostile network can send, through the real request
 // routine (and the sign-in and configuration readers behind it) against the fake
 // service: nested too deep, too wide, too large, too slow, a token that would add
-// headers, and a page that echoes the typed password.
+// headers, and a page that echoes the typed password or the token.
 #include "network/data_exception.h"
 #include "env/server_address.h"
 #include "models/book.h"
@@ -37,6 +37,36 @@ QByteArray deepList()
 FakeReply jsonText(int status, const QByteArray& body)
 {
     return FakeReply::text(status, body, QByteArrayLiteral("application/json"));
+}
+
+quint32 crc32Of(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(char((value >> shift) & 0xFF));
+    return bytes;
+}
+
+// A body as a server sends it with "Content-Encoding: deflate" (a zlib stream) or "gzip".
+QByteArray encoded(const QByteArray& body, const QByteArray& encoding)
+{
+    const QByteArray zlibStream = qCompress(body, 9).mid(4);  // without Qt's length prefix
+    if (encoding == "deflate")
+        return zlibStream;
+    const QByteArray rawDeflate = zlibStream.mid(2, zlibStream.size() - 6);
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10) + rawDeflate + littleEndian(crc32Of(body))
+        + littleEndian(quint32(body.size()));
 }
 
 LoginRequestModel sara()
@@ -229,6 +259,41 @@ private Q_SLOTS:
         QCOMPARE(error.message(), tooLarge);
     }
 
+    // Compressed answers are read like any other; the cap counts what they inflate to.
+    void compressedAnswersAreReadInflated_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("gzip") << QByteArray("gzip");
+        QTest::newRow("deflate") << QByteArray("deflate");
+    }
+    void compressedAnswersAreReadInflated()
+    {
+        QFETCH(QByteArray, encoding);
+        const Json body = {{"success", true}, {"data", {{"title", "آگ کا دریا"}, {"copies", 3}}}};
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"),
+                      jsonText(200, encoded(toJsonBytes(body), encoding)).withHeader("Content-Encoding", encoding));
+
+        const ApiAnswer answer = runTask(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
+        QCOMPARE(answer.json(), body);
+    }
+
+    void compressedAnswerOverTheCapIsRefused_data() { compressedAnswersAreReadInflated_data(); }
+    void compressedAnswerOverTheCapIsRefused()
+    {
+        QFETCH(QByteArray, encoding);
+        QByteArray overCap(HttpClient::maxAnswerBytes + 1024, ' ');
+        overCap[0] = '[';
+        overCap[overCap.size() - 1] = ']';
+        const QByteArray sent = encoded(overCap, encoding);
+        QVERIFY(sent.size() < HttpClient::maxAnswerBytes / 100);
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"),
+                      jsonText(200, sent).withHeader("Content-Encoding", encoding));
+
+        const DataException error = failureOf(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
+        QCOMPARE(error.statusCode(), 200);
+        QCOMPARE(error.message(), tooLarge);
+    }
+
     void tricklingAnswerEndsAtTheTotalLimit_data()
     {
         QTest::addColumn<bool>("upload");
@@ -308,32 +373,48 @@ private Q_SLOTS:
         QVERIFY(!m_fake->lastRequest().hasHeader("Authorization"));
     }
 
-    void pageEchoingTheFormIsRecordedWithoutItsSecrets()
+    // A page answering a request that carried a password or the token may echo it in
+    // any encoding (a proxy echoing a posted form writes "+" for each blank): the record
+    // keeps what the page was, never what it said.
+    void pageAnsweringSecretsIsRecordedWithoutItsText_data()
     {
-        storeSignedInSession(*m_container, QStringLiteral("tok-abc.123"));
-        const QString typed = QStringLiteral("n3w&p@ss \"q\"");
-        // The new password starts just before the record's cut at 500 characters.
-        const QString page = QStringLiteral("<html><body><p>old p@ss-1</p><p>%1</p><p>%2</p><p>%3</p><p>Bearer tok-abc.123</p>"
-                                            "<p>Sara Khan</p>")
-                                 .arg(typed.toHtmlEscaped(), QString::fromLatin1(QUrl::toPercentEncoding(typed)),
-                                      QStringLiteral("n3w&p@ss \\\"q\\\""));
-        const QString padded = page + QString(495 - page.size(), QLatin1Char('.')) + typed + QString(600, QLatin1Char('.'))
-            + QStringLiteral("</body></html>");
-        m_fake->reply(QStringLiteral("PUT"), QStringLiteral("me/password"), FakeReply::html(200, padded.toUtf8()));
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("optionalToken");
+        QTest::addColumn<bool>("asForm");
+        QTest::addColumn<QString>("echo");
+        QTest::newRow("password as a posted form") << false << false << false
+                                                   << QStringLiteral("password=n3w+p%40ss%7cx");
+        QTest::newRow("password in a multipart form") << false << false << true << QStringLiteral("n3w&#32;p&#64;ss|x");
+        QTest::newRow("password, lower-case percent-encoding") << false << false << false
+                                                               << QStringLiteral("n3w%20p%40ss%7cx");
+        QTest::newRow("token, lower-case percent-encoding") << true << false << false << QStringLiteral("Bearer tok%7cabc");
+        QTest::newRow("token sent where it is optional") << true << true << false << QStringLiteral("tok&#124;abc");
+    }
+    void pageAnsweringSecretsIsRecordedWithoutItsText()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, optionalToken);
+        QFETCH(bool, asForm);
+        QFETCH(QString, echo);
+        if (signedIn)
+            storeSignedInSession(*m_container, QStringLiteral("tok|abc"));
+        const QByteArray page = "<html><body><p>" + echo.toUtf8() + "</p><p>Sara Khan</p></body></html>";
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("account"), FakeReply::html(200, page));
         RequestOptions options;
-        options.data = Json{{"current_password", "old p@ss-1"}, {"password", toStdString(typed)},
-                            {"password_confirmation", toStdString(typed)}, {"name", "Sara Khan"}};
+        options.optionalAuthorization = optionalToken;
+        if (!signedIn && asForm)
+            options.formData = FormData{.fields = {{QStringLiteral("password"), QStringLiteral("n3w p@ss|x")}}, .files = {}};
+        else if (!signedIn)
+            options.data = Json{{"email", "sara@example.com"}, {"password", "n3w p@ss|x"}};
 
-        const DataException error = failureOf(network().getRequest(QStringLiteral("me/password"), UrlSuffix::Put, true, options));
+        const DataException error = failureOf(
+            network().getRequest(QStringLiteral("account"), UrlSuffix::Post, signedIn && !optionalToken, options));
         QCOMPARE(error.message(), QStringLiteral("Internal server error"));
         QCOMPARE(m_crashes->errors().size(), 1);
-        const QString record = m_crashes->errors().constFirst().reason.value_or(QString());
-        QCOMPARE(record.size(), 500);
-        for (const QString& secret : {QStringLiteral("old p@ss"), QStringLiteral("n3w"), QStringLiteral("p%40ss"),
-                                     QStringLiteral("tok-abc")})
-            QVERIFY2(!record.contains(secret), qPrintable(record));
-        QVERIFY(record.contains(QLatin1String("<p>Sara Khan</p>")));
-        QVERIFY(record.contains(QLatin1String("<p>Bearer ********</p>")));
+        QCOMPARE(m_crashes->errors().constFirst().error, QStringLiteral("HTML response from account"));
+        QCOMPARE(m_crashes->errors().constFirst().reason,
+                 std::optional(QStringLiteral("status 200, content type text/html; charset=utf-8, %1 characters")
+                                   .arg(QString::fromUtf8(page).size())));
     }
 };
 

@@ -142,6 +142,29 @@ private Q_SLOTS:
         QCOMPARE(container().read(apiHomeNotifierProvider).message, QStringLiteral("New city"));
     }
 
+    // The reader searched again while the first search's answer was on its way.
+    void olderDirectoryAnswerChangesNothing()
+    {
+        fake().on("GET", "libraries", [](const RecordedRequest& request) {
+            const bool old = request.rawQuery.contains("Old");
+            FakeReply reply = answer(Json{{"success", true}, {"message", old ? "Old search" : "New search"},
+                                          {"data", {{{"id", old ? 1 : 2}}}}});
+            return old ? reply.withDelay(800) : reply;
+        });
+        const Subscription watching = container().watch(apiLibraryDirectoryNotifierProvider, nullptr, [](const auto&) {});
+        auto& notifier = container().notifier(apiLibraryDirectoryNotifierProvider);
+
+        Outcome older;
+        auto slow = capture(notifier.apiLibraryDirectory({.searchText = QStringLiteral("Old")}), older);
+        QVERIFY(fake().waitForRequests(1));
+        runTask(notifier.apiLibraryDirectory({.searchText = QStringLiteral("New")}));
+        QVERIFY(waitUntil([&] { return older.done; }));
+
+        const auto state = container().read(apiLibraryDirectoryNotifierProvider);
+        QCOMPARE(state.state, States::Data);
+        QCOMPARE(state.message, QStringLiteral("New search"));
+    }
+
     void directorySortAndSelectionStartEmpty()
     {
         QCOMPARE(container().read(directorySortProvider), QStringLiteral("name"));

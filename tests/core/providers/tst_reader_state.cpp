@@ -341,6 +341,29 @@ private Q_SLOTS:
         QVERIFY(state.data->data.items.first().isWishlist);
     }
 
+    // Asked again (the account's libraries changed) while the first answer was on its way.
+    void olderMyLibrariesAnswerChangesNothing()
+    {
+        fixture->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("me/subscriptions"),
+                                FakeReply::json(200, Json{{"success", true}, {"message", "Before"},
+                                                          {"data", {{{"id", "s1"}}}}}).withDelay(800));
+        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("me/subscriptions"),
+                            FakeReply::json(200, Json{{"success", true}, {"message", "After"}, {"data", Json::array()}}));
+        const Subscription watching = container().watch(apiMyLibrariesNotifierProvider, nullptr, [](const auto&) {});
+        auto& notifier = container().notifier(apiMyLibrariesNotifierProvider);
+
+        Outcome first;
+        auto slow = capture(notifier.apiMyLibraries({}), first);
+        QVERIFY(fixture->fake.waitForRequests(1));
+        runTask(notifier.apiMyLibraries({}));
+        QVERIFY(waitUntil([&] { return first.done; }));
+
+        const auto state = container().read(apiMyLibrariesNotifierProvider);
+        QCOMPARE(state.state, States::Data);
+        QCOMPARE(state.message, QStringLiteral("After"));
+        QVERIFY(state.data->data.memberships.isEmpty());
+    }
+
     void olderEventsFailureChangesNothing()
     {
         fixture->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("events"),

@@ -192,6 +192,27 @@ private Q_SLOTS:
         QCOMPARE(container().read(apiAreaSelectionNotifierProvider).message, message);
     }
 
+    // Suggestions for what the reader typed before cannot replace those for what is typed now.
+    void olderSearchAnswerChangesNothing()
+    {
+        Json older = libraries;
+        older["message"] = "Older";
+        fake().replyOnce(QStringLiteral("GET"), QStringLiteral("libraries"), FakeReply::json(200, older).withDelay(800));
+        const Subscription watching = container().watch(apiAreaSelectionNotifierProvider, nullptr, [](const auto&) {});
+        auto& notifier = container().notifier(apiAreaSelectionNotifierProvider);
+
+        Outcome first;
+        auto slow = capture(notifier.apiAreaSelection({.query = QStringLiteral("la")}), first);
+        QVERIFY(waitUntil([&] { return fake().requestsTo(QStringLiteral("GET"), QStringLiteral("libraries")).size() == 1; }));
+        runTask(notifier.apiAreaSelection({.query = QStringLiteral("lon")}));
+        QVERIFY(waitUntil([&] { return first.done; }));
+
+        const auto state = container().read(apiAreaSelectionNotifierProvider);
+        QCOMPARE(state.state, States::Data);
+        QCOMPARE(state.message, QStringLiteral("Libraries"));
+        QCOMPARE(namesOf(state.data->data.suggestedAreas), QStringList{QStringLiteral("London, United Kingdom")});
+    }
+
     void filterDerivations_data()
     {
         QTest::addColumn<AreaFilter>("filter");

@@ -141,7 +141,59 @@ private Q_SLOTS:
         }
     }
 
+    // The failure that came first is the tab's, whichever half it was: a quick 500 of the
+    // active half is not hidden behind the overdue half's later 401.
+    void earlierFailureIsTheTabs_data()
+    {
+        QTest::addColumn<QString>("quickStatus");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("active fails first") << QStringLiteral("active") << 500;
+        QTest::newRow("overdue fails first") << QStringLiteral("overdue") << 401;
+    }
+    void earlierFailureIsTheTabs()
+    {
+        QFETCH(QString, quickStatus);
+        QFETCH(int, expected);
+        // The other half answers well after the quick one.
+        const QString slowStatus = quickStatus == QLatin1String("active") ? QStringLiteral("overdue") : QStringLiteral("active");
+        fixture->fake.on(QStringLiteral("GET"), QStringLiteral("me/loans"), [slowStatus](const RecordedRequest& request) {
+            const bool active = request.queryValue(QStringLiteral("status")) == QLatin1String("active");
+            FakeReply reply = active ? FakeReply::json(500, Json{{"message", "boom"}})
+                                     : FakeReply::json(401, Json{{"message", "Not yours"}});
+            if (request.queryValue(QStringLiteral("status")) == slowStatus)
+                reply.withDelay(300);
+            return reply;
+        });
+        try {
+            borrowed();
+            QFAIL("the tab must fail as a whole");
+        } catch (const DataException& failure) {
+            QCOMPARE(failure.statusCode(), expected);
+        }
+    }
+
     // ---- removing a title from the wishlist
+
+    // The search goes on page after page while the program closes: the repository may go
+    // meanwhile, and the removal must not need it.
+    void removalOutlivesItsRepository()
+    {
+        fixture->fake.on(QStringLiteral("GET"), QStringLiteral("me/wishlist"), [](const RecordedRequest& request) {
+            const int page = request.queryValue(QStringLiteral("page")).toInt();
+            Json entries = Json::array({{{"generic_book_id", page * 100}, {"wishlist_item_id", page}}});
+            if (page == 2)
+                entries.push_back({{"generic_book_id", "12"}, {"id", 40}});
+            return FakeReply::json(200, wishlistPage(entries, 2)).withDelay(20);
+        });
+        fixture->fake.reply(QStringLiteral("DELETE"), QStringLiteral("me/wishlist/40"),
+                            FakeReply::json(200, Json{{"message", "Removed."}}));
+        auto repository = std::make_shared<MemberActionsRepository>(fixture->container.read(networkRepositoryProvider));
+        QCoro::Task<QString> removal = repository->apiRemoveFromWishlist(QStringLiteral("12"));
+        repository.reset();
+
+        QCOMPARE(runTask(std::move(removal)), QStringLiteral("Removed."));
+        QCOMPARE(fixture->fake.requestCount(), 3);
+    }
 
     void wishlistSearchWalksThePages()
     {

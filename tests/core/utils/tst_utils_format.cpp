@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "l10n/app_localizations.h"
 #include "support/fixed_time_zone.h"
 #include "utils/utils.h"
 
@@ -157,12 +158,30 @@ private Q_SLOTS:
         QCOMPARE(Utils::formatAmount(amount, currency), text);
     }
 
-    // The C locale leaves out group separators unless told otherwise.
-    void formatAmountGroupsInTheCLocale()
+    // Amounts follow the program's language, never the system's regional formats.
+    void formatAmountFollowsTheProgramsLanguage_data()
     {
-        QLocale::setDefault(QLocale::c());
-        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
-        QCOMPARE(Utils::formatAmount(1234567.5), QStringLiteral("1,234,567.50"));
+        QTest::addColumn<QLocale>("systemLocale");
+        QTest::addColumn<bool>("urdu");
+        QTest::newRow("C locale, no group separators of its own") << QLocale::c() << false;
+        QTest::newRow("German regional formats") << QLocale(QLocale::German, QLocale::Germany) << false;
+        QTest::newRow("French regional formats") << QLocale(QLocale::French, QLocale::France) << false;
+        QTest::newRow("Arabic digits") << QLocale(QLocale::Arabic, QLocale::Egypt) << false;
+        QTest::newRow("Urdu screens on German formats") << QLocale(QLocale::German, QLocale::Germany) << true;
+    }
+    void formatAmountFollowsTheProgramsLanguage()
+    {
+        QFETCH(QLocale, systemLocale);
+        QFETCH(bool, urdu);
+        QLocale::setDefault(systemLocale);
+        if (urdu)
+            AppLocalizations::install(AppLocalizations::load(u"ur"));
+        const auto restore = qScopeGuard([] {
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+            AppLocalizations::install(AppLocalizations::load(u"en"));
+        });
+        QCOMPARE(Utils::formatAmount(1234567.5, QStringLiteral("PKR")), QStringLiteral("PKR 1,234,567.50"));
+        QCOMPARE(Utils::formatAmount(1250), QStringLiteral("1,250"));
     }
 
     void formatDate_data()

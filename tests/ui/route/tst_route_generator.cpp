@@ -3,6 +3,9 @@
 
 #include "models/auth_args.h"
 #include "models/content_page_type.h"
+#include "models/discovery_route_args.h"
+#include "models/membership_route_args.h"
+#include "models/staff/staff_places.h"
 #include "models/staff/staff_copy.h"
 #include "models/staff/staff_route_args.h"
 #include "route/deep_link_target.h"
@@ -17,6 +20,67 @@
 
 using Kind = RouteDescription::Kind;
 Q_DECLARE_METATYPE(RouteDescription::Kind)
+
+namespace {
+
+struct ExpectedRule
+{
+    QString name;
+    ArgumentRule rule;
+    QMetaType type;
+};
+
+// The argument rule of every route, written out once.
+const QList<ExpectedRule>& expectedRules()
+{
+    using R = ArgumentRule;
+    static const QMetaType untyped;
+    static const QList<ExpectedRule> rules{
+        {QStringLiteral("/"), R::Splash, untyped},
+        {QStringLiteral("/onboarding"), R::Ignored, untyped},
+        {QStringLiteral("/login"), R::Defaulted, QMetaType::fromType<AuthArgs>()},
+        {QStringLiteral("/register"), R::Defaulted, QMetaType::fromType<AuthArgs>()},
+        {QStringLiteral("/verify_email"), R::Defaulted, QMetaType::fromType<AuthArgs>()},
+        {QStringLiteral("/forgot_password"), R::Defaulted, QMetaType::fromType<AuthArgs>()},
+        {QStringLiteral("/reset_password"), R::Defaulted, QMetaType::fromType<AuthArgs>()},
+        {QStringLiteral("/change_password"), R::Ignored, untyped},
+        {QStringLiteral("/home"), R::Ignored, untyped},
+        {QStringLiteral("/library_directory"), R::Ignored, untyped},
+        {QStringLiteral("/area_selection"), R::OrNone, QMetaType::fromType<QString>()},
+        {QStringLiteral("/location_unavailable"), R::Ignored, untyped},
+        {QStringLiteral("/feedback"), R::Defaulted, QMetaType::fromType<FeedbackArgs>()},
+        {QStringLiteral("/content_page"), R::Defaulted, QMetaType::fromType<ContentPageType>()},
+        {QStringLiteral("/library_detail"), R::Identifier, QMetaType::fromType<qint64>()},
+        {QStringLiteral("/book_detail"), R::AnyValue, QMetaType::fromType<QString>()},
+        {QStringLiteral("/books"), R::Defaulted, QMetaType::fromType<BooksArgs>()},
+        {QStringLiteral("/marketplace"), R::Ignored, untyped},
+        {QStringLiteral("/marketplace_listing"), R::Identifier, QMetaType::fromType<qint64>()},
+        {QStringLiteral("/request_owner"), R::Ignored, untyped},
+        {QStringLiteral("/event_detail"), R::Identifier, QMetaType::fromType<qint64>()},
+        {QStringLiteral("/my_registrations"), R::Ignored, untyped},
+        {QStringLiteral("/notifications"), R::Ignored, untyped},
+        {QStringLiteral("/membership_card"), R::Required, QMetaType::fromType<MembershipCardArgs>()},
+        {QStringLiteral("/subscribe"), R::Required, QMetaType::fromType<SubscribeArgs>()},
+        {QStringLiteral("/staff_home"), R::Ignored, untyped},
+        {QStringLiteral("/staff_profile"), R::Ignored, untyped},
+        {QStringLiteral("/staff_library_detail"), R::Identifier, QMetaType::fromType<qint64>()},
+        {QStringLiteral("/staff_library_form"), R::OrNone, QMetaType::fromType<StaffManagedLibrary>()},
+        {QStringLiteral("/staff_room"), R::Required, QMetaType::fromType<StaffRoomArgs>()},
+        {QStringLiteral("/staff_place_form"), R::Required, QMetaType::fromType<StaffPlaceFormArgs>()},
+        {QStringLiteral("/staff_revenue"), R::Ignored, untyped},
+        {QStringLiteral("/staff_send_notification"), R::Ignored, untyped},
+        {QStringLiteral("/staff_scan"), R::Defaulted, QMetaType::fromType<StaffScanArgs>()},
+        {QStringLiteral("/staff_copy"), R::Required, QMetaType::fromType<StaffCopyArgs>()},
+        {QStringLiteral("/staff_issue"), R::Required, QMetaType::fromType<StaffCopy>()},
+        {QStringLiteral("/staff_add_copy"), R::Ignored, untyped},
+        {QStringLiteral("/staff_members"), R::Ignored, untyped},
+    };
+    return rules;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ArgumentRule)
 
 class TestRouteGenerator : public QObject
 {
@@ -116,6 +180,87 @@ private Q_SLOTS:
         }
         QCOMPARE(route.screen, screen);
         QCOMPARE(route.screenArgument, screenArgument);
+    }
+
+    // Every row's argument rule and type, as written out above rather than read from the
+    // table, tried with no argument, one of its type and one of another kind.
+    void everyRowKeepsItsArgumentRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<ArgumentRule>("rule");
+        QTest::addColumn<QMetaType>("type");
+        for (const ExpectedRule& expected : expectedRules())
+            QTest::newRow(qPrintable(expected.name)) << expected.name << expected.rule << expected.type;
+    }
+    void everyRowKeepsItsArgumentRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(ArgumentRule, rule);
+        QFETCH(QMetaType, type);
+        const RouteRow* row = findRoute(name);
+        QVERIFY(row);
+        QCOMPARE(row->rule, rule);
+        QCOMPARE(row->argumentType, type);
+
+        const QVariant none;
+        const QVariant otherKind(true);  // never a route's own type, nor a number
+        const QVariant ownType = type.isValid() ? QVariant(type) : QVariant();
+        const std::optional<QVariant> withNone = row->screenArgument(none);
+        const std::optional<QVariant> withOtherKind = row->screenArgument(otherKind);
+        switch (rule) {
+        case ArgumentRule::Ignored:
+            QCOMPARE(withNone, std::optional(none));
+            QCOMPARE(withOtherKind, std::optional(none));
+            return;
+        case ArgumentRule::Defaulted:
+            QVERIFY(withNone && withOtherKind);
+            QCOMPARE(withNone->metaType(), type);
+            QCOMPARE(withOtherKind->metaType(), type);
+            QCOMPARE(row->screenArgument(ownType).value_or(none).metaType(), type);
+            return;
+        case ArgumentRule::Required:
+            QCOMPARE(withNone, std::nullopt);
+            QCOMPARE(withOtherKind, std::nullopt);
+            QCOMPARE(row->screenArgument(ownType).value_or(none).metaType(), type);
+            return;
+        case ArgumentRule::OrNone:
+            QCOMPARE(withNone, std::optional(none));
+            QCOMPARE(withOtherKind, std::optional(none));
+            QCOMPARE(row->screenArgument(ownType).value_or(none).metaType(), type);
+            return;
+        case ArgumentRule::Identifier:
+            QCOMPARE(withNone, std::nullopt);
+            QCOMPARE(withOtherKind, std::nullopt);
+            QCOMPARE(row->screenArgument(QVariant(QStringLiteral("12"))), std::optional(QVariant(qint64(12))));
+            return;
+        case ArgumentRule::AnyValue:
+            QCOMPARE(withNone, std::nullopt);
+            QCOMPARE(withOtherKind, std::optional(QVariant(QStringLiteral("true"))));
+            return;
+        case ArgumentRule::Splash:
+            QCOMPARE(withNone, std::optional(none));
+            QCOMPARE(withOtherKind, std::optional(none));
+            QCOMPARE(row->screenArgument(QVariant::fromValue(AuthArgs{})).value_or(none).metaType(),
+                     QMetaType::fromType<AuthArgs>());
+            QCOMPARE(row->screenArgument(QVariant::fromValue(DeepLinkTarget{DeepLinkKind::Events})).value_or(none).metaType(),
+                     QMetaType::fromType<DeepLinkTarget>());
+            return;
+        }
+        QFAIL("a rule this test does not know");
+    }
+
+    // The written-out rules name every route there is, and no other.
+    void everyRouteHasItsRuleWrittenOut()
+    {
+        QStringList written;
+        for (const ExpectedRule& expected : expectedRules())
+            written.append(expected.name);
+        QStringList routes;
+        for (const RouteRow& row : routeTable())
+            routes.append(row.name);
+        written.sort();
+        routes.sort();
+        QCOMPARE(routes, written);
     }
 
     void initialRouteIsAlwaysTheSplash_data()

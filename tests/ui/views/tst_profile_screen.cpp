@@ -3,7 +3,9 @@
 #include "models/content_page_type.h"
 #include "platform/image_picker.h"
 #include "platform/platform_services.h"
+#include "providers/account_state.h"
 #include "providers/shell_state.h"
+#include "support/reader_tab_window.h"
 #include "support/session_fixture.h"
 #include "support/staff_circulation_fixture.h"
 #include "support/test_helpers.h"
@@ -14,6 +16,7 @@
 #include "views/staff_more/staff_profile_screen.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
+#include "widgets/loading_widget.h"
 #include "widgets/menu_tile.h"
 #include "widgets/sign_in_gate.h"
 
@@ -119,7 +122,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (profile())
+        if (app && profile())
             QVERIFY(waitUntil([&] { return !profile()->isPhotoBusy(); }));
         settle();
         app.reset();
@@ -271,13 +274,27 @@ private Q_SLOTS:
         QCOMPARE(profile()->phoneField()->text(), QStringLiteral("0300 1234567"));
     }
 
+    // An answer without a success flag is no refusal, as everywhere.
+    void photoChosenThenRemoved_data()
+    {
+        QTest::addColumn<bool>("flagged");
+        QTest::newRow("answers say success") << true;
+        QTest::newRow("answers without a flag") << false;
+    }
     void photoChosenThenRemoved()
     {
+        QFETCH(bool, flagged);
+        const auto photoAnswer = [flagged](const QString& photo) {
+            Json answer = profileAnswer(QStringLiteral("Sara Khan"), nullptr, photo);
+            if (!flagged)
+                answer.erase("success");
+            return answer;
+        };
         open();
         QVERIFY(!profile()->avatar()->showsPhoto());
         picker->path = preparedPhoto();
         app->fake.reply(QStringLiteral("POST"), QStringLiteral("me"),
-                        FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), nullptr, photoUrl)).withDelay(200));
+                        FakeReply::json(200, photoAnswer(photoUrl)).withDelay(200));
         QVERIFY2(choosePhoto(QStringLiteral("choosePhotoChoice")), "no photo yet: only the choice to add one");
         QVERIFY(waitUntil([&] { return profile()->avatar()->isBusy(); }));
         QVERIFY(waitUntil([&] { return toastText() == QLatin1String("Profile photo updated."); }));
@@ -292,8 +309,7 @@ private Q_SLOTS:
         QVERIFY(!profile()->isPhotoBusy());
         QCOMPARE(app->container.read(currentUserProvider)->photoUrl, std::optional<QString>(photoUrl));
 
-        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("me/avatar"),
-                        FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), nullptr)));
+        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("me/avatar"), FakeReply::json(200, photoAnswer(QString())));
         QVERIFY(choosePhoto(QStringLiteral("removePhotoChoice")));
         QVERIFY(waitUntil([&] { return toastText() == QLatin1String("Profile photo removed."); }));
         QCOMPARE(requests("DELETE", "me/avatar").size(), 1);
@@ -390,6 +406,39 @@ private Q_SLOTS:
         QCOMPARE(argument.isValid(), page >= 0);
         if (page >= 0)
             QCOMPARE(int(argument.value<ContentPageType>()), page);
+    }
+
+    // As the reader's tab the screen lays its own busy overlay: what is typed while the
+    // profile loads reaches no field, so the answer overwrites nothing typed, and a
+    // double click on Save sends one update.
+    void readerTabIsCoveredWhileItsRequestsRun()
+    {
+        app.reset();
+        ReaderTabWindow tab([](ProviderContainer& container) { return new ProfileScreen(container); });
+        storeSignedInSession(tab.container, QStringLiteral("reader-token"));
+        tab.fake.reply(QStringLiteral("GET"), QStringLiteral("me"),
+                       FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), "0300 1234567")).withDelay(400));
+        tab.open();
+        auto* screen = tab.window.findChild<ProfileScreen*>();
+        QVERIFY(screen);
+        const auto loading = [&] { return tab.container.read(apiProfileNotifierProvider).state == States::Loading; };
+        QVERIFY(waitUntil(loading));
+        auto* overlay = screen->findChild<LoadingWidget*>();
+        QVERIFY(overlay && overlay->isLoading());
+        QTest::mouseClick(screen->nameField()->editor(), Qt::LeftButton);
+        QTest::keyClicks(screen->nameField()->editor(), QStringLiteral("Sara"));
+        QCOMPARE(screen->nameField()->text(), QString());
+        QVERIFY(waitUntil([&] { return !loading(); }));
+        QCOMPARE(screen->nameField()->text(), QStringLiteral("Sara Khan"));
+
+        tab.fake.reply(QStringLiteral("PATCH"), QStringLiteral("me"),
+                       FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), "0300 1234567")).withDelay(300));
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QTest::mouseDClick(screen->saveButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !loading() && !tab.fake.requestsTo(QStringLiteral("PATCH"), QStringLiteral("me")).isEmpty(); }));
+        settle();
+        QCOMPARE(tab.fake.requestsTo(QStringLiteral("PATCH"), QStringLiteral("me")).size(), 1);
     }
 
     void aUserResetBySignOutSeesTheGate()

@@ -371,6 +371,44 @@ private Q_SLOTS:
         QVERIFY(field.isObscured());
     }
 
+    // The toggle is a round target of radius 20 around the eye, reached anywhere inside
+    // it, though the eye's place in the row is smaller and the box no taller for it.
+    void passwordToggleIsARoundTargetAroundTheEye_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("left to right") << QStringLiteral("en");
+        QTest::newRow("right to left") << QStringLiteral("ur");
+    }
+    void passwordToggleIsARoundTargetAroundTheEye()
+    {
+        QFETCH(QString, language);
+        useKitTheme(language);
+        const auto restore = qScopeGuard([] { useKitTheme(); });
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* password = new PasswordField({.label = QStringLiteral("Password")}, &window);
+        column->addWidget(password);
+        window.resize(360, 240);
+        QVERIFY(showActive(window));
+
+        PlainIconButton* toggle = password->toggle();
+        QCOMPARE(toggle->size(), QSize(40, 40));
+        QVERIFY(password->rect().contains(toggle->geometry()));
+        const auto* slot = password->findChild<QWidget*>(QStringLiteral("passwordToggleSlot"));
+        QVERIFY(slot);
+        const QPoint eye = slot->mapTo(&window, slot->rect().center());
+        QVERIFY((toggle->mapTo(&window, toggle->rect().center()) - eye).manhattanLength() <= 1);
+
+        // 17 pixels from the eye: past its padded place, inside the round target.
+        for (const QPoint offset : {QPoint(0, 17), QPoint(0, -17), QPoint(17, 0), QPoint(-17, 0)}) {
+            const bool obscured = password->isObscured();
+            QWidget* hit = window.childAt(eye + offset);
+            QVERIFY(hit);
+            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, eye + offset));
+            QVERIFY2(password->isObscured() != obscured, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+        }
+    }
+
     void passwordToggleSpeaksUrdu()
     {
         useKitTheme(QStringLiteral("ur"));

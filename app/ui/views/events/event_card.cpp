@@ -1,5 +1,6 @@
 #include "views/events/event_card.h"
 
+#include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
@@ -22,12 +23,6 @@ namespace {
 QString nonEmpty(const std::optional<QString>& text)
 {
     return text.value_or(QString());
-}
-
-// Dates in the active language: its month and weekday names.
-QLocale activeLocale()
-{
-    return QLocale(loc().localeName());
 }
 
 QString seatsLeft(qint64 seats)
@@ -81,7 +76,7 @@ QString EventCardTexts::timeLine(const Event& event)
         time += QStringLiteral("–") + end;
     QStringList parts;
     if (const std::optional<QDateTime> begins = start(event))
-        parts << ownReadingOrder(activeLocale().toString(*begins, QStringLiteral("dddd")));
+        parts << ownReadingOrder(appLocale().toString(*begins, QStringLiteral("dddd")));
     if (!time.isEmpty())
         parts << ownReadingOrder(time);
     return parts.join(QStringLiteral(" · "));
@@ -105,7 +100,7 @@ std::optional<std::pair<QString, PillTone>> EventCardTexts::status(const Event& 
 
 QString EventCardTexts::month(const QDateTime& start)
 {
-    return activeLocale().toString(start, QStringLiteral("MMM")).toUpper();
+    return appLocale().toString(start, QStringLiteral("MMM")).toUpper();
 }
 
 EventDateBlock::EventDateBlock(const QDateTime& start, QWidget* parent)

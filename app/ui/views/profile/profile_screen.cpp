@@ -18,6 +18,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/staff_view.h"
 #include "utils/utils.h"
+#include "views/common/busy_overlay.h"
 #include "views/staff_circulation/staff_sheet.h"
 #include "widgets/app_label.h"
 #include "widgets/brand_marks.h"
@@ -173,7 +174,7 @@ protected:
 
 // --- ProfileScreen
 
-ProfileScreen::ProfileScreen(ProviderContainer& container, QWidget* parent)
+ProfileScreen::ProfileScreen(ProviderContainer& container, QWidget* parent, BusyCover cover)
     : QWidget(parent),
       m_container(container),
       m_loader(container.read(imageLoaderProvider)),
@@ -192,6 +193,9 @@ ProfileScreen::ProfileScreen(ProviderContainer& container, QWidget* parent)
         fillFrom(user->name, user->email, user->phone);
     showUserState();
 
+    // Before the listeners below: the screen is usable again when they hear the outcome.
+    if (cover == BusyCover::Own)
+        addBusyOverlay(container, this);
     m_profileState = container.listen(apiProfileNotifierProvider, this,
                                       [this](const ApiStatesModel<ProfileResponse>*, const ApiStatesModel<ProfileResponse>& next) {
                                           onProfileState(next);
@@ -475,6 +479,9 @@ void ProfileScreen::save()
 {
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
+    // One update at a time: a second click while the first is under way sends nothing.
+    if (m_container.read(apiProfileNotifierProvider).state == States::Loading)
+        return;
     if (!m_form.validate())
         return;
     const QString phone = m_phone->text().trimmed();
@@ -541,8 +548,9 @@ QCoro::Task<void> ProfileScreen::sendPhoto(bool remove, QString path)
         ProfileResponse answer = co_await (remove ? repository->apiRemovePhoto() : repository->apiUploadPhoto(path));
         if (!self || !isOpen())
             co_return;
-        if (answer.success != true) {
-            // Refused: the avatar and the user stay as they were.
+        if (answer.success == false) {
+            // Refused: the avatar and the user stay as they were. An answer without a
+            // flag is no refusal.
             failure = failureText(answer.message.value_or(QString()));
         } else {
             m_lastAnswer = answer;

@@ -53,14 +53,19 @@ private:
 // The signed-in user's own account: the full name and the phone are edited here, the
 // photo changed or removed; the e-mail address is only shown. Below, the way back to
 // the staff area, the password change, the legal pages and sign-out. A user reset by
-// a sign-out sees the sign-in gate instead. The staff area's busy overlay covers it
-// while the profile loads or saves and while a sign-out runs.
+// a sign-out sees the sign-in gate instead. A busy overlay covers it while the profile
+// loads or saves and while a sign-out runs: its own as the reader's tab, the staff
+// shell's in the staff area.
 class ProfileScreen : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ProfileScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    // Whether the screen lays its own busy overlay or sits in a screen whose overlay
+    // already covers it.
+    enum class BusyCover { Own, Enclosing };
+
+    explicit ProfileScreen(ProviderContainer& container, QWidget* parent = nullptr, BusyCover cover = BusyCover::Own);
     ~ProfileScreen() override;
 
     AppTextField* nameField() const { return m_name; }

@@ -1,5 +1,6 @@
 #include "views/staff_dashboard/dashboard_cards.h"
 
+#include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "models/staff/staff_route_args.h"
 #include "providers/staff_state.h"

@@ -1,5 +1,6 @@
 #include "views/staff_dashboard/dashboard_hero.h"
 
+#include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "providers/account_state.h"
 #include "providers/staff_state.h"

@@ -1,5 +1,6 @@
 #include "views/staff_dashboard/dashboard_parts.h"
 
+#include "l10n/app_locale.h"
 #include "providers/staff_lists.h"
 #include "providers/staff_state.h"
 #include "route/route_names.h"

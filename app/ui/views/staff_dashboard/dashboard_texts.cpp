@@ -1,5 +1,6 @@
 #include "views/staff_dashboard/dashboard_texts.h"
 
+#include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "utils/date_pattern.h"
 #include "utils/utils.h"
@@ -67,6 +68,6 @@ QString serviceDate(const QDateTime& moment, const QString& icuPattern)
         pattern = QStringLiteral("MMMM y");
     else if (icuPattern == QStringLiteral("yMMMd"))
         pattern = tr2(QStringLiteral("MMM d, y"), QStringLiteral("d MMM y"));
-    const QLocale locale(loc().localeName());
+    const QLocale locale = appLocale();
     return locale.toString(moment, qtDateFormatFromIcuPattern(pattern));
 }

@@ -1,5 +1,6 @@
 #include "views/staff_library/staff_library_tab.h"
 
+#include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "providers/staff_state.h"
 #include "route/route_names.h"

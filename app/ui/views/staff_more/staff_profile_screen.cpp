@@ -11,7 +11,7 @@
 StaffProfileScreen::StaffProfileScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
       m_header(new SubPageHeader(tr2(QStringLiteral("Edit profile"), QStringLiteral("پروفائل میں ترمیم")), this)),
-      m_profile(new ProfileScreen(container, this))
+      m_profile(new ProfileScreen(container, this, ProfileScreen::BusyCover::Enclosing))
 {
     setObjectName(QStringLiteral("staffProfileScreen"));
     m_header->setObjectName(QStringLiteral("staffProfileHeader"));
