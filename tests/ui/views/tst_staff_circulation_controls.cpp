@@ -325,6 +325,8 @@ private Q_SLOTS:
         int taps = 0;
         StaffScanHero hero(QStringLiteral("Scan a book"), QStringLiteral("Point the scanner at a label"), [&] { ++taps; });
         QCOMPARE(hero.accessibleName(), QStringLiteral("Scan a book"));
+        hero.resize(480, 120);
+        QVERIFY(showActive(hero));
         const qreal first = hero.linePosition();
         QVERIFY(waitUntil([&] { return hero.linePosition() > first + 0.05; }, 2000));
         hero.click();
