@@ -5,6 +5,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/rise_in.h"
+#include "widgets/shown_animation.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -44,6 +45,7 @@ QVariantAnimation* growthAnimation(int durationMs, QWidget* widget, qreal& value
                          value = v.toReal();
                          widget->update();
                      }));
+    runWhileSeen(animation, widget);
     return animation;
 }
 
