@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -90,17 +91,39 @@ Figures measure(QWidget& widget, int frames)
     return figuresOf(times);
 }
 
-// Repaints the window on its display: painted into the backing store and flushed.
-Figures measureOnDisplay(QWidget& window, int frames)
+// Repaints the whole window on its display: every widget painted into the backing
+// store, then flushed to the window. Returns none when the chart was not repainted.
+std::optional<Figures> measureOnDisplay(QWidget& window, QWidget& chart, int frames)
 {
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    chart.installEventFilter(&count);
+
     std::vector<double> times;
+    // The window's own update leaves out children that paint themselves whole; each is
+    // asked, as a change of language or theme would.
+    const QList<QWidget*> all = window.findChildren<QWidget*>();
     for (int i = 0; i < frames; ++i) {
+        window.update();
+        for (QWidget* widget : all)
+            widget->update();
         QElapsedTimer clock;
         clock.start();
-        window.repaint();
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
         QCoreApplication::processEvents();
     }
+    chart.removeEventFilter(&count);
+    if (count.paints < frames)
+        return std::nullopt;
     return figuresOf(times);
 }
 
@@ -121,7 +144,12 @@ bool scrollToCharts(StaffDashboardScreen& screen)
     QCoreApplication::processEvents();
     const QRect seen(area->viewport()->mapToGlobal(QPoint()), area->viewport()->size());
     const QRect drawn(chart->mapToGlobal(QPoint()), chart->size());
-    return chart->isVisible() && seen.contains(drawn);
+    if (!chart->isVisible() || !seen.contains(drawn)) {
+        std::fprintf(stderr, "chart at %d,%d %dx%d, view %d,%d %dx%d\n", drawn.x(), drawn.y(), drawn.width(), drawn.height(),
+                     seen.x(), seen.y(), seen.width(), seen.height());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -149,6 +177,7 @@ int main(int argc, char* argv[])
                 screen = app.window.findChild<StaffDashboardScreen*>();
                 return screen && screen->view() == DashboardView::Body;
             });
+            QTest::qWait(200);  // laid out
             if (!shown || !scrollToCharts(*screen)) {
                 std::fprintf(stderr, "the dashboard's charts did not show\n");
                 return 1;
@@ -162,8 +191,14 @@ int main(int argc, char* argv[])
             QTest::qWait(1500);
             report(language, points, "settled", measure(app.window, 200));
             report(language, points, "chart alone", measure(*chart, 200));
-            if (onDisplay)
-                report(language, points, "settled, flushed", measureOnDisplay(app.window, 200));
+            if (onDisplay) {
+                const std::optional<Figures> flushed = measureOnDisplay(app.window, *chart, 200);
+                if (!flushed) {
+                    std::fprintf(stderr, "the window's repaint left the chart out\n");
+                    return 1;
+                }
+                report(language, points, "repaint + flush", *flushed);
+            }
 
             // A reload held back: the cards stay, dimmed.
             app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),

@@ -412,6 +412,25 @@ private Q_SLOTS:
         QVERIFY(rowsAt(250) > 1);
     }
 
+    // The settled chart is a kept picture: it must still follow the selection and
+    // the data.
+    void theKeptChartFollowsItsSelectionAndData()
+    {
+        GroupedBarChart chart(DashboardColors::teal, DashboardColors::gold);
+        chart.resize(400, chart.sizeHint().height());
+        chart.setGroups({{QStringLiteral("1 Dec"), 3, 1}, {QStringLiteral("2 Dec"), 2, 4}});
+        chart.finish();
+        const QImage plain = chart.grab().toImage();
+        chart.setSelected(1);
+        const QImage chosen = chart.grab().toImage();
+        QVERIFY(chosen != plain);
+        chart.setSelected(std::nullopt);
+        QCOMPARE(chart.grab().toImage(), plain);
+        chart.setGroups({{QStringLiteral("1 Dec"), 3, 1}, {QStringLiteral("2 Dec"), 2, 9}});
+        chart.finish();
+        QVERIFY(chart.grab().toImage() != plain);
+    }
+
     // The overdue item's halo moves only while the dashboard is seen, and repaints
     // only the square it fills.
     void thePulseRunsOnlyWhileSeenAndRepaintsItsHalo()

@@ -224,8 +224,9 @@ void DashboardHero::paintEvent(QPaintEvent*)
 
 namespace {
 
-// The halo grows from the tile's 34 to 1.45 times it while it fades out, in steps of
-// about half a pixel at its edge: enough for the eye at a fraction of the frames.
+// The halo grows from the tile's 34 to 1.45 times it while it fades out: each step
+// moves its edge a third of a pixel and its strength by two levels in 255, finer than
+// the eye follows in so faint a shape, at 17 frames a second.
 constexpr int pulseCycleMs = 1400;
 constexpr qreal tileSide = 34;
 
@@ -255,7 +256,8 @@ void PulseIcon::advance()
     const int before = m_step;
     m_step = (m_step + 1) % (steps + 1);
     // Only the halo's square changes; after the widest step it starts small again.
-    update(haloBox(rect(), std::max(before, m_step)).toAlignedRect().adjusted(-1, -1, 1, 1));
+    // Painted at once: the tick is the frame, so no second wake-up asks for it.
+    repaint(haloBox(rect(), std::max(before, m_step)).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 QSize PulseIcon::sizeHint() const
