@@ -55,18 +55,22 @@ public:
     {
         m_blocks = 0;
         m_timers.clear();
+        m_paints.clear();
         m_repaints = 0;
     }
     qint64 wakeUps() const { return m_blocks; }
     qint64 repaints() const { return m_repaints; }
-    QString topTimers() const
+    QString topTimers() const { return top(m_timers, 3); }
+    QString topPaints() const { return top(m_paints, 12); }
+
+    static QString top(const QHash<QString, qint64>& counts, qsizetype count)
     {
         QList<std::pair<qint64, QString>> sorted;
-        for (auto it = m_timers.cbegin(); it != m_timers.cend(); ++it)
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
             sorted.append({it.value(), it.key()});
         std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         QStringList parts;
-        for (qsizetype i = 0; i < std::min<qsizetype>(3, sorted.size()); ++i)
+        for (qsizetype i = 0; i < std::min<qsizetype>(count, sorted.size()); ++i)
             parts << QStringLiteral("%1 %2").arg(sorted[i].second).arg(sorted[i].first);
         return parts.join(QStringLiteral(", "));
     }
@@ -78,6 +82,8 @@ protected:
             ++m_timers[QString::fromLatin1(watched->metaObject()->className())];
         else if (event->type() == QEvent::UpdateRequest && watched->isWidgetType())
             ++m_repaints;
+        else if (event->type() == QEvent::Paint)
+            ++m_paints[QString::fromLatin1(watched->metaObject()->className())];
         return false;
     }
 
@@ -85,6 +91,7 @@ private:
     qint64 m_blocks = 0;
     qint64 m_repaints = 0;
     QHash<QString, qint64> m_timers;
+    QHash<QString, qint64> m_paints;
 };
 
 // Runs the event loop for ms as the program's own loop does: it waits, never polls.
@@ -110,6 +117,8 @@ void measure(WakeCounter& counter, const char* page, int seconds)
     std::printf("%-18s wake-ups/s %7.1f  repaints/s %6.1f  UI thread CPU %5.2f %%  process CPU %5.2f %%  timers: %s\n", page,
                 double(counter.wakeUps() - 1) / elapsed, double(counter.repaints()) / elapsed, 100 * thread / elapsed,
                 100 * process / elapsed, qPrintable(counter.topTimers()));
+    if (counter.repaints() > 0)
+        std::printf("%-18s painted: %s\n", "", qPrintable(counter.topPaints()));
     std::fflush(stdout);
 }
 

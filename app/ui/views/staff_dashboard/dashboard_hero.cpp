@@ -224,9 +224,10 @@ void DashboardHero::paintEvent(QPaintEvent*)
 
 namespace {
 
-// The halo grows from the tile's 34 to 1.45 times it while it fades out: each step
-// moves its edge a third of a pixel and its strength by two levels in 255, finer than
-// the eye follows in so faint a shape, at 17 frames a second.
+// The halo grows from the tile's 34 to 1.45 times it while it fades out from 20 %:
+// each step moves its edge half a pixel and its strength by three levels in 255, finer
+// than the eye follows in so faint a shape, at 12 frames a second. Every frame repaints
+// the widgets under the halo, so frames are what it costs.
 constexpr int pulseCycleMs = 1400;
 constexpr qreal tileSide = 34;
 

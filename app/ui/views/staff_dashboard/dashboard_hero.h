@@ -76,7 +76,7 @@ class PulseIcon : public QWidget
 public:
     PulseIcon(AppIcon icon, const QColor& color, bool active, QWidget* parent = nullptr);
 
-    static constexpr int steps = 24;
+    static constexpr int steps = 16;
 
     bool isActive() const { return m_active; }
     // Its frames are ticking: active and seen.
