@@ -1,10 +1,14 @@
 // How long a full repaint of the staff window takes on the dashboard: the real window
 // at 1280 × 800 (wide layout), signed in as staff over the fake service, with a
-// realistic answer (13 weekly points, 12 rooms, 10 titles) and the revenue card. The
-// whole window is rendered into an image, in English and in Urdu, three ways: while
-// the cards still count up and grow, settled, and dimmed during a reload. Prints the
+// realistic answer (13, 52 or 365 trend points, 12 rooms, 10 titles) and the revenue
+// card, scrolled so that the activity chart and the collection ring are on screen.
+// The whole window is rendered into an image, in English and in Urdu, three ways:
+// while the cards still count up and grow, settled, and dimmed during a reload; the
+// activity chart is also rendered alone. On a real display (not offscreen) a settled
+// repaint of the window with its flush to the display is timed as well. Prints the
 // median and the 95th percentile of each, in milliseconds.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench/bench_dashboard_paint
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench/bench_dashboard_paint, or under
+// xvfb-run -a -s "-screen 0 1366x768x24".
 #include "l10n/app_localizations.h"
 #include "providers/staff_state.h"
 #include "support/app_window_fixture.h"
@@ -12,14 +16,19 @@
 #include "support/staff_dashboard_answers.h"
 #include "theme/app_theme.h"
 #include "toolkit/async.h"
+#include "views/staff_dashboard/dashboard_cards.h"
+#include "views/staff_dashboard/dashboard_charts.h"
 #include "views/staff_dashboard/staff_dashboard_screen.h"
+#include "widgets/page_scaffolds.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QScrollArea>
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -31,11 +40,13 @@ Json account()
             {"staff", {{"role", "owner"}, {"libraries", {{{"id", 7}, {"name", "Central Library"}}, {{"id", 8}, {"name", "East Wing"}}}}}}};
 }
 
-Json realisticAnswer()
+// 13 and 52 points are weeks, 365 are days.
+Json realisticAnswer(int points)
 {
+    const bool weekly = points < 365;
     Json trend = Json::array();
-    for (int i = 0; i < 13; ++i)
-        trend.push_back({{"start", QDate(2026, 9, 21).addDays(7 * i).toString(Qt::ISODate).toStdString()},
+    for (int i = 0; i < points; ++i)
+        trend.push_back({{"start", QDate(2025, 12, 29).addDays((weekly ? 7 : 1) * i).toString(Qt::ISODate).toStdString()},
                          {"issued", 5 + (i * 7) % 13}, {"returned", 3 + (i * 5) % 11}});
     Json rooms = Json::array();
     for (int i = 0; i < 12; ++i)
@@ -47,7 +58,8 @@ Json realisticAnswer()
     const Json stats{{"libraries", 2}, {"rooms", 12}, {"shelves", 86}, {"titles", 3120}, {"copies", 5480},
                      {"active_loans", 412}, {"overdue_loans", 37}, {"pending_returns", 5}, {"pending_memberships", 9},
                      {"members", 1284}, {"librarians", 6}};
-    return dashboardAnswer(stats, {{"period", 90}, {"interval", "week"}, {"issued", 163}, {"returned", 131},
+    return dashboardAnswer(stats, {{"period", weekly ? points * 7 : points}, {"interval", weekly ? "week" : "day"},
+                                   {"issued", 163}, {"returned", 131},
                                    {"trend", trend}, {"popular_titles", titles}, {"rooms", rooms}});
 }
 
@@ -57,25 +69,87 @@ struct Figures
     double p95;
 };
 
-// Renders the whole window `frames` times, letting the event loop run between.
-Figures measure(QWidget& window, int frames)
+Figures figuresOf(std::vector<double> times)
 {
-    std::vector<double> times;
-    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int i = 0; i < frames; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        window.render(&image);
-        times.push_back(clock.nsecsElapsed() / 1e6);
-        QCoreApplication::processEvents();
-    }
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 95 / 100)]};
 }
 
-void report(const char* language, const char* state, Figures figures)
+// Renders the widget `frames` times, letting the event loop run between.
+Figures measure(QWidget& widget, int frames)
 {
-    std::printf("%-3s %-14s median %6.2f ms   95%% %6.2f ms\n", language, state, figures.median, figures.p95);
+    std::vector<double> times;
+    QImage image(widget.size() * widget.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(widget.devicePixelRatio());
+    for (int i = 0; i < frames; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        widget.render(&image);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents();
+    }
+    return figuresOf(times);
+}
+
+// Repaints the whole window on its display: every widget painted into the backing
+// store, then flushed to the window. Returns none when the chart was not repainted.
+std::optional<Figures> measureOnDisplay(QWidget& window, QWidget& chart, int frames)
+{
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    chart.installEventFilter(&count);
+
+    std::vector<double> times;
+    // The window's own update leaves out children that paint themselves whole; each is
+    // asked, as a change of language or theme would.
+    const QList<QWidget*> all = window.findChildren<QWidget*>();
+    for (int i = 0; i < frames; ++i) {
+        window.update();
+        for (QWidget* widget : all)
+            widget->update();
+        QElapsedTimer clock;
+        clock.start();
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents();
+    }
+    chart.removeEventFilter(&count);
+    if (count.paints < frames)
+        return std::nullopt;
+    return figuresOf(times);
+}
+
+void report(const char* language, int points, const char* state, Figures figures)
+{
+    std::printf("%-3s %3d points  %-16s median %6.2f ms   95%% %6.2f ms\n", language, points, state, figures.median,
+                figures.p95);
+}
+
+// Scrolls the dashboard so that the activity card's chart and the collection ring
+// stand inside the window.
+bool scrollToCharts(StaffDashboardScreen& screen)
+{
+    GroupedBarChart* chart = screen.body()->activity()->chart();
+    QScrollArea* area = screen.page()->scrollArea();
+    area->ensureWidgetVisible(screen.body()->collection()->ring(), 0, 0);
+    area->ensureWidgetVisible(chart, 0, 40);
+    QCoreApplication::processEvents();
+    const QRect seen(area->viewport()->mapToGlobal(QPoint()), area->viewport()->size());
+    const QRect drawn(chart->mapToGlobal(QPoint()), chart->size());
+    if (!chart->isVisible() || !seen.contains(drawn)) {
+        std::fprintf(stderr, "chart at %d,%d %dx%d, view %d,%d %dx%d\n", drawn.x(), drawn.y(), drawn.width(), drawn.height(),
+                     seen.x(), seen.y(), seen.width(), seen.height());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -84,35 +158,56 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     AppTheme::install();
-    for (const char* language : {"en", "ur"}) {
-        AppLocalizations::install(AppLocalizations::load(QString::fromLatin1(language)));
-        AppWindowFixture app;
-        storeSignedInSession(app.container, QStringLiteral("t-1"));
-        app.container.set(currentUserProvider, User::fromJson(account()));
-        app.fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"), FakeReply::json(200, Json{{"success", true}, {"data", account()}}));
-        app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, realisticAnswer()));
-        app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"),
-                       FakeReply::json(200, revenueAnswer(25025.5, {{"memberships", 16800}, {"sales", 4250.5}, {"events", 3000}, {"fines", 975}})));
-        app.window.resize(1280, 800);
-        app.navigator->pushNamed(QStringLiteral("/staff_home"));
-        const bool shown = QTest::qWaitFor([&] {
-            auto* screen = app.window.findChild<StaffDashboardScreen*>();
-            return screen && screen->view() == DashboardView::Body;
-        });
-        if (!shown) {
-            std::fprintf(stderr, "the dashboard did not show\n");
-            return 1;
-        }
-        report(language, "mid-animation", measure(app.window, 30));
-        QTest::qWait(1500);
-        report(language, "settled", measure(app.window, 200));
+    const bool onDisplay = QGuiApplication::platformName() != QLatin1String("offscreen");
+    std::printf("platform %s, window 1280 x 800, scrolled to the charts\n", qPrintable(QGuiApplication::platformName()));
+    for (const int points : {13, 52, 365}) {
+        for (const char* language : {"en", "ur"}) {
+            AppLocalizations::install(AppLocalizations::load(QString::fromLatin1(language)));
+            AppWindowFixture app;
+            storeSignedInSession(app.container, QStringLiteral("t-1"));
+            app.container.set(currentUserProvider, User::fromJson(account()));
+            app.fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"), FakeReply::json(200, Json{{"success", true}, {"data", account()}}));
+            app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, realisticAnswer(points)));
+            app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"),
+                           FakeReply::json(200, revenueAnswer(25025.5, {{"memberships", 16800}, {"sales", 4250.5}, {"events", 3000}, {"fines", 975}})));
+            app.window.resize(1280, 800);
+            app.navigator->pushNamed(QStringLiteral("/staff_home"));
+            StaffDashboardScreen* screen = nullptr;
+            const bool shown = QTest::qWaitFor([&] {
+                screen = app.window.findChild<StaffDashboardScreen*>();
+                return screen && screen->view() == DashboardView::Body;
+            });
+            QTest::qWait(200);  // laid out
+            if (!shown || !scrollToCharts(*screen)) {
+                std::fprintf(stderr, "the dashboard's charts did not show\n");
+                return 1;
+            }
+            GroupedBarChart* chart = screen->body()->activity()->chart();
+            if (chart->groups().size() != points) {
+                std::fprintf(stderr, "the chart has %lld groups, not %d\n", static_cast<long long>(chart->groups().size()), points);
+                return 1;
+            }
+            report(language, points, "mid-animation", measure(app.window, 30));
+            QTest::qWait(1500);
+            report(language, points, "settled", measure(app.window, 200));
+            report(language, points, "chart alone", measure(*chart, 200));
+            if (onDisplay) {
+                const std::optional<Figures> flushed = measureOnDisplay(app.window, *chart, 200);
+                if (!flushed) {
+                    std::fprintf(stderr, "the window's repaint left the chart out\n");
+                    return 1;
+                }
+                report(language, points, "repaint + flush", *flushed);
+            }
 
-        // A reload held back: the cards stay, dimmed.
-        app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, realisticAnswer()).withDelay(3000));
-        spawn(app.container.notifier(apiStaffDashboardNotifierProvider).load(false));
-        QTest::qWait(300);
-        report(language, "dimmed", measure(app.window, 200));
-        waitForStaffDashboard(app.container);
+            // A reload held back: the cards stay, dimmed.
+            app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                           FakeReply::json(200, realisticAnswer(points)).withDelay(3000));
+            spawn(app.container.notifier(apiStaffDashboardNotifierProvider).load(false));
+            QTest::qWait(300);
+            report(language, points, "dimmed", measure(app.window, 200));
+            waitForStaffDashboard(app.container);
+        }
     }
     return 0;
 }

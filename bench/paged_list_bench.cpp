@@ -4,7 +4,9 @@
 // from memory by the near-end rule. Each frame (the wheel step, any page it brings,
 // and the repaint) is timed; the median, 99th percentile and maximum are printed,
 // with the widgets under the view and the resident memory at 100, 1,000 and 10,000
-// rows. Run: build/bench/bench/bench_paged_list
+// rows. It runs twice, each in a process of its own: offscreen (painting only) and on
+// a real X display (Xvfb, started for it unless DISPLAY is set), where each frame
+// also flushes to the display. Run: build/bench/bench/bench_paged_list
 #include "l10n/app_localizations.h"
 #include "providers/paged_list_controller.h"
 #include "sample_book_delegate.h"
@@ -18,6 +20,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -125,10 +129,42 @@ double percentile(std::vector<double> sorted, double p)
 
 }  // namespace
 
+// Runs this program again on one platform and passes its report on.
+int runOn(const char* program, const QString& platform)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString self = QString::fromLocal8Bit(program);
+    if (platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb.isEmpty()) {
+            std::printf("xcb: skipped, no display and no xvfb-run\n");
+            return 0;
+        }
+        child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"), self,
+                           QStringLiteral("--one")});
+    } else {
+        child.start(self, {QStringLiteral("--one")});
+    }
+    child.waitForFinished(-1);
+    return child.exitCode();
+}
+
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc < 2 || qstrcmp(argv[1], "--one") != 0) {
+        QCoreApplication launcher(argc, argv);
+        int failed = 0;
+        for (const char* platform : {"offscreen", "xcb"}) {
+            std::printf("== %s\n", platform);
+            std::fflush(stdout);
+            failed |= runOn(argv[0], QString::fromLatin1(platform));
+        }
+        return failed;
+    }
     QApplication application(argc, argv);
     AppTheme::install();
     AppLocalizations::install(AppLocalizations::load(QStringLiteral("en")));
@@ -190,7 +226,8 @@ int main(int argc, char* argv[])
 
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("frames: %zu (wheel notches to the end of %lld rows)\n", sorted.size(), controller->itemCount());
+    std::printf("platform %s; frames: %zu (wheel notches to the end of %lld rows)\n", qPrintable(QGuiApplication::platformName()),
+                sorted.size(), controller->itemCount());
     std::printf("frame time ms: median %.3f  p99 %.3f  max %.3f  (goal: every frame under 8)\n", percentile(sorted, 0.5),
                 percentile(sorted, 0.99), sorted.back());
     std::printf("frames over 8 ms: %lld\n",

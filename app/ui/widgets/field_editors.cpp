@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QStyleHints>
 
-CursorBlink::CursorBlink(QWidget* editor, QWidget* surface) : m_surface(surface)
+CursorBlink::CursorBlink(QWidget* editor, QWidget* surface) : m_surface(surface), m_timer(new SeenTimer(surface, this))
 {
     editor->setProperty(AppTheme::ownCursorProperty, true);
-    connect(&m_timer, &QTimer::timeout, this, guarded("CursorBlink", [this] {
+    connect(m_timer, &SeenTimer::timeout, this, guarded("CursorBlink", [this] {
         m_on = !m_on;
         m_surface->update();
     }));
@@ -21,16 +21,16 @@ void CursorBlink::restart()
     // A flash time of 0 asks for a cursor that does not blink.
     const int flash = QGuiApplication::styleHints()->cursorFlashTime();
     if (flash > 0)
-        m_timer.start(flash / 2);
+        m_timer->start(flash / 2);
     else
-        m_timer.stop();
+        m_timer->stop();
     m_surface->update();
 }
 
 void CursorBlink::stop()
 {
     m_on = false;
-    m_timer.stop();
+    m_timer->stop();
     m_surface->update();
 }
 

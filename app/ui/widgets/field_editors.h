@@ -2,18 +2,18 @@
 
 #include "toolkit/uncaught_errors.h"
 #include "widgets/kit_interaction.h"
+#include "widgets/shown_animation.h"
 
 #include <QAbstractScrollArea>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
-#include <QTimer>
 
 #include <type_traits>
 
 // The blink of a text cursor drawn by the kit: on when the editor takes focus or the
-// user types or clicks, then on and off at the platform's flash rate.
+// user types or clicks, then on and off at the platform's flash rate while it is seen.
 class CursorBlink : public QObject
 {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
 
 private:
     QWidget* m_surface;
-    QTimer m_timer;
+    SeenTimer* m_timer;
     bool m_on = false;
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/rise_in.h"
 
 #include "toolkit/uncaught_errors.h"
+#include "widgets/shown_animation.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -83,6 +84,7 @@ private:
             m_child->setGraphicsEffect(nullptr);
             deleteLater();
         }));
+        runWhileSeen(animation, m_child);
         animation->start();
     }
 

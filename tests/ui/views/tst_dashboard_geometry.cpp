@@ -288,8 +288,9 @@ private Q_SLOTS:
     void monthsStackTheirSourcesAgainstTheLargest()
     {
         // The largest month fills the area; half of it, half the area.
-        const QList<MonthBar> months =
-            layoutMonths({{100, 50, 0, 50}, {50, 50, 0, 0}, {0, 0, 0, 0}, {-5, 0, 0, 0}}, 400, 130, 22, 1);
+        const QList<QList<double>> amounts{{100, 50, 0, 50}, {50, 50, 0, 0}, {0, 0, 0, 0}, {-5, 0, 0, 0}};
+        QCOMPARE(monthHeights(amounts), (QList<qreal>{1, 0.5, 0, 0}));
+        const QList<MonthBar> months = layoutMonths(amounts, 400, 130, 22, monthHeights(amounts));
         QCOMPARE(months.size(), 4);
         QCOMPARE(months[0].bar, QRectF(39, 0, 22, 130));
         QCOMPARE(months[1].bar, QRectF(139, 65, 22, 65));
@@ -307,9 +308,12 @@ private Q_SLOTS:
             QVERIFY(months[i].segments.isEmpty());
         }
         // All months at 0: placeholders only, nothing divided by 0.
-        for (const MonthBar& month : layoutMonths({{0, 0, 0, 0}, {0, 0, 0, 0}}, 200, 130, 22, 1))
+        QCOMPARE(monthHeights({{0, 0, 0, 0}, {0, 0, 0, 0}}), (QList<qreal>{0, 0}));
+        for (const MonthBar& month : layoutMonths({{0, 0, 0, 0}, {0, 0, 0, 0}}, 200, 130, 22, {0, 0}))
             QVERIFY(month.placeholder && std::isfinite(month.bar.top()));
-        QVERIFY(layoutMonths({}, 200, 130, 22, 1).isEmpty());
+        QVERIFY(layoutMonths({}, 200, 130, 22, {}).isEmpty());
+        // A bar on its way shows the share it has reached.
+        QCOMPARE(layoutMonths(amounts, 400, 130, 22, {0.25, 0.5})[0].bar, QRectF(39, 97.5, 22, 32.5));
         QCOMPARE(monthAt(399, 400, 4), 3);
         QCOMPARE(monthAt(-3, 400, 4), 0);
         QCOMPARE(monthAt(10, 400, 0), std::nullopt);

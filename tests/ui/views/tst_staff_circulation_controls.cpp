@@ -325,8 +325,17 @@ private Q_SLOTS:
         int taps = 0;
         StaffScanHero hero(QStringLiteral("Scan a book"), QStringLiteral("Point the scanner at a label"), [&] { ++taps; });
         QCOMPARE(hero.accessibleName(), QStringLiteral("Scan a book"));
+        hero.resize(480, 120);
+        QVERIFY(showActive(hero));
         const qreal first = hero.linePosition();
         QVERIFY(waitUntil([&] { return hero.linePosition() > first + 0.05; }, 2000));
+        // Hidden (the wide layout hides it), the sweep stands still.
+        hero.hide();
+        const qreal hidden = hero.linePosition();
+        QTest::qWait(100);
+        QCOMPARE(hero.linePosition(), hidden);
+        QVERIFY(showActive(hero));
+        QVERIFY(waitUntil([&] { return hero.linePosition() != hidden; }, 2000));
         hero.click();
         QCOMPARE(taps, 1);
     }

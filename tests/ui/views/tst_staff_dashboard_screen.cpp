@@ -28,6 +28,8 @@
 #include "widgets/custom_toast.h"
 #include "widgets/message_state_view.h"
 
+#include <QVariantAnimation>
+
 Q_DECLARE_METATYPE(DashboardView)
 Q_DECLARE_METATYPE(States)
 
@@ -435,6 +437,126 @@ private Q_SLOTS:
         QCOMPARE(args.roomId, 5);
         pages->pop();
         settle();
+    }
+
+    // A new caption comes in over the old one in 180 ms, driven here by its clock.
+    void theCaptionCrossFadesToTheChosenDate()
+    {
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 33), insights(30, 7, 4)));
+        open();
+        ActivityCard* activity = dashboard()->body()->activity();
+        CrossFadeCaption* caption = activity->captionView();
+        QCOMPARE(caption->fadingText(), QString());
+        activity->toggle(1);
+        QCOMPARE(caption->text(), QStringLiteral("Wed 2 Dec"));
+        QCOMPARE(caption->fadingText(), QStringLiteral("Last 30 days · tap a bar for details"));
+        caption->fade()->setCurrentTime(90);
+        QCOMPARE(caption->fadeProgress(), 0.5);
+        caption->fade()->setCurrentTime(180);
+        QCOMPARE(caption->fadingText(), QString());
+        QCOMPARE(caption->fadeProgress(), 1.0);
+        // The same date again changes nothing; clearing fades back.
+        activity->toggle(0);
+        activity->toggle(0);
+        caption->fade()->setCurrentTime(180);
+        activity->toggle(std::nullopt);
+        QCOMPARE(caption->fadingText(), QString());
+        activity->toggle(1);
+        activity->toggle(1);
+        QCOMPARE(caption->text(), QStringLiteral("Last 30 days · tap a bar for details"));
+        QCOMPARE(caption->fadingText(), QStringLiteral("Wed 2 Dec"));
+    }
+
+    void theCollectionChipsWrapWhenTheyDoNotFit()
+    {
+        CollectionCard card(app->container);
+        card.setDashboard(StaffDashboard::fromJson(dashboardAnswer(
+            {{"titles", 123456789}, {"rooms", 123456}, {"shelves", 7654321}, {"copies", 9}})["data"]));
+        const auto rowsAt = [&](int width) {
+            card.resize(width, card.heightForWidth(width) > 0 ? card.heightForWidth(width) : card.sizeHint().height());
+            card.show();
+            QCoreApplication::processEvents();
+            QSet<int> tops;
+            for (const QAbstractButton* chip : card.chips()) {
+                const QRect box(chip->mapTo(&card, QPoint()), chip->size());
+                // Every chip whole, inside the card.
+                if (!QRect(QPoint(), card.size()).contains(box))
+                    return -1;
+                tops << box.top();
+            }
+            return int(tops.size());
+        };
+        QCOMPARE(rowsAt(900), 1);
+        QVERIFY(rowsAt(250) > 1);
+    }
+
+    // The settled chart is a kept picture: it must still follow the selection and
+    // the data.
+    void theKeptChartFollowsItsSelectionAndData()
+    {
+        GroupedBarChart chart(DashboardColors::teal, DashboardColors::gold);
+        chart.resize(400, chart.sizeHint().height());
+        chart.setGroups({{QStringLiteral("1 Dec"), 3, 1}, {QStringLiteral("2 Dec"), 2, 4}});
+        chart.finish();
+        const QImage plain = chart.grab().toImage();
+        chart.setSelected(1);
+        const QImage chosen = chart.grab().toImage();
+        QVERIFY(chosen != plain);
+        chart.setSelected(std::nullopt);
+        QCOMPARE(chart.grab().toImage(), plain);
+        chart.setGroups({{QStringLiteral("1 Dec"), 3, 1}, {QStringLiteral("2 Dec"), 2, 9}});
+        chart.finish();
+        QVERIFY(chart.grab().toImage() != plain);
+    }
+
+    // The overdue item's halo moves only while the dashboard is seen, and repaints
+    // only the square it fills.
+    void thePulseRunsOnlyWhileSeenAndRepaintsItsHalo()
+    {
+        answer(dashboardAnswer(stats(9, 3, 2, 0, 0, 33), insights(30, 7, 4)));
+        open();
+        PulseIcon* pulse = nullptr;
+        for (PulseIcon* icon : dashboard()->findChildren<PulseIcon*>())
+            if (icon->isActive())
+                pulse = icon;
+        QVERIFY(pulse);
+        QVERIFY(waitUntil([&] { return pulse->isPulsing(); }));
+        app->container.set(staffNavigationIndexProvider, 1);
+        QVERIFY(waitUntil([&] { return !pulse->isPulsing(); }));
+        const int step = pulse->step();
+        QTest::qWait(100);
+        QCOMPARE(pulse->step(), step);
+        app->container.set(staffNavigationIndexProvider, 0);
+        QVERIFY(waitUntil([&] { return pulse->isPulsing(); }));
+
+        struct PaintWatch : QObject
+        {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } watch;
+        // Once the cards have risen in (an effect repaints all it covers).
+        QVERIFY(waitUntil([&] {
+            for (QWidget* w = pulse; w; w = w->parentWidget())
+                if (w->graphicsEffect())
+                    return false;
+            return true;
+        }));
+        pulse->installEventFilter(&watch);
+        // The first steps: a halo little bigger than the 34-wide tile.
+        while (pulse->step() != 0)
+            pulse->advance();
+        QCoreApplication::processEvents();
+        watch.painted = QRegion();
+        pulse->advance();
+        QVERIFY(waitUntil([&] { return !watch.painted.isEmpty(); }));
+        QVERIFY(watch.painted.boundingRect().width() < 40);
+        QVERIFY(pulse->rect().contains(watch.painted.boundingRect()));
+        pulse->removeEventFilter(&watch);
     }
 
     void aBarSelectionShowsItsPointAndClearsOnANewAnswer()

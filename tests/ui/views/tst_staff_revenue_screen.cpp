@@ -13,6 +13,9 @@
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/buttons.h"
 #include "widgets/message_state_view.h"
+#include "widgets/rise_in.h"
+
+#include <QVariantAnimation>
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
@@ -212,6 +215,67 @@ private Q_SLOTS:
         QCOMPARE(shown->selectedMonth(), 0);
         QTest::mouseClick(shown->bars(), Qt::LeftButton, {}, QPoint(5, 20));
         QCOMPARE(shown->selectedMonth(), std::nullopt);
+    }
+
+    // A new report moves each bar from where it stood; a month new to the list grows
+    // from nothing.
+    void monthlyBarsMoveToTheirNewHeights()
+    {
+        const auto monthsOf = [](const QList<int>& totals) {
+            QList<RevenueMonth> list;
+            for (int i = 0; i < totals.size(); ++i)
+                list << RevenueMonth::fromJson({{"month", QStringLiteral("2026-%1").arg(7 + i, 2, 10, QLatin1Char('0')).toStdString()},
+                                                {"memberships", totals[i]}});
+            return list;
+        };
+        MonthlyBars bars;
+        bars.setMonths(monthsOf({100, 50}));
+        QCOMPARE(bars.shownHeight(0), 0.0);
+        bars.heightMove()->setCurrentTime(600);
+        QCOMPARE(bars.shownHeight(0), 1.0);
+        QCOMPARE(bars.shownHeight(1), 0.5);
+
+        bars.setMonths(monthsOf({40, 100, 20}));
+        bars.heightMove()->setCurrentTime(0);
+        QCOMPARE(bars.shownHeight(0), 1.0);
+        QCOMPARE(bars.shownHeight(1), 0.5);
+        QCOMPARE(bars.shownHeight(2), 0.0);
+        bars.heightMove()->setCurrentTime(300);
+        const qreal halfway = easeOutCubic().valueForProgress(0.5);
+        QCOMPARE(bars.shownHeight(0), 1.0 + (0.4 - 1.0) * halfway);
+        QCOMPARE(bars.shownHeight(1), 0.5 + 0.5 * halfway);
+        // Changed again midway, a bar goes on from where it is.
+        const qreal reached = bars.shownHeight(0);
+        bars.setMonths(monthsOf({100, 100, 20}));
+        bars.heightMove()->setCurrentTime(0);
+        QCOMPARE(bars.shownHeight(0), reached);
+        bars.heightMove()->setCurrentTime(600);
+        QCOMPARE(bars.shownHeight(0), 1.0);
+        QCOMPARE(bars.heightMove()->state(), QAbstractAnimation::Stopped);
+    }
+
+    void theOtherMonthsFadeWhileOneIsChosen()
+    {
+        MonthlyBars bars;
+        QList<RevenueMonth> list;
+        for (int i = 0; i < 3; ++i)
+            list << RevenueMonth::fromJson({{"month", QStringLiteral("2026-0%1").arg(7 + i).toStdString()}, {"memberships", 10}});
+        bars.setMonths(list);
+        bars.finish();
+        bars.setSelected(1);
+        QCOMPARE(bars.shownOpacity(0), 1.0);
+        bars.fade()->setCurrentTime(75);
+        QCOMPARE(bars.shownOpacity(0), 0.675);
+        QCOMPARE(bars.shownOpacity(1), 1.0);
+        bars.fade()->setCurrentTime(150);
+        QCOMPARE(bars.shownOpacity(0), 0.35);
+        QCOMPARE(bars.shownOpacity(2), 0.35);
+        // Cleared, every bar comes back to full strength.
+        bars.setSelected(std::nullopt);
+        QCOMPARE(bars.shownOpacity(0), 0.35);
+        bars.fade()->setCurrentTime(150);
+        QCOMPARE(bars.shownOpacity(0), 1.0);
+        QCOMPARE(bars.shownOpacity(1), 1.0);
     }
 
     void aFailureOffersTryAgain()

@@ -441,12 +441,12 @@ private Q_SLOTS:
         QVERIFY(!BookPainter::drawsTextLines(7.9));
     }
 
-    void bookLoaderRunsWhileShown()
+    void bookLoaderRunsWhileSeen()
     {
         BookLoader loader;
         QCOMPARE(loader.size(), QSize(64, 47));
         QVERIFY(!loader.isRunning());
-        loader.show();
+        QVERIFY(showActive(loader));
         QVERIFY(loader.isRunning());
         loader.hide();
         QVERIFY(!loader.isRunning());

@@ -11,6 +11,7 @@
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "widgets/shown_animation.h"
 #include "utils/crash_reporter.h"
 #include "utils/staff_isbn.h"
 #include "views/staff_circulation/staff_search_field.h"
@@ -100,18 +101,8 @@ StaffThinProgress::StaffThinProgress(QWidget* parent) : QWidget(parent), m_slide
     m_slide->setDuration(1200);
     m_slide->setLoopCount(-1);
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this] { update(); });
-}
-
-void StaffThinProgress::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
+    runWhileSeen(m_slide, this);
     m_slide->start();
-}
-
-void StaffThinProgress::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_slide->stop();
 }
 
 void StaffThinProgress::paintEvent(QPaintEvent*)

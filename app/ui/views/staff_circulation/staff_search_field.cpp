@@ -7,6 +7,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/uncaught_errors.h"
+#include "widgets/shown_animation.h"
 #include "utils/scanner_key_buffer.h"
 #include "views/staff_shell/staff_barcode_listener.h"
 #include "widgets/search_field.h"
@@ -205,6 +206,7 @@ StaffScanHero::StaffScanHero(const QString& title, const QString& subtitle, std:
     m_line->setKeyValueAt(1, 0.0);
     m_line->setLoopCount(-1);
     connect(m_line, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    runWhileSeen(m_line, this);
     m_line->start();
     connect(this, &QAbstractButton::clicked, this, guarded("StaffScanHero tap", [onTap] {
         if (onTap)

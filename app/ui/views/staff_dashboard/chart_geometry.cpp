@@ -192,31 +192,45 @@ QList<QPair<qreal, qreal>> shareSpans(const QList<ShareWeight>& weights, qreal w
     return spans;
 }
 
+namespace {
+
+double monthTotal(const QList<double>& month)
+{
+    double total = 0;
+    for (const double amount : month) {
+        if (amount > 0 && std::isfinite(amount))
+            total += amount;
+    }
+    return total;
+}
+
+}  // namespace
+
+QList<qreal> monthHeights(const QList<QList<double>>& amounts)
+{
+    double largest = 0;
+    for (const QList<double>& month : amounts)
+        largest = std::max(largest, monthTotal(month));
+    QList<qreal> heights;
+    for (const QList<double>& month : amounts)
+        heights << (largest > 0 ? monthTotal(month) / largest : 0);
+    return heights;
+}
+
 QList<MonthBar> layoutMonths(const QList<QList<double>>& amounts, qreal width, qreal areaHeight, qreal barWidth,
-                             qreal growth)
+                             const QList<qreal>& heights)
 {
     QList<MonthBar> months;
     const int n = int(amounts.size());
     if (n == 0 || !(width > 0))
         return months;
-    const auto totalOf = [](const QList<double>& month) {
-        double total = 0;
-        for (const double amount : month) {
-            if (amount > 0 && std::isfinite(amount))
-                total += amount;
-        }
-        return total;
-    };
-    double largest = 0;
-    for (const QList<double>& month : amounts)
-        largest = std::max(largest, totalOf(month));
-    const qreal t = std::clamp<qreal>(std::isfinite(growth) ? growth : 1, 0, 1);
     const qreal slot = width / n;
     for (int i = 0; i < n; ++i) {
         MonthBar month;
         month.column = QRectF(i * slot, 0, slot, areaHeight);
-        const double total = totalOf(amounts[i]);
-        const qreal height = largest > 0 ? areaHeight * total / largest * t : 0;
+        const double total = monthTotal(amounts[i]);
+        const qreal share = heights.value(i);
+        const qreal height = total > 0 && std::isfinite(share) ? areaHeight * std::clamp<qreal>(share, 0, 1) : 0;
         const qreal x = i * slot + (slot - barWidth) / 2;
         if (!(height > 0)) {
             month.placeholder = true;

@@ -126,10 +126,15 @@ struct MonthBar
     QList<QPair<int, QRectF>> segments{};  // source index, its part of the bar
 };
 
+// Each month's bar height as a share of the area: its total against the largest
+// month's (0 for all when the largest is 0).
+QList<qreal> monthHeights(const QList<QList<double>>& amounts);
+
 // Columns sharing the width equally, bars `barWidth` wide standing on the bottom of
-// an area `areaHeight` high, scaled to the largest month and grown to `growth`.
+// an area `areaHeight` high, each `heights`[i] of the area high (a bar on its way to
+// its height shows where it is; a missing share counts as 0).
 QList<MonthBar> layoutMonths(const QList<QList<double>>& amounts, qreal width, qreal areaHeight, qreal barWidth,
-                             qreal growth);
+                             const QList<qreal>& heights);
 
 // The column under x; none without months or width.
 std::optional<int> monthAt(qreal x, qreal width, int monthCount);

@@ -13,6 +13,7 @@
 #include "views/staff_dashboard/dashboard_texts.h"
 #include "views/staff_library/staff_place_controls.h"
 #include "widgets/app_label.h"
+#include "widgets/flow_layout.h"
 #include "widgets/paint_util.h"
 
 #include <QBoxLayout>
@@ -206,7 +207,7 @@ ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent)
     legend->addWidget(legendFigure(DashboardColors::gold, tr2(QStringLiteral("Returned"), QStringLiteral("واپس آئے")), &m_returned, content), 1);
     column->addLayout(legend);
     column->addSpacing(6);
-    m_caption = oneLineLabel(QString(), dashboardMuted(12.5), content);
+    m_caption = new CrossFadeCaption(dashboardMuted(12.5), content);
     m_caption->setObjectName(QStringLiteral("activityCaption"));
     column->addWidget(m_caption);
     column->addSpacing(14);
@@ -394,8 +395,8 @@ CollectionCard::CollectionCard(ProviderContainer& container, QWidget* parent) : 
     row->addLayout(legend, 1);
     column->addLayout(row);
 
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    // The chips wrap to a second row when a narrow card or long words leave no room.
+    auto* chips = new FlowLayout(8, 8);
     ProviderContainer* c = &container;
     const auto addChip = [&](AppIcon icon, std::function<void()> onTap) {
         auto* chip = new InfoChip(icon, std::move(onTap), content);
@@ -408,7 +409,6 @@ CollectionCard::CollectionCard(ProviderContainer& container, QWidget* parent) : 
     m_chips[0]->setObjectName(QStringLiteral("chipTitles"));
     m_chips[1]->setObjectName(QStringLiteral("chipRooms"));
     m_chips[2]->setObjectName(QStringLiteral("chipRacks"));
-    chips->addStretch(1);
     column->addLayout(chips);
 
     auto* card = new DashboardCard(tr2(QStringLiteral("Collection"), QStringLiteral("ذخیرہ")),

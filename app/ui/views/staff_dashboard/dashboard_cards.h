@@ -66,6 +66,7 @@ public:
     qint64 returnedShown() const;
     bool showsEmptyNote() const;
     GroupedBarChart* chart() const { return m_chart; }
+    CrossFadeCaption* captionView() const { return m_caption; }
     SegmentedChoice* periodPicker() const { return m_picker; }
 
 protected:
@@ -83,7 +84,7 @@ private:
     SegmentedChoice* m_picker;
     CountUp* m_issued;
     CountUp* m_returned;
-    AppLabel* m_caption;
+    CrossFadeCaption* m_caption;
     GroupedBarChart* m_chart;
     QWidget* m_emptyNote;
 };
@@ -101,6 +102,7 @@ public:
     // The legend rows as "label value percent".
     QStringList legendTexts() const;
     QStringList chipTexts() const;
+    QList<QAbstractButton*> chips() const { return m_chips; }
     DonutChart* ring() const { return m_ring; }
 
 private:

@@ -1,14 +1,18 @@
 #include "views/staff_dashboard/dashboard_charts.h"
 
+#include "theme/picture_cache.h"
+
 #include "l10n/app_localizations.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
 #include "widgets/rise_in.h"
+#include "widgets/shown_animation.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -45,6 +49,7 @@ QVariantAnimation* growthAnimation(int durationMs, QWidget* widget, qreal& value
                          value = v.toReal();
                          widget->update();
                      }));
+    runWhileSeen(animation, widget);
     return animation;
 }
 
@@ -131,6 +136,25 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
 {
     runGuarded("GroupedBarChart::paintEvent", [&] {
         QPainter painter(this);
+        if (m_growth < 1) {
+            drawChart(painter);
+            return;
+        }
+        // Settled, the chart is a kept picture: a year of days is hundreds of bars and
+        // labels, too many to draw on every repaint of the window.
+        const QString look = QStringLiteral("groupedBars/%1/%2/%3/%4/%5")
+                                 .arg(m_dataKey)
+                                 .arg(m_selected.value_or(-1))
+                                 .arg(m_colorA.rgba())
+                                 .arg(m_colorB.rgba())
+                                 .arg(QLocale().name());
+        paintCached(painter, rect(), look, [&](QPainter& picture, const QRectF&) { drawChart(picture); });
+    });
+}
+
+void GroupedBarChart::drawChart(QPainter& painter) const
+{
+    {
         painter.setRenderHint(QPainter::Antialiasing);
         const ChartGeometry::BarLayout layout = currentLayout();
         painter.translate(0, topInset);
@@ -181,7 +205,7 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
             painter.drawText(QRectF(box.topLeft, size), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                              m_groups[box.group].label);
         }
-    });
+    }
 }
 
 void GroupedBarChart::mousePressEvent(QMouseEvent* event)

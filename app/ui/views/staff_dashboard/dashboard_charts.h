@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QPainter;
 class QVariantAnimation;
 
 // Two bars per group over a value axis, group labels under them, the selected group
@@ -48,6 +49,7 @@ protected:
 
 private:
     void updateAccessibleText();
+    void drawChart(QPainter& painter) const;
 
     QColor m_colorA;
     QColor m_colorB;

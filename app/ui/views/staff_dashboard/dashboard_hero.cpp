@@ -224,12 +224,43 @@ void DashboardHero::paintEvent(QPaintEvent*)
     });
 }
 
+namespace {
+
+// The halo grows from the tile's 34 to 1.45 times it while it fades out from 20 %:
+// each step moves its edge half a pixel and its strength by three levels in 255, finer
+// than the eye follows in so faint a shape, at 12 frames a second. Every frame repaints
+// the widgets under the halo, so frames are what it costs.
+constexpr int pulseCycleMs = 1400;
+constexpr qreal tileSide = 34;
+
+QRectF haloBox(const QRectF& widget, int step)
+{
+    const qreal side = tileSide * (1 + 0.45 * step / qreal(PulseIcon::steps));
+    return QRectF(widget.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+}
+
+}  // namespace
+
 PulseIcon::PulseIcon(AppIcon icon, const QColor& color, bool active, QWidget* parent)
     : QWidget(parent), m_icon(icon), m_color(color), m_active(active)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (active)
-        m_loop = repaintingLoop(this, 1400);
+    if (!active)
+        return;
+    m_frames = new SeenTimer(this);
+    connect(m_frames, &SeenTimer::timeout, this, guarded("PulseIcon frame", [this] { advance(); }));
+    m_frames->start(pulseCycleMs / steps);
+}
+
+bool PulseIcon::isPulsing() const { return m_frames && m_frames->isTicking(); }
+
+void PulseIcon::advance()
+{
+    const int before = m_step;
+    m_step = (m_step + 1) % (steps + 1);
+    // Only the halo's square changes; after the widest step it starts small again.
+    // Painted at once: the tick is the frame, so no second wake-up asks for it.
+    repaint(haloBox(rect(), std::max(before, m_step)).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 QSize PulseIcon::sizeHint() const
@@ -244,19 +275,16 @@ void PulseIcon::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF centre = QRectF(rect()).center();
-        if (m_loop) {
-            // The halo in 64 steps, each a kept picture: finer than a frame can show.
-            const int step = qBound(0, int(std::lround(m_loop->currentValue().toReal() * 64)), 64);
+        if (m_frames) {
+            // Each step a kept picture.
+            const int step = m_step;
             paintCached(painter, rect(), QStringLiteral("pulseHalo/%1/%2").arg(m_color.rgba()).arg(step),
                         [&](QPainter& picture, const QRectF& box) {
-                            const qreal v = step / 64.0;
-                            const qreal side = 34 * (1 + 0.45 * v);
-                            picture.fillPath(roundedBox(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
-                                                        11 + 6 * v),
-                                             withOpacity(m_color, (1 - v) * 0.2));
+                            const qreal v = step / qreal(steps);
+                            picture.fillPath(roundedBox(haloBox(box, step), 11 + 6 * v), withOpacity(m_color, (1 - v) * 0.2));
                         });
         }
-        const QRectF tile(centre - QPointF(17, 17), QSizeF(34, 34));
+        const QRectF tile(centre - QPointF(tileSide / 2, tileSide / 2), QSizeF(tileSide, tileSide));
         const Qt::LayoutDirection direction = layoutDirection();
         const QString look = QStringLiteral("pulseTile/%1/%2/%3").arg(int(m_icon)).arg(m_color.rgba()).arg(int(direction));
         paintCached(painter, tile, look, [&](QPainter& picture, const QRectF& box) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AppLabel;
+class SeenTimer;
 class StaffLibrarySwitcher;
 
 // A headline number on the hero: the count over its label; a button.
@@ -67,7 +68,7 @@ private:
 };
 
 // An icon on a tinted tile with, when active, a halo that grows and fades every
-// 1.4 seconds.
+// 1.4 seconds, in steps + 1 frames, while it is seen.
 class PulseIcon : public QWidget
 {
     Q_OBJECT
@@ -75,7 +76,13 @@ class PulseIcon : public QWidget
 public:
     PulseIcon(AppIcon icon, const QColor& color, bool active, QWidget* parent = nullptr);
 
+    static constexpr int steps = 16;
+
     bool isActive() const { return m_active; }
+    // Its frames are ticking: active and seen.
+    bool isPulsing() const;
+    int step() const { return m_step; }
+    void advance();
     QSize sizeHint() const override;
 
 protected:
@@ -85,7 +92,8 @@ private:
     AppIcon m_icon;
     QColor m_color;
     bool m_active;
-    QVariantAnimation* m_loop = nullptr;
+    SeenTimer* m_frames = nullptr;
+    int m_step = 0;
 };
 
 // "Needs attention": overdue loans, return requests and membership requests that

@@ -13,6 +13,7 @@
 #include "widgets/paint_util.h"
 #include "theme/picture_cache.h"
 #include "widgets/rise_in.h"
+#include "widgets/shown_animation.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -42,11 +43,12 @@ QMargins shadowRoom()
                     int(std::ceil(extent.bottom())));
 }
 
-QVariantAnimation* easing(int durationMs, QObject* parent)
+QVariantAnimation* easing(int durationMs, QWidget* widget)
 {
-    auto* animation = new QVariantAnimation(parent);
+    auto* animation = new QVariantAnimation(widget);
     animation->setDuration(durationMs);
     animation->setEasingCurve(easeOutCubic());
+    runWhileSeen(animation, widget);
     return animation;
 }
 
@@ -361,6 +363,67 @@ qreal progressFill(qreal fraction)
 {
     const qreal clamped = std::isfinite(fraction) ? std::clamp<qreal>(fraction, 0, 1) : 0;
     return clamped == 0 ? 0.015 : clamped;
+}
+
+CrossFadeCaption::CrossFadeCaption(const TextStyle& style, QWidget* parent)
+    : QWidget(parent), m_style(style), m_fade(new QVariantAnimation(this))
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_fade->setDuration(180);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, guarded("caption fade", [this] { update(); }));
+    runWhileSeen(m_fade, this);
+}
+
+void CrossFadeCaption::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    // A fade cut short goes on from the text that was coming in.
+    m_before = m_text;
+    m_text = text;
+    setAccessibleName(text);
+    m_fade->stop();
+    if (!m_before.isEmpty())
+        m_fade->start();
+    update();
+}
+
+QString CrossFadeCaption::fadingText() const
+{
+    return m_fade->state() == QAbstractAnimation::Stopped ? QString() : m_before;
+}
+
+qreal CrossFadeCaption::fadeProgress() const
+{
+    return m_fade->state() == QAbstractAnimation::Stopped ? 1.0 : m_fade->currentValue().toReal();
+}
+
+QSize CrossFadeCaption::sizeHint() const
+{
+    return QSize(100, int(std::ceil(lineBoxHeight(m_style))));
+}
+
+QSize CrossFadeCaption::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void CrossFadeCaption::paintEvent(QPaintEvent*)
+{
+    runGuarded("CrossFadeCaption::paintEvent", [&] {
+        QPainter painter(this);
+        const TextBlock::Options options{.wrap = false, .maxLines = 1, .direction = layoutDirection()};
+        const auto drawLine = [&](const QString& text, qreal opacity) {
+            if (text.isEmpty() || opacity <= 0)
+                return;
+            TextBlock block(text, m_style, options);
+            block.layout(width());
+            painter.setOpacity(opacity);
+            block.draw(painter, QPointF(0, (height() - block.size().height()) / 2));
+        };
+        const qreal t = fadeProgress();
+        drawLine(fadingText(), 1 - t);
+        drawLine(m_text, t);
+    });
 }
 
 DashboardProgressBar::DashboardProgressBar(qreal fraction, const QColor& color, QWidget* parent)

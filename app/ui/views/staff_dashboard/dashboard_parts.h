@@ -164,6 +164,35 @@ private:
     QVariantAnimation* m_count;
 };
 
+// One line of text, cut with an ellipsis, whose new text cross-fades in over the
+// old one in 180 ms.
+class CrossFadeCaption : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CrossFadeCaption(const TextStyle& style, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    // The text fading out, while the fade runs; and how far the new one has come in.
+    QString fadingText() const;
+    qreal fadeProgress() const;
+    QVariantAnimation* fade() const { return m_fade; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TextStyle m_style;
+    QString m_text;
+    QString m_before;
+    QVariantAnimation* m_fade;
+};
+
 // A thin rounded bar, 8 high, filled from the start over a fraction (clamped to 0 … 1;
 // an empty bar keeps a sliver) with a gradient from light teal to the colour; the fill
 // eases to a new fraction in 700 ms.

@@ -20,6 +20,7 @@
 #include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
 #include "widgets/rise_in.h"
+#include "widgets/shown_animation.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -81,6 +82,7 @@ RevenueTotal::RevenueTotal(QWidget* parent) : QWidget(parent), m_count(new QVari
         m_shown = value.toReal();
         update();
     }));
+    runWhileSeen(m_count, this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -90,7 +92,7 @@ void RevenueTotal::setTotal(double total, const QString& currency)
     if (m_set && total == m_total && currency == m_currency)
         return;
     m_set = true;
-    const qreal from = m_count->state() == QAbstractAnimation::Running ? m_shown : (m_total == total ? total : 0);
+    const qreal from = m_count->state() != QAbstractAnimation::Stopped ? m_shown : (m_total == total ? total : 0);
     m_total = std::isfinite(total) ? total : 0;
     m_currency = currency;
     setAccessibleName(finalText());
@@ -104,7 +106,7 @@ void RevenueTotal::setTotal(double total, const QString& currency)
 QString RevenueTotal::shownText() const
 {
     // The count runs in whole numbers; it ends on the money exactly as taken.
-    if (m_count->state() != QAbstractAnimation::Running)
+    if (m_count->state() == QAbstractAnimation::Stopped)
         return finalText();
     return Utils::formatAmount(std::round(m_shown), m_currency);
 }
@@ -135,36 +137,78 @@ void RevenueTotal::paintEvent(QPaintEvent*)
     });
 }
 
-MonthlyBars::MonthlyBars(QWidget* parent) : QWidget(parent), m_grow(new QVariantAnimation(this))
+namespace {
+
+QVariantAnimation* progressOver(int durationMs, QWidget* widget)
+{
+    auto* animation = new QVariantAnimation(widget);
+    animation->setDuration(durationMs);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, widget, guarded("monthly bars", [widget] { widget->update(); }));
+    runWhileSeen(animation, widget);
+    return animation;
+}
+
+qreal progressOf(const QVariantAnimation* animation)
+{
+    return animation->state() == QAbstractAnimation::Stopped ? 1.0 : animation->currentValue().toReal();
+}
+
+}  // namespace
+
+MonthlyBars::MonthlyBars(QWidget* parent)
+    : QWidget(parent), m_grow(progressOver(600, this)), m_fade(progressOver(150, this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(tr2(QStringLiteral("Last 6 months"), QStringLiteral("پچھلے 6 ماہ")));
-    m_grow->setDuration(600);
     m_grow->setEasingCurve(easeOutCubic());
-    m_grow->setStartValue(0.0);
-    m_grow->setEndValue(1.0);
-    connect(m_grow, &QVariantAnimation::valueChanged, this, guarded("monthly growth", [this](const QVariant& value) {
-        m_growth = value.toReal();
-        update();
-    }));
 }
 
 void MonthlyBars::setMonths(const QList<RevenueMonth>& months)
 {
     const bool changed = !(months == m_months);
-    m_months = months;
     if (changed) {
+        QList<qreal> from;
+        for (int i = 0; i < months.size(); ++i)
+            from << (i < m_months.size() ? shownHeight(i) : 0.0);
+        QList<QList<double>> amounts;
+        for (const RevenueMonth& month : months)
+            amounts << revenueAmounts(month.amounts);
+        m_heightsFrom = from;
+        m_heights = ChartGeometry::monthHeights(amounts);
         m_grow->stop();
-        m_growth = 0;
         m_grow->start();
     }
+    m_months = months;
     update();
+}
+
+qreal MonthlyBars::shownHeight(int index) const
+{
+    const qreal from = m_heightsFrom.value(index);
+    return from + (m_heights.value(index) - from) * progressOf(m_grow);
+}
+
+qreal MonthlyBars::shownOpacity(int index) const
+{
+    const qreal target = m_selected && *m_selected != index ? 0.35 : 1.0;
+    const qreal from = m_opacityFrom.value(index, target);
+    return from + (target - from) * progressOf(m_fade);
 }
 
 void MonthlyBars::setSelected(std::optional<int> selected)
 {
-    m_selected = selected;
+    if (selected != m_selected) {
+        QList<qreal> from;
+        for (int i = 0; i < m_months.size(); ++i)
+            from << shownOpacity(i);
+        m_opacityFrom = from;
+        m_selected = selected;
+        m_fade->stop();
+        m_fade->start();
+    }
     if (selected)
         m_cursor = *selected;
     setAccessibleDescription(selected && *selected < m_months.size()
@@ -177,7 +221,7 @@ void MonthlyBars::setSelected(std::optional<int> selected)
 void MonthlyBars::finish()
 {
     m_grow->stop();
-    m_growth = 1;
+    m_fade->stop();
     update();
 }
 
@@ -192,8 +236,10 @@ void MonthlyBars::paintEvent(QPaintEvent*)
         for (const RevenueMonth& month : m_months)
             amounts << revenueAmounts(month.amounts);
         const qreal area = ScreenUtil::h(barArea);
-        const QList<ChartGeometry::MonthBar> bars =
-            ChartGeometry::layoutMonths(amounts, width(), area, ScreenUtil::w(22), m_growth);
+        QList<qreal> heights;
+        for (int i = 0; i < m_months.size(); ++i)
+            heights << shownHeight(i);
+        const QList<ChartGeometry::MonthBar> bars = ChartGeometry::layoutMonths(amounts, width(), area, ScreenUtil::w(22), heights);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         // Months run from the start edge: under Urdu the latest stands at the left.
         const auto place = [&](const QRectF& rect) {
@@ -201,7 +247,7 @@ void MonthlyBars::paintEvent(QPaintEvent*)
         };
         for (int i = 0; i < bars.size(); ++i) {
             const ChartGeometry::MonthBar& bar = bars[i];
-            painter.setOpacity(m_selected && *m_selected != i ? 0.35 : 1);
+            painter.setOpacity(shownOpacity(i));
             if (bar.placeholder) {
                 painter.fillPath(roundedBox(place(bar.bar), 2), argb(0xFFD9D2C4));
             } else {

@@ -71,6 +71,14 @@ public:
     std::optional<int> selected() const { return m_selected; }
     void finish();
 
+    // Where month i's bar stands now, as a share of the bar area, and how opaque it is.
+    qreal shownHeight(int index) const;
+    qreal shownOpacity(int index) const;
+    // The bars' move to their heights (600 ms) and the fade of the months not chosen
+    // (150 ms), for tests to drive.
+    QVariantAnimation* heightMove() const { return m_grow; }
+    QVariantAnimation* fade() const { return m_fade; }
+
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -85,8 +93,13 @@ private:
     QList<RevenueMonth> m_months;
     std::optional<int> m_selected;
     int m_cursor = 0;
-    qreal m_growth = 1;
+    // Each bar moves from the share it showed to its new one; a month new to the list
+    // grows from 0.
+    QList<qreal> m_heightsFrom;
+    QList<qreal> m_heights;
     QVariantAnimation* m_grow;
+    QList<qreal> m_opacityFrom;
+    QVariantAnimation* m_fade;
 };
 
 // The report: total, source tiles, unpaid fines, months and latest payments. A new
