@@ -3,6 +3,7 @@
 // The pieces of a membership card on the memberships screen: the plan panel of a
 // request, the payment-proof tile, the strip of a member's facts, the membership
 // number tag and the reason note.
+#include "widgets/app_label.h"
 #include "widgets/kit_interaction.h"
 
 #include <QAbstractButton>
@@ -15,8 +16,14 @@
 #include <memory>
 #include <optional>
 
-class AppLabel;
 class ImageLoader;
+
+// The cards of a list are measured without making them: each piece tells the height it
+// takes in a width as its widget lays itself out.
+namespace StaffMeasure {
+// The options of an AppLabel in the pieces (leading, centred on its line).
+TextBlock::Options labelOptions(bool wrap, Qt::LayoutDirection direction, int maxLines = 0);
+}  // namespace StaffMeasure
 
 // "Borrowing limit · 1 book" / "Borrowing limit · N books" in the active language.
 QString staffBorrowingLimitText(qint64 limit);
@@ -32,6 +39,10 @@ public:
     StaffPlanPanel(const std::optional<QString>& planName, const std::optional<QString>& amount,
                    const std::optional<QString>& paymentMethod, std::optional<qint64> borrowingLimit,
                    QWidget* parent = nullptr);
+
+    static int heightFor(const std::optional<QString>& planName, const std::optional<QString>& amount,
+                         const std::optional<QString>& paymentMethod, std::optional<qint64> borrowingLimit, int width,
+                         Qt::LayoutDirection direction);
 
     AppLabel* nameLabel() const { return m_name; }
     AppLabel* limitLabel() const { return m_limit; }     // null without a limit
@@ -57,6 +68,8 @@ class StaffProofTile : public KitInteraction<QAbstractButton>
 public:
     StaffProofTile(std::shared_ptr<ImageLoader> loader, const std::optional<QString>& imageUrl,
                    std::function<void()> onTap, QWidget* parent = nullptr);
+
+    static int heightFor(Qt::LayoutDirection direction);
 
     QSize sizeHint() const override;
 
@@ -87,6 +100,7 @@ public:
     static constexpr int padding = 12;
 
     explicit StaffFactStrip(const QList<StaffFact>& facts, QWidget* parent = nullptr);
+    static int heightFor(const QList<StaffFact>& facts, int width, Qt::LayoutDirection direction);
 
     QList<QWidget*> columns() const { return m_columns; }
 
@@ -113,6 +127,7 @@ class StaffCardNumber : public QWidget
 
 public:
     explicit StaffCardNumber(const QString& number, QWidget* parent = nullptr);
+    static int tagHeight();
 
     QString number() const { return m_number; }
     // Where each character starts in the text, the last entry its end.
@@ -137,6 +152,7 @@ public:
     static constexpr int barWidth = 4;
 
     StaffReasonNote(const QString& reason, const QColor& accent, QWidget* parent = nullptr);
+    static int heightFor(const QString& reason, int width, Qt::LayoutDirection direction);
 
     QColor accent() const { return m_accent; }
     // The bar's place in the note.
