@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -118,20 +119,35 @@ int main(int argc, char* argv[])
     clock.start();
     app.pages()->pushNamed(RouteNames::staffMembers);
     StaffMembersScreen* screen = nullptr;
-    std::vector<double> frames;
-    // The first paint with cards: the frames until the list holds every record and has
-    // drawn them.
-    double firstPaint = 0;
-    while (clock.elapsed() < 600'000) {
-        const double frame = timedFrame([] {});
-        screen = screen ? screen : app.top<StaffMembersScreen>();
-        if (screen && screen->feed() && screen->feed()->itemCount() == count) {
-            frames.push_back(frame);
-            firstPaint = double(clock.nsecsElapsed()) / 1e6;
-            break;
+    // The first paint with cards: the end of the list's first paint once it holds every
+    // record.
+    struct PaintWatch : QObject
+    {
+        std::function<bool()> ready;
+        bool painted = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !painted && ready()) {
+                static_cast<QWidget*>(watched)->removeEventFilter(this);
+                QApplication::sendEvent(watched, event);
+                painted = true;
+                return true;
+            }
+            return false;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    } watch;
+    double firstPaint = 0;
+    while (clock.elapsed() < 600'000 && !watch.painted) {
+        if (!screen && (screen = app.top<StaffMembersScreen>()) != nullptr)
+            watch.ready = [screen, count] { return screen->feed() && screen->feed()->itemCount() == count; };
+        if (screen && screen->list() && !watch.parent()) {
+            watch.setParent(screen->list());
+            screen->list()->viewport()->installEventFilter(&watch);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    firstPaint = double(clock.nsecsElapsed()) / 1e6;
+    watch.setParent(nullptr);
     if (!screen || !screen->list() || screen->feed()->itemCount() != count) {
         std::fprintf(stderr, "the list did not load\n");
         return 1;

@@ -28,11 +28,24 @@ constexpr qreal unconstrained = 1e6;
 constexpr qsizetype cachedLayoutCost = 4000;
 // A text cut to its lines is never measured wider than this: wider than any window,
 // so a layout that holds it decides the same.
-constexpr qreal widestCutText = 16384;
+constexpr qreal widestCutText = 8192;
+// A wrapped text longer than this is measured unconstrained by its first line.
+constexpr qsizetype longestNaturalText = 20'000;
 
 qsizetype layoutCost(const QString& text)
 {
     return 1 + text.size() / 1000;
+}
+
+// The advance of the font's narrowest common letter: a cut that assumes it is rarely
+// too short, and grows when it is (marks and spaces of no width).
+qreal narrowestAdvance(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    qreal narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (const QChar c : QStringLiteral(".,:;'!|il"))
+        narrowest = qMin(narrowest, metrics.horizontalAdvance(c));
+    return qMax(1.0, narrowest);
 }
 
 // The first characters of a text, not splitting a letter of two code units.
@@ -252,9 +265,18 @@ void TextBlock::layout(qreal width)
 // hold at the narrowest letters; more only when all of that fitted without an ellipsis.
 std::shared_ptr<const TextBlock::Laid> TextBlock::layOut(qreal width) const
 {
+    if (m_options.maxLines <= 0 && width < 0 && m_text.size() > longestNaturalText)
+    {
+        // Unconstrained, a wrapped text too long to stand on one line in any window is
+        // measured by its first lines: what a layout asks of its natural size is its
+        // width, and its height comes from the width it is given.
+        Options firstLine = m_options;
+        firstLine.maxLines = 1;
+        return TextBlock(m_text, m_style, firstLine).layOut(width);
+    }
     if (m_options.maxLines <= 0)
         return layOutText(m_text, width);
-    const qreal narrowest = qMax(1.0, QFontMetricsF(m_style.font).height() * 0.1);
+    const qreal narrowest = narrowestAdvance(m_style.font);
     const qreal room = width < 0 ? widestCutText : width;
     qsizetype count = m_options.maxLines * (qsizetype(std::ceil(room / narrowest)) + 2) + 16;
     for (;;)
@@ -543,12 +565,14 @@ qreal AppLabel::blockTop(const TextBlock& block) const
     return area.top();
 }
 
-void AppLabel::paintEvent(QPaintEvent*)
+void AppLabel::paintEvent(QPaintEvent* event)
 {
     runGuarded("AppLabel::paintEvent", [&] {
         const QRect area = contentsRect();
         const auto block = makeBlock(area.width());
         QPainter painter(this);
+        // Lines outside what this paint covers are not drawn (a tall label in part).
+        painter.setClipRect(event->rect());
         block->draw(painter, QPointF(area.left(), blockTop(*block)));
     });
 }

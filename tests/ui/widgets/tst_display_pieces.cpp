@@ -324,7 +324,7 @@ private Q_SLOTS:
         // Unconstrained, a cut text is measured no wider than any window, from a part of it.
         TextBlock natural(text, style, {.wrap = wrap, .maxLines = maxLines});
         natural.layout(-1);
-        QVERIFY(natural.size().width() <= 16384);
+        QVERIFY(natural.size().width() <= 8192);
         if (text.size() > 50'000)
             QVERIFY(natural.laidCharacters() < 40'000);
     }

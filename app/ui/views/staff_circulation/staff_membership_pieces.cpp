@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -104,8 +105,7 @@ AppLabel* caption(const QString& text, const QColor& colour, QWidget* parent)
 
 int captionHeight(const QString& text, Qt::LayoutDirection direction)
 {
-    return AppLabel::naturalSize(captionText(text), captionStyle(AppColors::muted), StaffMeasure::labelOptions(false, direction))
-        .height();
+    return StaffMeasure::lineHeight(captionText(text), captionStyle(AppColors::muted), direction);
 }
 
 constexpr int factColumnInset = 10;
@@ -184,6 +184,16 @@ TextBlock::Options StaffMeasure::labelOptions(bool wrap, Qt::LayoutDirection dir
     options.alignment = Qt::AlignLeading | Qt::AlignVCenter;
     options.direction = direction;
     return options;
+}
+
+int StaffMeasure::lineHeight(const QString& text, const TextStyle& style, Qt::LayoutDirection direction)
+{
+    const bool latin = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x250;
+    });
+    if (latin)
+        return int(std::ceil(lineBoxHeight(style)));
+    return AppLabel::naturalSize(text, style, labelOptions(false, direction)).height();
 }
 
 QString staffBorrowingLimitText(qint64 limit)
@@ -279,6 +289,11 @@ int StaffPlanPanel::heightFor(const std::optional<QString>& planName, const std:
     return row.heightForWidth(width);
 }
 
+QSize StaffPlanPanel::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
 void StaffPlanPanel::paintEvent(QPaintEvent*)
 {
     runGuarded("StaffPlanPanel::paintEvent", [&] { paintPanel(this, AppColors::sand, 14); });
@@ -321,9 +336,8 @@ StaffProofTile::StaffProofTile(std::shared_ptr<ImageLoader> loader, const std::o
 
 int StaffProofTile::heightFor(Qt::LayoutDirection direction)
 {
-    const TextBlock::Options line = StaffMeasure::labelOptions(false, direction);
-    const int lines = AppLabel::naturalSize(proofTitleText(), proofTitleStyle(), line).height() + 2 +
-                      AppLabel::naturalSize(proofLineText(), proofLineStyle(), line).height();
+    const int lines = StaffMeasure::lineHeight(proofTitleText(), proofTitleStyle(), direction) + 2 +
+                      StaffMeasure::lineHeight(proofLineText(), proofLineStyle(), direction);
     return 10 + qMax(52, lines) + 10;
 }
 
@@ -425,14 +439,23 @@ int StaffFactStrip::heightFor(const QList<StaffFact>& facts, int width, Qt::Layo
     return tallest + 2 * padding;
 }
 
+// Its height comes from heightForWidth; the hints give the strip at one line a fact,
+// so a long value is not laid out at widths it is never shown at.
 QSize StaffFactStrip::sizeHint() const
 {
-    return {360, heightForWidth(360)};
+    return {360, compactHeight()};
 }
 
 QSize StaffFactStrip::minimumSizeHint() const
 {
-    return {160, heightForWidth(160)};
+    return {160, compactHeight()};
+}
+
+int StaffFactStrip::compactHeight() const
+{
+    const Qt::LayoutDirection direction = layoutDirection();
+    return 2 * padding + StaffMeasure::lineHeight(QStringLiteral("A"), captionStyle(AppColors::muted), direction) +
+           factLineGap + StaffMeasure::lineHeight(QStringLiteral("A"), factValueStyle(), direction);
 }
 
 void StaffFactStrip::resizeEvent(QResizeEvent* event)
@@ -538,6 +561,11 @@ int StaffReasonNote::heightFor(const QString& reason, int width, Qt::LayoutDirec
     return reasonMargins.top() + captionHeight(reasonCaption(), direction) + factLineGap +
            AppLabel::heightAt(reason, reasonStyle(), StaffMeasure::labelOptions(true, direction), inner) +
            reasonMargins.bottom();
+}
+
+QSize StaffReasonNote::sizeHint() const
+{
+    return layout()->sizeHint();
 }
 
 QRect StaffReasonNote::barRect() const

@@ -23,6 +23,9 @@ class ImageLoader;
 namespace StaffMeasure {
 // The options of an AppLabel in the pieces (leading, centred on its line).
 TextBlock::Options labelOptions(bool wrap, Qt::LayoutDirection direction, int maxLines = 0);
+// The height of a one-line label: a line of Latin letters is as tall as the style's
+// line box and is not laid out to tell.
+int lineHeight(const QString& text, const TextStyle& style, Qt::LayoutDirection direction);
 }  // namespace StaffMeasure
 
 // "Borrowing limit · 1 book" / "Borrowing limit · N books" in the active language.
@@ -45,6 +48,9 @@ public:
                          Qt::LayoutDirection direction);
 
     AppLabel* nameLabel() const { return m_name; }
+    // Its height comes from heightForWidth: the hint does not lay the name out at the
+    // width of its one long line.
+    QSize sizeHint() const override;
     AppLabel* limitLabel() const { return m_limit; }     // null without a limit
     AppLabel* amountLabel() const { return m_amount; }
     QWidget* methodPill() const { return m_method; }     // null without a method
@@ -115,6 +121,7 @@ protected:
 
 private:
     QList<QRect> columnRects() const;
+    int compactHeight() const;
 
     QList<QWidget*> m_columns;
 };
@@ -155,6 +162,7 @@ public:
     static int heightFor(const QString& reason, int width, Qt::LayoutDirection direction);
 
     QColor accent() const { return m_accent; }
+    QSize sizeHint() const override;   // as the plan panel's
     // The bar's place in the note.
     QRect barRect() const;
 

@@ -69,6 +69,15 @@ QString warningText()
     return tr2(QStringLiteral("No payment proof attached"), QStringLiteral("ادائیگی کا ثبوت منسلک نہیں"));
 }
 
+// The card's column. Its height comes from heightForWidth: its hint does not lay the
+// long texts out at the width of their one long line.
+class CardBody : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QWidget::sizeHint(); }
+};
+
 QWidget* iconAndText(AppIcon icon, const QColor& iconColour, AppLabel* label)
 {
     auto* line = new QWidget;
@@ -112,7 +121,7 @@ bool hasProof(const StaffMembership& membership)
 // The height of a one-line label, or of an icon beside one.
 int lineHeight(const QString& text, const TextStyle& style, Qt::LayoutDirection direction)
 {
-    return AppLabel::naturalSize(text, style, StaffMeasure::labelOptions(false, direction)).height();
+    return StaffMeasure::lineHeight(text, style, direction);
 }
 
 int iconLineHeight(const QString& text, const TextStyle& style, Qt::LayoutDirection direction)
@@ -178,7 +187,7 @@ StaffMembershipCard::StaffMembershipCard(std::shared_ptr<ImageLoader> loader, co
       m_onAction(std::move(onAction))
 {
     setObjectName(QStringLiteral("staffMembershipCard"));
-    auto* content = new QWidget(this);
+    auto* content = new CardBody(this);
     auto* column = staffColumn(content);
     column->setContentsMargins(cardInset, cardTop, cardInset, cardInset);
     column->setSpacing(pieceGap);
