@@ -666,6 +666,9 @@ private Q_SLOTS:
         QTest::newRow("cancelled, nothing beside the facts")
             << membershipJson(43, "cancelled", {{"library", nullptr}, {"can_reactivate", true}, {"notes", "Moved away"}});
         QTest::newRow("number only") << membershipJson(44, "expired", {{"library", nullptr}, {"membership_number", "M-7"}});
+        QTest::newRow("request, long method") << membershipJson(37, "pending", {{"payment_method", longText}});
+        QTest::newRow("member, long number and status")
+            << membershipJson(46, QString::fromStdString(longText.substr(0, 400)), {{"membership_number", std::string(300, '7')}});
         QTest::newRow("member, long facts") << membershipJson(45, "approved", {{"plan", {{"id", 2}, {"name", longText}}},
                                                                                {"currency", longText.substr(0, 300)}});
     }
@@ -686,6 +689,20 @@ private Q_SLOTS:
                                         .arg(direction == Qt::LeftToRight ? "ltr" : "rtl")
                                         .arg(measured)
                                         .arg(card.heightForWidth(width))));
+                // Laid out at that size, every piece stays inside the card (300 is below
+                // the narrowest a list gives a card).
+                if (width < 520)
+                    continue;
+                card.resize(width, measured);
+                card.grab();
+                for (const QWidget* piece : card.findChildren<QWidget*>()) {
+                    const QRect inCard(piece->mapTo(&card, QPoint()), piece->size());
+                    QVERIFY2(inCard.right() < width && inCard.bottom() < measured,
+                             qPrintable(QStringLiteral("width %1: %2 stands at %3, %4 to %5, %6")
+                                            .arg(width)
+                                            .arg(piece->objectName().isEmpty() ? piece->metaObject()->className() : piece->objectName())
+                                            .arg(inCard.left()).arg(inCard.top()).arg(inCard.right()).arg(inCard.bottom())));
+                }
             }
         }
     }

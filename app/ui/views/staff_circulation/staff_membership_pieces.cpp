@@ -248,6 +248,7 @@ StaffPlanPanel::StaffPlanPanel(const std::optional<QString>& planName, const std
     end->addWidget(m_amount, 0, Qt::AlignTrailing);
     if (hasMethod(paymentMethod)) {
         m_method = new PillBadge(*paymentMethod, PillTone::Outline, PillBadgeOptions{.compact = true}, this);
+        m_method->setMaximumWidth(staffWidestPill);
         m_method->setObjectName(QStringLiteral("staffPlanMethod"));
         end->addWidget(m_method, 0, Qt::AlignTrailing);
     }
@@ -282,7 +283,8 @@ int StaffPlanPanel::heightFor(const std::optional<QString>& planName, const std:
         end->addItem(new LabelStandIn(*amount, amountStyle(), false, direction, Qt::AlignTrailing));
     if (hasMethod(paymentMethod)) {
         const QSizeF pill = PillBadge::sizeFor(*paymentMethod, PillBadgeOptions{.compact = true});
-        end->addItem(new FixedStandIn(QSize(int(std::ceil(pill.width())), int(std::ceil(pill.height()))), Qt::AlignTrailing));
+        end->addItem(new FixedStandIn(QSize(qMin(int(std::ceil(pill.width())), staffWidestPill), int(std::ceil(pill.height()))),
+                                      Qt::AlignTrailing));
     }
     end->addStretch();
     row.addLayout(end);
@@ -487,7 +489,14 @@ StaffCardNumber::StaffCardNumber(const QString& number, QWidget* parent) : QWidg
 {
     setObjectName(QStringLiteral("staffCardNumber"));
     setAccessibleName(number);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A long number gives way rather than widen the card: it is cut at the tag's end.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QSize StaffCardNumber::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    return {qMin(hint.width(), staffWidestPill), hint.height()};
 }
 
 QList<qreal> StaffCardNumber::characterPositions() const

@@ -28,6 +28,10 @@ TextBlock::Options labelOptions(bool wrap, Qt::LayoutDirection direction, int ma
 int lineHeight(const QString& text, const TextStyle& style, Qt::LayoutDirection direction);
 }  // namespace StaffMeasure
 
+// The widest a pill or tag of the service's text stands on a card; a longer text is cut
+// there rather than widen the card.
+constexpr int staffWidestPill = 240;
+
 // "Borrowing limit · 1 book" / "Borrowing limit · N books" in the active language.
 QString staffBorrowingLimitText(qint64 limit);
 
@@ -141,6 +145,7 @@ public:
     QList<qreal> characterPositions() const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -223,6 +223,7 @@ void StaffMembershipCard::buildHeader(QBoxLayout* column)
     lines->addStretch();
     header->addLayout(lines, 1);
     m_pill = new PillBadge(m_look.pill, m_look.pillTone, PillBadgeOptions{.compact = true}, this);
+    m_pill->setMaximumWidth(staffWidestPill);
     m_pill->setObjectName(QStringLiteral("staffMembershipPill"));
     header->addWidget(m_pill, 0, Qt::AlignTop);
     column->addLayout(header);
