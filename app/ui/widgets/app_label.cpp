@@ -17,13 +17,46 @@
 #include <QThread>
 #include <QTextOption>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
 
 constexpr qreal unconstrained = 1e6;
-// Enough for the texts of a few screens at a few widths each.
-constexpr qsizetype cachedLayouts = 2000;
+// Enough for the texts of a few screens at a few widths each. A layout costs one
+// and one more per thousand characters, so a few long texts cannot hold gigabytes.
+constexpr qsizetype cachedLayoutCost = 4000;
+// A text cut to its lines is never measured wider than this: wider than any window,
+// so a layout that holds it decides the same.
+constexpr qreal widestCutText = 8192;
+// A wrapped text longer than this is measured unconstrained by its first line.
+constexpr qsizetype longestNaturalText = 20'000;
+
+qsizetype layoutCost(const QString& text)
+{
+    return 1 + text.size() / 1000;
+}
+
+// The advance of the font's narrowest common letter: a cut that assumes it is rarely
+// too short, and grows when it is (marks and spaces of no width).
+qreal narrowestAdvance(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    qreal narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (const QChar c : QStringLiteral(".,:;'!|il"))
+        narrowest = qMin(narrowest, metrics.horizontalAdvance(c));
+    return qMax(1.0, narrowest);
+}
+
+// The first characters of a text, not splitting a letter of two code units.
+QString leading(const QString& text, qsizetype count)
+{
+    if (count >= text.size())
+        return text;
+    if (count > 0 && text.at(count - 1).isHighSurrogate())
+        ++count;
+    return text.left(count);
+}
 
 // What a layout depends on (the colour of the text is the painter's, not the layout's).
 struct LayoutKey
@@ -210,7 +243,7 @@ void TextBlock::layout(qreal width)
                         m_style.fontSize, m_style.height.value_or(-1), width, m_options.wrap,
                         m_options.maxLines, int(m_options.alignment.toInt()), m_options.direction,
                         m_options.evenBaseline};
-    static QCache<LayoutKey, std::shared_ptr<const Laid>> cache(cachedLayouts);
+    static QCache<LayoutKey, std::shared_ptr<const Laid>> cache(cachedLayoutCost);
     // Layouts hold the application's font engines: a new application (a test making
     // one after another) must not draw with the last one's.
     static QPointer<const QCoreApplication> owner;
@@ -225,20 +258,48 @@ void TextBlock::layout(qreal width)
         return;
     }
     m_laid = layOut(width);
-    cache.insert(key, new std::shared_ptr<const Laid>(m_laid));
+    cache.insert(key, new std::shared_ptr<const Laid>(m_laid), layoutCost(m_laid->body->text()));
 }
 
+// A text shown in a few lines is cut before it is laid out, to what those lines could
+// hold at the narrowest letters; more only when all of that fitted without an ellipsis.
 std::shared_ptr<const TextBlock::Laid> TextBlock::layOut(qreal width) const
+{
+    if (m_options.maxLines <= 0 && width < 0 && m_text.size() > longestNaturalText)
+    {
+        // Unconstrained, a wrapped text too long to stand on one line in any window is
+        // measured by its first lines: what a layout asks of its natural size is its
+        // width, and its height comes from the width it is given.
+        Options firstLine = m_options;
+        firstLine.maxLines = 1;
+        return TextBlock(m_text, m_style, firstLine).layOut(width);
+    }
+    if (m_options.maxLines <= 0)
+        return layOutText(m_text, width);
+    const qreal narrowest = narrowestAdvance(m_style.font);
+    const qreal room = width < 0 ? widestCutText : width;
+    qsizetype count = m_options.maxLines * (qsizetype(std::ceil(room / narrowest)) + 2) + 16;
+    for (;;)
+    {
+        const QString shown = leading(m_text, count);
+        std::shared_ptr<const Laid> laid = layOutText(shown, width);
+        if (shown.size() == m_text.size() || laid->elided)
+            return laid;
+        count *= 2;
+    }
+}
+
+std::shared_ptr<const TextBlock::Laid> TextBlock::layOutText(const QString& text, qreal width) const
 {
     auto laid = std::make_shared<Laid>();
     std::vector<Line>& lines = laid->lines;
-    laid->body = makeLayout(m_text, true);
+    laid->body = makeLayout(text, true);
     QTextLayout& body = *laid->body;
 
     if (width < 0)
     {
         // Unconstrained: as wide as the widest line.
-        QTextLayout probe(m_text + m_options.trailingText, m_style.font);
+        QTextLayout probe(text + m_options.trailingText, m_style.font);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         probe.setTextOption(option);
@@ -253,9 +314,11 @@ std::shared_ptr<const TextBlock::Laid> TextBlock::layOut(qreal width) const
         }
         probe.endLayout();
         width = std::ceil(widest);
+        if (m_options.maxLines > 0)
+            width = qMin(width, widestCutText);
     }
 
-    const qsizetype fullLength = m_text.size() + m_options.trailingText.size();
+    const qsizetype fullLength = text.size() + m_options.trailingText.size();
     qreal top = 0;
     qreal widest = 0;
     int cutAt = -1;
@@ -279,9 +342,10 @@ std::shared_ptr<const TextBlock::Laid> TextBlock::layOut(qreal width) const
 
     if (cutAt >= 0)
     {
-        QString rest = (m_text + m_options.trailingText).mid(cutAt);
+        QString rest = (text + m_options.trailingText).mid(cutAt);
         rest.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
         const QString elided = QFontMetricsF(m_style.font).elidedText(rest, Qt::ElideRight, width);
+        laid->elided = elided != rest;
         laid->elidedLine = makeLayout(elided, false);
         QTextLayout& elidedLine = *laid->elidedLine;
         elidedLine.beginLayout();
@@ -353,8 +417,17 @@ void TextBlock::draw(QPainter& painter, const QPointF& topLeft) const
         return;
     painter.save();
     painter.setPen(m_style.color);
+    // A long text drawn in part (a tall card scrolled through) draws only the lines
+    // the painter lets through.
+    const std::optional<QRectF> shown =
+        painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
     for (const Line& line : m_laid->lines)
+    {
+        if (shown && (topLeft.y() + line.bottom < shown->top() - line.bottom + line.top ||
+                      topLeft.y() + line.top > shown->bottom() + line.bottom - line.top))
+            continue;
         line.layout->lineAt(line.index).draw(&painter, topLeft);
+    }
     painter.restore();
 }
 
@@ -393,7 +466,7 @@ void AppLabel::setEvenBaseline(bool even)
     update();
 }
 
-std::unique_ptr<TextBlock> AppLabel::makeBlock(qreal width) const
+TextBlock::Options AppLabel::blockOptions() const
 {
     TextBlock::Options options;
     options.wrap = wordWrap();
@@ -403,9 +476,34 @@ std::unique_ptr<TextBlock> AppLabel::makeBlock(qreal width) const
     options.trailingText = m_trailingText;
     options.trailingColor = m_trailingColor;
     options.evenBaseline = m_evenBaseline;
-    auto block = std::make_unique<TextBlock>(text(), m_style, options);
+    return options;
+}
+
+std::unique_ptr<TextBlock> AppLabel::makeBlock(qreal width) const
+{
+    auto block = std::make_unique<TextBlock>(text(), m_style, blockOptions());
     block->layout(width);
     return block;
+}
+
+QSize AppLabel::naturalSize(const QString& text, const TextStyle& style, const TextBlock::Options& options)
+{
+    TextBlock block(text, style, options);
+    block.layout(-1);
+    QSizeF natural = block.size();
+    // A pixel of slack: shaping with fallback fonts can measure a fraction wider later,
+    // which would wrap the last word at exactly the natural width.
+    natural.rwidth() += 1;
+    if (text.isEmpty() && options.trailingText.isEmpty())
+        natural.setHeight(QFontMetricsF(style.font).height());
+    return QSize(int(std::ceil(natural.width())), int(std::ceil(natural.height())));
+}
+
+int AppLabel::heightAt(const QString& text, const TextStyle& style, const TextBlock::Options& options, int width)
+{
+    TextBlock block(text, style, options);
+    block.layout(width);
+    return int(std::ceil(block.size().height()));
 }
 
 QSize AppLabel::withMargins(QSizeF size) const
@@ -422,13 +520,7 @@ QStringList AppLabel::visibleLines() const
 
 QSize AppLabel::sizeHint() const
 {
-    QSizeF natural = makeBlock(-1)->size();
-    // A pixel of slack: shaping with fallback fonts can measure a fraction wider later,
-    // which would wrap the last word at exactly the natural width.
-    natural.rwidth() += 1;
-    if (text().isEmpty() && m_trailingText.isEmpty())
-        natural.setHeight(QFontMetricsF(m_style.font).height());
-    return withMargins(natural);
+    return withMargins(naturalSize(text(), m_style, blockOptions()));
 }
 
 QSize AppLabel::minimumSizeHint() const
@@ -451,8 +543,8 @@ bool AppLabel::hasHeightForWidth() const
 int AppLabel::heightForWidth(int width) const
 {
     const QMargins margins = contentsMargins();
-    const QSizeF size = makeBlock(width - margins.left() - margins.right())->size();
-    return withMargins(size).height();
+    return heightAt(text(), m_style, blockOptions(), width - margins.left() - margins.right()) + margins.top() +
+           margins.bottom();
 }
 
 qreal AppLabel::firstLineCentre() const
@@ -473,12 +565,14 @@ qreal AppLabel::blockTop(const TextBlock& block) const
     return area.top();
 }
 
-void AppLabel::paintEvent(QPaintEvent*)
+void AppLabel::paintEvent(QPaintEvent* event)
 {
     runGuarded("AppLabel::paintEvent", [&] {
         const QRect area = contentsRect();
         const auto block = makeBlock(area.width());
         QPainter painter(this);
+        // Lines outside what this paint covers are not drawn (a tall label in part).
+        painter.setClipRect(event->rect());
         block->draw(painter, QPointF(area.left(), blockTop(*block)));
     });
 }

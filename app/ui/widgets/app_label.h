@@ -45,6 +45,9 @@ public:
     // beside the text centres on.
     qreal firstLineCentre() const { return m_laid ? m_laid->firstLineCentre : 0; }
     QStringList lineTexts() const;
+    // How much of the text was laid out: a text cut to its lines lays out only what
+    // those lines can hold.
+    qsizetype laidCharacters() const { return m_laid ? m_laid->body->text().size() : 0; }
     void draw(QPainter& painter, const QPointF& topLeft) const;
 
 private:
@@ -64,9 +67,11 @@ private:
         std::vector<Line> lines;
         QSizeF size;
         qreal firstLineCentre = 0;
+        bool elided = false;   // the last line ends with an ellipsis
     };
 
     std::shared_ptr<const Laid> layOut(qreal width) const;
+    std::shared_ptr<const Laid> layOutText(const QString& text, qreal width) const;
     std::unique_ptr<QTextLayout> makeLayout(const QString& text, bool withTrailing) const;
     qreal placeLine(QTextLayout& layout, QTextLine& line, qreal width, qreal top) const;
     // The extent of one end line once its Urdu glyphs set it: top and bottom.
@@ -131,11 +136,17 @@ public:
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
 
+    // What a label of a text measures without making one (a list that draws its rows
+    // measures them so): its size hint and its height for a width, without margins.
+    static QSize naturalSize(const QString& text, const TextStyle& style, const TextBlock::Options& options);
+    static int heightAt(const QString& text, const TextStyle& style, const TextBlock::Options& options, int width);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    TextBlock::Options blockOptions() const;
     std::unique_ptr<TextBlock> makeBlock(qreal width) const;
     QSize withMargins(QSizeF size) const;
     qreal blockTop(const TextBlock& block) const;

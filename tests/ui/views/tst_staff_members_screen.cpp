@@ -20,6 +20,7 @@
 #include "views/staff_circulation/members/staff_members_screen.h"
 #include "views/staff_circulation/members/staff_membership_card.h"
 #include "views/staff_circulation/members/staff_membership_dialogs.h"
+#include "views/staff_circulation/members/staff_membership_looks.h"
 #include "views/staff_circulation/staff_circulation_controls.h"
 #include "views/staff_circulation/staff_membership_pieces.h"
 #include "widgets/app_label.h"
@@ -33,6 +34,8 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QPainter>
+#include <QScrollBar>
 #include <QCoro/QCoroTimer>
 
 Q_DECLARE_METATYPE(Json)
@@ -642,6 +645,125 @@ private Q_SLOTS:
         QVERIFY2(toastText() != QLatin1String("Membership approved"), "silently");
     }
 
+    // --- measuring and placing the rows
+
+    // Each row is measured from its record, as tall as its card lays itself out.
+    void aRowIsMeasuredAsItsCardLaysItselfOut_data()
+    {
+        QTest::addColumn<Json>("membership");
+        const std::string longText = QStringLiteral("borrowed ").repeated(150).toStdString();
+        const Json person{{"id", 5}, {"name", "Ayesha Khan"}};
+        QTest::newRow("request with a proof") << membershipJson(31, "pending", {{"payment_proof_url", "http://127.0.0.1:1/r.jpg"},
+                                                                                 {"submitted_at", "2024-07-05T10:00:00Z"}});
+        QTest::newRow("priced request without a proof") << membershipJson(32, "pending");
+        QTest::newRow("free request, name only") << membershipJson(33, "pending", {{"amount", 0}, {"member", person}, {"library", nullptr},
+                                                                                   {"payment_method", nullptr}, {"plan", {{"id", 2}}}});
+        QTest::newRow("request with a long plan") << membershipJson(34, "pending", {{"plan", {{"id", 2}, {"name", longText}, {"borrowing_limit", 1}}}});
+        QTest::newRow("request, long name and place")
+            << membershipJson(35, "pending", {{"member", {{"id", 5}, {"name", longText}, {"email", longText}}},
+                                              {"library", {{"id", 7}, {"name", longText}}}, {"submitted_at", "2024-07-05T10:00:00Z"}});
+        QTest::newRow("request, long method and price")
+            << membershipJson(36, "pending", {{"payment_method", "Bank transfer"}, {"currency", longText.substr(0, 40)}});
+        QTest::newRow("active member") << membershipJson(41, "approved", {{"membership_number", "M-0042"}, {"can_deactivate", true},
+                                                                          {"expires_at", "2024-07-20T10:00:00Z"}, {"active_loans_count", 1}});
+        QTest::newRow("rejected, a long reason") << membershipJson(42, "rejected", {{"notes", longText}, {"submitted_at", "2024-07-05T10:00:00Z"}});
+        QTest::newRow("cancelled, nothing beside the facts")
+            << membershipJson(43, "cancelled", {{"library", nullptr}, {"can_reactivate", true}, {"notes", "Moved away"}});
+        QTest::newRow("number only") << membershipJson(44, "expired", {{"library", nullptr}, {"membership_number", "M-7"}});
+        QTest::newRow("request, long method") << membershipJson(37, "pending", {{"payment_method", longText}});
+        QTest::newRow("member, long number and status")
+            << membershipJson(46, QString::fromStdString(longText.substr(0, 400)), {{"membership_number", std::string(300, '7')}});
+        QTest::newRow("member, long facts") << membershipJson(45, "approved", {{"plan", {{"id", 2}, {"name", longText}}},
+                                                                               {"currency", longText.substr(0, 300)}});
+    }
+
+    void aRowIsMeasuredAsItsCardLaysItselfOut()
+    {
+        QFETCH(Json, membership);
+        const StaffMembership record = StaffMembership::fromJson(membership);
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            for (const int width : {300, 520, 860}) {
+                StaffMembershipCard card(app->container.read(imageLoaderProvider), record, false, {});
+                card.setLayoutDirection(direction);
+                card.ensurePolished();
+                const int measured = StaffMembershipCard::heightFor(record, width, direction);
+                QVERIFY2(measured == card.heightForWidth(width),
+                         qPrintable(QStringLiteral("width %1, %2: measured %3, laid out %4")
+                                        .arg(width)
+                                        .arg(direction == Qt::LeftToRight ? "ltr" : "rtl")
+                                        .arg(measured)
+                                        .arg(card.heightForWidth(width))));
+                // Laid out at that size, every piece stays inside the card (300 is below
+                // the narrowest a list gives a card).
+                if (width < 520)
+                    continue;
+                card.resize(width, measured);
+                card.grab();
+                for (const QWidget* piece : card.findChildren<QWidget*>()) {
+                    const QRect inCard(piece->mapTo(&card, QPoint()), piece->size());
+                    QVERIFY2(inCard.right() < width && inCard.bottom() < measured,
+                             qPrintable(QStringLiteral("width %1: %2 stands at %3, %4 to %5, %6")
+                                            .arg(width)
+                                            .arg(piece->objectName().isEmpty() ? piece->metaObject()->className() : piece->objectName())
+                                            .arg(inCard.left()).arg(inCard.top()).arg(inCard.right()).arg(inCard.bottom())));
+                }
+            }
+        }
+    }
+
+    // Only cards that are drawn are made: measuring a long list makes none.
+    void rowsAreMeasuredWithoutMakingCards()
+    {
+        struct CardCount : QObject
+        {
+            int made = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Polish && qobject_cast<StaffMembershipCard*>(watched))
+                    ++made;
+                return false;
+            }
+        } cards;
+        Json items = Json::array();
+        for (int i = 0; i < 400; ++i)
+            items.push_back(membershipJson(100 + i, i % 2 ? "pending" : "approved"));
+        qApp->installEventFilter(&cards);
+        StaffMembersScreen* screen = openOn(items);
+        qApp->removeEventFilter(&cards);
+        QVERIFY(screen);
+        QVERIFY2(cards.made <= StaffMembershipDelegate::keptCards, qPrintable(QString::number(cards.made)));
+    }
+
+    // Ten thousand rows follow one another without a gap or an overlap, as tall as
+    // their cards, and the last one can be reached.
+    void tenThousandRowsStandApart()
+    {
+        Json items = Json::array();
+        for (int i = 0; i < 10'000; ++i)
+            items.push_back(membershipJson(1 + i, i % 3 ? "pending" : "cancelled", {{"notes", i % 7 ? "" : "Moved away"}}));
+        StaffMembersScreen* screen = openOn(items);
+        QVERIFY(screen);
+        PagedListView* list = screen->list();
+        const int width = list->recordRect(0).width();
+        QRect previous;
+        for (qsizetype i = 0; i < 10'000; ++i) {
+            const QRect row = list->recordRect(i);
+            if (i % 97 == 0) {
+                const StaffMembership& record = screen->feed()->rows()[i].records.constFirst();
+                const int card = StaffMembershipCard::heightFor(record, width, list->layoutDirection());
+                QCOMPARE(row.height(), card + StaffMembershipDelegate::gap);
+            }
+            QVERIFY(row.height() > StaffMembershipDelegate::gap);
+            if (i > 0 && row.top() != previous.bottom() + 1)
+                QFAIL(qPrintable(QStringLiteral("row %1 starts at %2, the one above ends at %3").arg(i).arg(row.top()).arg(previous.bottom())));
+            previous = row;
+        }
+        QTest::keyClick(list, Qt::Key_End);
+        settle();
+        QVERIFY(list->viewport()->rect().intersects(list->recordRect(9'999)));
+        QVERIFY(list->verticalScrollBar()->value() > 1'000'000);
+    }
+
     // --- mouse, keyboard and the proof
 
     void aClickOnADrawnCardRunsItsButton()
@@ -661,6 +783,51 @@ private Q_SLOTS:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(waitUntil([&] { return posts(QStringLiteral("owner/memberships/32/approve")).size() == 1; }));
         QVERIFY(posts(QStringLiteral("owner/memberships/31/approve")).isEmpty());
+    }
+
+    // A card too tall to keep as a picture is drawn from its widget, only what shows;
+    // a click still finds its button.
+    void aClickOnATallCardRunsItsButton()
+    {
+        const Json tallCancelled = membershipJson(33, "cancelled", {{"can_deactivate", true},
+                                                                     {"notes", QStringLiteral("Moved away. ").repeated(700).toStdString()}});
+        StaffMembersScreen* screen = openOn(Json::array({tallCancelled}));
+        QVERIFY(screen);
+        PagedListView* list = screen->list();
+        QVERIFY(list->recordRect(0).height() > StaffMembershipDelegate::pictureLimit + StaffMembershipDelegate::gap);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        settle();
+        const QRect row = list->recordRect(0);
+        StaffMembershipCard drawn(app->container.read(imageLoaderProvider), StaffMembership::fromJson(tallCancelled), false, {});
+        drawn.resize(row.width(), row.height() - StaffMembershipDelegate::gap);
+        drawn.grab();
+        AppButton* button = drawn.button(StaffMembershipAction::Deactivate);
+        QVERIFY(button);
+        const QPoint at = row.topLeft() + button->mapTo(&drawn, button->rect().center());
+        QVERIFY(list->viewport()->rect().contains(at));
+
+        // What shows of the row is the card as it draws itself.
+        const QRect shown = QRect(row.topLeft(), drawn.size()) & list->viewport()->rect();
+        const QImage onScreen = list->viewport()->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(list->viewport()->palette().color(QPalette::Window));
+        QPainter painter(&expected);
+        drawn.render(&painter, QPoint(), QRegion(shown.translated(-row.topLeft())), QWidget::DrawChildren);
+        painter.end();
+        // Edges blended through a picture may differ by a shade.
+        QCOMPARE(onScreen.size(), expected.size());
+        qsizetype different = 0;
+        for (int y = 0; y < onScreen.height(); ++y)
+            for (int x = 0; x < onScreen.width(); ++x) {
+                const QRgb a = onScreen.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                if (qAbs(qRed(a) - qRed(b)) > 8 || qAbs(qGreen(a) - qGreen(b)) > 8 || qAbs(qBlue(a) - qBlue(b)) > 8)
+                    ++different;
+            }
+        QVERIFY2(different < onScreen.width() * onScreen.height() / 1000, qPrintable(QString::number(different)));
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(waitUntil([&] { return overlay<StaffDeactivateSheet>() != nullptr; }));
     }
 
     void enterOnACardApprovesNothingAndTabReachesItsButtons()

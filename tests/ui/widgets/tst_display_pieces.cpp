@@ -271,6 +271,64 @@ private Q_SLOTS:
         QVERIFY(draw(Qt::red) != draw(Qt::blue));
     }
 
+    // A text shown in a few lines lays out only what they can hold, and shows the same
+    // lines as the whole text laid out: the lines before the last, then the rest cut
+    // with an ellipsis. Zero-width letters make a cut too short at first; it grows.
+    void aTextCutToItsLinesLaysOutOnlyWhatTheyHold_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<qreal>("width");
+
+        const QString words = QStringLiteral("borrowed ").repeated(12'000);
+        QTest::newRow("one line") << words << false << 1 << 300.0;
+        QTest::newRow("two lines") << words << true << 2 << 300.0;
+        QTest::newRow("one long word, three lines") << QString(100'000, QLatin1Char('m')) << true << 3 << 250.0;
+        QTest::newRow("line breaks") << QStringLiteral("a\n").repeated(30'000) << true << 2 << 300.0;
+        QTest::newRow("urdu") << QString::fromUtf8("کتابیں لائبریری ").repeated(6'000) << true << 2 << 300.0;
+        QTest::newRow("zero-width letters")
+            << QString(QChar(0x200B)).repeated(20'000) + QStringLiteral("visible words at the end") << false << 1 << 300.0;
+        QTest::newRow("short, whole") << QStringLiteral("Gold plan") << true << 2 << 300.0;
+    }
+
+    void aTextCutToItsLinesLaysOutOnlyWhatTheyHold()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wrap);
+        QFETCH(int, maxLines);
+        QFETCH(qreal, width);
+        const TextStyle style = appTextStyle(14);
+
+        TextBlock cut(text, style, {.wrap = wrap, .maxLines = maxLines});
+        cut.layout(width);
+        TextBlock whole(text, style, {.wrap = wrap});
+        whole.layout(wrap ? width : -1);
+        const QStringList all = whole.lineTexts();
+        QStringList expected = all.mid(0, maxLines - 1);
+        if (all.size() > maxLines - 1) {
+            QString rest = all.mid(maxLines - 1).join(QLatin1Char(' '));
+            if (all.size() <= maxLines && whole.size().width() <= width + 0.5)
+                expected << rest;
+            else
+                expected << QFontMetricsF(style.font).elidedText(rest, Qt::ElideRight, width).trimmed();
+        }
+        QCOMPARE(cut.lineTexts().size(), expected.size());
+        for (qsizetype i = 0; i + 1 < expected.size(); ++i)
+            QCOMPARE(cut.lineTexts()[i], expected[i]);
+        QCOMPARE(cut.lineTexts().constLast().left(8), expected.constLast().left(8));
+        QCOMPARE(cut.lineTexts().constLast().endsWith(QChar(0x2026)), expected.constLast().endsWith(QChar(0x2026)));
+        if (text.size() > 50'000)
+            QVERIFY2(cut.laidCharacters() < 12'000, qPrintable(QString::number(cut.laidCharacters())));
+
+        // Unconstrained, a cut text is measured no wider than any window, from a part of it.
+        TextBlock natural(text, style, {.wrap = wrap, .maxLines = maxLines});
+        natural.layout(-1);
+        QVERIFY(natural.size().width() <= 8192);
+        if (text.size() > 50'000)
+            QVERIFY(natural.laidCharacters() < 40'000);
+    }
+
     // Urdu in a bold style draws exactly as in the regular one, so no bold face can
     // misshape its letters; English beside it stays bold.
     void urduInABoldStyleDrawsAtTheRegularWeight_data()

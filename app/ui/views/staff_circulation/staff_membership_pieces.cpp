@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,13 +26,6 @@ constexpr QColor cream = argb(0xFFF6EBD5);
 constexpr QColor brown = argb(0xFF7D5518);
 constexpr QColor green = argb(0xFF1F7A4D);
 
-// A small bold grey caption in capitals with wide spacing ("PLAN", "REASON").
-AppLabel* caption(const QString& text, const QColor& colour, QWidget* parent)
-{
-    return new AppLabel(loc().isUrdu() ? text : text.toUpper(),
-                        appTextStyle(10.5_sp, {.color = colour, .fontWeight = QFont::Bold, .letterSpacing = 1.2}),
-                        parent);
-}
 
 void paintPanel(QWidget* widget, const QColor& fill, qreal radius)
 {
@@ -49,9 +43,158 @@ TextStyle numberStyle()
     return appTextStyle(12.5_sp, {.color = brown, .fontWeight = QFont::Bold});
 }
 
+QString captionText(const QString& text)
+{
+    return loc().isUrdu() ? text : text.toUpper();
+}
+
+TextStyle captionStyle(const QColor& colour)
+{
+    return appTextStyle(10.5_sp, {.color = colour, .fontWeight = QFont::Bold, .letterSpacing = 1.2});
+}
+
+TextStyle planNameStyle() { return appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle planLimitStyle() { return appTextStyle(12.5_sp, {.color = AppColors::muted}); }
+TextStyle freeStyle() { return appTextStyle(15_sp, {.color = green, .fontWeight = QFont::Bold}); }
+TextStyle amountStyle() { return displayTextStyle(18_sp, brown); }
+TextStyle proofTitleStyle() { return appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle proofLineStyle() { return appTextStyle(12.5_sp, {.color = AppColors::muted}); }
+TextStyle factValueStyle() { return appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+
+TextStyle factNoteStyle(const StaffFact& fact)
+{
+    return fact.noteColor ? appTextStyle(12_sp, {.color = *fact.noteColor, .fontWeight = QFont::Bold})
+                          : appTextStyle(12_sp, {.color = AppColors::muted});
+}
+
+TextStyle reasonStyle()
+{
+    TextStyle italic = appTextStyle(13_sp, {.color = AppColors::bodyText});
+    italic.font.setItalic(true);
+    return italic;
+}
+
+QString planNameText(const std::optional<QString>& planName)
+{
+    const QString name = planName.value_or(QString()).trimmed();
+    return name.isEmpty() ? QStringLiteral("—") : name;
+}
+
+bool isFree(const std::optional<QString>& amount)
+{
+    return !amount || amount->trimmed().isEmpty();
+}
+
+QString proofTitleText() { return tr2(QStringLiteral("Payment proof"), QStringLiteral("ادائیگی کا ثبوت")); }
+QString proofLineText()
+{
+    return tr2(QStringLiteral("Tap to check the receipt"), QStringLiteral("رسید دیکھنے کے لیے ٹیپ کریں"));
+}
+QString reasonCaption() { return tr2(QStringLiteral("Reason"), QStringLiteral("وجہ")); }
+
+bool hasMethod(const std::optional<QString>& paymentMethod)
+{
+    return paymentMethod && !paymentMethod->trimmed().isEmpty();
+}
+
+// A small bold grey caption in capitals with wide spacing ("PLAN", "REASON").
+AppLabel* caption(const QString& text, const QColor& colour, QWidget* parent)
+{
+    return new AppLabel(captionText(text), captionStyle(colour), parent);
+}
+
+int captionHeight(const QString& text, Qt::LayoutDirection direction)
+{
+    return StaffMeasure::lineHeight(captionText(text), captionStyle(AppColors::muted), direction);
+}
+
+constexpr int factColumnInset = 10;
+constexpr int factLineGap = 3;
+constexpr QMargins reasonMargins(12 + StaffReasonNote::barWidth, 10, 12, 10);
+constexpr QMargins planMargins(14, 12, 14, 12);
+
+// A label of one line or wrapped, as the measuring rows see it: the sizes a layout
+// reads of the label it stands for.
+class LabelStandIn : public QLayoutItem
+{
+public:
+    LabelStandIn(const QString& text, const TextStyle& style, bool wrap, Qt::LayoutDirection direction,
+                 Qt::Alignment alignment = {})
+        : QLayoutItem(alignment), m_text(text), m_style(style), m_options(StaffMeasure::labelOptions(wrap, direction)),
+          m_hint(AppLabel::naturalSize(text, style, m_options))
+    {
+    }
+
+    QSize sizeHint() const override { return m_hint; }
+    QSize minimumSize() const override
+    {
+        const QFontMetricsF metrics(m_style.font);
+        const int narrowest = int(std::ceil(m_options.wrap ? metrics.averageCharWidth() * 6
+                                                            : metrics.horizontalAdvance(QChar(0x2026))));
+        return {qMin(m_hint.width(), narrowest), m_hint.height()};
+    }
+    QSize maximumSize() const override { return {QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX}; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    void setGeometry(const QRect&) override {}
+    QRect geometry() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    bool hasHeightForWidth() const override { return m_options.wrap; }
+    int heightForWidth(int width) const override { return AppLabel::heightAt(m_text, m_style, m_options, width); }
+
+private:
+    QString m_text;
+    TextStyle m_style;
+    TextBlock::Options m_options;
+    QSize m_hint;
+};
+
+// A widget of one size; aligned, it may be given more room across (as a layout treats
+// an aligned widget).
+class FixedStandIn : public QLayoutItem
+{
+public:
+    explicit FixedStandIn(QSize size, Qt::Alignment alignment = {}) : QLayoutItem(alignment), m_size(size) {}
+
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSize() const override { return m_size; }
+    QSize maximumSize() const override
+    {
+        return {alignment() & Qt::AlignHorizontal_Mask ? QLAYOUTSIZE_MAX : m_size.width(),
+                alignment() & Qt::AlignVertical_Mask ? QLAYOUTSIZE_MAX : m_size.height()};
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    void setGeometry(const QRect&) override {}
+    QRect geometry() const override { return {}; }
+    bool isEmpty() const override { return false; }
+
+private:
+    QSize m_size;
+};
+
 constexpr qreal numberSpacing = 0.6;
+constexpr qsizetype longestShownNumber = 1024;
 
 }  // namespace
+
+TextBlock::Options StaffMeasure::labelOptions(bool wrap, Qt::LayoutDirection direction, int maxLines)
+{
+    TextBlock::Options options;
+    options.wrap = wrap;
+    options.maxLines = maxLines;
+    options.alignment = Qt::AlignLeading | Qt::AlignVCenter;
+    options.direction = direction;
+    return options;
+}
+
+int StaffMeasure::lineHeight(const QString& text, const TextStyle& style, Qt::LayoutDirection direction)
+{
+    const bool latin = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x250;
+    });
+    if (latin)
+        return int(std::ceil(lineBoxHeight(style)));
+    return AppLabel::naturalSize(text, style, labelOptions(false, direction)).height();
+}
 
 QString staffBorrowingLimitText(qint64 limit)
 {
@@ -69,7 +212,7 @@ StaffPlanPanel::StaffPlanPanel(const std::optional<QString>& planName, const std
 {
     setObjectName(QStringLiteral("staffPlanPanel"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 14, 12);
+    row->setContentsMargins(planMargins);
     row->setSpacing(12);
 
     auto* glyph = new QWidget(this);
@@ -86,14 +229,12 @@ StaffPlanPanel::StaffPlanPanel(const std::optional<QString>& planName, const std
     auto* text = new QVBoxLayout;
     text->setSpacing(3);
     text->addWidget(caption(tr2(QStringLiteral("Plan"), QStringLiteral("پلان")), AppColors::muted, this));
-    const QString name = planName.value_or(QString()).trimmed();
-    m_name = new AppLabel(name.isEmpty() ? QStringLiteral("—") : name,
-                          appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    m_name = new AppLabel(planNameText(planName), planNameStyle(), this);
     m_name->setObjectName(QStringLiteral("staffPlanName"));
     m_name->setWordWrap(true);
     text->addWidget(m_name);
     if (borrowingLimit && *borrowingLimit > 0) {
-        m_limit = new AppLabel(staffBorrowingLimitText(*borrowingLimit), appTextStyle(12.5_sp, {.color = AppColors::muted}), this);
+        m_limit = new AppLabel(staffBorrowingLimitText(*borrowingLimit), planLimitStyle(), this);
         m_limit->setObjectName(QStringLiteral("staffPlanLimit"));
         text->addWidget(m_limit);
     }
@@ -101,19 +242,58 @@ StaffPlanPanel::StaffPlanPanel(const std::optional<QString>& planName, const std
 
     auto* end = new QVBoxLayout;
     end->setSpacing(6);
-    const bool free = !amount || amount->trimmed().isEmpty();
-    m_amount = free ? new AppLabel(tr2(QStringLiteral("Free"), QStringLiteral("مفت")),
-                                   appTextStyle(15_sp, {.color = green, .fontWeight = QFont::Bold}), this)
-                    : new AppLabel(*amount, displayTextStyle(18_sp, brown), this);
+    m_amount = isFree(amount) ? new AppLabel(tr2(QStringLiteral("Free"), QStringLiteral("مفت")), freeStyle(), this)
+                              : new AppLabel(*amount, amountStyle(), this);
     m_amount->setObjectName(QStringLiteral("staffPlanAmount"));
     end->addWidget(m_amount, 0, Qt::AlignTrailing);
-    if (paymentMethod && !paymentMethod->trimmed().isEmpty()) {
+    if (hasMethod(paymentMethod)) {
         m_method = new PillBadge(*paymentMethod, PillTone::Outline, PillBadgeOptions{.compact = true}, this);
+        m_method->setMaximumWidth(staffWidestPill);
         m_method->setObjectName(QStringLiteral("staffPlanMethod"));
         end->addWidget(m_method, 0, Qt::AlignTrailing);
     }
     end->addStretch();
     row->addLayout(end);
+}
+
+int StaffPlanPanel::heightFor(const std::optional<QString>& planName, const std::optional<QString>& amount,
+                              const std::optional<QString>& paymentMethod, std::optional<qint64> borrowingLimit, int width,
+                              Qt::LayoutDirection direction)
+{
+    // The panel's own rows of stand-ins: the name's width follows from the same
+    // sharing out of the row as the widget's.
+    QHBoxLayout row;
+    row.setContentsMargins(planMargins);
+    row.setSpacing(12);
+    row.addItem(new FixedStandIn(QSize(40, 40), Qt::AlignTop));
+    auto* text = new QVBoxLayout;
+    text->setSpacing(3);
+    text->addItem(new LabelStandIn(captionText(tr2(QStringLiteral("Plan"), QStringLiteral("پلان"))),
+                                   captionStyle(AppColors::muted), false, direction));
+    text->addItem(new LabelStandIn(planNameText(planName), planNameStyle(), true, direction));
+    if (borrowingLimit && *borrowingLimit > 0)
+        text->addItem(new LabelStandIn(staffBorrowingLimitText(*borrowingLimit), planLimitStyle(), false, direction));
+    row.addLayout(text, 1);
+    auto* end = new QVBoxLayout;
+    end->setSpacing(6);
+    if (isFree(amount))
+        end->addItem(new LabelStandIn(tr2(QStringLiteral("Free"), QStringLiteral("مفت")), freeStyle(), false, direction,
+                                      Qt::AlignTrailing));
+    else
+        end->addItem(new LabelStandIn(*amount, amountStyle(), false, direction, Qt::AlignTrailing));
+    if (hasMethod(paymentMethod)) {
+        const QSizeF pill = PillBadge::sizeFor(*paymentMethod, PillBadgeOptions{.compact = true});
+        end->addItem(new FixedStandIn(QSize(qMin(int(std::ceil(pill.width())), staffWidestPill), int(std::ceil(pill.height()))),
+                                      Qt::AlignTrailing));
+    }
+    end->addStretch();
+    row.addLayout(end);
+    return row.heightForWidth(width);
+}
+
+QSize StaffPlanPanel::sizeHint() const
+{
+    return layout()->sizeHint();
 }
 
 void StaffPlanPanel::paintEvent(QPaintEvent*)
@@ -128,7 +308,7 @@ StaffProofTile::StaffProofTile(std::shared_ptr<ImageLoader> loader, const std::o
     : KitInteraction<QAbstractButton>(parent)
 {
     setObjectName(QStringLiteral("staffProofTile"));
-    setLabelText(tr2(QStringLiteral("Payment proof"), QStringLiteral("ادائیگی کا ثبوت")));
+    setLabelText(proofTitleText());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -140,9 +320,8 @@ StaffProofTile::StaffProofTile(std::shared_ptr<ImageLoader> loader, const std::o
     row->addWidget(thumbnail);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    auto* title = new AppLabel(text(), appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
-    auto* line = new AppLabel(tr2(QStringLiteral("Tap to check the receipt"), QStringLiteral("رسید دیکھنے کے لیے ٹیپ کریں")),
-                              appTextStyle(12.5_sp, {.color = AppColors::muted}), this);
+    auto* title = new AppLabel(text(), proofTitleStyle(), this);
+    auto* line = new AppLabel(proofLineText(), proofLineStyle(), this);
     for (QWidget* label : {static_cast<QWidget*>(title), static_cast<QWidget*>(line)}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         lines->addWidget(label);
@@ -155,6 +334,13 @@ StaffProofTile::StaffProofTile(std::shared_ptr<ImageLoader> loader, const std::o
         if (onTap)
             onTap();
     }));
+}
+
+int StaffProofTile::heightFor(Qt::LayoutDirection direction)
+{
+    const int lines = StaffMeasure::lineHeight(proofTitleText(), proofTitleStyle(), direction) + 2 +
+                      StaffMeasure::lineHeight(proofLineText(), proofLineStyle(), direction);
+    return 10 + qMax(52, lines) + 10;
 }
 
 QSize StaffProofTile::sizeHint() const
@@ -203,17 +389,14 @@ StaffFactStrip::StaffFactStrip(const QList<StaffFact>& facts, QWidget* parent) :
         auto* column = new QWidget(this);
         column->setObjectName(QStringLiteral("staffFact"));
         auto* lines = new QVBoxLayout(column);
-        lines->setContentsMargins(10, 0, 10, 0);
-        lines->setSpacing(3);
+        lines->setContentsMargins(factColumnInset, 0, factColumnInset, 0);
+        lines->setSpacing(factLineGap);
         lines->addWidget(caption(fact.label, AppColors::muted, column));
-        auto* value = new AppLabel(fact.value, appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), column);
+        auto* value = new AppLabel(fact.value, factValueStyle(), column);
         value->setWordWrap(true);
         lines->addWidget(value);
         if (fact.note && !fact.note->isEmpty()) {
-            const TextStyle style = fact.noteColor
-                                        ? appTextStyle(12_sp, {.color = *fact.noteColor, .fontWeight = QFont::Bold})
-                                        : appTextStyle(12_sp, {.color = AppColors::muted});
-            auto* note = new AppLabel(*fact.note, style, column);
+            auto* note = new AppLabel(*fact.note, factNoteStyle(fact), column);
             note->setObjectName(QStringLiteral("staffFactNote"));
             note->setWordWrap(true);
             lines->addWidget(note);
@@ -241,14 +424,40 @@ int StaffFactStrip::heightForWidth(int width) const
     return tallest + 2 * padding;
 }
 
+int StaffFactStrip::heightFor(const QList<StaffFact>& facts, int width, Qt::LayoutDirection direction)
+{
+    const QList<QRect> columns = staffFactColumns(QRect(0, 0, width - padding, 1), int(facts.size()), Qt::LeftToRight);
+    const TextBlock::Options wrapped = StaffMeasure::labelOptions(true, direction);
+    int tallest = 0;
+    for (int i = 0; i < facts.size(); ++i) {
+        const StaffFact& fact = facts[i];
+        const int inner = columns[i].width() - 2 * factColumnInset;
+        int height = captionHeight(fact.label, direction) + factLineGap +
+                     AppLabel::heightAt(fact.value, factValueStyle(), wrapped, inner);
+        if (fact.note && !fact.note->isEmpty())
+            height += factLineGap + AppLabel::heightAt(*fact.note, factNoteStyle(fact), wrapped, inner);
+        tallest = qMax(tallest, height);
+    }
+    return tallest + 2 * padding;
+}
+
+// Its height comes from heightForWidth; the hints give the strip at one line a fact,
+// so a long value is not laid out at widths it is never shown at.
 QSize StaffFactStrip::sizeHint() const
 {
-    return {360, heightForWidth(360)};
+    return {360, compactHeight()};
 }
 
 QSize StaffFactStrip::minimumSizeHint() const
 {
-    return {160, heightForWidth(160)};
+    return {160, compactHeight()};
+}
+
+int StaffFactStrip::compactHeight() const
+{
+    const Qt::LayoutDirection direction = layoutDirection();
+    return 2 * padding + StaffMeasure::lineHeight(QStringLiteral("A"), captionStyle(AppColors::muted), direction) +
+           factLineGap + StaffMeasure::lineHeight(QStringLiteral("A"), factValueStyle(), direction);
 }
 
 void StaffFactStrip::resizeEvent(QResizeEvent* event)
@@ -280,19 +489,32 @@ StaffCardNumber::StaffCardNumber(const QString& number, QWidget* parent) : QWidg
 {
     setObjectName(QStringLiteral("staffCardNumber"));
     setAccessibleName(number);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A long number gives way rather than widen the card: it is cut at the tag's end.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QSize StaffCardNumber::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    return {qMin(hint.width(), staffWidestPill), hint.height()};
 }
 
 QList<qreal> StaffCardNumber::characterPositions() const
 {
     // Qt has no tabular figures: each digit gets a cell as wide as the widest digit.
-    return StaffBarcodeTag::characterPositions(m_number, numberStyle().font, numberSpacing);
+    // A tag is never wider than a window: a longer number is measured from its start.
+    return StaffBarcodeTag::characterPositions(m_number.left(longestShownNumber), numberStyle().font, numberSpacing);
+}
+
+int StaffCardNumber::tagHeight()
+{
+    return int(std::ceil(QFontMetricsF(numberStyle().font).height() + 8));
 }
 
 QSize StaffCardNumber::sizeHint() const
 {
     const qreal text = characterPositions().constLast();
-    return {int(std::ceil(8 + 14 + 5 + text + 9)), int(std::ceil(QFontMetricsF(numberStyle().font).height() + 8))};
+    return {int(std::ceil(8 + 14 + 5 + text + 9)), tagHeight()};
 }
 
 void StaffCardNumber::paintEvent(QPaintEvent*)
@@ -318,7 +540,7 @@ void StaffCardNumber::paintEvent(QPaintEvent*)
         const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
         painter.setFont(style.font);
         painter.setPen(style.color);
-        for (qsizetype i = 0; i + 1 < at.size(); ++i) {
+        for (qsizetype i = 0; i + 1 < at.size() && start + at[i] < box.right(); ++i) {
             const QChar c = m_number.at(i);
             const qreal cell = at[i + 1] - at[i] - numberSpacing;
             painter.drawText(QPointF(start + at[i] + (cell - metrics.horizontalAdvance(c)) / 2, baseline), QString(c));
@@ -333,15 +555,26 @@ StaffReasonNote::StaffReasonNote(const QString& reason, const QColor& accent, QW
 {
     setObjectName(QStringLiteral("staffReasonNote"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12 + barWidth, 10, 12, 10);
-    column->setSpacing(3);
-    column->addWidget(caption(tr2(QStringLiteral("Reason"), QStringLiteral("وجہ")), accent, this));
-    TextStyle italic = appTextStyle(13_sp, {.color = AppColors::bodyText});
-    italic.font.setItalic(true);
-    auto* text = new AppLabel(reason, italic, this);
+    column->setContentsMargins(reasonMargins);
+    column->setSpacing(factLineGap);
+    column->addWidget(caption(reasonCaption(), accent, this));
+    auto* text = new AppLabel(reason, reasonStyle(), this);
     text->setObjectName(QStringLiteral("staffReasonText"));
     text->setWordWrap(true);
     column->addWidget(text);
+}
+
+int StaffReasonNote::heightFor(const QString& reason, int width, Qt::LayoutDirection direction)
+{
+    const int inner = width - reasonMargins.left() - reasonMargins.right();
+    return reasonMargins.top() + captionHeight(reasonCaption(), direction) + factLineGap +
+           AppLabel::heightAt(reason, reasonStyle(), StaffMeasure::labelOptions(true, direction), inner) +
+           reasonMargins.bottom();
+}
+
+QSize StaffReasonNote::sizeHint() const
+{
+    return layout()->sizeHint();
 }
 
 QRect StaffReasonNote::barRect() const

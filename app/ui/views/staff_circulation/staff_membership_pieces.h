@@ -3,6 +3,7 @@
 // The pieces of a membership card on the memberships screen: the plan panel of a
 // request, the payment-proof tile, the strip of a member's facts, the membership
 // number tag and the reason note.
+#include "widgets/app_label.h"
 #include "widgets/kit_interaction.h"
 
 #include <QAbstractButton>
@@ -15,8 +16,21 @@
 #include <memory>
 #include <optional>
 
-class AppLabel;
 class ImageLoader;
+
+// The cards of a list are measured without making them: each piece tells the height it
+// takes in a width as its widget lays itself out.
+namespace StaffMeasure {
+// The options of an AppLabel in the pieces (leading, centred on its line).
+TextBlock::Options labelOptions(bool wrap, Qt::LayoutDirection direction, int maxLines = 0);
+// The height of a one-line label: a line of Latin letters is as tall as the style's
+// line box and is not laid out to tell.
+int lineHeight(const QString& text, const TextStyle& style, Qt::LayoutDirection direction);
+}  // namespace StaffMeasure
+
+// The widest a pill or tag of the service's text stands on a card; a longer text is cut
+// there rather than widen the card.
+constexpr int staffWidestPill = 240;
 
 // "Borrowing limit · 1 book" / "Borrowing limit · N books" in the active language.
 QString staffBorrowingLimitText(qint64 limit);
@@ -33,7 +47,14 @@ public:
                    const std::optional<QString>& paymentMethod, std::optional<qint64> borrowingLimit,
                    QWidget* parent = nullptr);
 
+    static int heightFor(const std::optional<QString>& planName, const std::optional<QString>& amount,
+                         const std::optional<QString>& paymentMethod, std::optional<qint64> borrowingLimit, int width,
+                         Qt::LayoutDirection direction);
+
     AppLabel* nameLabel() const { return m_name; }
+    // Its height comes from heightForWidth: the hint does not lay the name out at the
+    // width of its one long line.
+    QSize sizeHint() const override;
     AppLabel* limitLabel() const { return m_limit; }     // null without a limit
     AppLabel* amountLabel() const { return m_amount; }
     QWidget* methodPill() const { return m_method; }     // null without a method
@@ -57,6 +78,8 @@ class StaffProofTile : public KitInteraction<QAbstractButton>
 public:
     StaffProofTile(std::shared_ptr<ImageLoader> loader, const std::optional<QString>& imageUrl,
                    std::function<void()> onTap, QWidget* parent = nullptr);
+
+    static int heightFor(Qt::LayoutDirection direction);
 
     QSize sizeHint() const override;
 
@@ -87,6 +110,7 @@ public:
     static constexpr int padding = 12;
 
     explicit StaffFactStrip(const QList<StaffFact>& facts, QWidget* parent = nullptr);
+    static int heightFor(const QList<StaffFact>& facts, int width, Qt::LayoutDirection direction);
 
     QList<QWidget*> columns() const { return m_columns; }
 
@@ -101,6 +125,7 @@ protected:
 
 private:
     QList<QRect> columnRects() const;
+    int compactHeight() const;
 
     QList<QWidget*> m_columns;
 };
@@ -113,12 +138,14 @@ class StaffCardNumber : public QWidget
 
 public:
     explicit StaffCardNumber(const QString& number, QWidget* parent = nullptr);
+    static int tagHeight();
 
     QString number() const { return m_number; }
     // Where each character starts in the text, the last entry its end.
     QList<qreal> characterPositions() const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -137,8 +164,10 @@ public:
     static constexpr int barWidth = 4;
 
     StaffReasonNote(const QString& reason, const QColor& accent, QWidget* parent = nullptr);
+    static int heightFor(const QString& reason, int width, Qt::LayoutDirection direction);
 
     QColor accent() const { return m_accent; }
+    QSize sizeHint() const override;   // as the plan panel's
     // The bar's place in the note.
     QRect barRect() const;
 

@@ -58,10 +58,9 @@ struct StaffMembershipDelegate::Kept
 {
     StaffMembership record;
     bool busy = false;
-    int width = 0;
+    QSize size;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     std::unique_ptr<StaffMembershipCard> card;
-    int height = 0;
     QImage picture;
 };
 
@@ -72,8 +71,21 @@ StaffMembershipDelegate::StaffMembershipDelegate(std::shared_ptr<ImageLoader> lo
 
 StaffMembershipDelegate::~StaffMembershipDelegate() = default;
 
-StaffMembershipDelegate::Kept* StaffMembershipDelegate::cardFor(const StaffMembership& membership, int width,
-                                                               Qt::LayoutDirection direction, qreal ratio) const
+namespace {
+
+// A widget that is never shown lays out its children as it is drawn: drawing one
+// pixel of it puts its buttons where clicks look for them.
+void layOutHidden(QWidget* card)
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&pixel);
+    card->render(&painter, QPoint(), QRegion(0, 0, 1, 1), QWidget::DrawChildren);
+}
+
+}  // namespace
+
+StaffMembershipDelegate::Kept* StaffMembershipDelegate::cardFor(const StaffMembership& membership, QSize size,
+                                                               Qt::LayoutDirection direction) const
 {
     const bool busy = m_source.isBusy && m_source.isBusy(membership.id);
     std::shared_ptr<Kept>& kept = m_kept[membership.id];
@@ -85,25 +97,16 @@ StaffMembershipDelegate::Kept* StaffMembershipDelegate::cardFor(const StaffMembe
         kept->card = std::make_unique<StaffMembershipCard>(m_loader, membership, busy,
                                                            std::function<void(StaffMembershipAction)>());
         kept->card->setLayoutDirection(direction);
-        // Not a window to the layout: the card is exactly as tall as it is measured,
-        // not held at the minimum of its narrowest layout.
+        // Not a window to the layout: the card is exactly as tall as its row, not held
+        // at the minimum of its narrowest layout.
         kept->card->layout()->setSizeConstraint(QLayout::SetNoConstraint);
         kept->card->ensurePolished();
     }
-    if (kept->width != width) {
-        kept->width = width;
-        kept->height = kept->card->heightForWidth(width);
-        kept->card->resize(width, kept->height);
+    if (kept->size != size) {
+        kept->size = size;
+        kept->card->resize(size);
         kept->picture = QImage();
-    }
-    // A widget that is never shown lays out its children as it is drawn, so the
-    // picture is taken at once: the buttons then stand where clicks look for them.
-    if (kept->picture.isNull() || !qFuzzyCompare(kept->picture.devicePixelRatioF(), ratio)) {
-        kept->picture = QImage(QSize(kept->width, kept->height) * ratio, QImage::Format_ARGB32_Premultiplied);
-        kept->picture.setDevicePixelRatio(ratio);
-        kept->picture.fill(Qt::transparent);
-        QPainter onPicture(&kept->picture);
-        kept->card->render(&onPicture, QPoint(), QRegion(), QWidget::DrawChildren);
+        layOutHidden(kept->card.get());
     }
     // Taken before the oldest go: removing from the hash may move its entries.
     const std::shared_ptr<Kept> current = kept;
@@ -112,21 +115,48 @@ StaffMembershipDelegate::Kept* StaffMembershipDelegate::cardFor(const StaffMembe
     return current.get();
 }
 
+QSize StaffMembershipDelegate::cardSize(const QStyleOptionViewItem& option)
+{
+    return {option.rect.width(), qMax(0, option.rect.height() - gap)};
+}
+
 int StaffMembershipDelegate::rowHeight(qsizetype record, int width) const
 {
     const StaffMembership* membership = m_source.recordAt(record);
     if (!membership)
         return 0;
-    return cardFor(*membership, width, QGuiApplication::layoutDirection(), qApp->devicePixelRatio())->height + gap;
+    return StaffMembershipCard::heightFor(*membership, width, QGuiApplication::layoutDirection()) + gap;
 }
 
 void StaffMembershipDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem& option, qsizetype record) const
 {
     const StaffMembership* membership = m_source.recordAt(record);
-    if (!membership || !exposes(painter, option.rect))
+    const QSize size = cardSize(option);
+    if (!membership || size.isEmpty() || !exposes(painter, QRect(option.rect.topLeft(), size)))
         return;
+    Kept* kept = cardFor(*membership, size, option.direction);
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->drawImage(option.rect.topLeft(), cardFor(*membership, option.rect.width(), option.direction, ratio)->picture);
+    const auto pictureOf = [&](const QRect& part) {
+        QImage picture(part.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        kept->card->render(&onPicture, QPoint(), QRegion(part), QWidget::DrawChildren);
+        return picture;
+    };
+    if (size.height() > pictureLimit) {
+        // A tall card (long texts) is drawn anew each time, only the part this paint
+        // covers: no picture of all of it is kept.
+        QRect part(QPoint(), size);
+        if (painter->hasClipping())
+            part &= painter->clipBoundingRect().toAlignedRect().translated(-option.rect.topLeft());
+        if (!part.isEmpty())
+            painter->drawImage(option.rect.topLeft() + part.topLeft(), pictureOf(part));
+        return;
+    }
+    if (kept->picture.isNull() || !qFuzzyCompare(kept->picture.devicePixelRatioF(), ratio))
+        kept->picture = pictureOf(QRect(QPoint(), size));
+    painter->drawImage(option.rect.topLeft(), kept->picture);
 }
 
 QString StaffMembershipDelegate::rowAccessibleText(qsizetype record) const
@@ -150,8 +180,10 @@ int StaffMembershipDelegate::rowActionAt(qsizetype record, const QStyleOptionVie
     const StaffMembership* membership = m_source.recordAt(record);
     if (!membership)
         return 0;
-    Kept* kept = cardFor(*membership, option.rect.width(), option.direction, qApp->devicePixelRatio());
-    return int(kept->card->actionAt(position - option.rect.topLeft()));
+    const QSize size = cardSize(option);
+    if (size.isEmpty())
+        return 0;
+    return int(cardFor(*membership, size, option.direction)->card->actionAt(position - option.rect.topLeft()));
 }
 
 void StaffMembershipDelegate::forgetPictures()

@@ -29,9 +29,11 @@ class QVBoxLayout;
 
 using StaffMembershipsFeed = StaffListFeed<AsyncNotifierProvider<StaffMembershipsNotifier>>;
 
-// Draws the membership cards of a list: each card is laid out once as a widget off
-// screen and drawn from a picture of it; only a few cards are kept. A card looks as
-// its record and whether its membership is busy make it, whatever row it stands in.
+// Draws the membership cards of a list. Rows are measured from their records without
+// making cards; a card on screen is laid out as a widget off screen and drawn from a
+// picture of it (a tall one straight from the widget, only the part a paint covers),
+// and only a few are kept. A card looks as its record and whether its membership is
+// busy make it, whatever row it stands in.
 class StaffMembershipDelegate : public PagedListDelegate
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ class StaffMembershipDelegate : public PagedListDelegate
 public:
     static constexpr int gap = 12;
     static constexpr int keptCards = 12;
+    // Cards up to this tall are kept as pictures.
+    static constexpr int pictureLimit = 800;
 
     struct Source
     {
@@ -59,7 +63,9 @@ public:
 
 private:
     struct Kept;
-    Kept* cardFor(const StaffMembership& membership, int width, Qt::LayoutDirection direction, qreal ratio) const;
+    Kept* cardFor(const StaffMembership& membership, QSize size, Qt::LayoutDirection direction) const;
+    // The card's part of a row: the row less the gap under it.
+    static QSize cardSize(const QStyleOptionViewItem& option);
 
     std::shared_ptr<ImageLoader> m_loader;
     Source m_source;

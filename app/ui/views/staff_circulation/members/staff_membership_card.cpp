@@ -16,6 +16,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr QColor warningAmber = argb(0xFFB45309);
@@ -50,12 +53,37 @@ private:
     qreal m_opacity;
 };
 
+constexpr int glyphSize = 17;
+constexpr int glyphGap = 8;
+constexpr int cardInset = 16;
+constexpr int cardTop = StaffMembershipCard::stripeHeight + 14;
+constexpr int pieceGap = 12;
+constexpr int nameGap = 2;
+
+TextStyle nameStyle() { return appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle quietStyle() { return appTextStyle(12.5_sp, {.color = AppColors::muted}); }
+TextStyle warningStyle() { return appTextStyle(13_sp, {.color = warningAmber, .fontWeight = QFont::DemiBold}); }
+
+QString warningText()
+{
+    return tr2(QStringLiteral("No payment proof attached"), QStringLiteral("ادائیگی کا ثبوت منسلک نہیں"));
+}
+
+// The card's column. Its height comes from heightForWidth: its hint does not lay the
+// long texts out at the width of their one long line.
+class CardBody : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QWidget::sizeHint(); }
+};
+
 QWidget* iconAndText(AppIcon icon, const QColor& iconColour, AppLabel* label)
 {
     auto* line = new QWidget;
     auto* row = staffRow(line);
-    row->setSpacing(8);
-    auto* glyph = new IconView(icon, 17, iconColour, line);
+    row->setSpacing(glyphGap);
+    auto* glyph = new IconView(icon, glyphSize, iconColour, line);
     glyph->centreOnFirstLineOf(label);
     row->addWidget(glyph);
     row->addWidget(label, 1);
@@ -71,7 +99,82 @@ QString joinedPresent(const QStringList& parts)
     return present.join(QStringLiteral(" · "));
 }
 
+QString contactOf(const StaffMembership& membership)
+{
+    const std::optional<StaffPerson>& member = membership.member;
+    return member ? joinedPresent({member->email.value_or(QString()), member->phone.value_or(QString())}) : QString();
+}
+
+QString requestPlaceOf(const StaffMembership& membership)
+{
+    const QString requested = membership.submittedAt
+                                  ? tr2(QStringLiteral("Requested %1"), QStringLiteral("درخواست %1")).arg(staffDate(membership.submittedAt))
+                                  : QString();
+    return joinedPresent({membership.libraryName.value_or(QString()), requested});
+}
+
+bool hasProof(const StaffMembership& membership)
+{
+    return membership.paymentProofUrl && !membership.paymentProofUrl->trimmed().isEmpty();
+}
+
+// The height of a one-line label, or of an icon beside one.
+int lineHeight(const QString& text, const TextStyle& style, Qt::LayoutDirection direction)
+{
+    return StaffMeasure::lineHeight(text, style, direction);
+}
+
+int iconLineHeight(const QString& text, const TextStyle& style, Qt::LayoutDirection direction)
+{
+    return qMax(glyphSize, lineHeight(text, style, direction));
+}
+
 }  // namespace
+
+int StaffMembershipCard::heightFor(const StaffMembership& membership, int width, Qt::LayoutDirection direction)
+{
+    const StaffMembershipLook look = staffMembershipLook(membership);
+    const int inner = width - 2 * cardInset;
+    QList<int> pieces;
+
+    const QString name = membership.member ? membership.member->name.value_or(QString()) : QString();
+    const QString contact = contactOf(membership);
+    const int lines = lineHeight(name, nameStyle(), direction) +
+                      (contact.isEmpty() ? 0 : nameGap + lineHeight(contact, quietStyle(), direction));
+    const QSizeF pill = PillBadge::sizeFor(look.pill, PillBadgeOptions{.compact = true});
+    pieces << std::max({int(avatarSize), lines, int(std::ceil(pill.height()))});
+
+    if (staffIsMembershipRequest(membership)) {
+        pieces << StaffPlanPanel::heightFor(membership.planName, staffMembershipPrice(membership), membership.paymentMethod,
+                                            membership.planBorrowingLimit, inner, direction);
+        if (hasProof(membership))
+            pieces << StaffProofTile::heightFor(direction);
+        else if (look.missingProof)
+            pieces << qMax(glyphSize, AppLabel::heightAt(warningText(), warningStyle(), StaffMeasure::labelOptions(true, direction),
+                                                         inner - glyphSize - glyphGap));
+        const QString place = requestPlaceOf(membership);
+        if (!place.isEmpty())
+            pieces << iconLineHeight(place, quietStyle(), direction);
+        pieces << requestButtonHeight;
+    } else {
+        const QString number = membership.membershipNumber.value_or(QString()).trimmed();
+        const QString library = membership.libraryName.value_or(QString()).trimmed();
+        if (!number.isEmpty() || !library.isEmpty())
+            pieces << qMax(number.isEmpty() ? 0 : StaffCardNumber::tagHeight(),
+                           library.isEmpty() ? 0 : iconLineHeight(library, quietStyle(), direction));
+        pieces << StaffFactStrip::heightFor(look.facts, inner, direction);
+        if (look.reason)
+            pieces << StaffReasonNote::heightFor(*look.reason, inner, direction);
+        if (membership.canDeactivate)
+            pieces << deactivateButtonHeight;
+        else if (membership.canReactivate)
+            pieces << requestButtonHeight;
+    }
+    int height = cardTop + cardInset + pieceGap * int(pieces.size() - 1);
+    for (const int piece : pieces)
+        height += piece;
+    return height;
+}
 
 StaffMembershipCard::StaffMembershipCard(std::shared_ptr<ImageLoader> loader, const StaffMembership& membership,
                                          bool busy, std::function<void(StaffMembershipAction)> onAction,
@@ -84,10 +187,10 @@ StaffMembershipCard::StaffMembershipCard(std::shared_ptr<ImageLoader> loader, co
       m_onAction(std::move(onAction))
 {
     setObjectName(QStringLiteral("staffMembershipCard"));
-    auto* content = new QWidget(this);
+    auto* content = new CardBody(this);
     auto* column = staffColumn(content);
-    column->setContentsMargins(16, stripeHeight + 14, 16, 16);
-    column->setSpacing(12);
+    column->setContentsMargins(cardInset, cardTop, cardInset, cardInset);
+    column->setSpacing(pieceGap);
     buildHeader(column);
     if (isRequest())
         buildRequest(column);
@@ -104,17 +207,15 @@ void StaffMembershipCard::buildHeader(QBoxLayout* column)
     header->addWidget(new MemberAvatar(m_loader, m_membership.member, m_look.dimAvatar ? 0.75 : 1.0, this), 0,
                       Qt::AlignTop);
     auto* lines = staffColumn();
-    lines->setSpacing(2);
+    lines->setSpacing(nameGap);
     const std::optional<StaffPerson>& member = m_membership.member;
-    auto* name = new AppLabel(member ? member->name.value_or(QString()) : QString(),
-                              appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* name = new AppLabel(member ? member->name.value_or(QString()) : QString(), nameStyle(), this);
     name->setObjectName(QStringLiteral("staffMemberName"));
     name->setMaxLines(1);
     lines->addWidget(name);
-    const QString contact = member ? joinedPresent({member->email.value_or(QString()), member->phone.value_or(QString())})
-                                   : QString();
+    const QString contact = contactOf(m_membership);
     if (!contact.isEmpty()) {
-        m_contact = new AppLabel(contact, appTextStyle(12.5_sp, {.color = AppColors::muted}), this);
+        m_contact = new AppLabel(contact, quietStyle(), this);
         m_contact->setObjectName(QStringLiteral("staffMemberContact"));
         m_contact->setMaxLines(1);
         lines->addWidget(m_contact);
@@ -122,6 +223,7 @@ void StaffMembershipCard::buildHeader(QBoxLayout* column)
     lines->addStretch();
     header->addLayout(lines, 1);
     m_pill = new PillBadge(m_look.pill, m_look.pillTone, PillBadgeOptions{.compact = true}, this);
+    m_pill->setMaximumWidth(staffWidestPill);
     m_pill->setObjectName(QStringLiteral("staffMembershipPill"));
     header->addWidget(m_pill, 0, Qt::AlignTop);
     column->addLayout(header);
@@ -133,7 +235,7 @@ void StaffMembershipCard::buildRequest(QBoxLayout* column)
                                 m_membership.planBorrowingLimit, this);
     column->addWidget(m_plan);
 
-    if (m_membership.paymentProofUrl && !m_membership.paymentProofUrl->trimmed().isEmpty()) {
+    if (hasProof(m_membership)) {
         m_proof = new StaffProofTile(m_loader, m_membership.paymentProofUrl,
                                      [this] {
                                          if (m_onAction)
@@ -141,20 +243,16 @@ void StaffMembershipCard::buildRequest(QBoxLayout* column)
                                      }, this);
         column->addWidget(m_proof);
     } else if (m_look.missingProof) {
-        auto* text = new AppLabel(tr2(QStringLiteral("No payment proof attached"), QStringLiteral("ادائیگی کا ثبوت منسلک نہیں")),
-                                  appTextStyle(13_sp, {.color = warningAmber, .fontWeight = QFont::DemiBold}));
+        auto* text = new AppLabel(warningText(), warningStyle());
         text->setWordWrap(true);
         m_proofWarning = iconAndText(AppIcon::InfoOutline, warningAmber, text);
         m_proofWarning->setObjectName(QStringLiteral("staffProofWarning"));
         column->addWidget(m_proofWarning);
     }
 
-    const QString requested = m_membership.submittedAt
-                                  ? tr2(QStringLiteral("Requested %1"), QStringLiteral("درخواست %1")).arg(staffDate(m_membership.submittedAt))
-                                  : QString();
-    const QString place = joinedPresent({m_membership.libraryName.value_or(QString()), requested});
+    const QString place = requestPlaceOf(m_membership);
     if (!place.isEmpty()) {
-        m_libraryLine = new AppLabel(place, appTextStyle(12.5_sp, {.color = AppColors::muted}));
+        m_libraryLine = new AppLabel(place, quietStyle());
         m_libraryLine->setObjectName(QStringLiteral("staffRequestPlace"));
         m_libraryLine->setMaxLines(2);
         column->addWidget(iconAndText(AppIcon::LocalLibrary, AppColors::muted, m_libraryLine));
@@ -164,11 +262,11 @@ void StaffMembershipCard::buildRequest(QBoxLayout* column)
     bar->setSpacing(10);
     bar->addWidget(addButton(StaffMembershipAction::Reject,
                              new AppButton(tr2(QStringLiteral("Reject"), QStringLiteral("مسترد کریں")), AppButtonStyle::Outline,
-                                           AppButtonOptions{.height = 44, .fontSize = 14.5_sp}, this)),
+                                           AppButtonOptions{.height = requestButtonHeight, .fontSize = 14.5_sp}, this)),
                    2);
     bar->addWidget(addButton(StaffMembershipAction::Approve,
                              new AppButton(tr2(QStringLiteral("Approve"), QStringLiteral("منظور کریں")), AppButtonStyle::Primary,
-                                           AppButtonOptions{.icon = AppIcon::Check, .height = 44, .fontSize = 14.5_sp}, this)),
+                                           AppButtonOptions{.icon = AppIcon::Check, .height = requestButtonHeight, .fontSize = 14.5_sp}, this)),
                    3);
     column->addLayout(bar);
 }
@@ -185,7 +283,7 @@ void StaffMembershipCard::buildMember(QBoxLayout* column)
             row->addWidget(m_number, 0, Qt::AlignVCenter);
         }
         if (!library.isEmpty()) {
-            auto* name = new AppLabel(library, appTextStyle(12.5_sp, {.color = AppColors::muted}));
+            auto* name = new AppLabel(library, quietStyle());
             name->setObjectName(QStringLiteral("staffMemberLibrary"));
             name->setMaxLines(1);
             row->addWidget(iconAndText(AppIcon::LocalLibrary, AppColors::muted, name), 1, Qt::AlignVCenter);
@@ -209,7 +307,7 @@ void StaffMembershipCard::buildMember(QBoxLayout* column)
         bar->addWidget(addButton(StaffMembershipAction::Deactivate,
                                  new AppButton(tr2(QStringLiteral("Mark inactive"), QStringLiteral("غیر فعال کریں")),
                                                AppButtonStyle::Plain,
-                                               AppButtonOptions{.icon = AppIcon::PersonOff, .height = 40, .fontSize = 14_sp,
+                                               AppButtonOptions{.icon = AppIcon::PersonOff, .height = deactivateButtonHeight, .fontSize = 14_sp,
                                                                 .expand = false,
                                                                 .look = AppButtonLook{Qt::transparent, AppColors::error, {}, 0}},
                                                this)));
@@ -218,7 +316,7 @@ void StaffMembershipCard::buildMember(QBoxLayout* column)
         column->addWidget(addButton(StaffMembershipAction::Reactivate,
                                     new AppButton(tr2(QStringLiteral("Reactivate"), QStringLiteral("دوبارہ فعال کریں")),
                                                   AppButtonStyle::Sage,
-                                                  AppButtonOptions{.icon = AppIcon::Check, .height = 44, .fontSize = 14.5_sp},
+                                                  AppButtonOptions{.icon = AppIcon::Check, .height = requestButtonHeight, .fontSize = 14.5_sp},
                                                   this)));
     }
 }

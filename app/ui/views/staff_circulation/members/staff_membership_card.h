@@ -42,6 +42,12 @@ class StaffMembershipCard : public StaffCard
 
 public:
     static constexpr int stripeHeight = 4;
+    static constexpr int requestButtonHeight = 44;   // also Reactivate
+    static constexpr int deactivateButtonHeight = 40;
+
+    // The height of the card of a membership at a width, as it lays itself out, worked
+    // out without making it: a list measures every row so.
+    static int heightFor(const StaffMembership& membership, int width, Qt::LayoutDirection direction);
 
     StaffMembershipCard(std::shared_ptr<ImageLoader> loader, const StaffMembership& membership, bool busy,
                         std::function<void(StaffMembershipAction)> onAction, QWidget* parent = nullptr);

@@ -1,0 +1,179 @@
+// How the memberships list copes with hostile answers, in the real window at 1280 × 800
+// signed in as staff over the fake service:
+//   records  10,000 memberships in one answer (requests and members in turn): the time
+//            from opening the screen to the first paint of its cards, then the longest
+//            frame of 300 wheel notches and of 400 jumps spread over the whole list.
+//   long     six memberships whose every text is 100,000 characters long: the same
+//            figures, and the peak resident memory of the process.
+// One scenario a run, so the peak memory is its own. Prints milliseconds and MB.
+// Run: build/bench/bench/bench_members_list records | long
+#include "l10n/app_localizations.h"
+#include "providers/staff_state.h"
+#include "route/route_names.h"
+#include "support/staff_circulation_fixture.h"
+#include "theme/app_theme.h"
+#include "toolkit/navigator.h"
+#include "views/staff_circulation/members/staff_members_screen.h"
+#include "widgets/paged_list_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+std::string longText(char letter, int length)
+{
+    // Words of seven letters, as a real text wraps.
+    std::string text;
+    text.reserve(size_t(length));
+    while (int(text.size()) < length)
+        text += text.size() % 8 == 7 ? ' ' : letter;
+    return text;
+}
+
+Json membership(qint64 id, int textLength)
+{
+    static const char* statuses[] = {"pending", "approved", "rejected", "cancelled", "expired", "pending"};
+    const std::string status = statuses[id % 6];
+    const auto text = [textLength, id](const char* normal, char letter) {
+        return textLength > 0 ? longText(letter, textLength) : std::string(normal) + " " + std::to_string(id);
+    };
+    return Json{{"id", id},
+                {"status", status},
+                {"member", {{"id", id}, {"name", text("Ayesha Khan", 'n')}, {"email", text("ayesha@example.org", 'e')},
+                            {"phone", text("0300 1234567", 'p')}}},
+                {"library", {{"id", 7}, {"name", text("Central Library", 'l')}}},
+                {"plan", {{"id", 2}, {"name", text("Gold", 'g')}, {"borrowing_limit", 3}}},
+                {"amount", 500},
+                {"currency", text("PKR", 'c')},
+                {"payment_method", text("Cash", 'm')},
+                {"notes", text("Moved away", 'r')},
+                {"membership_number", text("M-0042", '4')},
+                {"active_loans_count", 2},
+                {"submitted_at", "2024-07-05T10:00:00Z"},
+                {"approved_at", "2024-01-10T10:00:00Z"},
+                {"expires_at", "2024-12-10T10:00:00Z"},
+                {"can_deactivate", id % 3 == 1},
+                {"can_reactivate", id % 3 == 2}};
+}
+
+double peakResidentMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Runs one frame: the event, then the turn of the loop that repaints and flushes.
+template <class Step>
+double timedFrame(Step step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    QApplication::processEvents();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool longTexts = argc > 1 && std::strcmp(argv[1], "long") == 0;
+    QApplication application(argc, argv);
+    AppTheme::install();
+    AppLocalizations::install(AppLocalizations::load(QStringLiteral("en")));
+
+    StaffCirculationFixture app;
+    if (!app.shell()) {
+        std::fprintf(stderr, "the staff area did not open\n");
+        return 1;
+    }
+    const int count = longTexts ? 6 : 10'000;
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i)
+        items.push_back(membership(i + 1, longTexts ? 100'000 : 0));
+    const Json body{{"data", items},
+                    {"meta", {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", count}}},
+                              {"stats", {{"pending", count}, {"active", 0}, {"history", 0}}}}}};
+    app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"), FakeReply::json(200, body));
+    app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, envelope(Json::object())));
+    app.container.set(staffMembershipTabProvider, QStringLiteral("pending"));
+    QTest::qWait(200);
+    const double before = peakResidentMb();
+
+    QElapsedTimer clock;
+    clock.start();
+    app.pages()->pushNamed(RouteNames::staffMembers);
+    StaffMembersScreen* screen = nullptr;
+    // The first paint with cards: the end of the list's first paint once it holds every
+    // record.
+    struct PaintWatch : QObject
+    {
+        std::function<bool()> ready;
+        bool painted = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !painted && ready()) {
+                static_cast<QWidget*>(watched)->removeEventFilter(this);
+                QApplication::sendEvent(watched, event);
+                painted = true;
+                return true;
+            }
+            return false;
+        }
+    } watch;
+    double firstPaint = 0;
+    while (clock.elapsed() < 600'000 && !watch.painted) {
+        if (!screen && (screen = app.top<StaffMembersScreen>()) != nullptr)
+            watch.ready = [screen, count] { return screen->feed() && screen->feed()->itemCount() == count; };
+        if (screen && screen->list() && !watch.parent()) {
+            watch.setParent(screen->list());
+            screen->list()->viewport()->installEventFilter(&watch);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    firstPaint = double(clock.nsecsElapsed()) / 1e6;
+    watch.setParent(nullptr);
+    if (!screen || !screen->list() || screen->feed()->itemCount() != count) {
+        std::fprintf(stderr, "the list did not load\n");
+        return 1;
+    }
+    PagedListView* list = screen->list();
+    QWidget* viewport = list->viewport();
+    const QPointF centre(viewport->width() / 2.0, viewport->height() / 2.0);
+    std::vector<double> wheel;
+    for (int notch = 0; notch < 300; ++notch)
+        wheel.push_back(timedFrame([&] {
+            QWheelEvent event(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        }));
+    std::vector<double> jumps;
+    QScrollBar* bar = list->verticalScrollBar();
+    for (int jump = 0; jump <= 400; ++jump)
+        jumps.push_back(timedFrame([&] { bar->setValue(int(qint64(bar->maximum()) * jump / 400)); }));
+
+    const auto longest = [](const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); };
+    std::printf("%s: %d memberships, list %d px tall, window 1280 x 800\n",
+                longTexts ? "six records, every text 100,000 characters" : "10,000 records", count,
+                bar->maximum() + bar->pageStep());
+    std::printf("first paint with cards  %10.1f ms\n", firstPaint);
+    std::printf("longest wheel frame     %10.1f ms (300 notches)\n", longest(wheel));
+    std::printf("longest jump frame      %10.1f ms (400 jumps over the list)\n", longest(jumps));
+    std::printf("peak resident           %10.1f MB (%.1f MB before the screen opened)\n", peakResidentMb(), before);
+    return 0;
+}
