@@ -24,7 +24,7 @@ set(CMAKE_RANLIB ${ZARVO_MINGW_TRIPLE}-ranlib CACHE FILEPATH "")
 # Clang does not recognise Debian's GCC folder named "12-posix", so libstdc++ is named here;
 # the sysroot keeps the build machine's /usr/include out.
 set(_zarvo_mingw_flags
-    "--sysroot=${ZARVO_MINGW_ROOT} -nostdinc++ -isystem ${ZARVO_MINGW_GCC_DIR}/include/c++"
+    "--sysroot=${ZARVO_MINGW_ROOT} -isystem ${ZARVO_MINGW_GCC_DIR}/include/c++"
     "-isystem ${ZARVO_MINGW_GCC_DIR}/include/c++/${ZARVO_MINGW_TRIPLE}"
     "-isystem ${ZARVO_MINGW_GCC_DIR}/include/c++/backward")
 string(JOIN " " _zarvo_mingw_flags ${_zarvo_mingw_flags})
