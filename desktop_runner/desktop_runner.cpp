@@ -109,6 +109,10 @@ QRect DesktopRunner::initialGeometry(const QRect& availableArea)
 int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
 {
 #ifdef Q_OS_WIN
+    // The libraries the program imports sit beside it, where Windows looks first. Those
+    // loaded from here on (Qt's plugins and what they import) come from the program's
+    // folder and Windows' own, never from the current directory or the PATH.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     Win32::attachConsole();
     // Qt's plugins ship in the data folder beside the program: no other folder is searched.
     QCoreApplication::setLibraryPaths({QString::fromStdWString(Win32::programDataFolder())});

@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -12,8 +15,20 @@ namespace {
 void print(const char* what, const QString& detail = {})
 {
     std::printf("zarvo-probe %s %lld %s\n", what, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
-                qPrintable(detail));
+                qUtf8Printable(detail.simplified()));
     std::fflush(stdout);
+}
+// The texts the window shows once the new page has been laid out, so that a check outside
+// can see what a person would read (the signed-in name, for one).
+void printShownTexts(QWidget& window)
+{
+    QTimer::singleShot(0, &window, [window = QPointer<QWidget>(&window)] {
+        if (!window)
+            return;
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                print("shows", label->text());
+    });
 }
 }  // namespace
 
@@ -23,8 +38,11 @@ void StartupProbe::installIfRequested(QWidget& window, Navigator& navigator)
         return;
     auto* probe = new StartupProbe(&window);
     window.installEventFilter(probe);
-    connect(&navigator, &Navigator::currentChanged, probe,
-            [&navigator] { print("route", navigator.currentRoute().name); });
+    print("route", navigator.currentRoute().name);
+    connect(&navigator, &Navigator::currentChanged, probe, [&navigator, &window] {
+        print("route", navigator.currentRoute().name);
+        printShownTexts(window);
+    });
 }
 
 bool StartupProbe::eventFilter(QObject* watched, QEvent* event)

@@ -5,9 +5,10 @@
 class QWidget;
 class Navigator;
 
-// For the start-up benchmark only (ZARVO_STARTUP_PROBE set): prints the wall-clock
-// time of the window's first frame and of every change of the root route, so a
-// script outside can measure start-up without touching the application.
+// For the start-up benchmark and the Windows check only (ZARVO_STARTUP_PROBE set):
+// prints the wall-clock time of the window's first frame and of every change of the
+// root route, with the texts the new page shows, so a script outside can follow
+// start-up without touching the application.
 class StartupProbe : public QObject
 {
     Q_OBJECT

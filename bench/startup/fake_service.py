@@ -6,6 +6,9 @@ with the password "password123", resolves any scanned label to the copy 41 ("Dun
 on loan until it is returned), shows that copy and records its return, and answers
 every other request with 404.
 
+With --request-log FILE every request line ("GET /api/v1/auth/me HTTP/1.1") is appended
+to FILE, so a check can count the program's requests.
+
 With --with-library the librarian works at "Central Library" (id 7) (with
 --two-libraries also at "East Wing", id 8, so the library switches show), and the answers
 in stand_in/*.py join in: each module there lists ROUTES as (method, path pattern,
@@ -45,6 +48,8 @@ def load_stand_in_routes():
 
 
 STAND_IN_ROUTES = []
+REQUEST_LOG = [None]
+REQUEST_LOG_LOCK = threading.Lock()
 
 
 LIBRARIAN = {
@@ -160,11 +165,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self._answer(404, {"message": "not here"})
 
     def log_message(self, *args):
-        pass
+        if REQUEST_LOG[0] and getattr(self, "requestline", ""):
+            with REQUEST_LOG_LOCK, open(REQUEST_LOG[0], "a", encoding="utf-8") as log:
+                log.write(self.requestline + "\n")
 
 
 if __name__ == "__main__":
     port = int(sys.argv[1])
+    if "--request-log" in sys.argv[2:]:
+        REQUEST_LOG[0] = sys.argv[sys.argv.index("--request-log") + 1]
     if "--with-library" in sys.argv[2:] or "--two-libraries" in sys.argv[2:]:
         LIBRARIAN["staff"]["libraries"] = [{"id": 7, "name": "Central Library"}]
         if "--two-libraries" in sys.argv[2:]:

@@ -59,16 +59,9 @@ CredentialStoreError errorOf(const char* operation, const QString& key, const QK
                                     .toStdString());
 }
 
-} // namespace
-
-KeychainCredentialStore::KeychainCredentialStore(QString service)
-    : m_service(std::move(service))
+QCoro::Task<std::optional<QString>> readEntry(QString service, QString key)
 {
-}
-
-QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
-{
-    KeychainJob<QKeychain::ReadPasswordJob> job(m_service, key);
+    KeychainJob<QKeychain::ReadPasswordJob> job(service, key);
     co_await job.run();
     switch (job->error()) {
     case QKeychain::NoError:
@@ -80,19 +73,65 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
     }
 }
 
-QCoro::Task<void> KeychainCredentialStore::write(QString key, QString value)
+QCoro::Task<void> writeEntry(QString service, QString key, QString value)
 {
-    KeychainJob<QKeychain::WritePasswordJob> job(m_service, key);
+    KeychainJob<QKeychain::WritePasswordJob> job(service, key);
     job->setTextData(value);
     co_await job.run();
     if (job->error() != QKeychain::NoError)
         throw errorOf("store", key, *job);
 }
 
-QCoro::Task<void> KeychainCredentialStore::remove(QString key)
+QCoro::Task<void> removeEntry(QString service, QString key)
 {
-    KeychainJob<QKeychain::DeletePasswordJob> job(m_service, key);
+    KeychainJob<QKeychain::DeletePasswordJob> job(service, key);
     co_await job.run();
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         throw errorOf("remove", key, *job);
+}
+
+} // namespace
+
+KeychainCredentialStore::KeychainCredentialStore(QString service, std::optional<QString> formerService)
+    : m_service(std::move(service)), m_formerService(std::move(formerService))
+{
+}
+
+QString KeychainCredentialStore::keychainKey(const QString& service, const QString& key)
+{
+    return service + QLatin1Char('/') + key;
+}
+
+// Locals throughout: the store may go while the keychain is awaited.
+QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
+{
+    const QString service = m_service;
+    const std::optional<QString> formerService = m_formerService;
+    const QString ownKey = keychainKey(service, key);
+
+    std::optional<QString> value = co_await readEntry(service, ownKey);
+    if (value || !formerService)
+        co_return value;
+    // The earlier entry goes only once the moved one is stored.
+    value = co_await readEntry(*formerService, key);
+    if (value) {
+        co_await writeEntry(service, ownKey, *value);
+        co_await removeEntry(*formerService, key);
+    }
+    co_return value;
+}
+
+QCoro::Task<void> KeychainCredentialStore::write(QString key, QString value)
+{
+    const QString service = m_service;
+    co_await writeEntry(service, keychainKey(service, key), std::move(value));
+}
+
+QCoro::Task<void> KeychainCredentialStore::remove(QString key)
+{
+    const QString service = m_service;
+    const std::optional<QString> formerService = m_formerService;
+    co_await removeEntry(service, keychainKey(service, key));
+    if (formerService)
+        co_await removeEntry(*formerService, key);
 }

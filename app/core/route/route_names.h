@@ -51,6 +51,12 @@ struct RouteNames
     static inline const QString staffAddCopy = QStringLiteral("/staff_add_copy");
     static inline const QString staffMembers = QStringLiteral("/staff_members");
 
-    // The pages of signing in, registering and recovering a password.
-    static inline const QStringList signInPages{login, registration, verifyEmail, forgotPassword, resetPassword};
+    // The pages of signing in, registering and recovering a password. Compared when
+    // asked rather than kept as a list: a constant copied from the names above may be
+    // made before they are (another program image, another start-up order).
+    static bool isSignInPage(const QString& name)
+    {
+        return name == login || name == registration || name == verifyEmail || name == forgotPassword
+               || name == resetPassword;
+    }
 };

@@ -1,5 +1,6 @@
 #include "platform/desktop_platform_services.h"
 
+#include "env/build_settings.h"
 #include "platform/desktop_image_picker.h"
 #include "platform/desktop_link_launcher.h"
 #include "platform/keychain_credential_store.h"
@@ -10,7 +11,10 @@
 void registerDesktopPlatformServices(const QString& organisation, const QString& application)
 {
     // The two stores first: every service after them may read the session or settings.
-    PlatformServices::registerCredentialStore(std::make_shared<KeychainCredentialStore>(application));
+    // Secrets are filed under the package name, which no other program shares; earlier
+    // versions filed them under the application's name and the bare key.
+    PlatformServices::registerCredentialStore(
+        std::make_shared<KeychainCredentialStore>(QString::fromUtf8(BuildSettings::packageName), application));
     PlatformServices::registerPreferenceStore(std::make_shared<SettingsPreferenceStore>(organisation, application));
 
     // Then the device services, in this fixed order; each one not written yet takes

@@ -20,16 +20,11 @@ QString inLanguage(const AppLocalizations& l10n, const QString& english, const Q
     return l10n.isUrdu() ? urdu : english;
 }
 
-bool isSignInPage(const QString& name)
-{
-    return RouteNames::signInPages.contains(name);
-}
-
 // Pops the sign-in pages off the top, never the first page. Gives the name of the
 // page where it stopped; none when that page has no name.
 std::optional<QString> popSignInPages(Navigator& navigator)
 {
-    navigator.popUntil([](const RouteSettings& route) { return !isSignInPage(route.name); });
+    navigator.popUntil([](const RouteSettings& route) { return !RouteNames::isSignInPage(route.name); });
     const QString below = navigator.currentRoute().name;
     return below.isEmpty() ? std::nullopt : std::optional<QString>(below);
 }
@@ -90,7 +85,7 @@ void AuthFlow::toSignIn(QWidget* context, const std::optional<QString>& continue
         return;
     const std::optional<QString> below = popSignInPages(*navigator);
     const AuthArgs args{.email = email, .continueTo = continueTo, .fromOnboarding = below == RouteNames::onboarding};
-    if (below && !isSignInPage(*below) && *below != RouteNames::splash)
+    if (below && !RouteNames::isSignInPage(*below) && *below != RouteNames::splash)
         navigator->pushNamed(RouteNames::login, QVariant::fromValue(args));
     else
         navigator->pushNamedAndRemoveAll(RouteNames::login, QVariant::fromValue(args));
@@ -125,7 +120,7 @@ void AuthFlow::finish(QWidget* context, ProviderContainer& container, const User
     if (!navigator)
         return;
     const std::optional<QString> below = popSignInPages(*navigator);
-    if (!below || isSignInPage(*below) || *below == RouteNames::splash || *below == RouteNames::onboarding)
+    if (!below || RouteNames::isSignInPage(*below) || *below == RouteNames::splash || *below == RouteNames::onboarding)
         navigator->pushNamedAndRemoveAll(RouteNames::home);
     if (continueTo && !continueTo->isEmpty())
         navigator->pushNamed(*continueTo);

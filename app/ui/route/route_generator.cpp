@@ -81,7 +81,7 @@ RouteDescription RouteGenerator::generateRoute(const RouteSettings& settings) co
     }
     RouteDescription route = fromTable(settings);
     // Link and error descriptions have no name, so they are never framed.
-    if (RouteNames::signInPages.contains(route.name))
+    if (RouteNames::isSignInPage(route.name))
         route.framed = true;
     return route;
 }

@@ -7,6 +7,14 @@
 #include <QScreen>
 #include <algorithm>
 
+// The fonts' resource is compiled into this library, static on Windows, where nothing
+// else refers to it by name: the linker keeps it, and Qt registers it, only through
+// this call. Outside any namespace, as Q_INIT_RESOURCE requires.
+static void initFontResource()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
 namespace {
 
 struct LoadedFamilies
@@ -26,6 +34,7 @@ QString registerFont(const QString& resource, const QString& fallbackFamily)
 const LoadedFamilies& families()
 {
     static const LoadedFamilies loaded = [] {
+        initFontResource();
         LoadedFamilies result;
         result.body = registerFont(QStringLiteral(":/fonts/Inter-Regular.otf"), result.body);
         for (const auto* file : {"Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf"})

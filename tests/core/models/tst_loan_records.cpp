@@ -25,7 +25,7 @@ QStringList idsOf(const QList<Loan>& loans)
 
 }  // namespace
 
-// Loans and wishlist entries under a fixed clock in Asia/Karachi.
+// Loans and wishlist entries under a fixed clock in Pakistan time (UTC+5).
 class TestLoanRecords : public QObject
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ class TestLoanRecords : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        useFixedTimeZone("Asia/Karachi");
+        useFixedTimeZone("PKT-5");
         Clock::setSource([] { return now.toMSecsSinceEpoch(); });
     }
     void cleanupTestCase() { Clock::setSource({}); }

@@ -4,8 +4,12 @@
 #include "platform/keychain_credential_store.h"
 #include "support/test_helpers.h"
 
-// Runs against a real Secret Service: under scripts/with-keyring a private D-Bus session
-// with an unlocked gnome-keyring. Without a session bus the suite skips.
+#include <QCoro/QCoroSignal>
+#include <qt6keychain/keychain.h>
+
+// Runs against the real keychain: on Linux a Secret Service, under scripts/with-keyring a
+// private D-Bus session with an unlocked gnome-keyring (without a session bus the suite
+// skips); on Windows the user's Credential Manager.
 //
 // The same program, started with --without-keyring OPERATION, performs one operation
 // with no keyring reachable; the failure cases run it as a child process because the
@@ -19,6 +23,12 @@ const QString withoutKeyringOption = QStringLiteral("--without-keyring");
 QString uniqueService()
 {
     return QStringLiteral("zarvo-test-%1").arg(QCoreApplication::applicationPid());
+}
+
+// A key of this test run's own: on Windows a bare key is shared by every service.
+QString runKey()
+{
+    return QStringLiteral("zarvo-test-token-%1").arg(QCoreApplication::applicationPid());
 }
 
 int runWithoutKeyring(const QString& operation)
@@ -36,6 +46,49 @@ int runWithoutKeyring(const QString& operation)
         return 3;
     }
     return 0;
+}
+
+// One keychain entry as QtKeychain files it, past the store: how an earlier version
+// kept its entries, and where the store's own entries really are. finished() resumes
+// the awaiting coroutine inside its emission, so a job goes on the next event-loop turn.
+template <class Job>
+using JobPointer = QScopedPointer<Job, QScopedPointerDeleteLater>;
+
+QCoro::Task<QKeychain::Error> run(QKeychain::Job& job)
+{
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+    co_return job.error();
+}
+
+QCoro::Task<std::optional<QString>> entryAt(QString service, QString key)
+{
+    JobPointer<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(service));
+    job->setKey(key);
+    const QKeychain::Error error = co_await run(*job);
+    if (error == QKeychain::EntryNotFound)
+        co_return std::nullopt;
+    if (error != QKeychain::NoError)
+        throw std::runtime_error(job->errorString().toStdString());
+    co_return job->textData();
+}
+
+QCoro::Task<void> putEntryAt(QString service, QString key, QString value)
+{
+    JobPointer<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(service));
+    job->setKey(key);
+    job->setTextData(value);
+    if (co_await run(*job) != QKeychain::NoError)
+        throw std::runtime_error(job->errorString().toStdString());
+}
+
+QCoro::Task<void> removeEntryAt(QString service, QString key)
+{
+    JobPointer<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(service));
+    job->setKey(key);
+    co_await run(*job);
 }
 
 bool treeContains(const QString& directory, const QByteArray& needle)
@@ -58,9 +111,11 @@ class TestKeychainCredentialStore : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+#ifndef Q_OS_WIN
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             QSKIP("No D-Bus session bus, so no keyring to test against: run the tests with "
                   "scripts/with-keyring (scripts/test does)");
+#endif
     }
 
     void storesOverwritesAndRemoves()
@@ -99,6 +154,63 @@ private Q_SLOTS:
         runTask(store.remove(QStringLiteral("b")));
     }
 
+    // Under a bare key the entry would be any program's (Credential Manager ignores
+    // the service), so the store files it under a key of its own.
+    void entriesAreFiledUnderTheStoresOwnKey()
+    {
+        const QString service = uniqueService();
+        const QString key = runKey();
+        KeychainCredentialStore store(service);
+        runTask(store.write(key, secret));
+        const auto cleanUp = qScopeGuard([&] { runTask(store.remove(key)); });
+
+        QCOMPARE(runTask(entryAt(service, key)), std::nullopt);
+        QCOMPARE(runTask(entryAt(service, service + QLatin1Char('/') + key)), std::optional<QString>(secret));
+        QCOMPARE(KeychainCredentialStore::keychainKey(service, key), service + QLatin1Char('/') + key);
+    }
+
+    // An earlier version kept the entry under its former service and the bare key:
+    // the first read moves it to the store's own key, and the earlier entry goes.
+    void earlierEntryMovesToTheOwnKeyOnFirstRead()
+    {
+        const QString service = uniqueService();
+        const QString former = service + QStringLiteral("-former");
+        const QString key = runKey();
+        runTask(putEntryAt(former, key, QStringLiteral("earlier")));
+        KeychainCredentialStore store(service, former);
+        const auto cleanUp = qScopeGuard([&] {
+            runTask(removeEntryAt(former, key));
+            runTask(store.remove(key));
+        });
+
+        QCOMPARE(runTask(store.read(key)), std::optional<QString>(QStringLiteral("earlier")));
+        QCOMPARE(runTask(entryAt(former, key)), std::nullopt);
+        QCOMPARE(runTask(entryAt(service, KeychainCredentialStore::keychainKey(service, key))),
+                 std::optional<QString>(QStringLiteral("earlier")));
+        QCOMPARE(runTask(store.read(key)), std::optional<QString>(QStringLiteral("earlier")));
+    }
+
+    // The store's own entry wins over an earlier one, and removing forgets both: the
+    // earlier one must not come back on the next read.
+    void ownEntryWinsAndRemoveForgetsTheEarlierOneToo()
+    {
+        const QString service = uniqueService();
+        const QString former = service + QStringLiteral("-former");
+        const QString key = runKey();
+        KeychainCredentialStore store(service, former);
+        const auto cleanUp = qScopeGuard([&] {
+            runTask(removeEntryAt(former, key));
+            runTask(store.remove(key));
+        });
+        runTask(store.write(key, QStringLiteral("own")));
+        runTask(putEntryAt(former, key, QStringLiteral("earlier")));
+
+        QCOMPARE(runTask(store.read(key)), std::optional<QString>(QStringLiteral("own")));
+        runTask(store.remove(key));
+        QCOMPARE(runTask(store.read(key)), std::nullopt);
+        QCOMPARE(runTask(entryAt(former, key)), std::nullopt);
+    }
+
     // A caller that drops its task does not stop the operation, and the job is freed
     // only after its backend is done with it (AddressSanitizer watches this).
     void droppedTaskStillCompletes()
@@ -123,6 +235,9 @@ private Q_SLOTS:
     void withoutKeyringFailsAndWritesNothingElsewhere()
     {
         QFETCH(QString, operation);
+#ifdef Q_OS_WIN
+        QSKIP("Linux only: a Secret Service can be out of reach, Windows' Credential Manager is always there");
+#endif
         QTemporaryDir home;
         QVERIFY(home.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -9,8 +9,9 @@ const QString application = QStringLiteral("tst_settings_preference_store");
 
 } // namespace
 
-// Runs in QStandardPaths' test mode, so the file lives under ~/.qttest, never in the
-// user's own configuration.
+// Runs in QStandardPaths' test mode, so on Linux the file lives under ~/.qttest, never in
+// the user's own configuration. Windows keeps the values in the user's registry, under
+// the tests' own organisation. Every case starts from no values.
 class TestSettingsPreferenceStore : public QObject
 {
     Q_OBJECT
@@ -19,12 +20,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        const QString location = SettingsPreferenceStore(organisation, application).location();
+#ifdef Q_OS_WIN
+        QCOMPARE(location, QStringLiteral("\\HKEY_CURRENT_USER\\Software\\%1\\%2").arg(organisation, application));
+#else
         const QString configDirectory = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QVERIFY2(SettingsPreferenceStore(organisation, application).location().startsWith(configDirectory),
-                 "the store must follow the test-mode configuration directory");
+        QVERIFY2(location.startsWith(configDirectory), "the store must follow the test-mode configuration directory");
+#endif
     }
 
-    void init() { QFile::remove(SettingsPreferenceStore(organisation, application).location()); }
+    void init() { QSettings(QSettings::UserScope, organisation, application).clear(); }
     void cleanupTestCase() { init(); }
 
     void keepsValuesAcrossInstances()
@@ -67,8 +72,12 @@ private Q_SLOTS:
 
     void unsavableWriteThrows()
     {
+#ifdef Q_OS_WIN
+        QSKIP("The unwritable file is Linux's case: on Windows the values live in the user's own registry key");
+#endif
         SettingsPreferenceStore store(organisation, application);
         // A directory where the file belongs makes every save fail.
+        QFile::remove(store.location());
         QVERIFY(QDir().mkpath(store.location()));
         const auto removeDirectory = qScopeGuard([&] { QDir(store.location()).removeRecursively(); });
         QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, store.setBoolean(QStringLiteral("is_logged_in"), true));

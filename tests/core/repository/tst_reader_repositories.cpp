@@ -67,7 +67,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        useFixedTimeZone("Asia/Karachi");
+        useFixedTimeZone("PKT-5");
         Clock::setSource([] { return now.toMSecsSinceEpoch(); });
     }
 

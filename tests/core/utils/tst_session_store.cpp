@@ -15,8 +15,8 @@ const QString tokenKey = QStringLiteral("token");
 
 } // namespace
 
-// The session over the in-memory credential store and a real QSettings store in
-// QStandardPaths' test mode, emptied before every test.
+// The session over the in-memory credential store and a real QSettings store (in
+// QStandardPaths' test mode on Linux, the registry on Windows), emptied before every test.
 class TestSessionStore : public QObject
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QFile::remove(SettingsPreferenceStore(organisation, application).location());
+        QSettings(QSettings::UserScope, organisation, application).clear();
         services = std::make_unique<FakePlatformServices>();
         preferences = std::make_shared<SettingsPreferenceStore>(organisation, application);
         PlatformServices::registerPreferenceStore(preferences);

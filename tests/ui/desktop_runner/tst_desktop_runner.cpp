@@ -144,7 +144,9 @@ public:
                            .toUtf8());
         m_config.flush();
         m_saved = qgetenv("QT_QPA_PLATFORM");
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + m_config.fileName().toUtf8());
+        // Relative: Qt splits the platform's arguments at colons, also at a drive's.
+        const QString path = QDir::current().relativeFilePath(m_config.fileName());
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toUtf8());
     }
     ~OffscreenScreen() { qputenv("QT_QPA_PLATFORM", m_saved); }
 

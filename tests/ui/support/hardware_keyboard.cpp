@@ -5,31 +5,29 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-namespace {
-
-// X11 key codes of the keys without text used here.
-quint32 scanCodeOfKey(Qt::Key key)
+// X11 key codes on Linux; set-1 scan codes on Windows, where keys of the extended
+// block (keypad Enter, the arrows) carry 0x100.
+quint32 HardwareKeyboard::scanCodeOfKey(Qt::Key key)
 {
+    const bool windows = nativeScanCodeSet() == ScanCodeSet::Windows;
     switch (key) {
-    case Qt::Key_Return: return 36;
-    case Qt::Key_Enter: return 104;
-    case Qt::Key_Escape: return 9;
-    case Qt::Key_F5: return 71;
-    case Qt::Key_Tab: return 23;
-    case Qt::Key_Left: return 113;
-    case Qt::Key_Down: return 116;
-    case Qt::Key_Shift: return 50;
+    case Qt::Key_Return: return windows ? 0x1C : 36;
+    case Qt::Key_Enter: return windows ? 0x11C : 104;
+    case Qt::Key_Escape: return windows ? 0x01 : 9;
+    case Qt::Key_F5: return windows ? 0x3F : 71;
+    case Qt::Key_Tab: return windows ? 0x0F : 23;
+    case Qt::Key_Left: return windows ? 0x14B : 113;
+    case Qt::Key_Down: return windows ? 0x150 : 116;
+    case Qt::Key_Shift: return windows ? 0x2A : 50;
     default: return 0;
     }
 }
 
-}  // namespace
-
 quint32 HardwareKeyboard::scanCodeOf(QChar usCharacter, bool* shift)
 {
     for (const bool shifted : {false, true}) {
-        for (quint32 code = 8; code < 100; ++code) {
-            if (usLayoutCharacter(ScanCodeSet::Xkb, code, shifted) == usCharacter) {
+        for (quint32 code = 1; code < 100; ++code) {
+            if (usLayoutCharacter(nativeScanCodeSet(), code, shifted) == usCharacter) {
                 if (shift)
                     *shift = shifted;
                 return code;
@@ -54,8 +52,9 @@ void HardwareKeyboard::typeAs(const QString& usCharacters, const QString& shownT
     for (qsizetype i = 0; i < usCharacters.size(); ++i) {
         const QChar c = usCharacters.at(i);
         if (c == QLatin1Char('\n')) {
-            send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
-            send(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+            const quint32 code = scanCodeOfKey(Qt::Key_Return);
+            send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, code, QStringLiteral("\r"));
+            send(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, code, QStringLiteral("\r"));
             m_now += gap;
             continue;
         }

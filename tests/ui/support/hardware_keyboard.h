@@ -6,8 +6,9 @@
 #include <QWindow>
 
 // Keys as a keyboard (or a keyboard-wedge scanner) sends them to a window: with
-// their time stamps and their keys' positions (X11 key codes of a US keyboard), so
-// they reach the application the way the platform delivers them.
+// their time stamps and their keys' positions (the native scan codes of a US keyboard
+// on the platform built for), so they reach the application the way the platform
+// delivers them.
 class HardwareKeyboard
 {
 public:
@@ -30,6 +31,9 @@ public:
               bool autoRepeat = false);
 
     static quint32 scanCodeOf(QChar usCharacter, bool* shift = nullptr);
+    // The native scan code of a key without text: Return, Enter, Escape, F5, Tab,
+    // Left, Down, Shift; 0 for others.
+    static quint32 scanCodeOfKey(Qt::Key key);
 
 private:
     QPointer<QWindow> m_window;

@@ -14,7 +14,7 @@
 
 StaffCirculationFixture::StaffCirculationFixture()
 {
-    useFixedTimeZone("Asia/Karachi");
+    useFixedTimeZone("PKT-5");
     container.set(sessionDialogPresenterProvider, std::shared_ptr<SessionDialogPresenter>(sessionDialog));
     storeSignedInSession(container, QStringLiteral("t-1"));
     User owner = staffAccount();

@@ -131,7 +131,7 @@ private:
     void signIn() { storeSignedInSession(app->container, QStringLiteral("reader-token")); }
 
 private Q_SLOTS:
-    void initTestCase() { useFixedTimeZone("Asia/Karachi"); }
+    void initTestCase() { useFixedTimeZone("PKT-5"); }
 
     void init()
     {

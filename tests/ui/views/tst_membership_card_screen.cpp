@@ -14,7 +14,9 @@
 #include "widgets/message_state_view.h"
 #include "widgets/notes.h"
 
+#ifdef ZARVO_HAVE_ZBAR
 #include <zbar.h>
+#endif
 
 #include <memory>
 
@@ -26,9 +28,18 @@ struct Decoded
     QString data;
 };
 
+// The decoder, zbar, is built for Linux; the Windows build has it only when its SDK does.
+#ifdef ZARVO_HAVE_ZBAR
+constexpr bool haveDecoder = true;
+#else
+constexpr bool haveDecoder = false;
+#endif
+const char* const noDecoder = "This build has no barcode decoder: zbar is not among the Windows SDK's libraries";
+
 // Reads every symbol a real decoder finds in an image, as a desk scanner would.
 QList<Decoded> decode(const QImage& picture)
 {
+#ifdef ZARVO_HAVE_ZBAR
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     QByteArray pixels;
     pixels.reserve(grey.width() * grey.height());
@@ -50,6 +61,10 @@ QList<Decoded> decode(const QImage& picture)
     zbar::zbar_image_destroy(image);
     zbar::zbar_image_scanner_destroy(scanner);
     return found;
+#else
+    Q_UNUSED(picture);
+    qFatal("decode() needs zbar: skip the case without a decoder");
+#endif
 }
 
 QImage renderAt(QWidget* widget, qreal ratio)
@@ -136,7 +151,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { useFixedTimeZone("Asia/Karachi"); }
+    void initTestCase() { useFixedTimeZone("PKT-5"); }
 
     void init() { useKitTheme(); }
 
@@ -167,6 +182,8 @@ private Q_SLOTS:
 
     void scannersReadExactlyTheNumber()
     {
+        if (!haveDecoder)
+            QSKIP(noDecoder);
         QFETCH(QString, number);
         QFETCH(qreal, ratio);
         QFETCH(bool, hasBars);
@@ -241,10 +258,16 @@ private Q_SLOTS:
         QCOMPARE(page->noNumberMessage()->title(),
                  QStringLiteral("The library hasn’t assigned your membership number yet. Your card appears once it does."));
         QCOMPARE(page->header()->title(), QStringLiteral("Membership card"));
-        QVERIFY(decode(renderAt(page, 1)).isEmpty());
 
         // An empty number is no number either.
         QVERIFY(!open(membership(QString()))->card());
+    }
+
+    void noNumberDrawsNoSymbol()
+    {
+        if (!haveDecoder)
+            QSKIP(noDecoder);
+        QVERIFY(decode(renderAt(open(membership(std::nullopt)), 1)).isEmpty());
     }
 
     void cardTextsAreTheSameInBothLanguages_data()

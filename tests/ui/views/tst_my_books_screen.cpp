@@ -122,7 +122,7 @@ private:
     QString toastText() const { return app->toast() ? app->toast()->text() : QString(); }
 
 private Q_SLOTS:
-    void initTestCase() { useFixedTimeZone("Asia/Karachi"); }
+    void initTestCase() { useFixedTimeZone("PKT-5"); }
 
     void init()
     {

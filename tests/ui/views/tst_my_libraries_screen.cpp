@@ -149,7 +149,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { useFixedTimeZone("Asia/Karachi"); }
+    void initTestCase() { useFixedTimeZone("PKT-5"); }
 
     void init()
     {

@@ -57,7 +57,7 @@ FakeReply failure(int status, const std::string& message)
 }  // namespace
 
 // The inbox in the application's root stack, over the fake service, at a fixed time
-// in Asia/Karachi.
+// in Pakistan time (UTC+5).
 class TestNotificationsScreen : public QObject
 {
     Q_OBJECT
@@ -140,7 +140,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { useFixedTimeZone("Asia/Karachi"); }
+    void initTestCase() { useFixedTimeZone("PKT-5"); }
 
     void init()
     {

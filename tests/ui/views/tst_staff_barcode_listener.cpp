@@ -167,13 +167,13 @@ private Q_SLOTS:
         keyboard->send(QEvent::KeyPress, Qt::Key_B, Qt::ShiftModifier, HardwareKeyboard::scanCodeOf('b'), "B", true);
         keyboard->wait(10);
         keyboard->type(QStringLiteral("12"));
-        keyboard->send(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, 104, "\r");
+        keyboard->send(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, HardwareKeyboard::scanCodeOfKey(Qt::Key_Enter), "\r");
         // The repeat was a person's: the held keys went out and the rest is too short.
         QCOMPARE(openedScan(), std::nullopt);
-        keyboard->send(QEvent::KeyRelease, Qt::Key_Enter, Qt::KeypadModifier, 104, "\r");
+        keyboard->send(QEvent::KeyRelease, Qt::Key_Enter, Qt::KeypadModifier, HardwareKeyboard::scanCodeOfKey(Qt::Key_Enter), "\r");
         keyboard->wait(200);
         keyboard->type(QStringLiteral("AB12"));
-        keyboard->send(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, 104, "\r");
+        keyboard->send(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, HardwareKeyboard::scanCodeOfKey(Qt::Key_Enter), "\r");
         QCOMPARE(openedScan(), std::optional<QString>(QStringLiteral("AB12")));
     }
 
@@ -260,7 +260,7 @@ private Q_SLOTS:
                        HardwareKeyboard::scanCodeOf('f'), "\x06");
         QCOMPARE(DesktopSearch::requests(), searches + 1);
         // Auto-repeat does not raise them again.
-        keyboard->send(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, 71, QString(), true);
+        keyboard->send(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, HardwareKeyboard::scanCodeOfKey(Qt::Key_F5), QString(), true);
         QCOMPARE(DesktopRefresh::requests(), refreshes + 2);
     }
 

@@ -69,7 +69,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { useFixedTimeZone("Asia/Karachi"); }
+    void initTestCase() { useFixedTimeZone("PKT-5"); }
 
     void init() { useKitTheme(); }
 
