@@ -138,7 +138,8 @@ int main(int argc, char* argv[])
     // Every cover fetched before the run: the frames draw cached covers.
     int arrived = 0;
     for (int cover = 0; cover < distinctCovers; ++cover)
-        loader->request(networkSourceOf(covers.address(cover)), &application, [&arrived] { ++arrived; });
+        loader->request(networkSourceOf(covers.address(cover)), QSize(52, 78), PictureFit::Cover, &application,
+                        [&arrived] { ++arrived; });
     while (arrived < distinctCovers)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     // ... and decoded at the size the rows draw them.

@@ -7,7 +7,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -113,18 +115,49 @@ QString Utils::plainTextFromHtml(const std::optional<QString>& html)
     return withWhitespaceTidied(withNumericReferencesReplaced(withNamedEntitiesReplaced(textWithoutTags(*html))));
 }
 
+namespace {
+
+bool isShownValue(double value)
+{
+    return std::isfinite(value) && std::abs(value) < Utils::largestShownValue;
+}
+
+// The C locale omits group separators by default; counts and amounts are always grouped.
+QLocale groupingLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+}  // namespace
+
+qint64 Utils::countOf(double value)
+{
+    if (!(value > 0))
+        return 0;
+    // 2^63 is the first double beyond the largest count; llround of it is undefined.
+    if (value >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    return std::llround(value);
+}
+
+QString Utils::formatCount(qint64 count)
+{
+    return groupingLocale().toString(std::max<qint64>(count, 0));
+}
+
 QString Utils::formatAmount(std::optional<double> amount, const std::optional<QString>& currency)
 {
-    if (!amount || !std::isfinite(*amount))
+    if (!amount)
         return {};
+    if (!isShownValue(*amount))
+        return noNumber;
     double cents = std::round(*amount * 100) / 100;
     if (cents == 0)
         cents = 0; // no "-0"
     const int decimals = std::abs(cents - std::round(cents)) >= 0.005 ? 2 : 0;
-    // The C locale omits group separators by default; amounts are always grouped.
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    const QString number = locale.toString(cents, 'f', decimals);
+    const QString number = groupingLocale().toString(cents, 'f', decimals);
     if (currency && !currency->isEmpty())
         return *currency + QLatin1Char(' ') + number;
     return number;
@@ -146,8 +179,10 @@ QString Utils::formatTime(const std::optional<QString>& value)
 
 QString Utils::formatDistance(std::optional<double> kilometres)
 {
-    if (!kilometres || !std::isfinite(*kilometres))
+    if (!kilometres)
         return {};
+    if (!isShownValue(*kilometres))
+        return noNumber;
     const double value = *kilometres == 0 ? 0.0 : *kilometres;
     return QString::number(value, 'f', value == std::trunc(value) ? 0 : 1);
 }

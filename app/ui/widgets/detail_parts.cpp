@@ -138,7 +138,7 @@ void DetailRow::mouseReleaseEvent(QMouseEvent* event)
 void DetailRow::keyPressEvent(QKeyEvent* event)
 {
     runGuarded("DetailRow::keyPressEvent", [&] {
-        if (isTappable() && isActivationKey(event) && !event->isAutoRepeat()) {
+        if (isTappable() && isActivationKey(event)) {
             event->accept();
             m_onTap();
             return;

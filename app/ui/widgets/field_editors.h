@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/uncaught_errors.h"
+#include "widgets/kit_interaction.h"
 
 #include <QAbstractScrollArea>
 #include <QLineEdit>
@@ -101,6 +102,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         runGuarded("field editor keyPressEvent", [&] {
+            if constexpr (std::is_base_of_v<QLineEdit, Editor>) {
+                if (isHeldEnter(*event)) {
+                    event->accept();
+                    return;
+                }
+            }
             Editor::keyPressEvent(event);
             restartWhileFocused();
         });

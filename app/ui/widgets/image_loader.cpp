@@ -15,16 +15,6 @@ namespace {
 
 constexpr auto assetPrefix = QLatin1String("assets/");
 
-// The key of a decoded picture: its place, the box and the fit.
-QString decodedKey(const PictureSource& source, const QSize& size, PictureFit fit)
-{
-    return QStringLiteral("%1|%2x%3|%4")
-        .arg(source.location)
-        .arg(size.width())
-        .arg(size.height())
-        .arg(fit == PictureFit::Cover ? 'c' : 'f');
-}
-
 bool isAssetPath(const QString& path)
 {
     if (!path.startsWith(assetPrefix) || path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char(':')))
@@ -74,20 +64,11 @@ QImage decodePicture(const QByteArray& bytes, const QSize& pixelSize, PictureFit
     const QSize fitted = full.scaled(pixelSize, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     if (fitted.width() < full.width())
         reader.setScaledSize(fitted);
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (image.size() != fitted)
-        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (fit == PictureFit::Cover) {
-        const QSize box = pixelSize.boundedTo(image.size());
-        image = image.copy((image.width() - box.width()) / 2, (image.height() - box.height()) / 2, box.width(), box.height());
-    }
-    return image;
+    return fittedTo(reader.read(), pixelSize, fit);
 }
 
 ImageLoader::ImageLoader(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_fetched(fetchedBudget), m_decoded(decodedBudget)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_fetched(fetchedBudget)
 {
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_network->setTransferTimeout(transferTimeoutMs);
@@ -107,7 +88,7 @@ ImageLoader::State ImageLoader::state(const PictureSource& source)
     }
     if (m_waiting.contains(source.location))
         return State::Loading;
-    if (m_fetched.contains(source.location))
+    if (m_fetched.contains(source.location) || m_drawn.holds(source.location))
         return State::Ready;
     auto failed = m_failed.find(source.location);
     if (failed != m_failed.end()) {
@@ -118,16 +99,16 @@ ImageLoader::State ImageLoader::state(const PictureSource& source)
     return State::Unknown;
 }
 
-void ImageLoader::request(const PictureSource& source, QObject* context, std::function<void()> done)
+void ImageLoader::request(const PictureSource& source, const QSize& pixelSize, PictureFit fit, QObject* context,
+                          std::function<void()> done)
 {
     if (source.kind != PictureSource::Kind::Network)
         return;
     const State now = state(source);
-    if (now == State::Ready || now == State::Failed)
+    if (now == State::Failed || m_fetched.contains(source.location))
         return;
-    const bool start = now == State::Unknown;
-    m_waiting[source.location].append({context, std::move(done)});
-    if (start)
+    m_waiting[source.location].append({context, std::move(done), pixelSize, fit});
+    if (now != State::Loading)
         fetch(source.location);
 }
 
@@ -155,12 +136,21 @@ void ImageLoader::settle(const QString& address, QNetworkReply* reply)
     QBuffer probe;
     probe.setData(bytes);
     probe.open(QIODevice::ReadOnly);
+    const QList<Waiter> waiters = m_waiting.take(address);
     if (bytes.isEmpty() || QImageReader(&probe).format().isEmpty()) {
         fail(address);
     } else {
         m_fetched.insert(address, new QByteArray(bytes), qMax<qsizetype>(1, bytes.size()));
+        // Decoded now for the boxes that asked: later answers may push these bytes out
+        // before the boxes are painted.
+        const PictureSource source{PictureSource::Kind::Network, address};
+        for (const Waiter& waiter : waiters) {
+            if (!waiter.context || waiter.pixelSize.isEmpty() || m_drawn.find(address, waiter.pixelSize, waiter.fit))
+                continue;
+            if (decodeAndKeep(source, bytes, waiter.pixelSize, waiter.fit).isNull())
+                break;
+        }
     }
-    const QList<Waiter> waiters = m_waiting.take(address);
     for (const Waiter& waiter : waiters) {
         // A widget or a list gone before the answer gets nothing.
         if (waiter.context && waiter.done)
@@ -171,6 +161,9 @@ void ImageLoader::settle(const QString& address, QNetworkReply* reply)
 
 void ImageLoader::fail(const QString& address)
 {
+    // Old failures go, so the memory of them stays small.
+    for (auto failed = m_failed.begin(); failed != m_failed.end();)
+        failed = failed->hasExpired(failureMemoryMs) ? m_failed.erase(failed) : std::next(failed);
     QElapsedTimer since;
     since.start();
     m_failed.insert(address, since);
@@ -189,24 +182,43 @@ QByteArray ImageLoader::encoded(const PictureSource& source)
     return {};
 }
 
-QImage ImageLoader::picture(const PictureSource& source, const QSize& pixelSize, PictureFit fit)
+QImage ImageLoader::decodeAndKeep(const PictureSource& source, const QByteArray& bytes, const QSize& pixelSize,
+                                  PictureFit fit)
 {
-    if (source.kind == PictureSource::Kind::Nothing || pixelSize.isEmpty())
-        return {};
-    const QString key = decodedKey(source, pixelSize, fit);
-    if (const QImage* decoded = m_decoded.object(key))
-        return *decoded;
-    const QByteArray bytes = encoded(source);
-    if (bytes.isEmpty())
-        return {};
     const QImage image = decodePicture(bytes, pixelSize, fit);
     if (image.isNull()) {
         if (source.kind == PictureSource::Kind::Network) {
             m_fetched.remove(source.location);
+            m_drawn.forget(source.location);
             fail(source.location);
         }
         return {};
     }
-    m_decoded.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
+    m_drawn.keep(source.location, pixelSize, fit, image);
     return image;
+}
+
+ImageLoader::Picture ImageLoader::picture(const PictureSource& source, const QSize& pixelSize, PictureFit fit)
+{
+    if (source.kind == PictureSource::Kind::Nothing || pixelSize.isEmpty())
+        return {.image = {}, .sharp = true};
+    if (std::optional<QImage> kept = m_drawn.find(source.location, pixelSize, fit))
+        return {.image = *kept, .sharp = true};
+    if (const QByteArray bytes = encoded(source); !bytes.isEmpty())
+        return {.image = decodeAndKeep(source, bytes, pixelSize, fit), .sharp = true};
+    // The answer is gone: a size kept serves, sharp when it needs no enlarging and, for a
+    // cropped picture, has the box's shape.
+    const std::optional<QImage> largest = m_drawn.largest(source.location, fit);
+    if (!largest)
+        return {};
+    const QImage image = fittedTo(*largest, pixelSize, fit);
+    const QSize from = largest->size();
+    const bool enlarged = image.width() > from.width() || image.height() > from.height();
+    const bool sameShape = fit == PictureFit::Contain
+                           || qAbs(qint64(pixelSize.width()) * from.height() - qint64(pixelSize.height()) * from.width())
+                                  <= qMax(from.width(), from.height());
+    const bool sharp = !enlarged && sameShape;
+    if (sharp)
+        m_drawn.keep(source.location, pixelSize, fit, image);
+    return {.image = image, .sharp = sharp};
 }

@@ -7,13 +7,21 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
-// Enter, Return or Space: the keys that activate a control.
+// Enter held down: the keyboard repeats the press. Fields submit and controls act on
+// the first press only, so holding the key never runs a search or an action again.
+inline bool isHeldEnter(const QKeyEvent& event)
+{
+    return event.isAutoRepeat() && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
+}
+
+// Enter, Return or Space, pressed rather than repeated: the keys that activate a control.
 inline bool isActivationKey(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const auto* press = static_cast<const QKeyEvent*>(event);
+    const int key = press->key();
+    return !press->isAutoRepeat() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
 }
 
 // What every pressable control of the kit shares: the pointing-hand cursor, Enter and
@@ -61,8 +69,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         runGuarded("KitInteraction::keyPressEvent", [&] {
+            if (isHeldEnter(*event))
+            {
+                event->accept();
+                return;
+            }
             const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-            if (enter && !event->isAutoRepeat() && this->isEnabled())
+            if (enter && this->isEnabled())
             {
                 this->click();
                 event->accept();

@@ -1,6 +1,7 @@
 #include "widgets/library_labels.h"
 
 #include "l10n/app_localizations.h"
+#include "utils/utils.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ QString counted(qint64 count, const QString& oneEn, const QString& manyEn, const
 {
     if (count == 1)
         return tr2(oneEn, oneUr);
-    return QString::number(count) + tr2(manyEn, manyUr);
+    return Utils::formatCount(count) + tr2(manyEn, manyUr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
+#include "widgets/kit_interaction.h"
 #include "widgets/paint_util.h"
 #include "widgets/text_fields.h"
 
@@ -233,6 +234,8 @@ bool OtpCodeField::eventFilter(QObject* watched, QEvent* event)
     return runGuarded("OtpCodeField::eventFilter", [&] {
         if (watched == m_input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
             restyle();
+        if (watched == m_input && event->type() == QEvent::KeyPress && isHeldEnter(*static_cast<QKeyEvent*>(event)))
+            return true;
         return QWidget::eventFilter(watched, event);
     }, false);
 }

@@ -57,18 +57,20 @@ JacketColours jacketFor(const QString& title)
 
 bool paintPicture(QPainter& painter, const QRectF& box, const PictureLook& look, ImageLoader& loader, QWidget* requester)
 {
-    ImageLoader::State state = loader.state(look.source);
-    if (state == ImageLoader::State::Unknown && requester) {
-        loader.request(look.source, requester, [target = QPointer<QWidget>(requester)] {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (box.size() * ratio).toSize();
+    const ImageLoader::State state = loader.state(look.source);
+    ImageLoader::Picture shown;
+    // While it loads again for a larger box, the size kept stands in.
+    if (state == ImageLoader::State::Ready || state == ImageLoader::State::Loading)
+        shown = loader.picture(look.source, pixels, look.fit);
+    if (requester && (state == ImageLoader::State::Unknown || (state == ImageLoader::State::Ready && !shown.sharp))) {
+        loader.request(look.source, pixels, look.fit, requester, [target = QPointer<QWidget>(requester)] {
             if (target)
                 target->update();
         });
-        state = ImageLoader::State::Loading;
     }
-    QImage picture;
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    if (state == ImageLoader::State::Ready)
-        picture = loader.picture(look.source, (box.size() * ratio).toSize(), look.fit);
+    const QImage& picture = shown.image;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -77,7 +77,76 @@ private Q_SLOTS:
         QTest::newRow("millions") << OptionalNumber(1234567.891) << none << "1,234,567.89";
         QTest::newRow("negative") << OptionalNumber(-1250.5) << OptionalText("PKR") << "PKR -1,250.50";
         QTest::newRow("absent") << noNumber << OptionalText("PKR") << "";
-        QTest::newRow("not a number") << OptionalNumber(std::numeric_limits<double>::quiet_NaN()) << none << "";
+    }
+
+    // No figure that is not one: what cannot be written exactly is a dash.
+    void extremeAmounts_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "—";
+        QTest::newRow("infinite") << infinity << "—";
+        QTest::newRow("minus infinite") << -infinity << "—";
+        QTest::newRow("the most negative") << -1e308 << "—";
+        QTest::newRow("the largest") << std::numeric_limits<double>::max() << "—";
+        QTest::newRow("whose cents overflow") << 1e307 << "—";
+        QTest::newRow("fifteen digits and more") << 1e15 << "—";
+        QTest::newRow("the largest shown") << 999999999999999.0 << "999,999,999,999,999";
+        QTest::newRow("the smallest shown") << -999999999999999.0 << "-999,999,999,999,999";
+        QTest::newRow("the smallest above zero") << std::numeric_limits<double>::denorm_min() << "0";
+    }
+
+    void extremeAmounts()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(Utils::formatAmount(amount), text);
+        QCOMPARE(Utils::formatAmount(amount, QStringLiteral("PKR")), text == QStringLiteral("—") ? text : "PKR " + text);
+    }
+
+    void extremeCounts_data()
+    {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << qint64(0) << "0";
+        QTest::newRow("grouped") << qint64(1234567) << "1,234,567";
+        QTest::newRow("below zero is none") << qint64(-1) << "0";
+        QTest::newRow("the largest") << std::numeric_limits<qint64>::max() << "9,223,372,036,854,775,807";
+        QTest::newRow("the smallest") << std::numeric_limits<qint64>::min() << "0";
+    }
+
+    void extremeCounts()
+    {
+        QFETCH(qint64, count);
+        QFETCH(QString, text);
+        QCOMPARE(Utils::formatCount(count), text);
+    }
+
+    // A computed value becomes a count without overflow.
+    void countsOfComputedValues_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("count");
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::newRow("rounded") << 2.5 << qint64(3);
+        QTest::newRow("below a half") << 2.49 << qint64(2);
+        QTest::newRow("below zero") << -0.4 << qint64(0);
+        QTest::newRow("far below zero") << -1e300 << qint64(0);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+        QTest::newRow("minus infinite") << -infinity << qint64(0);
+        QTest::newRow("the largest count as a double") << double(largest) << largest;
+        QTest::newRow("beyond the largest count") << 1e19 << largest;
+        QTest::newRow("infinite") << infinity << largest;
+        QTest::newRow("the largest below 2^63") << 9223372036854774784.0 << qint64(9223372036854774784);
+    }
+
+    void countsOfComputedValues()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, count);
+        QCOMPARE(Utils::countOf(value), count);
     }
 
     void formatAmount()
@@ -170,7 +239,8 @@ private Q_SLOTS:
         QTest::newRow("zero") << OptionalNumber(0) << "0";
         QTest::newRow("negative zero") << OptionalNumber(-0.0) << "0";
         QTest::newRow("absent") << noNumber << "";
-        QTest::newRow("infinite") << OptionalNumber(std::numeric_limits<double>::infinity()) << "";
+        QTest::newRow("infinite") << OptionalNumber(std::numeric_limits<double>::infinity()) << "—";
+        QTest::newRow("too large to write") << OptionalNumber(1e300) << "—";
     }
 
     void formatDistance()

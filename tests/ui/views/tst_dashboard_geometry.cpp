@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <limits>
+
 #include "l10n/app_localizations.h"
 #include "views/staff_dashboard/chart_geometry.h"
 #include "views/staff_dashboard/dashboard_texts.h"
@@ -325,7 +327,12 @@ private Q_SLOTS:
         QTest::newRow("1 of 8 rounds the half up") << qint64(1) << qint64(8) << qint64(13);
         QTest::newRow("3 of 8") << qint64(3) << qint64(8) << qint64(38);
         QTest::newRow("1 of 3") << qint64(1) << qint64(3) << qint64(33);
-        QTest::newRow("negative half away from zero") << qint64(-1) << qint64(8) << qint64(-13);
+        QTest::newRow("a count below zero is none") << qint64(-1) << qint64(8) << qint64(0);
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        QTest::newRow("all of the largest count") << largest << largest << qint64(100);
+        QTest::newRow("half of the largest count") << largest / 2 << largest << qint64(50);
+        QTest::newRow("the largest count of one") << largest << qint64(1) << largest;
+        QTest::newRow("the largest count of none below zero") << largest << qint64(-5) << largest;
     }
 
     void collectionPercentages()

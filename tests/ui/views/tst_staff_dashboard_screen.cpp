@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <limits>
+
 #include "l10n/app_localizations.h"
 #include "models/staff/staff_route_args.h"
 #include "providers/staff_lists.h"
@@ -12,9 +14,11 @@
 #include "support/staff_dashboard_answers.h"
 #include "support/staff_session.h"
 #include "support/test_helpers.h"
+#include "theme/app_text_style.h"
 #include "toolkit/clock.h"
 #include "views/staff_dashboard/dashboard_cards.h"
 #include "views/staff_dashboard/dashboard_hero.h"
+#include "views/staff_dashboard/dashboard_parts.h"
 #include "views/staff_dashboard/staff_dashboard_screen.h"
 #include "views/staff_shell/staff_shared_controls.h"
 #include "views/staff_shell/staff_shell_screen.h"
@@ -138,6 +142,33 @@ private Q_SLOTS:
         QFETCH(bool, libraries);
         QFETCH(DashboardView, view);
         QCOMPARE(chooseDashboardView(kept, state, libraries), view);
+    }
+
+    // The running count and its end show no figure that is not a count.
+    void countsUpToExtremeCounts_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<qint64>("shown");
+        QTest::addColumn<QString>("text");
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        QTest::newRow("the largest count") << largest << largest << "9,223,372,036,854,775,807";
+        QTest::newRow("one below it") << largest - 1 << largest - 1 << "9,223,372,036,854,775,806";
+        QTest::newRow("below zero") << qint64(-1) << qint64(0) << "0";
+        QTest::newRow("the smallest") << std::numeric_limits<qint64>::min() << qint64(0) << "0";
+    }
+
+    void countsUpToExtremeCounts()
+    {
+        QFETCH(qint64, value);
+        QFETCH(qint64, shown);
+        QFETCH(QString, text);
+        CountUp count(value, appTextStyle(20));
+        count.show();
+        QTest::qWait(100);
+        QVERIFY(count.shownValue() >= 0);
+        count.finish();
+        QCOMPARE(count.shownValue(), shown);
+        QCOMPARE(count.accessibleName(), text);
     }
 
     void theFirstFrameShowsTheSpinnerThenTheCards()

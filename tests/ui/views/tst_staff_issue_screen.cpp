@@ -272,6 +272,28 @@ private Q_SLOTS:
         QCOMPARE(page->cardLine()->isVisibleTo(page) ? page->cardLine()->text() : QString(), cardLine);
     }
 
+    void holdingEnterSearchesOnce()
+    {
+        answerLookups(list(Json::array()));
+        StaffIssueScreen* page = openIssue();
+        QVERIFY(page);
+        scanCard(page, QStringLiteral("MC-1005"));
+        QVERIFY(waitUntil([&] { return lookups().size() == 2 && settled(page); }));
+        QLineEdit* field = page->searchField()->lineEdit();
+        field->setFocus();
+        field->setText(QStringLiteral("Ali"));
+        keys->send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+        for (int i = 0; i < 30; ++i) {
+            keys->wait(30);
+            keys->send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"), true);
+        }
+        keys->send(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+        QVERIFY(waitUntil([&] { return lookups().size() >= 3 && settled(page); }));
+        QTest::qWait(StaffSearchField::debounceMs + 100);
+        QCOMPARE(lookups().size(), 3);
+        QCOMPARE(QString::fromUtf8(lookups().constLast().rawQuery), QStringLiteral("copy_id=41&search=Ali"));
+    }
+
     void aCardChoosesItsOnlyMember_data()
     {
         QTest::addColumn<Json>("answer");

@@ -314,6 +314,8 @@ private Q_SLOTS:
         QTest::newRow("no grouping") << 1234567.0 << "PKR" << "PKR 1234567";
         QTest::newRow("zero") << 0.0 << "PKR" << QString();
         QTest::newRow("below zero") << -5.0 << "PKR" << QString();
+        QTest::newRow("too large to write") << 1e300 << "PKR" << "PKR —";
+        QTest::newRow("the largest written") << 999999999999999.0 << "PKR" << "PKR 999999999999999";
     }
 
     void prices()

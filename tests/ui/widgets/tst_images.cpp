@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <limits>
+
 namespace {
 
 QByteArray pngOf(const QSize& size, const QColor& colour)
@@ -23,6 +25,15 @@ QByteArray pngOf(const QSize& size, const QColor& colour)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A picture whose answer is as large as a phone's photo: a small PNG followed by bytes
+// a reader stops before.
+QByteArray largePng(const QColor& colour, qsizetype bytes = 6 * 1024 * 1024)
+{
+    QByteArray png = pngOf({400, 300}, colour);
+    png.append(QByteArray(bytes - png.size(), '\0'));
+    return png;
 }
 
 QByteArray resource(const QString& path)
@@ -57,11 +68,29 @@ struct Pictures : ServiceFixture
         window.show();
     }
     QString address(const QString& path) const { return fake.url(path).toString(); }
-    AppImage* image(const QString& path)
+    AppImage* image(const QString& path, QSize size = {60, 80})
     {
-        auto* widget = new AppImage(loader, path, {.width = 60, .height = 80, .radius = 8}, &window);
+        auto* widget = new AppImage(loader, path, {.width = size.width(), .height = size.height(), .radius = 8}, &window);
+        widget->resize(size);
         widget->show();
         return widget;
+    }
+    // Three large pictures in view, arrived one after the other: the answers of the
+    // first two no longer fit beside the third's.
+    QList<AppImage*> threeLargePictures()
+    {
+        QList<AppImage*> shown;
+        const QList<QColor> colours{Qt::darkGreen, Qt::darkBlue, Qt::darkRed};
+        for (int i = 0; i < colours.size(); ++i) {
+            const QString path = QStringLiteral("/proofs/%1.png").arg(i);
+            fake.reply(QStringLiteral("GET"), path, png(largePng(colours[i])));
+            AppImage* picture = image(address(path), {52, 52});
+            picture->grab();
+            if (!waitUntil([&] { return drawsPicture(picture); }))
+                return {};
+            shown << picture;
+        }
+        return shown;
     }
 };
 
@@ -148,6 +177,65 @@ private Q_SLOTS:
         const RecordedRequest request = p.fake.lastRequest();
         QVERIFY(!hasHeader(request.headers, "Authorization"));
         QVERIFY(!hasHeader(request.headers, "Cookie"));
+    }
+
+    void largePicturesInViewAreFetchedOnce()
+    {
+        Pictures p;
+        const QList<AppImage*> shown = p.threeLargePictures();
+        QCOMPARE(shown.size(), 3);
+        // Repainted for a while, as a screen with something moving is.
+        for (int round = 0; round < 30; ++round) {
+            for (AppImage* picture : shown)
+                QVERIFY(drawsPicture(picture));
+            QTest::qWait(10);
+        }
+        QCOMPARE(p.fake.requestCount(), 3);
+        QVERIFY(p.loader->drawn().bytes() <= ImageLoader::drawnBudget);
+    }
+
+    void aBoxLargerThanAnyKeptFetchesOnceMoreShowingWhatIsKept()
+    {
+        Pictures p;
+        const QList<AppImage*> shown = p.threeLargePictures();
+        QCOMPARE(shown.size(), 3);
+        // The first answer has gone from memory; only its thumbnail is kept.
+        const QString first = p.address(QStringLiteral("/proofs/0.png"));
+        AppImage* large = p.image(first, {200, 150});
+        QVERIFY2(drawsPicture(large), "the thumbnail enlarged, not the stand-in, while it loads again");
+        QCOMPARE(p.loader->state(networkSourceOf(first)), ImageLoader::State::Loading);
+        QTRY_VERIFY(p.loader->picture(networkSourceOf(first), {200, 150}, PictureFit::Cover).sharp);
+        for (int round = 0; round < 10; ++round) {
+            QVERIFY(drawsPicture(large));
+            for (AppImage* picture : shown)
+                QVERIFY(drawsPicture(picture));
+            QTest::qWait(10);
+        }
+        QCOMPARE(p.fake.requestCount(), 4);
+    }
+
+    void drawnPicturesStayWithinTheirBudget()
+    {
+        QImage square(10, 10, QImage::Format_ARGB32);  // 400 bytes
+        square.fill(Qt::red);
+        DrawnPictures drawn(1000);
+        drawn.keep(QStringLiteral("a"), {10, 10}, PictureFit::Cover, square);
+        drawn.keep(QStringLiteral("b"), {10, 10}, PictureFit::Cover, square);
+        QVERIFY(drawn.find(QStringLiteral("a"), {10, 10}, PictureFit::Cover));  // drawn again: b goes first
+        drawn.keep(QStringLiteral("c"), {10, 10}, PictureFit::Cover, square);
+        QCOMPARE(drawn.count(), 2);
+        QVERIFY(drawn.holds(QStringLiteral("a")) && drawn.holds(QStringLiteral("c")) && !drawn.holds(QStringLiteral("b")));
+        QVERIFY(!drawn.find(QStringLiteral("a"), {10, 10}, PictureFit::Contain));
+
+        // One over the budget alone stays, or it would be decoded on every paint.
+        QImage large(20, 20, QImage::Format_ARGB32);
+        large.fill(Qt::blue);
+        drawn.keep(QStringLiteral("d"), {20, 20}, PictureFit::Contain, large);
+        QCOMPARE(drawn.count(), 1);
+        QCOMPARE(drawn.largest(QStringLiteral("d"), PictureFit::Contain)->size(), QSize(20, 20));
+        QVERIFY(!drawn.largest(QStringLiteral("d"), PictureFit::Cover));
+        drawn.forget(QStringLiteral("d"));
+        QCOMPARE(drawn.bytes(), 0);
     }
 
     void failuresShowTheStandIn_data()
@@ -268,6 +356,9 @@ private Q_SLOTS:
         QTest::newRow("rooms only") << "en" << Library{.roomsCount = 2} << "2 rooms · 0 shelves";
         QTest::newRow("one room, one shelf") << "en" << Library{.roomsCount = 1, .shelvesCount = 1} << "1 room · 1 shelf";
         QTest::newRow("nothing") << "en" << Library{} << "";
+        QTest::newRow("a count below zero is none") << "en" << Library{.titlesCount = -1} << "0 titles available";
+        QTest::newRow("the largest count") << "en" << Library{.titlesCount = std::numeric_limits<qint64>::max()}
+                                           << "9,223,372,036,854,775,807 titles available";
         QTest::newRow("Urdu titles") << "ur" << Library{.titlesCount = 0} << "0 عنوانات دستیاب";
         QTest::newRow("Urdu one title") << "ur" << Library{.titlesCount = 1} << "1 عنوان دستیاب";
         QTest::newRow("Urdu copies") << "ur" << Library{.availableCopiesCount = 4} << "4 نسخے دستیاب";

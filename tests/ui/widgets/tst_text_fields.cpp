@@ -3,6 +3,7 @@
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/field_editors.h"
+#include "widgets/otp_code_field.h"
 #include "widgets/search_field.h"
 #include "widgets/text_fields.h"
 
@@ -24,6 +25,17 @@ OptionalText requiredEmail(const QString& text)
     if (!text.contains(QLatin1Char('@')))
         return QStringLiteral("Please enter a valid email");
     return std::nullopt;
+}
+
+// One press of Enter on target, then the keyboard repeating it while the key is held.
+void holdEnter(QWidget* target, int repeats)
+{
+    for (int i = 0; i <= repeats; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), i > 0);
+        QApplication::sendEvent(target, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &release);
 }
 
 } // namespace
@@ -285,6 +297,58 @@ private Q_SLOTS:
         QTest::keyClick(second->editor(), Qt::Key_Return);
         QCOMPARE(secondSubmitted.size(), 1);
         QVERIFY(second->editor()->hasFocus());
+    }
+
+    // Holding Enter submits (or opens, or presses) once: the repeats never act.
+    void heldEnterActsOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text field") << "text field";
+        QTest::newRow("search field") << "search field";
+        QTest::newRow("code field") << "code field";
+        QTest::newRow("picker field") << "picker field";
+        QTest::newRow("read-only search field") << "read-only search field";
+        QTest::newRow("button") << "button";
+    }
+
+    void heldEnterActsOnce()
+    {
+        QFETCH(QString, kind);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        QWidget* target = nullptr;
+        std::unique_ptr<QSignalSpy> acted;
+        if (kind == QLatin1String("text field") || kind == QLatin1String("picker field")) {
+            const bool picker = kind == QLatin1String("picker field");
+            auto* field = new AppTextField({.picker = picker});
+            column->addWidget(field);
+            target = field->editor();
+            acted = picker ? std::make_unique<QSignalSpy>(field, &AppTextField::tapped)
+                           : std::make_unique<QSignalSpy>(field, &AppTextField::submitted);
+        } else if (kind.endsWith(QLatin1String("search field"))) {
+            const bool readOnly = kind.startsWith(QLatin1String("read-only"));
+            auto* field = new AppSearchField({.hint = QStringLiteral("Search"), .readOnly = readOnly});
+            column->addWidget(field);
+            target = field->lineEdit();
+            acted = readOnly ? std::make_unique<QSignalSpy>(field, &AppSearchField::tapped)
+                             : std::make_unique<QSignalSpy>(field, &AppSearchField::submitted);
+        } else if (kind == QLatin1String("code field")) {
+            auto* field = new OtpCodeField({});
+            column->addWidget(field);
+            target = field->input();
+            acted = std::make_unique<QSignalSpy>(field->input(), &QLineEdit::returnPressed);
+        } else {
+            auto* button = new AppButton(QStringLiteral("Search"), AppButtonStyle::Primary);
+            column->addWidget(button);
+            target = button;
+            acted = std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked);
+        }
+        QVERIFY(showActive(window));
+        target->setFocus();
+        holdEnter(target, 20);
+        QCOMPARE(acted->size(), 1);
+        holdEnter(target, 0);  // pressed again after letting go: acts again
+        QCOMPARE(acted->size(), 2);
     }
 
     void passwordStartsHiddenAndToggles()

@@ -52,12 +52,15 @@ StaffInsights StaffInsights::fromJson(const Json& value)
 
 qint64 StaffDashboard::onTimeLoans() const
 {
-    return std::clamp(activeLoans - overdueLoans, qint64(0), std::max(activeLoans, qint64(0)));
+    // Counts below zero are none; two counts that are not below zero subtract without overflow.
+    const qint64 active = std::max(activeLoans, qint64(0));
+    return std::clamp(active - std::max(overdueLoans, qint64(0)), qint64(0), active);
 }
 
 qint64 StaffDashboard::availableCopies() const
 {
-    return std::clamp(copies - activeLoans, qint64(0), std::max(copies, qint64(0)));
+    const qint64 all = std::max(copies, qint64(0));
+    return std::clamp(all - std::max(activeLoans, qint64(0)), qint64(0), all);
 }
 
 StaffDashboard StaffDashboard::fromJson(const Json& value)

@@ -1,11 +1,12 @@
 #include "views/catalogue/book_availability.h"
 
 #include "l10n/app_localizations.h"
+#include "utils/utils.h"
 
 BookAvailability BookAvailability::of(qint64 available, qint64 total)
 {
-    const QString totalText = QString::number(total);
-    const QString availableText = QString::number(available);
+    const QString totalText = Utils::formatCount(total);
+    const QString availableText = Utils::formatCount(available);
     const bool one = total == 1;
     if (available < 1) {
         return {.text = one ? tr2(QStringLiteral("On loan · 1 copy"), QStringLiteral("مستعار · 1 نسخہ"))

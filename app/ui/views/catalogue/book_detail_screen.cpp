@@ -10,6 +10,7 @@
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "views/catalogue/book_availability.h"
 #include "views/common/service_text.h"
 #include "widgets/app_label.h"
@@ -61,7 +62,7 @@ std::optional<QString> ratingText(const BookDetail& detail)
         return std::nullopt;
     const QString rating = QString::number(*detail.averageRating, 'f', 1);
     return count == 1 ? QStringLiteral("★ %1 · 1 rating").arg(rating)
-                      : QStringLiteral("★ %1 · %2 ratings").arg(rating).arg(count);
+                      : QStringLiteral("★ %1 · %2 ratings").arg(rating, Utils::formatCount(count));
 }
 
 // The city and the country, those that are not empty, joined by " · ".

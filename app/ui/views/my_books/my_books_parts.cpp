@@ -6,6 +6,7 @@
 #include "theme/screen_util.h"
 #include "theme/shadows.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "views/my_books/loan_card.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
@@ -69,7 +70,7 @@ void LoanSummaryCard::setSummary(const std::optional<LoanSummary>& summary)
         // A label's colour is its style's: a new figure takes the old one's place.
         QWidget* stat = m_stats.at(i);
         delete m_figures.at(i);
-        auto* figure = new AppLabel(QString::number(values[i]), displayTextStyle(24_sp, color), stat);
+        auto* figure = new AppLabel(Utils::formatCount(values[i]), displayTextStyle(24_sp, color), stat);
         figure->setObjectName(QStringLiteral("summaryFigure%1").arg(i));
         figure->setAlignment(Qt::AlignCenter);
         static_cast<QVBoxLayout*>(stat->layout())->insertWidget(0, figure);

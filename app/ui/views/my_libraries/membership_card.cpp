@@ -45,10 +45,10 @@ QString borrowingLine(const Membership& membership)
 {
     if (!membership.bookLimit)
         return {};
-    const QString limit = QString::number(*membership.bookLimit);
+    const QString limit = Utils::formatCount(*membership.bookLimit);
     if (membership.booksOnLoan)
         return tr2(QStringLiteral("Borrowing · %1 of %2 books on loan"), QStringLiteral("مستعار · %2 میں سے %1 کتابیں"))
-            .arg(QString::number(*membership.booksOnLoan), limit);
+            .arg(Utils::formatCount(*membership.booksOnLoan), limit);
     if (*membership.bookLimit == 1)
         return tr2(QStringLiteral("Borrowing limit · 1 book"), QStringLiteral("مستعار حد · 1 کتاب"));
     return tr2(QStringLiteral("Borrowing limit · %1 books"), QStringLiteral("مستعار حد · %1 کتابیں")).arg(limit);

@@ -1,7 +1,10 @@
 #include "views/staff_dashboard/chart_geometry.h"
 
+#include "utils/utils.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ChartGeometry {
@@ -245,10 +248,13 @@ std::optional<int> monthAt(qreal x, qreal width, int monthCount)
 
 qint64 percentOf(qint64 value, qint64 copies)
 {
+    const qint64 count = std::max<qint64>(value, 0);
     const qint64 base = std::max<qint64>(copies, 1);
-    const qint64 scaled = value * 100;
-    const qint64 magnitude = (2 * (scaled < 0 ? -scaled : scaled) + base) / (2 * base);
-    return scaled < 0 ? -magnitude : magnitude;
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    // Whole numbers while value × 200 + copies cannot overflow; beyond, a double is as exact as a percent needs.
+    if (count <= largest / 400 && base <= largest / 4)
+        return (2 * count * 100 + base) / (2 * base);
+    return Utils::countOf(double(count) / double(base) * 100);
 }
 
 }  // namespace ChartGeometry

@@ -134,7 +134,8 @@ QList<MonthBar> layoutMonths(const QList<QList<double>>& amounts, qreal width, q
 // The column under x; none without months or width.
 std::optional<int> monthAt(qreal x, qreal width, int monthCount);
 
-// value × 100 / copies (copies taken as at least 1), halves rounded away from zero.
+// value × 100 / copies (value taken as at least 0, copies as at least 1), halves rounded up,
+// without overflow for any count.
 qint64 percentOf(qint64 value, qint64 copies);
 
 }  // namespace ChartGeometry

@@ -8,6 +8,7 @@
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "views/staff_dashboard/dashboard_texts.h"
 #include "views/staff_library/staff_place_controls.h"
 #include "widgets/app_label.h"
@@ -423,8 +424,8 @@ void CollectionCard::setDashboard(const StaffDashboard& dashboard)
     QList<DonutSlice> slices;
     for (int i = 0; i < values.size(); ++i) {
         slices.append({values[i], colours[i]});
-        m_values[i]->setText(QString::number(values[i]));
-        m_percents[i]->setText(QString::number(ChartGeometry::percentOf(values[i], dashboard.copies)) + QLatin1Char('%'));
+        m_values[i]->setText(Utils::formatCount(values[i]));
+        m_percents[i]->setText(Utils::formatCount(ChartGeometry::percentOf(values[i], dashboard.copies)) + QLatin1Char('%'));
     }
     m_ring->setSlices(slices);
     m_centre->setValue(dashboard.copies);
@@ -639,7 +640,7 @@ void PeopleCard::setDashboard(const StaffDashboard& dashboard)
     m_tiles[1]->setVisible(dashboard.librarians.has_value());
     m_tiles[2]->setVisible(!dashboard.libraryId.has_value());
     for (int i = 0; i < m_tiles.size(); ++i)
-        m_tiles[i]->setAccessibleName(m_labels[i] + QStringLiteral(": ") + QLocale().toString(m_counts[i]->value()));
+        m_tiles[i]->setAccessibleName(m_labels[i] + QStringLiteral(": ") + Utils::formatCount(m_counts[i]->value()));
 }
 
 QStringList PeopleCard::shownTiles() const

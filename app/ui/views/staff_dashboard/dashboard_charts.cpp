@@ -4,6 +4,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "widgets/rise_in.h"
 
 #include <QEasingCurve>
@@ -141,7 +142,7 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
         for (const ChartGeometry::GridLine& line : layout.grid) {
             painter.setPen(QPen(gridColor, 1));
             painter.drawLine(QPointF(ChartGeometry::gutter, line.y), QPointF(w, line.y));
-            const QString text = QString::number(line.value);
+            const QString text = Utils::formatCount(line.value);
             const qreal textWidth = axisMetrics.horizontalAdvance(text);
             painter.setPen(axis.color);
             painter.drawText(QRectF(ChartGeometry::gutter - 6 - textWidth, line.y - axisMetrics.height() / 2, textWidth,

@@ -27,6 +27,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -93,7 +94,7 @@ HeroKpi::HeroKpi(const QString& label, std::function<void()> onTap, QWidget* par
 void HeroKpi::setValue(qint64 value)
 {
     m_count->setValue(value);
-    setAccessibleName(m_label + QStringLiteral(": ") + QLocale().toString(value));
+    setAccessibleName(m_label + QStringLiteral(": ") + Utils::formatCount(value));
 }
 
 void HeroKpi::paintEvent(QPaintEvent*)
@@ -358,7 +359,8 @@ void DashboardAttention::setDashboard(const StaffDashboard& dashboard)
     for (int i = 0; i < counts.size(); ++i) {
         const bool show = counts[i] > 0;
         if (show) {
-            total += counts[i];
+            total = counts[i] > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max()
+                                                                            : total + counts[i];
             m_counts[i]->setValue(counts[i]);
             if (!m_entered[i]) {
                 m_entered[i] = true;
@@ -369,9 +371,9 @@ void DashboardAttention::setDashboard(const StaffDashboard& dashboard)
         m_items[i]->setVisible(show);
     }
     for (int i = 0; i < counts.size(); ++i)
-        m_items[i]->setAccessibleName(m_titles[i] + QStringLiteral(": ") + QLocale().toString(std::max<qint64>(counts[i], 0)));
+        m_items[i]->setAccessibleName(m_titles[i] + QStringLiteral(": ") + Utils::formatCount(counts[i]));
     m_pill->setVisible(total > 0);
-    m_pillText->setText(QLocale().toString(total));
+    m_pillText->setText(Utils::formatCount(total));
     m_allCaughtUp->setVisible(shown == 0);
 }
 

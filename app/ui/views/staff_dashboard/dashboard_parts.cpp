@@ -7,6 +7,7 @@
 #include "theme/shadows.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "widgets/app_label.h"
 #include "widgets/paint_util.h"
 #include "theme/picture_cache.h"
@@ -286,7 +287,7 @@ void SpineCard::paintEvent(QPaintEvent*)
 CountUp::CountUp(qint64 value, const TextStyle& style, QWidget* parent)
     : QWidget(parent), m_value(value), m_style(style), m_count(easing(countMs, this))
 {
-    setAccessibleName(QLocale().toString(value));
+    setAccessibleName(Utils::formatCount(value));
     connect(m_count, &QVariantAnimation::valueChanged, this, guarded("CountUp frame", [this](const QVariant& shown) {
         m_shown = shown.toReal();
         update();
@@ -298,13 +299,19 @@ void CountUp::setValue(qint64 value)
     if (value == m_value)
         return;
     m_value = value;
-    setAccessibleName(QLocale().toString(value));
+    setAccessibleName(Utils::formatCount(value));
     updateGeometry();
     if (m_started)
         run(m_shown);
 }
 
-qint64 CountUp::shownValue() const { return std::llround(m_shown); }
+qint64 CountUp::shownValue() const
+{
+    // A double holds no large count exactly: at its end the count is the value itself.
+    if (m_shown == double(m_value))
+        return std::max<qint64>(m_value, 0);
+    return Utils::countOf(m_shown);
+}
 
 void CountUp::finish()
 {
@@ -335,7 +342,7 @@ void CountUp::showEvent(QShowEvent* event)
 QSize CountUp::sizeHint() const
 {
     const QFontMetricsF metrics(m_style.font);
-    const qreal width = metrics.horizontalAdvance(QLocale().toString(std::max<qint64>(m_value, 0)));
+    const qreal width = metrics.horizontalAdvance(Utils::formatCount(m_value));
     return QSize(int(std::ceil(width)) + 2, int(std::ceil(lineBoxHeight(m_style))));
 }
 
@@ -345,7 +352,7 @@ void CountUp::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setFont(m_style.font);
         painter.setPen(m_style.color);
-        painter.drawText(rect(), int(Qt::AlignVCenter | Qt::AlignLeading), QLocale().toString(shownValue()));
+        painter.drawText(rect(), int(Qt::AlignVCenter | Qt::AlignLeading), Utils::formatCount(shownValue()));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "utils/date_pattern.h"
+#include "utils/utils.h"
 
 #include <QLocale>
 
@@ -37,7 +38,7 @@ QString dashboardTitle(const QList<StaffLibrary>& libraries, const std::optional
 
 QString countedText(qint64 count, const QString& one, const QString& otherSuffix)
 {
-    return count == 1 ? one : QString::number(count) + otherSuffix;
+    return count == 1 ? one : Utils::formatCount(count) + otherSuffix;
 }
 
 QString titleCount(qint64 titles)

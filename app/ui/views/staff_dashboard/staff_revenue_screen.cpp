@@ -69,7 +69,7 @@ QString paymentCount(qint64 count)
 std::optional<qint64> sharePercent(double amount, double total)
 {
     const double share = total > 0 && std::isfinite(total) && std::isfinite(amount) ? amount / total : 0;
-    const qint64 percent = std::llround(share * 100);
+    const qint64 percent = Utils::countOf(share * 100);
     return share > 0 ? std::optional<qint64>(percent) : std::nullopt;
 }
 
@@ -106,7 +106,7 @@ QString RevenueTotal::shownText() const
     // The count runs in whole numbers; it ends on the money exactly as taken.
     if (m_count->state() != QAbstractAnimation::Running)
         return finalText();
-    return Utils::formatAmount(double(std::llround(m_shown)), m_currency);
+    return Utils::formatAmount(std::round(m_shown), m_currency);
 }
 
 QString RevenueTotal::finalText() const { return Utils::formatAmount(m_total, m_currency); }
@@ -352,7 +352,7 @@ public:
     void show(double amount, qint64 count, double total, const QString& currency)
     {
         const std::optional<qint64> percent = sharePercent(amount, total);
-        m_share->setText(percent ? QString::number(*percent) + QLatin1Char('%') : QString());
+        m_share->setText(percent ? Utils::formatCount(*percent) + QLatin1Char('%') : QString());
         m_amountText = Utils::formatAmount(amount, currency);
         m_count->setText(paymentCount(count));
         m_amount->setText(m_amountText);

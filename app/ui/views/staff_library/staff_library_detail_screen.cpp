@@ -10,6 +10,7 @@
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "views/staff_circulation/staff_circulation_controls.h"
 #include "views/staff_library/staff_library_parts.h"
 #include "views/staff_library/staff_place_form_screen.h"
@@ -92,10 +93,10 @@ QWidget* heroStat(qint64 value, const QString& label, QWidget* parent)
 {
     auto* stat = new QWidget(parent);
     stat->setObjectName(QStringLiteral("heroStat"));
-    stat->setAccessibleName(label + QStringLiteral(": ") + QString::number(value));
+    stat->setAccessibleName(label + QStringLiteral(": ") + Utils::formatCount(value));
     auto* column = staffColumn(stat);
     column->setSpacing(int(2_h));
-    auto* number = new AppLabel(QString::number(value), appTextStyle(22_sp, {.color = white, .fontWeight = QFont::ExtraBold}),
+    auto* number = new AppLabel(Utils::formatCount(value), appTextStyle(22_sp, {.color = white, .fontWeight = QFont::ExtraBold}),
                                 stat);
     number->setObjectName(QStringLiteral("heroStatValue"));
     number->setAlignment(Qt::AlignHCenter);

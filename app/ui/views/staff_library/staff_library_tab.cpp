@@ -10,6 +10,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/staff_names.h"
+#include "utils/utils.h"
 #include "views/staff_library/staff_library_parts.h"
 #include "views/staff_library/staff_place_controls.h"
 #include "views/staff_shell/staff_shared_controls.h"
@@ -58,7 +59,7 @@ QString staffLibraryCardAddress(const StaffManagedLibrary& library)
 
 StaffLibraryStat::StaffLibraryStat(AppIcon icon, qint64 value, const QString& caption, bool highlight, QWidget* parent)
     : QWidget(parent),
-      m_valueText(QLocale().toString(value)),
+      m_valueText(Utils::formatCount(value)),
       m_ink(highlight && value > 0 ? argb(0xFFB9852F) : AppColors::primary)
 {
     setObjectName(QStringLiteral("libraryStat"));

@@ -8,6 +8,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/async.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "widgets/app_label.h"
 #include "widgets/book_loader.h"
 #include "widgets/buttons.h"
@@ -105,14 +106,14 @@ QString staffRackCount(int racks)
 {
     if (racks == 1)
         return tr2(QStringLiteral("1 Rack"), QStringLiteral("1 ریک"));
-    return QString::number(racks) + tr2(QStringLiteral(" Racks"), QStringLiteral(" ریک"));
+    return Utils::formatCount(racks) + tr2(QStringLiteral(" Racks"), QStringLiteral(" ریک"));
 }
 
 QString staffBookCount(int books)
 {
     if (books == 1)
         return tr2(QStringLiteral("1 Book"), QStringLiteral("1 کتاب"));
-    return QString::number(books) + tr2(QStringLiteral(" Books"), QStringLiteral(" کتابیں"));
+    return Utils::formatCount(books) + tr2(QStringLiteral(" Books"), QStringLiteral(" کتابیں"));
 }
 
 StaffLoadError::StaffLoadError(ProviderContainer& container, std::exception_ptr error, std::function<void()> onRetry,

@@ -9,6 +9,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "views/staff_library/staff_place_controls.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
@@ -68,8 +69,8 @@ QString stillHereText(qint64 books)
     if (books == 1)
         count = tr2(QStringLiteral("1 book is still here"), QStringLiteral("یہاں ابھی 1 کتاب ہے"));
     else
-        count = tr2(QString::number(books) + QStringLiteral(" books are still here"),
-                    QStringLiteral("یہاں ابھی ") + QString::number(books) + QStringLiteral(" کتابیں ہیں"));
+        count = tr2(Utils::formatCount(books) + QStringLiteral(" books are still here"),
+                    QStringLiteral("یہاں ابھی ") + Utils::formatCount(books) + QStringLiteral(" کتابیں ہیں"));
     return count + tr2(QStringLiteral(". Move them to another Rack first."),
                        QStringLiteral("۔ پہلے انہیں کسی اور ریک میں منتقل کریں۔"));
 }
@@ -89,8 +90,8 @@ QString deleteQuestion(const PlaceToDelete& place)
     if (place.racks <= 0)
         return tr2(QStringLiteral("Delete "), QString()) + quoted + undone;
     if (loc().isUrdu())
-        return quoted + QStringLiteral(" اور اس کے ") + QString::number(place.racks) + QStringLiteral(" خالی ریک") + undone;
-    const QString racks = place.racks == 1 ? QStringLiteral("empty Rack") : QString::number(place.racks) + QStringLiteral(" empty Racks");
+        return quoted + QStringLiteral(" اور اس کے ") + Utils::formatCount(place.racks) + QStringLiteral(" خالی ریک") + undone;
+    const QString racks = place.racks == 1 ? QStringLiteral("empty Rack") : Utils::formatCount(place.racks) + QStringLiteral(" empty Racks");
     return QStringLiteral("Delete ") + quoted + QStringLiteral(" and its ") + racks + undone;
 }
 

@@ -6,6 +6,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "views/staff_circulation/staff_circulation_controls.h"
 #include "widgets/local_picture.h"
 #include "widgets/app_label.h"
@@ -38,7 +39,7 @@ QString staffCatalogueCountText(qint64 copies)
     if (copies == 1)
         return tr2(QStringLiteral("1 of this book in your libraries. This adds another."),
                    QStringLiteral("یہ کتاب آپ کی لائبریریوں میں 1 ہے۔ یہ ایک اور شامل کرے گا۔"));
-    const QString number = QString::number(copies);
+    const QString number = Utils::formatCount(copies);
     return tr2(number + QStringLiteral(" of this book in your libraries. This adds more."),
                QStringLiteral("یہ کتاب آپ کی لائبریریوں میں ") + number + QStringLiteral(" ہیں۔ یہ مزید شامل کرے گا۔"));
 }
@@ -47,7 +48,7 @@ QString staffAddBooksLabel(int copies)
 {
     if (copies == 1)
         return tr2(QStringLiteral("Add 1 book"), QStringLiteral("1 کتاب شامل کریں"));
-    const QString number = QString::number(copies);
+    const QString number = Utils::formatCount(copies);
     return tr2(QStringLiteral("Add ") + number + QStringLiteral(" books"), number + QStringLiteral(" کتابیں شامل کریں"));
 }
 
@@ -55,7 +56,7 @@ QString staffBooksAddedText(qsizetype copies)
 {
     if (copies == 1)
         return tr2(QStringLiteral("1 book added"), QStringLiteral("1 کتاب شامل ہو گئی"));
-    const QString number = QString::number(copies);
+    const QString number = Utils::formatCount(copies);
     return tr2(number + QStringLiteral(" books added"), number + QStringLiteral(" کتابیں شامل ہو گئیں"));
 }
 

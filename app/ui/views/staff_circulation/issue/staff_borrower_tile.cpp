@@ -4,6 +4,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
+#include "utils/utils.h"
 #include "widgets/app_label.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
@@ -57,9 +58,9 @@ QWidget* tileContent(const std::shared_ptr<ImageLoader>& loader, const StaffBorr
 
 QString staffBorrowerLoansText(const StaffBorrower& borrower)
 {
-    const QString count = QString::number(borrower.activeLoansCount);
+    const QString count = Utils::formatCount(borrower.activeLoansCount);
     if (borrower.borrowingLimit) {
-        const QString limit = QString::number(*borrower.borrowingLimit);
+        const QString limit = Utils::formatCount(*borrower.borrowingLimit);
         return tr2(QStringLiteral("%1 of %2 on loan").arg(count, limit),
                    limit + QStringLiteral(" میں سے ") + count + QStringLiteral(" جاری"));
     }

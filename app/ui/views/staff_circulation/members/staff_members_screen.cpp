@@ -8,6 +8,7 @@
 #include "toolkit/async.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/crash_reporter.h"
+#include "utils/utils.h"
 #include "views/staff_circulation/members/staff_membership_dialogs.h"
 #include "views/staff_circulation/staff_list_tab.h"
 #include "views/staff_circulation/staff_search_field.h"
@@ -313,7 +314,7 @@ void StaffMembersScreen::showChips()
     for (const QString& tab : membershipTabs()) {
         QString label = tabLabel(tab);
         if (page && page->stats.contains(tab))
-            label += QStringLiteral(" · ") + QString::number(page->stats.value(tab));
+            label += QStringLiteral(" · ") + Utils::formatCount(page->stats.value(tab));
         labels << label;
     }
     const std::optional<int> selected =

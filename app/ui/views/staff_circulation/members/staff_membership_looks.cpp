@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "theme/app_colors.h"
 #include "toolkit/clock.h"
+#include "utils/utils.h"
 #include "views/staff_circulation/staff_circulation_controls.h"
 
 #include <cmath>
@@ -77,8 +78,10 @@ QString staffMembershipStatus(const std::optional<QString>& status)
 
 std::optional<QString> staffMembershipPrice(double amount, const std::optional<QString>& currency)
 {
-    if (!(amount > 0) || !std::isfinite(amount))
+    if (!(amount > 0))
         return std::nullopt;
+    if (!std::isfinite(amount) || amount >= Utils::largestShownValue)
+        return (currency.value_or(QString()) + QLatin1Char(' ') + Utils::noNumber).trimmed();
     const bool whole = std::floor(amount) == amount;
     const QString number = QString::number(amount, 'f', whole ? 0 : 2);
     return (currency.value_or(QString()) + QLatin1Char(' ') + number).trimmed();
@@ -152,7 +155,7 @@ StaffMembershipLook staffMembershipLook(const StaffMembership& membership)
     if (status != QLatin1String("rejected")) {
         const qint64 loans = membership.activeLoansCount;
         StaffFact onLoan{.label = tr2(QStringLiteral("On loan"), QStringLiteral("ادھار پر")),
-                         .value = QString::number(loans),
+                         .value = Utils::formatCount(loans),
                          .note = loans == 1 ? tr2(QStringLiteral("book"), QStringLiteral("کتاب"))
                                             : tr2(QStringLiteral("books"), QStringLiteral("کتابیں"))};
         if (loans >= 1 && !approved)
