@@ -14,7 +14,9 @@
 #include "views/staff_more/staff_profile_screen.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
+#include "widgets/headers.h"
 #include "widgets/menu_tile.h"
+#include "widgets/page_scaffolds.h"
 #include "widgets/sign_in_gate.h"
 
 #include <QLineEdit>
@@ -390,6 +392,35 @@ private Q_SLOTS:
         QCOMPARE(argument.isValid(), page >= 0);
         if (page >= 0)
             QCOMPARE(int(argument.value<ContentPageType>()), page);
+    }
+
+    // The staff page's header holds its one title; the form's own heading and wordmark
+    // stay hidden.
+    void theStaffPageShowsItsTitleOnce()
+    {
+        open();
+        QCOMPARE(app->top<StaffProfileScreen>()->header()->title(), QStringLiteral("Edit profile"));
+        QVERIFY(!profile()->heading()->isVisible());
+        const QList<QLabel*> labels = app->window.findChildren<QLabel*>();
+        const auto titles = std::count_if(labels.begin(), labels.end(), [](const QLabel* label) {
+            return label->isVisible() && label->text().compare(QStringLiteral("Edit profile"), Qt::CaseInsensitive) == 0;
+        });
+        QCOMPARE(titles, 1);
+    }
+
+    // Wide, the form keeps to the staff pages' column while the page scrolls at the
+    // edge of the staff area, not in the middle of the window.
+    void theFormKeepsToTheColumnAndScrollsAtThePagesEdge()
+    {
+        open();
+        auto* page = profile()->findChild<ScrollingPage*>(QStringLiteral("profileFormPage"));
+        const QRect scroll(page->mapTo(&app->window, QPoint(0, 0)), page->size());
+        const QRect pages(app->pages()->mapTo(&app->window, QPoint(0, 0)), app->pages()->size());
+        QCOMPARE(scroll.right(), pages.right());
+        QVERIFY(profile()->nameField()->width() < 720);
+        const int nameLeft = profile()->nameField()->mapTo(&app->window, QPoint(0, 0)).x();
+        const int headerLeft = app->top<StaffProfileScreen>()->header()->backButton()->mapTo(&app->window, QPoint(0, 0)).x();
+        QVERIFY2(qAbs(nameLeft - headerLeft) <= 12, qPrintable(QStringLiteral("%1 %2").arg(nameLeft).arg(headerLeft)));
     }
 
     void aUserResetBySignOutSeesTheGate()
