@@ -11,6 +11,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "views/profile/profile_screen.h"
+#include "views/staff_more/staff_more_tab.h"
 #include "views/staff_more/staff_profile_screen.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
@@ -421,6 +422,18 @@ private Q_SLOTS:
         const int nameLeft = profile()->nameField()->mapTo(&app->window, QPoint(0, 0)).x();
         const int headerLeft = app->top<StaffProfileScreen>()->header()->backButton()->mapTo(&app->window, QPoint(0, 0)).x();
         QVERIFY2(qAbs(nameLeft - headerLeft) <= 12, qPrintable(QStringLiteral("%1 %2").arg(nameLeft).arg(headerLeft)));
+    }
+
+    // Terms and Privacy look the same here as on the More tab.
+    void theDocumentRowsHaveTheMoreTabsIcons()
+    {
+        open();
+        QHash<QString, AppIcon> moreIcons;
+        for (const StaffMoreGroup& group : staffMoreGroups(true, true))
+            for (const StaffMoreEntry& entry : group.entries)
+                moreIcons.insert(entry.objectName, entry.icon);
+        QCOMPARE(profile()->row(QStringLiteral("termsRow"))->icon(), moreIcons.value(QStringLiteral("termsEntry")));
+        QCOMPARE(profile()->row(QStringLiteral("privacyRow"))->icon(), moreIcons.value(QStringLiteral("privacyEntry")));
     }
 
     void aUserResetBySignOutSeesTheGate()

@@ -332,9 +332,9 @@ QWidget* ProfileScreen::buildForm()
                        [this] { StaffView::toStaff(m_container); });
     addRow("changePasswordRow", AppIcon::Lock, QStringLiteral("Change password"), {},
            [push] { push(RouteNames::changePassword); });
-    addRow("termsRow", AppIcon::Gavel, tr2("Terms of Use", "استعمال کی شرائط"), {},
+    addRow("termsRow", AppIcon::InfoOutline, tr2("Terms of Use", "استعمال کی شرائط"), {},
            [push] { push(RouteNames::contentPage, QVariant::fromValue(ContentPageType::Terms)); });
-    addRow("privacyRow", AppIcon::PrivacyTip, tr2("Privacy Notice", "رازداری نوٹس"), {},
+    addRow("privacyRow", AppIcon::VerifiedUser, tr2("Privacy Notice", "رازداری نوٹس"), {},
            [push] { push(RouteNames::contentPage, QVariant::fromValue(ContentPageType::Privacy)); });
     addRow("signOutRow", AppIcon::Logout, tr2("Sign out", "سائن آؤٹ"),
            {.iconBackground = AppColors::errorFill, .iconColor = AppColors::error, .labelColor = AppColors::error},
