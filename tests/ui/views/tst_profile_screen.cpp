@@ -20,6 +20,7 @@
 #include "widgets/page_scaffolds.h"
 #include "widgets/sign_in_gate.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
