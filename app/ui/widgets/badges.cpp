@@ -1,7 +1,6 @@
 #include "widgets/badges.h"
 
 #include "theme/app_colors.h"
-#include "theme/app_fonts.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
@@ -25,9 +24,9 @@ qreal iconSizeFor(const PillBadgeOptions& options)
     return options.compact ? 10_r : 12_r;
 }
 
-qreal fontSizeFor(const QString& text, const PillBadgeOptions& options)
+qreal fontSizeFor(const PillBadgeOptions& options)
 {
-    return AppFonts::readableSize(options.compact ? 9.5_sp : 11_sp, text);
+    return options.compact ? 9.5_sp : 11_sp;
 }
 
 } // namespace
@@ -73,7 +72,7 @@ qreal PillBadge::iconSize() const
 
 qreal PillBadge::fontSize() const
 {
-    return fontSizeFor(m_text, m_options);
+    return fontSizeFor(m_options);
 }
 
 QSize PillBadge::sizeHint() const
@@ -84,7 +83,7 @@ QSize PillBadge::sizeHint() const
 
 QSizeF PillBadge::sizeFor(const QString& text, const PillBadgeOptions& options)
 {
-    const TextStyle style = appTextStyle(fontSizeFor(text, options), {.fontWeight = QFont::DemiBold});
+    const TextStyle style = appTextStyle(fontSizeFor(options), {.fontWeight = QFont::DemiBold});
     TextBlock label(text, style, {.wrap = false});
     label.layout(-1);
     const QMarginsF padding = badgePadding(options.compact);
@@ -131,7 +130,7 @@ void PillBadge::paint(QPainter& painter, const QRectF& rect, const QString& text
                   size, look.foreground, direction);
         x += size + iconGap;
     }
-    TextBlock label(text, appTextStyle(fontSizeFor(text, options), {.color = look.foreground, .fontWeight = QFont::DemiBold}),
+    TextBlock label(text, appTextStyle(fontSizeFor(options), {.color = look.foreground, .fontWeight = QFont::DemiBold}),
                     {.wrap = false, .direction = direction});
     const qreal room = rect.width() - x - padding.right();
     label.layout(room);

@@ -129,15 +129,15 @@ private Q_SLOTS:
         QCOMPARE(tab()->card()->shownRole(), QStringLiteral("Library owner"));
     }
 
-    // Under Urdu the group titles and the role pill keep their look at a size the
-    // Nastaliq letters can be read at; English keeps the small one.
+    // Under Urdu the group titles keep their look at a size the Nastaliq letters can
+    // be read at, and the role takes the full pill; English keeps the small ones.
     void urduGroupTitlesAndRoleAreReadable_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<qreal>("titleSize");
         QTest::addColumn<qreal>("roleSize");
         QTest::newRow("English") << "en" << qreal(11.5_sp) << qreal(9.5_sp);
-        QTest::newRow("Urdu") << "ur" << qreal(13_sp) << qreal(13_sp);
+        QTest::newRow("Urdu") << "ur" << qreal(13_sp) << qreal(11_sp);
     }
 
     void urduGroupTitlesAndRoleAreReadable()

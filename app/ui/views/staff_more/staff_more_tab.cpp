@@ -160,8 +160,9 @@ void StaffProfileCard::showUser()
         m_role->hide();
         m_role->deleteLater();
     }
-    m_role = new PillBadge(staffRoleLabel(m_container.read(staffProfileProvider)), PillTone::Amber, {.compact = true},
-                           this);
+    // The small pill's letters are too small for Nastaliq: Urdu takes the full pill.
+    const QString role = staffRoleLabel(m_container.read(staffProfileProvider));
+    m_role = new PillBadge(role, PillTone::Amber, {.compact = !AppFonts::hasUrduText(role)}, this);
     m_role->setObjectName(QStringLiteral("profileCardRole"));
     m_roleSlot->addWidget(m_role, 0, Qt::AlignLeading);
 }
