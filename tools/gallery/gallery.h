@@ -66,6 +66,10 @@ void whenReady(QWidget* owner, std::function<bool()> ready, std::function<void()
 // that answers the staff dashboard and revenue with sample numbers.
 void useStandInStaffService(ProviderContainer& container, QObject* owner);
 
+// Answers the Library tab, Central Library's page (7) and its rooms with sample records
+// in place of the service.
+void useSampleStaffLibraries(ProviderContainer& container);
+
 // A container owned by `owner` whose requests go to `service`, signed in as the owner
 // of Central Library (7).
 ProviderContainer* signedInOwnerState(QObject* owner, FakeService* service);

@@ -1,5 +1,7 @@
 // gallery OUTPUT_DIR [PAGE...]: renders the gallery pages (all, or the named ones) in
 // English and in Urdu to OUTPUT_DIR/PAGE-LANG.png. Run with QT_QPA_PLATFORM=offscreen.
+// A page that shows the stand-in service's answer to a request it was given none for
+// fails the run: its picture would show an error in place of the screen.
 #include "gallery.h"
 
 #include "l10n/app_localizations.h"
@@ -8,7 +10,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTextStream>
+#include <algorithm>
 #include <memory>
 
 // The "signing in" samples hold a sign-in that never ends, so its coroutine is still
@@ -17,6 +21,18 @@ extern "C" const char* __asan_default_options()
 {
     return "detect_leaks=0";
 }
+
+namespace {
+
+bool showsUnscriptedRequest(const QWidget& root)
+{
+    const QList<QLabel*> labels = root.findChildren<QLabel*>();
+    return std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->isVisible() && label->text().contains(QLatin1String("not scripted"));
+    });
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -39,6 +55,7 @@ int main(int argc, char* argv[])
     const FakePlatformServices services;
 
     int written = 0;
+    QStringList unscripted;
     for (const AppLocalizations* language :
          {&AppLocalizations::load(QStringLiteral("en")), &AppLocalizations::load(QStringLiteral("ur"))})
     {
@@ -64,8 +81,12 @@ int main(int argc, char* argv[])
                 return 1;
             }
             ++written;
+            if (showsUnscriptedRequest(*root))
+                unscripted << file;
         }
     }
     QTextStream(stdout) << "wrote " << written << " pages to " << output.path() << "\n";
-    return 0;
+    for (const QString& file : unscripted)
+        err << file << ": a request of the page has no stand-in answer\n";
+    return unscripted.isEmpty() ? 0 : 1;
 }

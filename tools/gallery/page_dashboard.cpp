@@ -91,6 +91,8 @@ FakeService* standIn(ProviderContainer& container, QObject* owner, const Json& d
         container.set(currentUserProvider, user);
     const Json account = user ? user->toJson() : staffAccount();
     fake->reply(QStringLiteral("GET"), QStringLiteral("auth/me"), FakeReply::json(200, {{"success", true}, {"data", account}}));
+    // The profile page's own copy of the account.
+    fake->reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(200, {{"success", true}, {"data", account}}));
     fake->reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, dashboard));
     fake->reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"), FakeReply::json(200, revenue));
     const Json sent = Json::array(

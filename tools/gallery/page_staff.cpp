@@ -81,6 +81,7 @@ std::function<QWidget*()> shellPage(QSize size, int tab)
         ProviderContainer* container = signedIn(window, ownerProfile());
         container->set(staffNavigationIndexProvider, tab);
         useStandInStaffService(*container, window);
+        useSampleStaffLibraries(*container);
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new StaffShellScreen(*container, window));

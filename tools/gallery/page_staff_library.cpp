@@ -46,18 +46,12 @@ StaffManagedLibrary eastWing()
                                .copiesCount = 0};
 }
 
-ProviderContainer* staffLibraries(QObject* owner)
+}  // namespace
+
+void useSampleStaffLibraries(ProviderContainer& container)
 {
-    auto* container = new ProviderContainer(nullptr, owner);
-    container->set(currentUserProvider,
-                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
-                        .email = QStringLiteral("amina@example.org"),
-                        .staff = StaffProfile{.role = QStringLiteral("owner"),
-                                              .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central")},
-                                                            StaffLibrary{.id = 8, .name = QStringLiteral("East Wing")}},
-                                              .permissions = StaffPermissions{.canCreateLibrary = true}}});
     // The pages read their records here, never from the network.
-    container->overrideWith(staffLibrariesProvider, [](Ref&) -> QCoro::Task<QList<StaffManagedLibrary>> {
+    container.overrideWith(staffLibrariesProvider, [](Ref&) -> QCoro::Task<QList<StaffManagedLibrary>> {
         const StaffManagedLibrary modelTown{.id = 9,
                                             .name = QStringLiteral("Model Town Reading Room"),
                                             .type = QStringLiteral("public"),
@@ -68,17 +62,32 @@ ProviderContainer* staffLibraries(QObject* owner)
                                             .copiesCount = 310};
         co_return QList<StaffManagedLibrary>{centralLibrary(), eastWing(), modelTown};
     });
-    container->overrideWith(staffLibraryDetailProvider(7), [](Ref&) -> QCoro::Task<StaffManagedLibrary> {
+    container.overrideWith(staffLibraryDetailProvider(7), [](Ref&) -> QCoro::Task<StaffManagedLibrary> {
         co_return centralLibrary();
     });
-    container->overrideWith(staffRoomsProvider(7), [](Ref&) -> QCoro::Task<QList<StaffRoom>> {
+    container.overrideWith(staffRoomsProvider(7), [](Ref&) -> QCoro::Task<QList<StaffRoom>> {
         co_return QList<StaffRoom>{
-            StaffRoom{.id = 3, .name = QStringLiteral("Reading room"), .description = QStringLiteral("Ground floor, by the entrance"),
+            StaffRoom{.id = 3, .name = QStringLiteral("Reading room"), .description = QStringLiteral("Quiet study and the reference collection."),
                       .shelvesCount = 8, .copiesCount = 940},
             StaffRoom{.id = 4, .name = QStringLiteral("Children's corner"), .shelvesCount = 4, .copiesCount = 310},
             StaffRoom{.id = 5, .name = QStringLiteral("Archive"), .description = QStringLiteral("Upstairs; ask at the desk"),
                       .shelvesCount = 2}};
     });
+}
+
+namespace {
+
+ProviderContainer* staffLibraries(QObject* owner)
+{
+    auto* container = new ProviderContainer(nullptr, owner);
+    container->set(currentUserProvider,
+                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
+                        .email = QStringLiteral("amina@example.org"),
+                        .staff = StaffProfile{.role = QStringLiteral("owner"),
+                                              .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central")},
+                                                            StaffLibrary{.id = 8, .name = QStringLiteral("East Wing")}},
+                                              .permissions = StaffPermissions{.canCreateLibrary = true}}});
+    useSampleStaffLibraries(*container);
     return container;
 }
 

@@ -1,6 +1,7 @@
 #include "theme/app_fonts.h"
 
 #include "l10n/app_localizations.h"
+#include "theme/screen_util.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -72,6 +73,11 @@ QString AppFonts::iconFamily()
 bool AppFonts::hasUrduText(QStringView text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+}
+
+qreal AppFonts::readableSize(qreal pixelSize, QStringView text)
+{
+    return hasUrduText(text) ? qMax(pixelSize, 13_sp) : pixelSize;
 }
 
 QFontMetricsF AppFonts::urduMetrics(const QFont& font)

@@ -25,6 +25,10 @@ public:
     // Urdu glyphs come from the Nastaliq face, which needs far taller lines than Inter;
     // Qt sizes lines by the first family only, so callers make room themselves.
     static bool hasUrduText(QStringView text);
+    // Nastaliq letters are far smaller than Inter's at one size: a small label style (a
+    // caption, a group title) keeps its size for English and is raised to a readable
+    // one for Urdu text.
+    static qreal readableSize(qreal pixelSize, QStringView text);
     static QFontMetricsF urduMetrics(const QFont& font);
     // The height of one line of an editor: taller while the interface is in Urdu, where
     // most typed and hint texts are Urdu.

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+// Only arrows of going back and forth turn; an arrow out of a box (a page opening
+// elsewhere) keeps its direction.
 bool mirrorsInRightToLeft(AppIcon icon)
 {
     switch (icon)
@@ -14,7 +16,6 @@ bool mirrorsInRightToLeft(AppIcon icon)
     case AppIcon::ChevronLeft:
     case AppIcon::ChevronRight:
     case AppIcon::Logout:
-    case AppIcon::OpenInNew:
     case AppIcon::Send:
         return true;
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/paged_list_controller.h"
 #include "theme/app_icons.h"
 #include "theme/screen_util.h"
 #include "widgets/paged_list_model.h"
@@ -14,7 +15,6 @@
 #include <vector>
 
 class AppRefreshIndicator;
-class PagedListControllerBase;
 class PagedListDelegate;
 class QVariantAnimation;
 

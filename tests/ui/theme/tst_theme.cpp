@@ -1,5 +1,6 @@
 #include "support/widget_test_helpers.h"
 #include "theme/app_fonts.h"
+#include "theme/app_icons.h"
 #include "theme/app_text_style.h"
 
 #include <QFile>
@@ -72,6 +73,24 @@ private Q_SLOTS:
         QVERIFY(QFontDatabase::families().contains(AppFonts::iconFamily()));
         // Urdu falls back to the Nastaliq face.
         QCOMPARE(appTextStyle(15).font.families().value(1), AppFonts::urduFamily());
+    }
+
+    void iconsMirrorOnlyWhenTheyPointAlongTheText_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<bool>("mirrors");
+        QTest::newRow("back arrow") << int(AppIcon::ArrowBack) << true;
+        QTest::newRow("chevron to the next") << int(AppIcon::ChevronRight) << true;
+        QTest::newRow("send") << int(AppIcon::Send) << true;
+        QTest::newRow("open externally") << int(AppIcon::OpenInNew) << false;
+        QTest::newRow("search") << int(AppIcon::Search) << false;
+    }
+
+    void iconsMirrorOnlyWhenTheyPointAlongTheText()
+    {
+        QFETCH(int, icon);
+        QFETCH(bool, mirrors);
+        QCOMPARE(mirrorsInRightToLeft(AppIcon(icon)), mirrors);
     }
 };
 

@@ -13,13 +13,17 @@
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "views/profile/profile_screen.h"
+#include "views/staff_more/staff_more_tab.h"
 #include "views/staff_more/staff_profile_screen.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/loading_widget.h"
+#include "widgets/headers.h"
 #include "widgets/menu_tile.h"
+#include "widgets/page_scaffolds.h"
 #include "widgets/sign_in_gate.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -439,6 +443,47 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !loading() && !tab.fake.requestsTo(QStringLiteral("PATCH"), QStringLiteral("me")).isEmpty(); }));
         settle();
         QCOMPARE(tab.fake.requestsTo(QStringLiteral("PATCH"), QStringLiteral("me")).size(), 1);
+    }
+
+    // The staff page's header holds its one title; the form's own heading and wordmark
+    // stay hidden.
+    void theStaffPageShowsItsTitleOnce()
+    {
+        open();
+        QCOMPARE(app->top<StaffProfileScreen>()->header()->title(), QStringLiteral("Edit profile"));
+        QVERIFY(!profile()->heading()->isVisible());
+        const QList<QLabel*> labels = app->window.findChildren<QLabel*>();
+        const auto titles = std::count_if(labels.begin(), labels.end(), [](const QLabel* label) {
+            return label->isVisible() && label->text().compare(QStringLiteral("Edit profile"), Qt::CaseInsensitive) == 0;
+        });
+        QCOMPARE(titles, 1);
+    }
+
+    // Wide, the form keeps to the staff pages' column while the page scrolls at the
+    // edge of the staff area, not in the middle of the window.
+    void theFormKeepsToTheColumnAndScrollsAtThePagesEdge()
+    {
+        open();
+        auto* page = profile()->findChild<ScrollingPage*>(QStringLiteral("profileFormPage"));
+        const QRect scroll(page->mapTo(&app->window, QPoint(0, 0)), page->size());
+        const QRect pages(app->pages()->mapTo(&app->window, QPoint(0, 0)), app->pages()->size());
+        QCOMPARE(scroll.right(), pages.right());
+        QVERIFY(profile()->nameField()->width() < 720);
+        const int nameLeft = profile()->nameField()->mapTo(&app->window, QPoint(0, 0)).x();
+        const int headerLeft = app->top<StaffProfileScreen>()->header()->backButton()->mapTo(&app->window, QPoint(0, 0)).x();
+        QVERIFY2(qAbs(nameLeft - headerLeft) <= 12, qPrintable(QStringLiteral("%1 %2").arg(nameLeft).arg(headerLeft)));
+    }
+
+    // Terms and Privacy look the same here as on the More tab.
+    void theDocumentRowsHaveTheMoreTabsIcons()
+    {
+        open();
+        QHash<QString, AppIcon> moreIcons;
+        for (const StaffMoreGroup& group : staffMoreGroups(true, true))
+            for (const StaffMoreEntry& entry : group.entries)
+                moreIcons.insert(entry.objectName, entry.icon);
+        QCOMPARE(profile()->row(QStringLiteral("termsRow"))->icon(), moreIcons.value(QStringLiteral("termsEntry")));
+        QCOMPARE(profile()->row(QStringLiteral("privacyRow"))->icon(), moreIcons.value(QStringLiteral("privacyEntry")));
     }
 
     void aUserResetBySignOutSeesTheGate()

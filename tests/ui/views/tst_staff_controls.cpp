@@ -444,6 +444,24 @@ private Q_SLOTS:
         QCOMPARE(taps, 2);
     }
 
+    // The service's name and description read in their own direction on an Urdu page:
+    // an English description keeps its full stop at its end, and starts at the right.
+    void aPlaceCardsServiceTextReadsInItsOwnDirectionUnderUrdu()
+    {
+        useKitTheme(QStringLiteral("ur"));
+        auto* card = place(new StaffPlaceCard({.title = QStringLiteral("Reading room"),
+                                               .lines = {QStringLiteral("Quiet study and the reference collection."),
+                                                         QStringLiteral("زمینی منزل")},
+                                               .onEdit = [] {}}));
+        const QList<AppLabel*> lines = card->findChildren<AppLabel*>(QStringLiteral("placeLine"));
+        QCOMPARE(lines.size(), 2);
+        for (AppLabel* label : {card->findChild<AppLabel*>(QStringLiteral("placeTitle")), lines[0]}) {
+            QCOMPARE(label->layoutDirection(), Qt::LeftToRight);
+            QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
+        }
+        QCOMPARE(lines[1]->layoutDirection(), Qt::RightToLeft);
+    }
+
     // A swipe from the end towards the start past the threshold asks for the
     // deletion; the card goes only when it is confirmed. Under Urdu the start is
     // the right.

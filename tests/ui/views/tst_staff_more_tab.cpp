@@ -16,7 +16,11 @@
 #include "views/staff_more/staff_more_tab.h"
 #include "views/staff_shell/staff_shell_screen.h"
 #include "views/staff_shell/staff_tabs.h"
+#include "theme/app_text_style.h"
+#include "theme/screen_util.h"
 #include "widgets/app_drawer.h"
+#include "widgets/app_label.h"
+#include "widgets/badges.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/loading_widget.h"
@@ -127,6 +131,32 @@ private Q_SLOTS:
         QCOMPARE(tab()->card()->shownName(), QStringLiteral("Sara Khan"));
         QCOMPARE(tab()->card()->shownEmail(), QStringLiteral("sara@example.com"));
         QCOMPARE(tab()->card()->shownRole(), QStringLiteral("Library owner"));
+    }
+
+    // Under Urdu the group titles keep their look at a size the Nastaliq letters can
+    // be read at, and the role takes the full pill; English keeps the small ones.
+    void urduGroupTitlesAndRoleAreReadable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qreal>("titleSize");
+        QTest::addColumn<qreal>("roleSize");
+        QTest::newRow("English") << "en" << qreal(11.5_sp) << qreal(9.5_sp);
+        QTest::newRow("Urdu") << "ur" << qreal(13_sp) << qreal(11_sp);
+    }
+
+    void urduGroupTitlesAndRoleAreReadable()
+    {
+        QFETCH(QString, language);
+        QFETCH(qreal, titleSize);
+        QFETCH(qreal, roleSize);
+        useKitTheme(language);
+        openMore(true, wideWidth);
+        auto* title = tab()->findChild<AppLabel*>(QStringLiteral("accountGroupTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->font().pointSizeF(), appTextStyle(titleSize).font.pointSizeF());
+        auto* role = tab()->findChild<PillBadge*>(QStringLiteral("profileCardRole"));
+        QVERIFY(role);
+        QCOMPARE(role->fontSize(), roleSize);
     }
 
     void theEntriesFollowTheBreakpointAndTheLibraries()

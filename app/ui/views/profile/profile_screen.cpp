@@ -212,22 +212,31 @@ QWidget* ProfileScreen::buildForm()
 {
     auto* page = new ScrollingPage;
     page->setObjectName(QStringLiteral("profileFormPage"));
+    // The form's column, as wide as the page unless a width is set for it, centred.
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
+    auto* centring = new QHBoxLayout(content);
+    centring->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QWidget(content);
+    m_formColumn = form;
+    centring->addStretch(0);
+    centring->addWidget(form, 1);
+    centring->addStretch(0);
+    auto* column = new QVBoxLayout(form);
     column->setContentsMargins(int(20_w), int(16_h), int(20_w), int(28_h));
     column->setSpacing(0);
 
-    auto* heading = new QHBoxLayout;
+    m_heading = new QWidget(form);
+    auto* heading = new QHBoxLayout(m_heading);
+    heading->setContentsMargins(0, 0, 0, int(20_h));
     auto* title = new AppLabel(tr2("Edit Profile", "پروفائل میں ترمیم"),
-                               appTextStyle(22_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                               appTextStyle(22_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), m_heading);
     title->setObjectName(QStringLiteral("profileHeading"));
     heading->addWidget(title, 1);
-    heading->addWidget(new ZarvoWordmark(18_sp, content), 0, Qt::AlignVCenter);
-    column->addLayout(heading);
-    column->addSpacing(int(20_h));
+    heading->addWidget(new ZarvoWordmark(18_sp, m_heading), 0, Qt::AlignVCenter);
+    column->addWidget(m_heading);
 
     // The avatar with its badge at the lower end, and the caption under it.
-    auto* avatarBox = new QWidget(content);
+    auto* avatarBox = new QWidget(form);
     avatarBox->setFixedSize(int(avatarSize), int(avatarSize));
     m_avatar = new ProfileAvatar(m_loader, avatarBox);
     m_avatar->move(0, 0);
@@ -241,7 +250,7 @@ QWidget* ProfileScreen::buildForm()
     column->addSpacing(int(8_h));
     auto* caption = new AppLabel(tr2("Change photo", "تصویر تبدیل کریں"),
                                  appTextStyle(13_sp, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}),
-                                 content);
+                                 form);
     caption->setObjectName(QStringLiteral("profilePhotoCaption"));
     column->addWidget(caption, 0, Qt::AlignHCenter);
     column->addSpacing(int(22_h));
@@ -255,7 +264,7 @@ QWidget* ProfileScreen::buildForm()
                                .textInputAction = TextInputAction::Next,
                                .textCapitalization = TextCapitalization::Words,
                                .autofillHints = {QStringLiteral("name")}},
-                              content);
+                              form);
     m_name->setObjectName(QStringLiteral("profileNameField"));
     column->addWidget(m_name);
     column->addSpacing(int(14_h));
@@ -267,7 +276,7 @@ QWidget* ProfileScreen::buildForm()
                                                "ای میل ایڈریس تبدیل کرنے کے لیے معاونت سے رابطہ کریں۔"),
                                 .readOnly = true,
                                 .keyboardType = KeyboardType::EmailAddress},
-                               content);
+                               form);
     m_email->setObjectName(QStringLiteral("profileEmailField"));
     column->addWidget(m_email);
     column->addSpacing(int(14_h));
@@ -284,19 +293,19 @@ QWidget* ProfileScreen::buildForm()
                                 .textInputAction = TextInputAction::Done,
                                 .inputFormatters = {&ProfileScreen::phoneCharacters},
                                 .autofillHints = {QStringLiteral("telephoneNumber")}},
-                               content);
+                               form);
     m_phone->setObjectName(QStringLiteral("profilePhoneField"));
     column->addWidget(m_phone);
     column->addSpacing(int(22_h));
     m_form.add(m_name);
     m_form.add(m_phone);
 
-    m_save = new AppButton(tr2("Save Changes", "تبدیلیاں محفوظ کریں"), AppButtonStyle::Primary, {.height = 50_h}, content);
+    m_save = new AppButton(tr2("Save Changes", "تبدیلیاں محفوظ کریں"), AppButtonStyle::Primary, {.height = 50_h}, form);
     m_save->setObjectName(QStringLiteral("profileSaveButton"));
     column->addWidget(m_save);
     column->addSpacing(int(6_h));
     m_cancel = new AppButton(tr2("Cancel", "منسوخ کریں"), AppButtonStyle::Plain, {.height = 44_h, .look = textButtonLook()},
-                             content);
+                             form);
     m_cancel->setObjectName(QStringLiteral("profileCancelButton"));
     column->addWidget(m_cancel);
     column->addSpacing(int(14_h));
@@ -305,14 +314,14 @@ QWidget* ProfileScreen::buildForm()
     connect(m_phone, &AppTextField::submitted, this, guarded("ProfileScreen phone save", [this] { save(); }));
     connect(m_cancel, &QAbstractButton::clicked, this, guarded("ProfileScreen cancel", [this] { cancel(); }));
 
-    auto* rule = new DecoratedBox({AppColors::divider}, QMarginsF(), content);
+    auto* rule = new DecoratedBox({AppColors::divider}, QMarginsF(), form);
     rule->setFixedHeight(1);
     column->addWidget(rule);
     column->addSpacing(int(8_h));
 
     auto addRow = [&](const char* objectName, AppIcon icon, const QString& label, const MenuTileLook& look,
                       std::function<void()> action) {
-        auto* row = new MenuTile(icon, label, look, content);
+        auto* row = new MenuTile(icon, label, look, form);
         row->setObjectName(QString::fromLatin1(objectName));
         connect(row, &QAbstractButton::clicked, this, guarded("ProfileScreen row", std::move(action)));
         column->addWidget(row);
@@ -327,9 +336,9 @@ QWidget* ProfileScreen::buildForm()
                        [this] { StaffView::toStaff(m_container); });
     addRow("changePasswordRow", AppIcon::Lock, QStringLiteral("Change password"), {},
            [push] { push(RouteNames::changePassword); });
-    addRow("termsRow", AppIcon::Gavel, tr2("Terms of Use", "استعمال کی شرائط"), {},
+    addRow("termsRow", AppIcon::InfoOutline, tr2("Terms of Use", "استعمال کی شرائط"), {},
            [push] { push(RouteNames::contentPage, QVariant::fromValue(ContentPageType::Terms)); });
-    addRow("privacyRow", AppIcon::PrivacyTip, tr2("Privacy Notice", "رازداری نوٹس"), {},
+    addRow("privacyRow", AppIcon::VerifiedUser, tr2("Privacy Notice", "رازداری نوٹس"), {},
            [push] { push(RouteNames::contentPage, QVariant::fromValue(ContentPageType::Privacy)); });
     addRow("signOutRow", AppIcon::Logout, tr2("Sign out", "سائن آؤٹ"),
            {.iconBackground = AppColors::errorFill, .iconColor = AppColors::error, .labelColor = AppColors::error},
@@ -339,6 +348,16 @@ QWidget* ProfileScreen::buildForm()
     column->addStretch(1);
     page->setContent(content);
     return page;
+}
+
+void ProfileScreen::showHeading(bool shown)
+{
+    m_heading->setVisible(shown);
+}
+
+void ProfileScreen::setFormMaximumWidth(int width)
+{
+    m_formColumn->setMaximumWidth(width);
 }
 
 MenuTile* ProfileScreen::row(const QString& objectName) const

@@ -5,6 +5,7 @@
 #include "toolkit/async_value.h"
 #include "toolkit/provider.h"
 #include "views/staff_circulation/staff_circulation_controls.h"
+#include "widgets/buttons.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,7 +14,6 @@
 
 #include <memory>
 
-class AppButton;
 class AppLabel;
 class ImageLoader;
 class QVBoxLayout;

@@ -247,6 +247,8 @@ StaffPlaceCard::StaffPlaceCard(const StaffPlaceCardOptions& options, QWidget* pa
     title->setObjectName(QStringLiteral("placeTitle"));
     title->setWordWrap(true);
     title->setMaxLines(2);
+    // The name and the lines are the service's text.
+    readInOwnDirection(title);
     column->addWidget(title);
     for (const QString& line : options.lines) {
         if (line.trimmed().isEmpty())
@@ -255,6 +257,7 @@ StaffPlaceCard::StaffPlaceCard(const StaffPlaceCardOptions& options, QWidget* pa
         label->setObjectName(QStringLiteral("placeLine"));
         label->setWordWrap(true);
         label->setMaxLines(2);
+        readInOwnDirection(label);
         column->addWidget(label);
     }
     column->addSpacing(int(4_h));

@@ -46,6 +46,7 @@ StaffRoomScreen::StaffRoomScreen(ProviderContainer& container, const StaffRoomAr
     m_description = new AppLabel(QString(), appTextStyle(14_sp, {.color = AppColors::bodyText}), content);
     m_description->setObjectName(QStringLiteral("roomDescription"));
     m_description->setWordWrap(true);
+    m_description->setAlignment(Qt::AlignTop);
     m_description->hide();
     column->addWidget(m_description);
     m_racksHeader = new StaffSectionHeader(tr2(QStringLiteral("Racks"), QStringLiteral("ریک")), addRackText(),
@@ -109,12 +110,8 @@ void StaffRoomScreen::roomsChanged(const AsyncValue<QList<StaffRoom>>& value)
     const QString name = room ? room->name.value_or(QString()) : QString();
     showTitle(name.isEmpty() ? roomText() : name);
     const QString description = room ? room->description.value_or(QString()) : QString();
-    // The text reads in its own direction (an English description keeps its full stop
-    // at its end on an Urdu page) and starts where the page starts.
-    m_description->setLayoutDirection(naturalDirection(description));
-    m_description->setAlignment(Qt::AlignAbsolute | Qt::AlignTop
-                                | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     m_description->setText(description);
+    readInOwnDirection(m_description);
     m_description->setVisible(!description.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "route/route_names.h"
 #include "route/sign_out_flow.h"
 #include "theme/app_colors.h"
+#include "theme/app_fonts.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/async.h"
@@ -27,7 +28,6 @@
 #include "widgets/paint_util.h"
 
 #include <QBoxLayout>
-#include <algorithm>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -160,8 +160,9 @@ void StaffProfileCard::showUser()
         m_role->hide();
         m_role->deleteLater();
     }
-    m_role = new PillBadge(staffRoleLabel(m_container.read(staffProfileProvider)), PillTone::Amber, {.compact = true},
-                           this);
+    // The small pill's letters are too small for Nastaliq: Urdu takes the full pill.
+    const QString role = staffRoleLabel(m_container.read(staffProfileProvider));
+    m_role = new PillBadge(role, PillTone::Amber, {.compact = !AppFonts::hasUrduText(role)}, this);
     m_role->setObjectName(QStringLiteral("profileCardRole"));
     m_roleSlot->addWidget(m_role, 0, Qt::AlignLeading);
 }
@@ -273,12 +274,11 @@ void StaffMoreTab::rebuild()
     for (const StaffMoreGroup& group : staffMoreGroups(hasLibraries, wide)) {
         column->addSpacing(int(22_h));
         // Spaced capitals in English; Urdu letters join, so they are not spaced.
-        const bool joined = std::any_of(group.title.cbegin(), group.title.cend(),
-                                        [](QChar c) { return c.direction() == QChar::DirAL; });
-        const qreal spacing = joined ? 0.0 : 1.0;
+        const qreal spacing = AppFonts::hasUrduText(group.title) ? 0.0 : 1.0;
         auto* title = new AppLabel(group.title.toUpper(),
-                                   appTextStyle(11.5_sp, {.color = AppColors::muted, .fontWeight = QFont::Bold,
-                                                          .letterSpacing = spacing}),
+                                   appTextStyle(AppFonts::readableSize(11.5_sp, group.title),
+                                                {.color = AppColors::muted, .fontWeight = QFont::Bold,
+                                                 .letterSpacing = spacing}),
                                    groups);
         title->setObjectName(group.objectName + QStringLiteral("Title"));
         title->setContentsMargins(int(4_w), 0, int(4_w), int(8_h));

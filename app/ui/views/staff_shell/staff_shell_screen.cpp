@@ -38,7 +38,7 @@ const QStringList& StaffShellScreen::centredRoutes()
     static const QStringList routes{RouteNames::staffScan,        RouteNames::staffIssue,
                                     RouteNames::staffAddCopy,     RouteNames::staffLibraryForm,
                                     RouteNames::staffPlaceForm,   RouteNames::staffSendNotification,
-                                    RouteNames::staffProfile,     RouteNames::changePassword};
+                                    RouteNames::changePassword};
     return routes;
 }
 

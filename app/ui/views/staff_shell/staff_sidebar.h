@@ -2,6 +2,7 @@
 
 #include "models/staff/staff_route_args.h"
 #include "models/user.h"
+#include "toolkit/navigator.h"
 #include "toolkit/provider.h"
 #include "views/staff_shell/staff_tabs.h"
 #include "widgets/app_bottom_nav_bar.h"
@@ -13,7 +14,6 @@
 #include <QWidget>
 
 class AppLabel;
-class Navigator;
 class PlainIconButton;
 class ScrollingPage;
 
