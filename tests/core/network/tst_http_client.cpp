@@ -4,6 +4,7 @@
 #include "support/fake_service.h"
 #include "support/network_helpers.h"
 #include "support/test_helpers.h"
+#include "support/under_wine.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -294,6 +295,9 @@ private Q_SLOTS:
 
     void multipartCarriesFieldsAndFilesByName()
     {
+#ifdef Q_OS_WIN
+        QSKIP("The file names here hold a quote, a colon and a line break, which Windows allows in no file name");
+#endif
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString coverPath = dir.filePath(QStringLiteral("cover \"front\".png"));
@@ -382,6 +386,12 @@ private Q_SLOTS:
 
     void untrustedCertificateIsBadCertificate()
     {
+        // Reproduction: any QSslServer, RSA or EC key, under wine 8.0 on Debian 12; the
+        // client's handshake ends as a connection error, GnuTLS printing "The requested data
+        // were not available" (and, for the EC key, "Failed to load certificate chain").
+        if (underWine())
+            QSKIP("wine's Schannel has no working server side (AcceptSecurityContext fails under GnuTLS), "
+                  "so this test's own TLS server cannot answer");
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setLocalCertificate(QSslCertificate(untrustedCertificate));
         tls.setPrivateKey(QSslKey(untrustedKey, QSsl::Ec));

@@ -144,14 +144,15 @@ public:
                            .toUtf8());
         m_config.flush();
         m_saved = qgetenv("QT_QPA_PLATFORM");
-        // Relative: Qt splits the platform's arguments at colons, also at a drive's.
+        // Relative, so no drive's colon: Qt splits the platform's arguments at colons.
+        // The file is in the current folder, whose drive a relative path is always on.
         const QString path = QDir::current().relativeFilePath(m_config.fileName());
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toUtf8());
     }
     ~OffscreenScreen() { qputenv("QT_QPA_PLATFORM", m_saved); }
 
 private:
-    QTemporaryFile m_config;
+    QTemporaryFile m_config{QStringLiteral("offscreen-screens-XXXXXX.json")};
     QByteArray m_saved;
 };
 
@@ -336,6 +337,11 @@ private Q_SLOTS:
     {
         QFETCH(QList<QByteArray>, arguments);
         QFETCH(QStringList, expected);
+#ifdef Q_OS_WIN
+        if (!arguments.isEmpty())
+            QSKIP("Linux's case: on Windows the runner reads the process's own UTF-16 command line, not "
+                  "these bytes (tst_win32_pieces runs that reading)");
+#endif
         const ProgramRun run = runProgram(arguments);
         QCOMPARE(run.received, expected);
         // Qt itself saw none of them.
