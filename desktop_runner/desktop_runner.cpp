@@ -27,6 +27,7 @@
 
 namespace {
 
+#ifndef Q_OS_WIN
 // Stateless, so that a sequence cut off at the end counts as invalid too.
 QString strictUtf8(const char* bytes)
 {
@@ -35,6 +36,7 @@ QString strictUtf8(const char* bytes)
     const QString text = decoder(QByteArrayView(bytes));
     return decoder.hasError() ? QString() : text;
 }
+#endif
 
 // Clears the registry when the run ends, so the services go before Qt does.
 struct RegisteredServices
