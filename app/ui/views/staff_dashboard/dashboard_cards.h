@@ -41,6 +41,22 @@ private:
     int m_selected;
 };
 
+// The dashboard's period, 7, 30 or 90 days: it shows the requested period, and choosing
+// another sets it and reloads the dashboard (without reading the account again).
+class DashboardPeriodPicker : public SegmentedChoice
+{
+    Q_OBJECT
+
+public:
+    DashboardPeriodPicker(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    void setPeriod(int days);
+
+    ProviderContainer& m_container;
+    Subscription m_period;
+};
+
 // The groups of the trend, labelled with their start as the service wrote it.
 QList<BarGroup> trendGroups(const StaffInsights& insights);
 // The caption under the legend: the period, or the selected point's date.
@@ -74,14 +90,11 @@ protected:
 
 private:
     void placeEmptyNote();
-    void setPeriod(int days);
     void showSelection();
 
-    ProviderContainer& m_container;
-    Subscription m_period;
     StaffInsights m_insights;
     std::optional<int> m_selection;
-    SegmentedChoice* m_picker;
+    DashboardPeriodPicker* m_picker;
     CountUp* m_issued;
     CountUp* m_returned;
     CrossFadeCaption* m_caption;
