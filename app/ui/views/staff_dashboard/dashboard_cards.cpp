@@ -205,6 +205,8 @@ void DashboardPeriodPicker::setPeriod(int days)
     spawn(m_container.notifier(apiStaffDashboardNotifierProvider).load(false), QStringLiteral("dashboard period"));
 }
 
+QString activityCardTitle() { return tr2(QStringLiteral("Lending activity"), QStringLiteral("قرض کی سرگرمی")); }
+
 ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("activityCard"));
@@ -241,7 +243,7 @@ ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent) : QWid
     m_emptyNote->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_chart->installEventFilter(this);
 
-    auto* card = new DashboardCard(tr2(QStringLiteral("Lending activity"), QStringLiteral("قرض کی سرگرمی")), QString(),
+    auto* card = new DashboardCard(activityCardTitle(), QString(),
                                    m_picker, content, this);
     fillWith(this, card);
 }

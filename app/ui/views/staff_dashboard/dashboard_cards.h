@@ -62,6 +62,9 @@ QList<BarGroup> trendGroups(const StaffInsights& insights);
 // The caption under the legend: the period, or the selected point's date.
 QString activityCaption(const StaffInsights& insights, std::optional<int> selected);
 
+// The activity card's title, "Lending activity".
+QString activityCardTitle();
+
 // "Lending activity": the period picker, issued and returned totals (or the selected
 // point's), the caption and the bar chart.
 class ActivityCard : public QWidget

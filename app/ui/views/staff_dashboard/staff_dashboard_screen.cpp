@@ -164,12 +164,12 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
     column->addWidget(m_host);
     column->addStretch(1);
 
-    // Above the spinner or the error while a period switch has no figures: the period
-    // picker stays where it was, in the activity card's header.
+    // While a period switch has no figures, the spinner or the error shows in this card,
+    // under the period picker where the activity card has it: the way back stays open.
     m_periodContent = new QWidget;
     bareColumn(m_periodContent);
-    m_periodCard = new DashboardCard(tr2(QStringLiteral("Lending activity"), QStringLiteral("قرض کی سرگرمی")), QString(),
-                                     new DashboardPeriodPicker(container), m_periodContent, m_host);
+    m_periodCard = new DashboardCard(activityCardTitle(), QString(), new DashboardPeriodPicker(container), m_periodContent,
+                                     m_host);
     m_periodCard->setObjectName(QStringLiteral("dashboardPeriodCard"));
     host->addWidget(m_periodCard);
     m_periodCard->hide();
