@@ -27,7 +27,9 @@
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/message_state_view.h"
+#include "widgets/page_scaffolds.h"
 
+#include <QScrollArea>
 #include <QVariantAnimation>
 
 Q_DECLARE_METATYPE(DashboardView)
@@ -85,6 +87,52 @@ private:
         QVERIFY(waitUntil([&] { return dashboard() && dashboard()->isVisible(); }));
         QVERIFY(waitUntil([&] { return dashboardRequests().size() == 1; }));
         QVERIFY(waitForStaffDashboard(app->container));
+    }
+
+    // The period picker a user can reach now; null when none shows.
+    SegmentedChoice* reachablePeriodPicker() const
+    {
+        for (SegmentedChoice* picker : dashboard()->findChildren<SegmentedChoice*>(QStringLiteral("periodPicker"))) {
+            if (picker->isVisible())
+                return picker;
+        }
+        return nullptr;
+    }
+
+    // Clicks a segment as a user would: scrolled into view first.
+    void clickSegment(SegmentedChoice* picker, int index)
+    {
+        QAbstractButton* segment = picker->segments()[index];
+        dashboard()->page()->scrollArea()->ensureWidgetVisible(segment);
+        settle();
+        QTest::mouseClick(segment, Qt::LeftButton);
+    }
+
+    // A switch of library, or of period.
+    static void failedSwitchRows()
+    {
+        QTest::addColumn<bool>("library");
+        QTest::newRow("library") << true;
+        QTest::newRow("period") << false;
+    }
+
+    // Opens on all libraries for 30 days (33 members), then switches to East or to 90
+    // days while the service fails, and waits for the failure.
+    void failASwitch(bool library)
+    {
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 33), insights(30, 1, 1)));
+        open();
+        QCOMPARE(dashboard()->view(), DashboardView::Body);
+        app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                            FakeReply::json(500, Json{{"message", "Server error"}}).withDelay(100));
+        if (library)
+            QVERIFY(chooseInPicker(&app->window, dashboard()->hero()->switcher(), QStringLiteral("East")));
+        else
+            clickSegment(reachablePeriodPicker(), 2);  // 90D
+        QCOMPARE(dashboard()->view(), DashboardView::Spinner);
+        QVERIFY(waitUntil([&] { return app->container.read(apiStaffDashboardNotifierProvider).state == States::Error; }));
+        settle();
+        QCOMPARE(dashboard()->view(), DashboardView::Error);
     }
 
     bool settledOn(qint64 members)
@@ -280,30 +328,15 @@ private Q_SLOTS:
     // A failed switch of library or period never leaves the figures of the choice
     // before under the new one's name: the screen says the new choice could not be
     // loaded, and "Try again" asks for it.
-    void aFailedSwitchSaysSoAndOffersTryAgain_data()
-    {
-        QTest::addColumn<bool>("library");
-        QTest::newRow("library") << true;
-        QTest::newRow("period") << false;
-    }
+    void aFailedSwitchSaysSoAndOffersTryAgain_data() { failedSwitchRows(); }
 
     void aFailedSwitchSaysSoAndOffersTryAgain()
     {
         QFETCH(bool, library);
-        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 33), insights(30, 1, 1)));
-        open();
-        QCOMPARE(dashboard()->view(), DashboardView::Body);
-        app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
-                            FakeReply::json(500, Json{{"message", "Server error"}}).withDelay(100));
+        failASwitch(library);
+        if (QTest::currentTestFailed())
+            return;
         DashboardHero* hero = dashboard()->hero();
-        if (library)
-            QVERIFY(chooseInPicker(&app->window, hero->switcher(), QStringLiteral("East")));
-        else
-            dashboard()->body()->activity()->periodPicker()->segments()[2]->click();  // 90D
-        QCOMPARE(dashboard()->view(), DashboardView::Spinner);
-        QVERIFY(waitUntil([&] { return app->container.read(apiStaffDashboardNotifierProvider).state == States::Error; }));
-        settle();
-        QCOMPARE(dashboard()->view(), DashboardView::Error);
         QCOMPARE(hero->title(), library ? QStringLiteral("East") : QStringLiteral("All libraries"));
         QVERIFY2(!hero->kpis()[2]->isVisible(), "no figures of another choice in the hero");
         QVERIFY(!dashboard()->body()->isVisible());
@@ -320,6 +353,67 @@ private Q_SLOTS:
         QCOMPARE(retried.queryValue(QStringLiteral("period")), library ? QStringLiteral("30") : QStringLiteral("90"));
         QCOMPARE(retried.queryValue(QStringLiteral("library_id")), library ? QStringLiteral("8") : QString());
         QCOMPARE(hero->kpis()[2]->accessibleName(), QStringLiteral("Members: 44"));
+    }
+
+    // After a failed switch the control that made it is still in reach, so the
+    // librarian can go back to what loaded: its figures show at once and reload.
+    void aFailedSwitchLeavesTheWayBack_data() { failedSwitchRows(); }
+
+    void aFailedSwitchLeavesTheWayBack()
+    {
+        QFETCH(bool, library);
+        failASwitch(library);
+        if (QTest::currentTestFailed())
+            return;
+        SegmentedChoice* picker = reachablePeriodPicker();
+        if (library) {
+            QVERIFY2(!picker, "no period picker over another library's error");
+            QVERIFY(dashboard()->hero()->switcher()->isVisible());
+        } else {
+            QVERIFY2(picker, "the period picker stays in reach after the failed period");
+            QCOMPARE(picker->selected(), 2);
+            QVERIFY(dashboard()->errorView());
+            QVERIFY(dashboard()->errorView()->isVisible());
+        }
+
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 35), insights(30, 1, 1)), 100);
+        if (library)
+            QVERIFY(chooseInPicker(&app->window, dashboard()->hero()->switcher(), QStringLiteral("All libraries")));
+        else
+            clickSegment(picker, 1);  // 30D
+        // The kept 30-day figures are for what the screen names again: they show, dimmed.
+        QCOMPARE(dashboard()->view(), DashboardView::Body);
+        QCOMPARE(dashboard()->hero()->title(), QStringLiteral("All libraries"));
+        QCOMPARE(dashboard()->hero()->kpis()[2]->accessibleName(), QStringLiteral("Members: 33"));
+        QVERIFY(!reachablePeriodPicker()->segments()[2]->isSelected());
+        QVERIFY(settledOn(35));
+        const RecordedRequest again = dashboardRequests().constLast();
+        QCOMPARE(again.queryValue(QStringLiteral("period")), QStringLiteral("30"));
+        QVERIFY(!again.hasQueryItem(QStringLiteral("library_id")));
+        QCOMPARE(dashboard()->view(), DashboardView::Body);
+        QCOMPARE(dashboard()->hero()->kpis()[2]->accessibleName(), QStringLiteral("Members: 35"));
+        QCOMPARE(dashboard()->body()->activity()->caption(), QStringLiteral("Last 30 days · tap a bar for details"));
+        QCOMPARE(reachablePeriodPicker(), dashboard()->body()->activity()->periodPicker());
+        QCOMPARE(reachablePeriodPicker()->selected(), 1);
+    }
+
+    // While a slow period loads, another can be chosen: the latest choice wins.
+    void aLoadingPeriodCanBeLeft()
+    {
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 33), insights(30, 1, 1)));
+        open();
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 90), insights(90, 1, 1)), 600);
+        clickSegment(reachablePeriodPicker(), 2);  // 90D
+        QCOMPARE(dashboard()->view(), DashboardView::Spinner);
+        SegmentedChoice* picker = reachablePeriodPicker();
+        QVERIFY2(picker, "the period picker stays in reach while the period loads");
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 7), insights(7, 1, 1)));
+        clickSegment(picker, 0);  // 7D
+        QVERIFY(settledOn(7));
+        QTest::qWait(700);  // the 90-day answer arrives and is dropped
+        QCOMPARE(dashboard()->keptDashboard()->members, 7);
+        QCOMPARE(dashboard()->view(), DashboardView::Body);
+        QCOMPARE(dashboard()->body()->activity()->caption(), QStringLiteral("Last 7 days · tap a bar for details"));
     }
 
     void aFailedFirstLoadOffersTryAgain()

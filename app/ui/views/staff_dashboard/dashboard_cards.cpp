@@ -185,19 +185,32 @@ QWidget* legendFigure(const QColor& colour, const QString& label, CountUp** coun
 
 }  // namespace
 
-ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+DashboardPeriodPicker::DashboardPeriodPicker(ProviderContainer& container, QWidget* parent)
+    : SegmentedChoice({tr2(QStringLiteral("7D"), QStringLiteral("7 دن")), tr2(QStringLiteral("30D"), QStringLiteral("30 دن")),
+                       tr2(QStringLiteral("90D"), QStringLiteral("90 دن"))},
+                      int(periods.indexOf(container.read(staffDashboardPeriodProvider))), true, parent),
+      m_container(container)
+{
+    setObjectName(QStringLiteral("periodPicker"));
+    connect(this, &SegmentedChoice::chosen, this, guarded("period chosen", [this](int i) { setPeriod(periods[i]); }));
+    m_period = container.watch(staffDashboardPeriodProvider, this,
+                               [this](const int& days) { setSelected(int(periods.indexOf(days))); });
+}
+
+void DashboardPeriodPicker::setPeriod(int days)
+{
+    if (days == m_container.read(staffDashboardPeriodProvider))
+        return;
+    m_container.set(staffDashboardPeriodProvider, days);
+    spawn(m_container.notifier(apiStaffDashboardNotifierProvider).load(false), QStringLiteral("dashboard period"));
+}
+
+QString activityCardTitle() { return tr2(QStringLiteral("Lending activity"), QStringLiteral("قرض کی سرگرمی")); }
+
+ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("activityCard"));
-    const int period = container.read(staffDashboardPeriodProvider);
-    m_picker = new SegmentedChoice({tr2(QStringLiteral("7D"), QStringLiteral("7 دن")),
-                                    tr2(QStringLiteral("30D"), QStringLiteral("30 دن")),
-                                    tr2(QStringLiteral("90D"), QStringLiteral("90 دن"))},
-                                   int(periods.indexOf(period)), true);
-    m_picker->setObjectName(QStringLiteral("periodPicker"));
-    connect(m_picker, &SegmentedChoice::chosen, this, guarded("period chosen", [this](int i) { setPeriod(periods[i]); }));
-    m_period = container.watch(staffDashboardPeriodProvider, this,
-                               [this](const int& days) { m_picker->setSelected(int(periods.indexOf(days))); });
+    m_picker = new DashboardPeriodPicker(container);
 
     auto* content = new QWidget;
     auto* column = bareColumn(content, 0);
@@ -230,7 +243,7 @@ ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent)
     m_emptyNote->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_chart->installEventFilter(this);
 
-    auto* card = new DashboardCard(tr2(QStringLiteral("Lending activity"), QStringLiteral("قرض کی سرگرمی")), QString(),
+    auto* card = new DashboardCard(activityCardTitle(), QString(),
                                    m_picker, content, this);
     fillWith(this, card);
 }
@@ -274,14 +287,6 @@ void ActivityCard::showSelection()
     m_returned->setValue(point ? point->returned : m_insights.returned);
     m_caption->setText(activityCaption(m_insights, valid ? m_selection : std::nullopt));
     m_chart->setSelected(valid ? m_selection : std::nullopt);
-}
-
-void ActivityCard::setPeriod(int days)
-{
-    if (days == m_container.read(staffDashboardPeriodProvider))
-        return;
-    m_container.set(staffDashboardPeriodProvider, days);
-    spawn(m_container.notifier(apiStaffDashboardNotifierProvider).load(false), QStringLiteral("dashboard period"));
 }
 
 QString ActivityCard::caption() const { return m_caption->text(); }

@@ -41,10 +41,29 @@ private:
     int m_selected;
 };
 
+// The dashboard's period, 7, 30 or 90 days: it shows the requested period, and choosing
+// another sets it and reloads the dashboard (without reading the account again).
+class DashboardPeriodPicker : public SegmentedChoice
+{
+    Q_OBJECT
+
+public:
+    DashboardPeriodPicker(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    void setPeriod(int days);
+
+    ProviderContainer& m_container;
+    Subscription m_period;
+};
+
 // The groups of the trend, labelled with their start as the service wrote it.
 QList<BarGroup> trendGroups(const StaffInsights& insights);
 // The caption under the legend: the period, or the selected point's date.
 QString activityCaption(const StaffInsights& insights, std::optional<int> selected);
+
+// The activity card's title, "Lending activity".
+QString activityCardTitle();
 
 // "Lending activity": the period picker, issued and returned totals (or the selected
 // point's), the caption and the bar chart.
@@ -74,14 +93,11 @@ protected:
 
 private:
     void placeEmptyNote();
-    void setPeriod(int days);
     void showSelection();
 
-    ProviderContainer& m_container;
-    Subscription m_period;
     StaffInsights m_insights;
     std::optional<int> m_selection;
-    SegmentedChoice* m_picker;
+    DashboardPeriodPicker* m_picker;
     CountUp* m_issued;
     CountUp* m_returned;
     CrossFadeCaption* m_caption;

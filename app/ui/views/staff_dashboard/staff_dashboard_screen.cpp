@@ -164,6 +164,15 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
     column->addWidget(m_host);
     column->addStretch(1);
 
+    // While a period switch has no figures, the spinner or the error shows in this card,
+    // under the period picker where the activity card has it: the way back stays open.
+    m_periodContent = new QWidget;
+    bareColumn(m_periodContent);
+    m_periodCard = new DashboardCard(activityCardTitle(), QString(), new DashboardPeriodPicker(container), m_periodContent,
+                                     m_host);
+    m_periodCard->setObjectName(QStringLiteral("dashboardPeriodCard"));
+    host->addWidget(m_periodCard);
+    m_periodCard->hide();
     m_spinner = new QWidget(m_host);
     auto* spinnerColumn = new QVBoxLayout(m_spinner);
     spinnerColumn->setContentsMargins(0, 60 - 18, 0, 0);
@@ -215,14 +224,20 @@ void StaffDashboardScreen::rebuild()
     }
     // The kept figures show only under the library and period they were asked for:
     // while a switch loads, or after it failed, the screen has none for what it names.
-    const std::optional<StaffDashboard> shown =
-        m_kept && m_keptFor == shownStaffDashboardChoice(m_container) ? m_kept : std::nullopt;
+    const StaffDashboardChoice named = shownStaffDashboardChoice(m_container);
+    const std::optional<StaffDashboard> shown = m_kept && m_keptFor == named ? m_kept : std::nullopt;
     const std::optional<StaffProfile> profile = m_container.read(staffProfileProvider);
     const bool hasLibraries = profile && !profile->libraries.isEmpty();
     const DashboardView view = chooseDashboardView(shown.has_value(), state.state, hasLibraries);
     m_hero->showFor(shown, profile);
 
-    if (view == DashboardView::Error && (!m_error || m_view != DashboardView::Error || m_errorMessage != state.message)) {
+    // Figures of this library for another period: the way back to that period stays open.
+    const bool periodSwitch = !shown && m_keptFor && m_keptFor->libraryId == named.libraryId;
+    QWidget* place = periodSwitch ? m_periodContent : m_host;
+    if (m_spinner->parentWidget() != place)
+        place->layout()->addWidget(m_spinner);
+    if (view == DashboardView::Error &&
+        (!m_error || m_view != DashboardView::Error || m_errorMessage != state.message || m_error->parentWidget() != place)) {
         delete m_error;
         m_errorMessage = state.message;
         auto* error = new MessageStateView(AppIcon::ErrorOutline,
@@ -230,15 +245,16 @@ void StaffDashboardScreen::rebuild()
                                            {.message = state.message,
                                             .actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
                                             .onAction = [this] { spawn(load(), QStringLiteral("dashboard retry")); }},
-                                           m_host);
+                                           place);
         error->setObjectName(QStringLiteral("dashboardError"));
-        m_host->layout()->addWidget(error);
+        place->layout()->addWidget(error);
         m_error = error;
     } else if (view != DashboardView::Error && m_error) {
         m_error->deleteLater();
         m_error->hide();
         m_error = nullptr;
     }
+    m_periodCard->setVisible(periodSwitch);
     m_spinner->setVisible(view == DashboardView::Spinner);
     m_noLibrary->setVisible(view == DashboardView::NoLibrary);
     m_body->setVisible(view == DashboardView::Body);

@@ -15,6 +15,7 @@ class ActivityCard;
 class AppRefreshIndicator;
 class CollectionCard;
 class DashboardAttention;
+class DashboardCard;
 class DashboardHero;
 class DashboardQuickActions;
 class MessageStateView;
@@ -76,7 +77,9 @@ private:
 // actions and the cards of the library's numbers, all from the one shared dashboard
 // request. It keeps the last dashboard it received, so a reload or a failed reload
 // leaves the cards in place; after a switch of library or period it shows them only
-// once they are for the new choice (a spinner, or the error with "Try again").
+// once they are for the new choice (a spinner, or the error with "Try again"). While a
+// period switch loads or after it failed, the activity card's place holds the spinner
+// or the error under the period picker, so another period can still be chosen.
 class StaffDashboardScreen : public QWidget
 {
     Q_OBJECT
@@ -93,6 +96,8 @@ public:
     DashboardBody* body() const { return m_body; }
     // The error view while it shows, else null.
     MessageStateView* errorView() const;
+    // The activity card's place while a period switch has no figures yet.
+    DashboardCard* periodCard() const { return m_periodCard; }
     ScrollingPage* page() const { return m_page; }
     AppRefreshIndicator* refresher() const { return m_refresh; }
 
@@ -106,6 +111,8 @@ private:
     ScrollingPage* m_page;
     DashboardHero* m_hero;
     QWidget* m_host;
+    DashboardCard* m_periodCard;
+    QWidget* m_periodContent;
     QWidget* m_spinner;
     QWidget* m_error = nullptr;
     QWidget* m_noLibrary;
