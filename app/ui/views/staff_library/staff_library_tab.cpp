@@ -439,8 +439,8 @@ StaffLibraryTab::StaffLibraryTab(ProviderContainer& container, QWidget* parent)
 
 StaffLibraryTab::~StaffLibraryTab()
 {
-    // The list reads the rows until it goes.
-    delete m_list;
+    // The lists read the rows until they go, one given up on a rebuild among them.
+    qDeleteAll(findChildren<PagedListView*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 QCoro::Task<void> StaffLibraryTab::refresh()
