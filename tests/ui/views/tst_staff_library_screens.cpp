@@ -1,5 +1,9 @@
 #include <QtTest>
 
+#include <QLayout>
+#include <QScrollBar>
+
+#include "l10n/app_localizations.h"
 #include "models/staff/staff_route_args.h"
 #include "providers/staff_state.h"
 #include "support/staff_circulation_fixture.h"
@@ -13,6 +17,9 @@
 #include "views/staff_shell/staff_shared_controls.h"
 #include "views/staff_shell/staff_shell_screen.h"
 #include "views/staff_shell/staff_tabs.h"
+#include "views/staff_circulation/staff_list_tiles.h"
+#include "widgets/image_loader.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/buttons.h"
 #include "widgets/message_state_view.h"
 #include "widgets/notes.h"
@@ -85,6 +92,30 @@ private:
     {
         app->container.set(staffNavigationIndexProvider, 3);
         QVERIFY(waitUntil([&] { return tab() && tab()->isVisible(); }));
+    }
+
+    // Every library the list shows, row by row.
+    QList<qint64> shownIds() const
+    {
+        QList<qint64> ids;
+        const PagedListView* list = tab()->list();
+        for (qsizetype row = 0; list && row < list->controller()->itemCount(); ++row)
+            for (const StaffManagedLibrary& library : tab()->librariesInRow(row))
+                ids << library.id;
+        return ids;
+    }
+
+    // The centre of a card as the list draws it.
+    QPoint cardCentre(qsizetype row, int tile) const
+    {
+        PagedListView* list = tab()->list();
+        const int columns = int(tab()->librariesInRow(0).size() > 1 ? 2 : 1);
+        return staffTileRects(list->recordRect(row), columns, list->layoutDirection(), 12).at(tile).center();
+    }
+
+    void clickCard(qsizetype row, int tile)
+    {
+        QTest::mouseClick(tab()->list()->viewport(), Qt::LeftButton, {}, cardCentre(row, tile));
     }
 
     void openPage()
@@ -171,17 +202,16 @@ private Q_SLOTS:
         openTab();
         QVERIFY(waitUntil([&] { return !qobject_cast<StaffListLoading*>(tab()->body()); }));
         settle();
-        QCOMPARE(tab()->cards().size(), count);
+        QCOMPARE(shownIds().size(), count);
         QCOMPARE(tab()->createButton() != nullptr, createShown);
         QCOMPARE(qobject_cast<StaffNoLibraryView*>(tab()->body()) != nullptr, count == 0);
         // Two cards share a row in the wide layout; one card spans it.
         if (count >= 2) {
-            auto* rows = qobject_cast<StaffTileRows*>(tab()->body());
-            QVERIFY(rows);
-            QCOMPARE(rows->rows().size(), (count + 1) / 2);
-            QCOMPARE(rows->rows().first().first->height(), rows->rows().first().second->height());
+            QCOMPARE(tab()->list()->controller()->itemCount(), (count + 1) / 2);
+            QCOMPARE(tab()->librariesInRow(0).size(), 2);
         } else if (count == 1) {
-            QCOMPARE(tab()->cards().first()->width(), tab()->body()->parentWidget()->width());
+            const QRect row = tab()->list()->recordRect(0);
+            QCOMPARE(staffTileRects(row, 1, Qt::LeftToRight, 12).first().width(), row.width());
         }
         if (createShown) {
             tab()->createButton()->click();
@@ -200,19 +230,20 @@ private Q_SLOTS:
         answer(QStringLiteral("owner/libraries/9"), inactive);
         answer(QStringLiteral("owner/libraries/9/rooms"), Json::array());
         openTab();
-        QVERIFY(waitUntil([&] { return tab()->cards().size() == 2; }));
-        StaffLibraryCard* first = tab()->cards().at(0);
-        StaffLibraryCard* second = tab()->cards().at(1);
-        QCOMPARE(first->shownAddress(), QStringLiteral("12 Mall Road · Lahore, Pakistan"));
-        QVERIFY2(!first->findChild<StaffStatusBadge*>(), "an active library shows no status");
-        QCOMPARE(second->findChild<StaffStatusBadge*>()->text(), QStringLiteral("Inactive"));
+        QVERIFY(waitUntil([&] { return shownIds().size() == 2; }));
+        const std::shared_ptr<ImageLoader> loader = app->container.read(imageLoaderProvider);
+        StaffLibraryCard first(loader, tab()->librariesInRow(0).at(0), {});
+        StaffLibraryCard second(loader, tab()->librariesInRow(0).at(1), {});
+        QCOMPARE(first.shownAddress(), QStringLiteral("12 Mall Road · Lahore, Pakistan"));
+        QVERIFY2(!first.findChild<StaffStatusBadge*>(), "an active library shows no status");
+        QCOMPARE(second.findChild<StaffStatusBadge*>()->text(), QStringLiteral("Inactive"));
         // Books in the locale's grouping, amber while there are any.
-        QCOMPARE(first->stats().at(2)->valueText(), QStringLiteral("1,250"));
-        QCOMPARE(first->stats().at(2)->inkColor(), QColor(0xB9, 0x85, 0x2F));
-        QCOMPARE(second->stats().at(2)->valueText(), QStringLiteral("0"));
-        QCOMPARE(second->stats().at(2)->inkColor(), QColor(0x1A, 0x5A, 0x61));
+        QCOMPARE(first.stats().at(2)->valueText(), QStringLiteral("1,250"));
+        QCOMPARE(first.stats().at(2)->inkColor(), QColor(0xB9, 0x85, 0x2F));
+        QCOMPARE(second.stats().at(2)->valueText(), QStringLiteral("0"));
+        QCOMPARE(second.stats().at(2)->inkColor(), QColor(0x1A, 0x5A, 0x61));
 
-        second->click();
+        clickCard(0, 1);
         QVERIFY(waitUntil([&] { return page() != nullptr; }));
         QCOMPARE(app->routes(), QStringList{QStringLiteral("/staff_home")});
         QCOMPARE(app->pages()->currentRoute().arguments, QVariant::fromValue(qint64(9)));
@@ -227,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<StaffLoadError*>(tab()->body())->view()->message(), QStringLiteral("Internal server error"));
         answer(libraries, Json::array({libraryJson(7, "Central")}));
         qobject_cast<StaffLoadError*>(tab()->body())->view()->actionButton()->click();
-        QVERIFY(waitUntil([&] { return tab()->cards().size() == 1; }));
+        QVERIFY(waitUntil([&] { return shownIds() == QList<qint64>{7}; }));
     }
 
     void refreshReloadsOnlyThePageOnTop()
@@ -236,18 +267,108 @@ private Q_SLOTS:
         answer(central, libraryJson(7, "Central"));
         answer(centralRooms, Json::array());
         openTab();
-        QVERIFY(waitUntil([&] { return reads(libraries) == 1 && tab()->cards().size() == 1; }));
+        QVERIFY(waitUntil([&] { return reads(libraries) == 1 && shownIds().size() == 1; }));
         DesktopRefresh::request();
         QVERIFY(waitUntil([&] { return reads(libraries) == 2; }));
         settle();
 
-        tab()->cards().first()->click();
+        clickCard(0, 0);
         QVERIFY(waitUntil([&] { return page() && reads(centralRooms) == 1 && reads(central) == 1; }));
         QVERIFY(waitUntil([&] { return page()->roomsPart() && qobject_cast<MessageStateView*>(page()->roomsPart()); }));
         DesktopRefresh::request();
         QVERIFY(waitUntil([&] { return reads(central) == 2 && reads(centralRooms) == 2; }));
         QTest::qWait(100);
         QCOMPARE(reads(libraries), 2);
+    }
+
+    // A card is measured from its library as the card lays itself out.
+    void aCardIsMeasuredAsItLaysOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("urdu");
+        QTest::newRow("short, wide") << "Central" << "12 Mall Road" << "active" << 520 << false;
+        QTest::newRow("a name of three lines cut to two") << QString("Central Library of the Old City ").repeated(4)
+                                                           << "12 Mall Road" << "active" << 320 << false;
+        QTest::newRow("no address") << "Central" << "" << "active" << 400 << false;
+        QTest::newRow("a long address") << "Central" << QString("Block 4, Gulberg III, near the canal ").repeated(3)
+                                        << "inactive" << 340 << false;
+        QTest::newRow("Urdu names") << "مرکزی کتب خانہ" << "مال روڈ" << "suspended" << 300 << false;
+        QTest::newRow("an Urdu page") << "Central" << "12 Mall Road" << "active" << 470 << true;
+        QTest::newRow("an Urdu page, Urdu names") << "مرکزی کتب خانہ" << "مال روڈ" << "inactive" << 300 << true;
+    }
+
+    void aCardIsMeasuredAsItLaysOut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, location);
+        QFETCH(QString, status);
+        QFETCH(int, width);
+        QFETCH(bool, urdu);
+        if (urdu) {
+            AppLocalizations::install(AppLocalizations::load(u"ur"));
+            qApp->setLayoutDirection(Qt::RightToLeft);
+        }
+        const auto english = qScopeGuard([] {
+            AppLocalizations::install(AppLocalizations::load(u"en"));
+            qApp->setLayoutDirection(Qt::LeftToRight);
+        });
+        StaffManagedLibrary library = StaffManagedLibrary::fromJson(libraryJson(7, "x"));
+        library.name = name;
+        library.location = location;
+        library.status = status;
+        if (location.isEmpty()) {
+            library.city.reset();
+            library.country.reset();
+        }
+        StaffLibraryCard card(app->container.read(imageLoaderProvider), library, {});
+        card.setLayoutDirection(qApp->layoutDirection());
+        QCOMPARE(StaffLibraryCard::heightFor(library, width), card.heightForWidth(width));
+    }
+
+    // Ten thousand libraries follow one another without a gap or an overlap, each row
+    // as tall as its cards measure; the last is reached and opens its page.
+    void tenThousandLibrariesStandApart()
+    {
+        Json list = Json::array();
+        for (int i = 0; i < 10'000; ++i) {
+            Json library = libraryJson(1 + i, i % 5 ? "Central" : "Central Library of the Old City and its Reading Rooms");
+            if (i % 3 == 0)
+                library["location"] = nullptr;
+            list.push_back(library);
+        }
+        answer(libraries, list);
+        answer(QStringLiteral("owner/libraries/10000"), libraryJson(10'000, "Central"));
+        answer(QStringLiteral("owner/libraries/10000/rooms"), Json::array());
+        openTab();
+        QVERIFY(waitUntil([&] { return tab()->list() && tab()->list()->controller()->itemCount() == 5'000; }));
+        PagedListView* view = tab()->list();
+        const int width = view->recordRect(0).width();
+        QRect previous;
+        for (qsizetype row = 0; row < 5'000; ++row) {
+            const QRect rect = view->recordRect(row);
+            QCOMPARE(rect.height(), tab()->tiles()->rowHeight(row, width));
+            if (row % 97 == 0) {
+                const int tile = (width - 12) / 2;
+                int tallest = 0;
+                for (const StaffManagedLibrary& library : tab()->librariesInRow(row))
+                    tallest = qMax(tallest, StaffLibraryCard::heightFor(library, tile));
+                QCOMPARE(rect.height(), tallest + 12);
+            }
+            if (row > 0 && rect.top() != previous.bottom() + 1)
+                QFAIL(qPrintable(QStringLiteral("row %1 starts at %2, the one above ends at %3")
+                                     .arg(row).arg(rect.top()).arg(previous.bottom())));
+            previous = rect;
+        }
+        QVERIFY(previous.bottom() - view->recordRect(0).top() > QLAYOUTSIZE_MAX);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        settle();
+        QVERIFY(view->viewport()->rect().contains(view->recordRect(4'999)));
+        clickCard(4'999, 1);
+        QVERIFY(waitUntil([&] { return page() != nullptr; }));
+        QCOMPARE(app->pages()->currentRoute().arguments, QVariant::fromValue(qint64(10'000)));
     }
 
     // --- the page

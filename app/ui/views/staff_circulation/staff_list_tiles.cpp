@@ -192,14 +192,14 @@ std::optional<StaffTileHit> StaffTileHit::fromAction(int action)
     return StaffTileHit{.tile = (action - 1) / 2, .part = Part((action - 1) % 2)};
 }
 
-QList<QRect> staffTileRects(const QRect& row, int columns, Qt::LayoutDirection direction)
+QList<QRect> staffTileRects(const QRect& row, int columns, Qt::LayoutDirection direction, int gap)
 {
     QList<QRect> rects;
     const int count = qMax(1, columns);
-    const int width = (row.width() - (count - 1) * staffTileGap) / count;
-    const QRect tiles(row.left(), row.top(), row.width(), row.height() - staffTileGap);
+    const int width = (row.width() - (count - 1) * gap) / count;
+    const QRect tiles(row.left(), row.top(), row.width(), row.height() - gap);
     for (int i = 0; i < count; ++i) {
-        const QRect logical(row.left() + i * (width + staffTileGap), row.top(), width, tiles.height());
+        const QRect logical(row.left() + i * (width + gap), row.top(), width, tiles.height());
         rects << QStyle::visualRect(direction, tiles, logical);
     }
     return rects;
@@ -354,16 +354,16 @@ StaffTileDelegate::StaffTileDelegate(Source source, QObject* parent)
 int StaffTileDelegate::rowHeight(qsizetype record, int width) const
 {
     const int columns = qMax(1, m_source.columns());
-    const int tileWidth = (width - (columns - 1) * staffTileGap) / columns;
+    const int tileWidth = (width - (columns - 1) * m_source.gap) / columns;
     int height = 0;
     for (int tile = 0; tile < m_source.tileCount(record); ++tile)
         height = qMax(height, m_source.tileHeight(record, tile, tileWidth));
-    return height + staffTileGap;
+    return height + m_source.gap;
 }
 
 void StaffTileDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem& option, qsizetype record) const
 {
-    const QList<QRect> tiles = staffTileRects(option.rect, m_source.columns(), option.direction);
+    const QList<QRect> tiles = staffTileRects(option.rect, m_source.columns(), option.direction, m_source.gap);
     const bool rowFocused = option.state & QStyle::State_HasFocus;
     for (int tile = 0; tile < m_source.tileCount(record) && tile < tiles.size(); ++tile) {
         if (!exposes(painter, tiles[tile]))
@@ -384,7 +384,7 @@ QString StaffTileDelegate::rowAccessibleText(qsizetype record) const
 
 int StaffTileDelegate::rowActionAt(qsizetype record, const QStyleOptionViewItem& option, const QPoint& position) const
 {
-    const QList<QRect> tiles = staffTileRects(option.rect, m_source.columns(), option.direction);
+    const QList<QRect> tiles = staffTileRects(option.rect, m_source.columns(), option.direction, m_source.gap);
     for (int tile = 0; tile < m_source.tileCount(record) && tile < tiles.size(); ++tile) {
         if (!tiles[tile].contains(position))
             continue;

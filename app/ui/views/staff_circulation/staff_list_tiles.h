@@ -31,9 +31,9 @@ struct StaffTileHit
 
 constexpr int staffTileGap = 10;
 
-// Where the tiles of a row stand: equal columns from the start side, staffTileGap
-// apart, each as tall as the row less the gap under it.
-QList<QRect> staffTileRects(const QRect& row, int columns, Qt::LayoutDirection direction);
+// Where the tiles of a row stand: equal columns from the start side, gap apart, each
+// as tall as the row less the gap under it.
+QList<QRect> staffTileRects(const QRect& row, int columns, Qt::LayoutDirection direction, int gap = staffTileGap);
 
 // A copy tile: jacket, title, authors, status pill and barcode, where it is or who has
 // it, and a chevron at the end.
@@ -73,6 +73,8 @@ public:
         std::function<QString(qsizetype row, int tile)> tileText;
         // Whether a tile has its "Confirm return" button.
         std::function<bool(qsizetype row, int tile)> offersReturn = {};
+        // Between the tiles of a row and under each row.
+        int gap = staffTileGap;
     };
 
     StaffTileDelegate(Source source, QObject* parent = nullptr);

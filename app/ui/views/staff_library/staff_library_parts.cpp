@@ -13,10 +13,21 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <cmath>
+
 AppIcon libraryTypeIcon(const std::optional<QString>& type)
 {
     return type == QStringLiteral("public") ? AppIcon::Public : AppIcon::Lock;
 }
+
+namespace {
+
+PillBadgeOptions typeBadgeOptions(const StaffManagedLibrary& library)
+{
+    return {.icon = libraryTypeIcon(library.type), .compact = true};
+}
+
+}  // namespace
 
 QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent)
 {
@@ -24,13 +35,21 @@ QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent
     row->setSpacing(6);
     const bool isPublic = library.type == QStringLiteral("public");
     auto* type = new PillBadge(LibraryLabels::type(library.type), isPublic ? PillTone::Sage : PillTone::Outline,
-                               {.icon = libraryTypeIcon(library.type), .compact = true}, parent);
+                               typeBadgeOptions(library), parent);
     type->setObjectName(QStringLiteral("libraryTypeBadge"));
     row->addWidget(type);
     if (!library.isActive())
         row->addWidget(new StaffStatusBadge(library.status.value_or(QString()), parent));
     row->addStretch(1);
     return row;
+}
+
+int libraryBadgeRowHeight(const StaffManagedLibrary& library)
+{
+    int height = int(std::ceil(PillBadge::sizeFor(LibraryLabels::type(library.type), typeBadgeOptions(library)).height()));
+    if (!library.isActive())
+        height = qMax(height, StaffStatusBadge::sizeFor(library.status.value_or(QString())).height());
+    return height;
 }
 
 ThinRule::ThinRule(Qt::Orientation orientation, QWidget* parent, const QColor& color, int thickness)

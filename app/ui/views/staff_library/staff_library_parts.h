@@ -16,6 +16,8 @@ AppIcon libraryTypeIcon(const std::optional<QString>& type);
 
 // The type pill of a library card and, when the library is not active, its status.
 QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent);
+// How tall that row stands, without making it.
+int libraryBadgeRowHeight(const StaffManagedLibrary& library);
 
 // A line across (horizontal) or down (vertical) the room it gets, `thickness` pixels.
 class ThinRule : public QWidget

@@ -12,8 +12,14 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/staff_names.h"
 #include "utils/utils.h"
+#include "views/staff_circulation/staff_list_feed.h"
+#include "views/staff_circulation/staff_list_tab.h"
+#include "views/staff_circulation/staff_list_tiles.h"
+#include "views/staff_circulation/staff_membership_pieces.h"
+#include "views/staff_circulation/staff_search_field.h"
 #include "views/staff_library/staff_library_parts.h"
 #include "views/staff_library/staff_place_controls.h"
+#include "views/staff_shell/staff_layout.h"
 #include "views/staff_shell/staff_shared_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
@@ -22,13 +28,18 @@
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
 #include "widgets/library_labels.h"
-#include "widgets/page_scaffolds.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/pictures.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QBoxLayout>
 #include <QLocale>
-#include <QScrollArea>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QStyle>
+
+#include <cmath>
 
 namespace {
 
@@ -36,6 +47,34 @@ QString trimmedOf(const std::optional<QString>& value)
 {
     return value.value_or(QString()).trimmed();
 }
+
+// The card's sizes, shared by the card and its measure.
+constexpr qreal cardPadding = 1;
+constexpr qreal logoSize = 52;
+constexpr qreal chevronSize = 22;
+constexpr qreal pinSize = 15;
+constexpr qreal statIconSize = 16;
+constexpr int libraryGap = 12;
+
+TextStyle nameStyle() { return appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle addressStyle() { return appTextStyle(13_sp, {.color = AppColors::muted}); }
+TextStyle statValueStyle(const QColor& ink) { return appTextStyle(16_sp, {.color = ink, .fontWeight = QFont::ExtraBold}); }
+TextStyle statCaptionStyle() { return appTextStyle(12_sp, {.color = AppColors::muted}); }
+
+// The spacing of the tab's and the card's columns, which they leave to the style.
+int columnSpacing()
+{
+    return qMax(0, QApplication::style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+}
+
+// "Rooms", "Racks" and "Books", in the card's order.
+QStringList statCaptions()
+{
+    return {tr2("Rooms", "کمرے"), tr2("Racks", "ریک"), tr2("Books", "کتابیں")};
+}
+
+QMargins topMargins() { return QMargins(int(14_w), int(14_h), int(12_w), int(12_h)); }
+QMargins statsMargins() { return QMargins(int(8_w), int(10_h), int(8_w), int(12_h)); }
 
 }  // namespace
 
@@ -70,13 +109,13 @@ StaffLibraryStat::StaffLibraryStat(AppIcon icon, qint64 value, const QString& ca
     auto* line = staffRow();
     line->setSpacing(int(5_w));
     line->addStretch(1);
-    line->addWidget(new IconView(icon, 16_r, m_ink, this), 0, Qt::AlignVCenter);
-    auto* number = new AppLabel(m_valueText, appTextStyle(16_sp, {.color = m_ink, .fontWeight = QFont::ExtraBold}), this);
+    line->addWidget(new IconView(icon, ScreenUtil::r(statIconSize), m_ink, this), 0, Qt::AlignVCenter);
+    auto* number = new AppLabel(m_valueText, statValueStyle(m_ink), this);
     number->setObjectName(QStringLiteral("statValue"));
     line->addWidget(number, 0, Qt::AlignVCenter);
     line->addStretch(1);
     column->addLayout(line);
-    auto* label = new AppLabel(caption, appTextStyle(12_sp, {.color = AppColors::muted}), this);
+    auto* label = new AppLabel(caption, statCaptionStyle(), this);
     label->setObjectName(QStringLiteral("statCaption"));
     label->setMaxLines(1);
     label->setAlignment(Qt::AlignHCenter);
@@ -87,7 +126,7 @@ StaffLibraryStat::StaffLibraryStat(AppIcon icon, qint64 value, const QString& ca
 
 StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const StaffManagedLibrary& library,
                                    std::function<void()> onTap, QWidget* parent)
-    : StaffCard(nullptr, std::move(onTap), 1, AppColors::surface, parent), m_libraryId(library.id)
+    : StaffCard(nullptr, std::move(onTap), cardPadding, AppColors::surface, parent), m_libraryId(library.id)
 {
     setObjectName(QStringLiteral("libraryCard"));
     const QString name = library.name.value_or(QString());
@@ -96,13 +135,14 @@ StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const St
     auto* body = new QWidget(this);
     auto* column = staffColumn(body);
     auto* top = staffRow();
-    top->setContentsMargins(int(14_w), int(14_h), int(12_w), int(12_h));
+    top->setContentsMargins(topMargins());
     top->setSpacing(int(12_w));
-    top->addWidget(new LibraryLogo(std::move(loader), name, library.imageUrl, 52_r, false, body), 0, Qt::AlignTop);
+    top->addWidget(new LibraryLogo(std::move(loader), name, library.imageUrl, ScreenUtil::r(logoSize), false, body), 0,
+                   Qt::AlignTop);
 
     auto* middle = staffColumn();
     middle->setSpacing(int(6_h));
-    auto* title = new AppLabel(name, appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), body);
+    auto* title = new AppLabel(name, nameStyle(), body);
     title->setObjectName(QStringLiteral("libraryName"));
     title->setWordWrap(true);
     title->setMaxLines(2);
@@ -113,12 +153,12 @@ StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const St
     if (!address.isEmpty()) {
         auto* row = staffRow();
         row->setSpacing(int(4_w));
-        m_address = new AppLabel(address, appTextStyle(13_sp, {.color = AppColors::muted}), body);
+        m_address = new AppLabel(address, addressStyle(), body);
         m_address->setObjectName(QStringLiteral("libraryAddress"));
         m_address->setWordWrap(true);
         m_address->setMaxLines(2);
         readInOwnDirection(m_address);
-        auto* pin = new IconView(AppIcon::Place, 15_r, AppColors::muted, body);
+        auto* pin = new IconView(AppIcon::Place, ScreenUtil::r(pinSize), AppColors::muted, body);
         pin->centreOnFirstLineOf(m_address);
         row->addWidget(pin);
         row->addWidget(m_address, 1);
@@ -126,20 +166,59 @@ StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const St
     }
     middle->addStretch(1);
     top->addLayout(middle, 1);
-    top->addWidget(new IconView(AppIcon::ChevronRight, 22_r, AppColors::hint, body), 0, Qt::AlignVCenter);
+    top->addWidget(new IconView(AppIcon::ChevronRight, ScreenUtil::r(chevronSize), AppColors::hint, body), 0,
+                   Qt::AlignVCenter);
     column->addLayout(top, 1);
 
     column->addWidget(new ThinRule(Qt::Horizontal, body));
     auto* stats = staffRow();
-    stats->setContentsMargins(int(8_w), int(10_h), int(8_w), int(12_h));
+    stats->setContentsMargins(statsMargins());
     stats->setSpacing(int(6_w));
-    stats->addWidget(new StaffLibraryStat(AppIcon::MeetingRoom, library.roomsCount, tr2("Rooms", "کمرے"), false, body), 1);
+    const QStringList captions = statCaptions();
+    stats->addWidget(new StaffLibraryStat(AppIcon::MeetingRoom, library.roomsCount, captions[0], false, body), 1);
     stats->addWidget(new ThinRule(Qt::Vertical, body));
-    stats->addWidget(new StaffLibraryStat(AppIcon::ViewAgenda, library.shelvesCount, tr2("Racks", "ریک"), false, body), 1);
+    stats->addWidget(new StaffLibraryStat(AppIcon::ViewAgenda, library.shelvesCount, captions[1], false, body), 1);
     stats->addWidget(new ThinRule(Qt::Vertical, body));
-    stats->addWidget(new StaffLibraryStat(AppIcon::LibraryBooks, library.copiesCount, tr2("Books", "کتابیں"), true, body), 1);
+    stats->addWidget(new StaffLibraryStat(AppIcon::LibraryBooks, library.copiesCount, captions[2], true, body), 1);
     column->addLayout(stats);
     layout()->addWidget(body);
+}
+
+int StaffLibraryCard::heightFor(const StaffManagedLibrary& library, int width)
+{
+    // The top row gives the logo and the chevron their sizes and the texts between
+    // them the rest; the name and the address wrap there.
+    const int inset = qRound(cardPadding);
+    const QMargins top = topMargins();
+    const int logo = int(std::ceil(ScreenUtil::r(logoSize)));
+    const int chevron = int(std::ceil(ScreenUtil::r(chevronSize)));
+    const int between = int(12_w);
+    const int texts = width - 2 * inset - top.left() - top.right() - logo - chevron - 2 * between;
+    const int gap = int(6_h);
+    const QString name = library.name.value_or(QString());
+    int middle = AppLabel::heightAt(name, nameStyle(), StaffMeasure::labelOptions(true, naturalDirection(name), 2), texts) +
+                 gap + libraryBadgeRowHeight(library);
+    const QString address = staffLibraryCardAddress(library);
+    if (!address.isEmpty()) {
+        const int pin = int(std::ceil(ScreenUtil::r(pinSize)));
+        const int line = AppLabel::heightAt(address, addressStyle(), StaffMeasure::labelOptions(true, naturalDirection(address), 2),
+                                            texts - pin - int(4_w));
+        middle += gap + qMax(pin, line);
+    }
+    const int upper = top.top() + std::max({logo, middle, chevron}) + top.bottom();
+
+    // The counts: one line of icon and number over a one-line caption.
+    const TextBlock::Options oneLine = StaffMeasure::labelOptions(false, QGuiApplication::layoutDirection(), 1);
+    const int value = qMax(int(std::ceil(ScreenUtil::r(statIconSize))),
+                           AppLabel::naturalSize(QStringLiteral("0"), statValueStyle(AppColors::primary), oneLine).height());
+    int caption = 0;
+    for (const QString& text : statCaptions())
+        caption = qMax(caption, AppLabel::naturalSize(text, statCaptionStyle(), oneLine).height());
+    const QMargins stats = statsMargins();
+    const int lower = stats.top() + value + int(2_h) + caption + stats.bottom();
+
+    // The rule between them, with the column's spacing on both sides.
+    return 2 * inset + upper + 2 * columnSpacing() + 1 + lower;
 }
 
 QString StaffLibraryCard::shownAddress() const
@@ -152,138 +231,315 @@ QList<StaffLibraryStat*> StaffLibraryCard::stats() const
     return findChildren<StaffLibraryStat*>();
 }
 
+// --- StaffLibraryRows
+
+// The libraries of the list in rows of one card, or two side by side on wide windows
+// when there are two or more. It follows the libraries' provider; a reload keeps the
+// list or the failure in view until its answer comes.
+class StaffLibraryRows : public StaffTileFeed
+{
+public:
+    StaffLibraryRows(ProviderContainer& container, QObject* parent) : StaffTileFeed(parent), m_container(container)
+    {
+        m_subscription = container.watch(staffLibrariesProvider, this,
+                                         [this](const AsyncValue<QList<StaffManagedLibrary>>& value) { follow(value); });
+        follow(container.read(staffLibrariesProvider));
+    }
+
+    qsizetype itemCount() const override { return m_rows.size(); }
+    int columns() const override { return m_libraries.size() >= 2 ? m_wanted : 1; }
+    void setColumns(int columns) override
+    {
+        if (columns < 1 || columns == m_wanted)
+            return;
+        m_wanted = columns;
+        ++m_generation;
+        regroup();
+        Q_EMIT changed();
+    }
+    int tileCount(qsizetype row) const override
+    {
+        return row >= 0 && row < m_rows.size() ? int(m_rows[row].records.size()) : 0;
+    }
+    std::exception_ptr failure() const override { return m_failure; }
+
+    const StaffManagedLibrary* library(qsizetype row, int tile) const
+    {
+        if (row < 0 || row >= m_rows.size() || tile < 0 || tile >= m_rows[row].records.size())
+            return nullptr;
+        return &m_rows[row].records[tile];
+    }
+    QList<StaffManagedLibrary> row(qsizetype row) const
+    {
+        return row >= 0 && row < m_rows.size() ? m_rows[row].records : QList<StaffManagedLibrary>();
+    }
+
+    // The whole list comes in one answer.
+    QCoro::Task<void> loadMore() override { co_return; }
+    QCoro::Task<void> reset() override
+    {
+        ProviderContainer& container = m_container;
+        container.invalidate(staffLibrariesProvider);
+        try {
+            co_await container.future(staffLibrariesProvider);
+        } catch (...) {
+            // The list shows the failure itself.
+        }
+    }
+
+private:
+    void follow(const AsyncValue<QList<StaffManagedLibrary>>& value)
+    {
+        if (value.isRefreshing() && m_followed)
+            return;
+        m_followed = true;
+        ++m_generation;
+        m_libraries.clear();
+        m_failure = nullptr;
+        m_errorText.reset();
+        m_loading = false;
+        m_loaded = true;
+        if (value.hasError() && !value.isLoading()) {
+            m_failure = value.error();
+            m_errorText = QString();
+        } else if (!value.hasValue() || (value.isLoading() && !value.isRefreshing())) {
+            m_loading = true;
+            m_loaded = false;
+        } else {
+            m_libraries = *value.value();
+        }
+        m_page = m_loaded ? 1 : 0;
+        m_total = m_libraries.size();
+        regroup();
+        Q_EMIT changed();
+    }
+
+    void regroup()
+    {
+        m_rows.clear();
+        const int count = columns();
+        for (qsizetype at = 0; at < m_libraries.size(); at += count)
+            m_rows.append(StaffTileRow<StaffManagedLibrary>{at, m_libraries.mid(at, count)});
+    }
+
+    ProviderContainer& m_container;
+    Subscription m_subscription;
+    QList<StaffManagedLibrary> m_libraries;
+    QList<StaffTileRow<StaffManagedLibrary>> m_rows;
+    std::exception_ptr m_failure;
+    int m_wanted = 1;
+    bool m_followed = false;
+};
+
+namespace {
+
+// The cards the list draws: a card made for a library as it is drawn (a few kept),
+// laid out at its tile's size, and rendered into the list.
+class DrawnLibraryCards
+{
+public:
+    explicit DrawnLibraryCards(std::shared_ptr<ImageLoader> loader) : m_loader(std::move(loader)) {}
+
+    void paint(QPainter& painter, const QRect& tile, const StaffManagedLibrary& library, Qt::LayoutDirection direction,
+               bool focused)
+    {
+        StaffLibraryCard* card = cardFor(library, tile.size(), direction);
+        QRect part(QPoint(), tile.size());
+        if (painter.hasClipping())
+            part &= painter.clipBoundingRect().toAlignedRect().translated(-tile.topLeft());
+        if (!part.isEmpty())
+            card->render(&painter, tile.topLeft() + part.topLeft(), QRegion(part), QWidget::DrawChildren);
+        if (focused) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(AppColors::primary, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(tile).adjusted(1, 1, -1, -1), 14_r, 14_r);
+        }
+    }
+
+private:
+    struct Kept
+    {
+        StaffManagedLibrary library;
+        Qt::LayoutDirection direction;
+        std::unique_ptr<StaffLibraryCard> card;
+    };
+
+    StaffLibraryCard* cardFor(const StaffManagedLibrary& library, QSize size, Qt::LayoutDirection direction)
+    {
+        auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.library.id == library.id; });
+        if (kept != m_kept.end() && (!(kept->library == library) || kept->direction != direction)) {
+            m_kept.erase(kept);
+            kept = m_kept.end();
+        }
+        if (kept == m_kept.end()) {
+            // Drawn only: a click reaches the list, which opens the library.
+            Kept made{library, direction, std::make_unique<StaffLibraryCard>(m_loader, library, std::function<void()>())};
+            made.card->setLayoutDirection(direction);
+            made.card->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+            made.card->ensurePolished();
+            m_kept.push_back(std::move(made));
+            if (m_kept.size() > keptCards)
+                m_kept.erase(m_kept.begin());
+            kept = std::prev(m_kept.end());
+        }
+        if (kept->card->size() != size) {
+            kept->card->resize(size);
+            kept->card->layout()->activate();
+        }
+        return kept->card.get();
+    }
+
+    // More than a window's worth of cards on screen at once.
+    static constexpr size_t keptCards = 16;
+    std::shared_ptr<ImageLoader> m_loader;
+    std::vector<Kept> m_kept;
+};
+
+QString libraryText(const StaffManagedLibrary& library)
+{
+    QStringList parts{library.name.value_or(QString()), LibraryLabels::type(library.type)};
+    if (!library.isActive())
+        parts << library.status.value_or(QString());
+    const QStringList captions = statCaptions();
+    parts << staffLibraryCardAddress(library)
+          << captions[0] + QStringLiteral(": ") + Utils::formatCount(library.roomsCount)
+          << captions[1] + QStringLiteral(": ") + Utils::formatCount(library.shelvesCount)
+          << captions[2] + QStringLiteral(": ") + Utils::formatCount(library.copiesCount);
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 // --- StaffLibraryTab
 
 StaffLibraryTab::StaffLibraryTab(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_loader(container.read(imageLoaderProvider)), m_content(new QWidget)
+    : QWidget(parent), m_container(container), m_loader(container.read(imageLoaderProvider)),
+      m_rows(new StaffLibraryRows(container, this))
 {
     setObjectName(QStringLiteral("staffLibraryTab"));
     setAutoFillBackground(true);
     QPalette sand = palette();
     sand.setColor(QPalette::Window, AppColors::sand);
     setPalette(sand);
-
-    auto* page = new ScrollingPage(this);
-    page->setObjectName(QStringLiteral("staffLibraryPage"));
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(20, 18, 20, 28);
-    column->setSpacing(0);
-    page->setContent(m_content);
-    new AppRefreshIndicator(page->scrollArea(), [this]() { return refresh(); });
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
 
-    m_libraries = container.watch(staffLibrariesProvider, this,
-                                  [this](const AsyncValue<QList<StaffManagedLibrary>>& value) { librariesChanged(value); });
+    m_rows->setColumns(isStaffWideLayout(this) ? 2 : 1);
+    new StaffLayoutWatch(this, [this](bool wide) { m_rows->setColumns(wide ? 2 : 1); });
+    // A logo arrived: the cards on screen are drawn again.
+    connect(m_loader.get(), &ImageLoader::finished, this, [this] {
+        if (m_list)
+            m_list->viewport()->update();
+    });
     m_profile = container.watch(staffProfileProvider, this, [this](const auto&) { rebuild(); });
-    librariesChanged(container.read(staffLibrariesProvider));
+    rebuild();
+}
+
+StaffLibraryTab::~StaffLibraryTab()
+{
+    // The lists read the rows until they go, one given up on a rebuild among them.
+    qDeleteAll(findChildren<PagedListView*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 QCoro::Task<void> StaffLibraryTab::refresh()
 {
-    m_container.invalidate(staffLibrariesProvider);
-    try {
-        co_await m_container.future(staffLibrariesProvider);
-    } catch (...) {
-        // The list shows the failure itself.
-    }
-}
-
-void StaffLibraryTab::librariesChanged(const AsyncValue<QList<StaffManagedLibrary>>& value)
-{
-    // A reload keeps the list or the failure on screen until its answer comes.
-    if (value.isRefreshing() && m_shown)
-        return;
-    m_value = value;
-    rebuild();
+    return m_rows->reset();
 }
 
 void StaffLibraryTab::rebuild()
 {
-    // The focused card gets the focus back once the list is made again.
-    std::optional<qint64> focusedLibrary;
-    for (StaffLibraryCard* card : cards()) {
-        if (card->hasFocus())
-            focusedLibrary = card->libraryId();
+    if (m_list) {
+        m_list->hide();
+        m_list->deleteLater();
     }
-    if (m_shown) {
-        m_shown->hide();
-        m_shown->deleteLater();
-    }
-    auto* shown = new QWidget(m_content);
-    auto* column = staffColumn(shown);
-    const std::optional<StaffProfile> profile = m_container.read(staffProfileProvider);
-    column->addWidget(new StaffTabHeader(tr2("Your libraries", "آپ کی لائبریریاں"), staffRoleLabel(profile), shown));
-    column->addSpacing(int(18_h));
-    m_body = buildBody(column);
-    column->addStretch(1);
-    static_cast<QVBoxLayout*>(m_content->layout())->addWidget(shown);
-    m_shown = shown;
+    m_create = nullptr;
+    auto* header = new QWidget;
+    auto* rows = staffColumn(header);
+    rows->setSpacing(0);
+    rows->addWidget(new StaffTabHeader(tr2("Your libraries", "آپ کی لائبریریاں"),
+                                       staffRoleLabel(m_container.read(staffProfileProvider)), header));
+    rows->addSpacing(int(18_h) + columnSpacing());
 
-    for (StaffLibraryCard* card : cards()) {
-        if (focusedLibrary == card->libraryId())
-            card->setFocus(Qt::OtherFocusReason);
-    }
+    auto cards = std::make_shared<DrawnLibraryCards>(m_loader);
+    const QPointer<StaffLibraryRows> feed(m_rows);
+    m_tiles = new StaffTileDelegate({
+        .columns = [feed] { return feed ? feed->columns() : 1; },
+        .tileCount = [feed](qsizetype row) { return feed ? feed->tileCount(row) : 0; },
+        .tileHeight = [feed](qsizetype row, int tile, int width) {
+            const StaffManagedLibrary* library = feed ? feed->library(row, tile) : nullptr;
+            return library ? StaffLibraryCard::heightFor(*library, width) : 0;
+        },
+        .paintTile = [feed, cards](QPainter& painter, const QRect& rect, qsizetype row, int tile,
+                                   const QStyleOptionViewItem& option, bool focused) {
+            if (const StaffManagedLibrary* library = feed ? feed->library(row, tile) : nullptr)
+                cards->paint(painter, rect, *library, option.direction, focused);
+        },
+        .tileText = [feed](qsizetype row, int tile) {
+            const StaffManagedLibrary* library = feed ? feed->library(row, tile) : nullptr;
+            return library ? libraryText(*library) : QString();
+        },
+        .gap = libraryGap,
+    });
+    m_list = new PagedListView(m_rows, m_tiles,
+                               staffListViewOptions({.headers = {header},
+                                                     .padding = QMarginsF(20, 18, 20, 28),
+                                                     .footerFor = [this](PagedListFooter state, QWidget* parent) {
+                                                         return makeFooter(int(state), parent);
+                                                     }}),
+                               this);
+    m_list->setObjectName(QStringLiteral("staffLibraryList"));
+    m_list->viewport()->setBackgroundRole(QPalette::Window);
+    m_tiles->setParent(m_list);
+    connect(m_list, &PagedListView::recordActivated, this,
+            guarded("StaffLibraryTab activate", [this](qsizetype row, int action) {
+                const std::optional<StaffTileHit> hit = StaffTileHit::fromAction(action);
+                activate(row, hit ? hit->tile : m_tiles->currentTileOf(row));
+            }));
+    static_cast<QVBoxLayout*>(this->layout())->addWidget(m_list);
 }
 
-QWidget* StaffLibraryTab::buildBody(QVBoxLayout* column)
+QWidget* StaffLibraryTab::makeFooter(int state, QWidget* parent)
 {
-    m_create = nullptr;
-    QWidget* parent = column->parentWidget();
-    if (m_value.hasError() && !m_value.isLoading()) {
-        auto* error = new StaffLoadError(m_container, m_value.error(),
-                                         [this] { spawn(refresh(), QStringLiteral("StaffLibraryTab retry")); }, parent);
-        column->addWidget(error);
-        return error;
+    const auto footer = PagedListFooter(state);
+    if (footer != PagedListFooter::None && footer != PagedListFooter::End) {
+        m_footer = staffListFooter(m_container, m_rows, footer, parent,
+                                   [this] { spawn(refresh(), QStringLiteral("StaffLibraryTab retry")); },
+                                   [this](QWidget* parent) { return new StaffNoLibraryView(m_container, parent); });
+        return m_footer;
     }
-    if (!m_value.hasValue() || (m_value.isLoading() && !m_value.isRefreshing())) {
-        auto* loading = new StaffListLoading(parent);
-        column->addWidget(loading);
-        return loading;
-    }
-    const QList<StaffManagedLibrary>& libraries = *m_value.value();
-    if (libraries.isEmpty()) {
-        auto* none = new StaffNoLibraryView(m_container, parent);
-        column->addWidget(none);
-        return none;
-    }
-
-    QList<QWidget*> cards;
-    for (const StaffManagedLibrary& library : libraries) {
-        const qint64 id = library.id;
-        cards << new StaffLibraryCard(m_loader, library, [this, id] {
-            open(RouteNames::staffLibraryDetail, QVariant::fromValue(id));
-        });
-    }
-    QWidget* body = nullptr;
-    if (cards.size() == 1) {
-        body = cards.first();
-        body->setParent(parent);
-        column->addWidget(body);
-        column->addSpacing(12);
-    } else {
-        body = new StaffTileRows(cards, 12, parent);
-        column->addWidget(body);
-    }
-
+    // After the cards, for staff who may: "Create library".
+    auto* end = new QWidget(parent);
+    auto* column = staffColumn(end);
     const std::optional<StaffProfile> profile = m_container.read(staffProfileProvider);
-    if (profile && profile->permissions.canCreateLibrary) {
+    if (m_rows->itemCount() > 0 && profile && profile->permissions.canCreateLibrary) {
         m_create = new AppButton(tr2("Create library", "لائبریری بنائیں"), AppButtonStyle::Outline,
-                                 {.icon = AppIcon::Add, .height = 48_h}, parent);
+                                 {.icon = AppIcon::Add, .height = 48_h}, end);
         m_create->setObjectName(QStringLiteral("createLibraryButton"));
         connect(m_create, &QAbstractButton::clicked, this,
                 guarded("StaffLibraryTab create", [this] { open(RouteNames::staffLibraryForm); }));
-        column->addSpacing(4);
+        column->addSpacing(columnSpacing() + 4);
         column->addWidget(m_create);
     }
-    return body;
+    m_footer = end;
+    return end;
 }
 
-QList<StaffLibraryCard*> StaffLibraryTab::cards() const
+QList<StaffManagedLibrary> StaffLibraryTab::librariesInRow(qsizetype row) const
 {
-    return m_shown ? m_shown->findChildren<StaffLibraryCard*>() : QList<StaffLibraryCard*>();
+    return m_rows->row(row);
+}
+
+QWidget* StaffLibraryTab::body() const
+{
+    return m_rows->itemCount() > 0 ? static_cast<QWidget*>(m_list) : m_footer.data();
+}
+
+void StaffLibraryTab::activate(qsizetype row, int tile)
+{
+    if (const StaffManagedLibrary* library = m_rows->library(row, tile))
+        open(RouteNames::staffLibraryDetail, QVariant::fromValue(library->id));
 }
 
 void StaffLibraryTab::open(const QString& route, const QVariant& argument)

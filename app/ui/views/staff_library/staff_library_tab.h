@@ -16,7 +16,9 @@
 
 class AppLabel;
 class ImageLoader;
-class QVBoxLayout;
+class PagedListView;
+class StaffLibraryRows;
+class StaffTileDelegate;
 
 // The address line of a library card: the street address, then "city, country"; the
 // street address is left out when it reads the same as the place. Empty when there is
@@ -50,6 +52,9 @@ public:
     StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const StaffManagedLibrary& library,
                      std::function<void()> onTap, QWidget* parent = nullptr);
 
+    // The card's height at a width, worked out from the library without making a card.
+    static int heightFor(const StaffManagedLibrary& library, int width);
+
     qint64 libraryId() const { return m_libraryId; }
     // The address line shown, empty when it is hidden.
     QString shownAddress() const;
@@ -61,36 +66,41 @@ private:
 };
 
 // Tab 3 of the staff area: the libraries the staff member manages, the way into each
-// and, for staff who may, "Create library". Pulling down, F5 and Control+R reload it
-// while it is the page on top.
+// and, for staff who may, "Create library". The cards are the painted rows of a list
+// (two a row on wide windows), so any number of libraries lays out alike. Pulling
+// down, F5 and Control+R reload it while it is the page on top.
 class StaffLibraryTab : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit StaffLibraryTab(ProviderContainer& container, QWidget* parent = nullptr);
+    ~StaffLibraryTab() override;
 
     // Reads the list again; a failure shows in the list itself.
     QCoro::Task<void> refresh();
 
-    QList<StaffLibraryCard*> cards() const;
+    PagedListView* list() const { return m_list; }
+    StaffTileDelegate* tiles() const { return m_tiles; }
+    // The libraries of a row of the list as it stands now.
+    QList<StaffManagedLibrary> librariesInRow(qsizetype row) const;
     AppButton* createButton() const { return m_create; }
-    // What the list part shows now: loading, the error, the no-library view or cards.
-    QWidget* body() const { return m_body; }
+    // What the list part shows now: loading, the error or the no-library view in
+    // place of cards, or the list itself.
+    QWidget* body() const;
 
 private:
-    void librariesChanged(const AsyncValue<QList<StaffManagedLibrary>>& value);
     void rebuild();
-    QWidget* buildBody(QVBoxLayout* column);
+    QWidget* makeFooter(int state, QWidget* parent);
+    void activate(qsizetype row, int tile);
     void open(const QString& route, const QVariant& argument = {});
 
     ProviderContainer& m_container;
     std::shared_ptr<ImageLoader> m_loader;
-    QWidget* m_content;
-    QPointer<QWidget> m_shown;
-    QPointer<QWidget> m_body;
+    StaffLibraryRows* m_rows;
+    PagedListView* m_list = nullptr;
+    StaffTileDelegate* m_tiles = nullptr;
     QPointer<AppButton> m_create;
-    AsyncValue<QList<StaffManagedLibrary>> m_value = AsyncValue<QList<StaffManagedLibrary>>::loading();
-    Subscription m_libraries;
+    QPointer<QWidget> m_footer;
     Subscription m_profile;
 };

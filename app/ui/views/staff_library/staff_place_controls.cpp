@@ -179,8 +179,17 @@ StaffSectionHeader::StaffSectionHeader(const QString& title, const QString& acti
     row->addWidget(m_action, 0, Qt::AlignVCenter);
 }
 
+namespace {
+
+QString statusText(const QString& status)
+{
+    return status.isEmpty() ? status : status.at(0).toUpper() + status.mid(1);
+}
+
+}  // namespace
+
 StaffStatusBadge::StaffStatusBadge(const QString& status, QWidget* parent)
-    : QWidget(parent), m_text(status.isEmpty() ? status : status.at(0).toUpper() + status.mid(1))
+    : QWidget(parent), m_text(statusText(status))
 {
     setObjectName(QStringLiteral("staffStatusBadge"));
     setAccessibleName(m_text);
@@ -189,8 +198,13 @@ StaffStatusBadge::StaffStatusBadge(const QString& status, QWidget* parent)
 
 QSize StaffStatusBadge::sizeHint() const
 {
+    return sizeFor(m_text);
+}
+
+QSize StaffStatusBadge::sizeFor(const QString& status)
+{
     const TextStyle style = appTextStyle(11.5_sp, {.fontWeight = QFont::DemiBold});
-    const qreal text = QFontMetricsF(style.font).horizontalAdvance(m_text);
+    const qreal text = QFontMetricsF(style.font).horizontalAdvance(statusText(status));
     return QSize(int(std::ceil(text + 20_w)), int(std::ceil(lineBoxHeight(style) + 6_h)));
 }
 

@@ -86,6 +86,8 @@ public:
 
     QString text() const { return m_text; }
     QSize sizeHint() const override;
+    // The size of the badge of a status, without making one.
+    static QSize sizeFor(const QString& status);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
