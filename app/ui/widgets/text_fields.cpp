@@ -101,7 +101,8 @@ void styleFieldEditor(QWidget* editor, const TextStyle& style, const QColor& pla
     {
         QTextOption option = multi->document()->defaultTextOption();
         option.setAlignment(leading);
-        option.setTextDirection(editor->layoutDirection());
+        // Each paragraph reads in its own direction, as a line edit's text does.
+        option.setTextDirection(Qt::LayoutDirectionAuto);
         multi->document()->setDefaultTextOption(option);
     }
     QPalette palette = editor->palette();

@@ -167,17 +167,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("endsOnTheRight");
-        QTest::newRow("English") << "Is the dust jacket included?" << true;
-        QTest::newRow("Urdu") << QString::fromUtf8("کیا جلد شامل ہے؟") << false;
+        QTest::addColumn<bool>("builtOnThePage");
+        QTest::newRow("English") << "Is the dust jacket included?" << true << false;
+        QTest::newRow("Urdu") << QString::fromUtf8("کیا جلد شامل ہے؟") << false << false;
+        // A form builds its fields on a page that is already Urdu.
+        QTest::newRow("English, built on the page") << "Is the dust jacket included?" << true << true;
+        QTest::newRow("Urdu, built on the page") << QString::fromUtf8("کیا جلد شامل ہے؟") << false << true;
     }
     void multiLineParagraphsReadInTheirOwnDirection()
     {
         QFETCH(QString, text);
         QFETCH(bool, endsOnTheRight);
+        QFETCH(bool, builtOnThePage);
         QWidget page;
         page.setLayoutDirection(Qt::RightToLeft);
         auto* column = new QVBoxLayout(&page);
-        auto* field = new AppTextField({.label = QString::fromUtf8("پیغام"), .maxLines = 3});
+        auto* field = new AppTextField({.label = QString::fromUtf8("پیغام"), .maxLines = 3},
+                                       builtOnThePage ? &page : nullptr);
         column->addWidget(field);
         page.resize(400, 200);
         QVERIFY(showActive(page));
