@@ -2,7 +2,6 @@
 
 #include "env/environment_config.h"
 #include "models/record_json.h"
-#include "models/record_names.h"
 #include "utils/json_utils.h"
 
 namespace {

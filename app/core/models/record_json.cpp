@@ -1,5 +1,4 @@
 #include "models/record_json.h"
-#include "models/record_names.h"
 
 #include "utils/iso_date_time.h"
 #include "utils/json_utils.h"

@@ -56,6 +56,10 @@ std::optional<QString> lowerCased(std::optional<QString> text);
 // name. Anything but a list gives an empty list.
 QStringList readTexts(const Json& value);
 
+// Each element of a list read as a name (a text, or an object's name); those that give
+// none are left out. Nothing when the value is no list. Authors are read this way.
+QStringList readNames(const Json& value);
+
 // A written field: the value, or null when absent.
 template <class T>
 Json jsonOrNull(const std::optional<T>& value)

@@ -24,31 +24,6 @@ Json joinedLoans(const Json& overdue, const Json& active)
     return joined;
 }
 
-// Both halves, asked for at once. When both fail, the failure that came first in time
-// is the call's: a quick 500 must not wait behind a later 401 and turn into it.
-QCoro::Task<std::pair<ApiAnswer, ApiAnswer>> bothHalves(QCoro::Task<ApiAnswer> overdue, QCoro::Task<ApiAnswer> active)
-{
-    const SharedTask<ApiAnswer> overdueHalf(std::move(overdue));
-    const SharedTask<ApiAnswer> activeHalf(std::move(active));
-    std::exception_ptr firstFailure;
-    const auto noteFailure = [&firstFailure](SharedTask<ApiAnswer> half) -> QCoro::Task<void> {
-        try {
-            co_await half;
-        } catch (...) {
-            if (!firstFailure)
-                firstFailure = std::current_exception();
-        }
-    };
-    // Both wait from now on, so each notes its failure when it happens.
-    QCoro::Task<void> overdueSettled = noteFailure(overdueHalf);
-    QCoro::Task<void> activeSettled = noteFailure(activeHalf);
-    co_await std::move(overdueSettled);
-    co_await std::move(activeSettled);
-    if (firstFailure)
-        std::rethrow_exception(firstFailure);
-    co_return std::pair<ApiAnswer, ApiAnswer>{co_await overdueHalf, co_await activeHalf};
-}
-
 }  // namespace
 
 std::shared_ptr<MyBooksRepository> makeMyBooksRepository(Ref& ref)
@@ -69,10 +44,10 @@ QCoro::Task<MyBooksResponse> MyBooksRepository::apiMyBooks(MyBooksRequest reques
             return network->getRequest(path, UrlSuffix::Get, true, {.queryParameters = queryParametersOf(query)});
         };
         if (tab == QLatin1String("borrowed")) {
-            const auto answers = co_await bothHalves(get(loansPath, request.toJson(QStringLiteral("overdue"))),
-                                                     get(loansPath, request.toJson(QStringLiteral("active"))));
-            const ApiAnswer& overdue = answers.first;
-            const ApiAnswer& active = answers.second;
+            const auto answers = co_await whenAll(get(loansPath, request.toJson(QStringLiteral("overdue"))),
+                                                  get(loansPath, request.toJson(QStringLiteral("active"))));
+            const ApiAnswer& overdue = std::get<0>(answers);
+            const ApiAnswer& active = std::get<1>(answers);
             // Read together, through the larger one: off the window's thread when either is large.
             const ApiAnswer& reading = active.large ? active : overdue;
             co_return co_await reading.read([&overdue, &active, &tab](const Json&) {

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QCoro/QCoroTask>
 
+#include <array>
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -168,7 +169,8 @@ private:
 void completeLater(std::vector<Completer<QVariant>> pending);
 
 // Awaits every task (they all run at once) and gives their results in order.
-// When several fail, the first failure in argument order is rethrown after all settle.
+// When several fail, the failure that came first in time is rethrown after all settle:
+// a quick failure must not wait behind a later one and turn into it.
 template <class... T>
 QCoro::Task<std::tuple<T...>> whenAll(QCoro::Task<T>... tasks)
 {
@@ -182,9 +184,11 @@ QCoro::Task<std::tuple<T...>> whenAll(QCoro::Task<T>... tasks)
                 firstError = std::current_exception();
         }
     };
-    co_await std::apply([&](auto&... each) -> QCoro::Task<void> {
-        (co_await settleOne(each), ...);
-    }, shared);
+    // Every task is watched from now on, so each notes its failure when it happens.
+    auto settling = std::apply([&](auto&... each) { return std::array<QCoro::Task<void>, sizeof...(T)>{settleOne(each)...}; },
+                               shared);
+    for (QCoro::Task<void>& settled : settling)
+        co_await std::move(settled);
     if (firstError)
         std::rethrow_exception(firstError);
     co_return co_await std::apply([](auto&... each) -> QCoro::Task<std::tuple<T...>> {
