@@ -588,7 +588,7 @@ private Q_SLOTS:
     // the data.
     void theKeptChartFollowsItsSelectionAndData()
     {
-        GroupedBarChart chart(DashboardColors::teal, DashboardColors::gold);
+        GroupedBarChart chart(AppColors::primary, AppColors::gold);
         chart.resize(400, chart.sizeHint().height());
         chart.setGroups({{QStringLiteral("1 Dec"), 3, 1}, {QStringLiteral("2 Dec"), 2, 4}});
         chart.finish();

@@ -32,7 +32,7 @@ constexpr int countMs = 700;
 
 const BoxShadow& cardShadow()
 {
-    static const BoxShadow shadow{QColor(19, 52, 58, 26), QPointF(0, 1), 2};
+    static const BoxShadow shadow{withOpacity(AppColors::ink, 26 / 255.0), QPointF(0, 1), 2};
     return shadow;
 }
 
@@ -102,12 +102,12 @@ AppLabel* oneLineLabel(const QString& text, const TextStyle& style, QWidget* par
 
 TextStyle dashboardHeading(qreal size)
 {
-    return displayTextStyle(ScreenUtil::sp(size), DashboardColors::ink);
+    return displayTextStyle(ScreenUtil::sp(size), AppColors::ink);
 }
 
 TextStyle dashboardMuted(qreal size)
 {
-    return appTextStyle(ScreenUtil::sp(size), {.color = DashboardColors::muted});
+    return appTextStyle(ScreenUtil::sp(size), {.color = AppColors::muted});
 }
 
 QMargins dashboardCardShadowRoom() { return shadowRoom(); }
@@ -175,17 +175,17 @@ void drawDashboardCard(QPainter& painter, const QRectF& box)
     const std::pair<QPointF, qreal> corners[] = {{centres.topLeft(), 90}, {centres.topRight(), 0},
                                                  {centres.bottomRight(), 270}, {centres.bottomLeft(), 180}};
     for (const auto& [centre, angle] : corners) {
-        painter.fillPath(quarter(centre, corner, angle), DashboardColors::border);
-        painter.fillPath(quarter(centre, corner - 1, angle), DashboardColors::card);
+        painter.fillPath(quarter(centre, corner, angle), AppColors::outline);
+        painter.fillPath(quarter(centre, corner - 1, angle), AppColors::cream);
     }
     const QRectF middle = box.adjusted(0, corner, 0, -corner);
     const QRectF between = box.adjusted(corner, 0, -corner, 0);
-    painter.fillRect(QRectF(between.left(), box.top(), between.width(), 1), DashboardColors::border);
-    painter.fillRect(QRectF(between.left(), box.bottom() - 1, between.width(), 1), DashboardColors::border);
-    painter.fillRect(QRectF(box.left(), middle.top(), 1, middle.height()), DashboardColors::border);
-    painter.fillRect(QRectF(box.right() - 1, middle.top(), 1, middle.height()), DashboardColors::border);
-    painter.fillRect(between.adjusted(0, 1, 0, -1), DashboardColors::card);
-    painter.fillRect(middle.adjusted(1, 0, -1, 0), DashboardColors::card);
+    painter.fillRect(QRectF(between.left(), box.top(), between.width(), 1), AppColors::outline);
+    painter.fillRect(QRectF(between.left(), box.bottom() - 1, between.width(), 1), AppColors::outline);
+    painter.fillRect(QRectF(box.left(), middle.top(), 1, middle.height()), AppColors::outline);
+    painter.fillRect(QRectF(box.right() - 1, middle.top(), 1, middle.height()), AppColors::outline);
+    painter.fillRect(between.adjusted(0, 1, 0, -1), AppColors::cream);
+    painter.fillRect(middle.adjusted(1, 0, -1, 0), AppColors::cream);
 }
 
 }  // namespace
@@ -278,7 +278,7 @@ void SpineCard::paintEvent(QPaintEvent*)
             const qreal x = rightToLeft ? box.right() - spineWidth : box.left();
             picture.setClipRect(QRectF(x, box.top(), spineWidth, box.height()));
             picture.fillPath(roundedBox(box, cardRadius), m_spine);
-            const QColor band = withOpacity(DashboardColors::cream, 0.7);
+            const QColor band = withOpacity(AppColors::amberPale, 0.7);
             for (const qreal share : {1.0 / 3, 2.0 / 3})
                 picture.fillRect(QRectF(x, box.top() + box.height() * share - 0.75, spineWidth, 1.5), band);
         });
@@ -464,7 +464,7 @@ void DashboardProgressBar::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         const QRectF track(0, (height() - 8) / 2.0, width(), 8);
-        painter.setBrush(DashboardColors::track);
+        painter.setBrush(AppColors::track);
         painter.drawPath(roundedBox(track, 4));
         const qreal fillWidth = track.width() * m_shown;
         if (fillWidth <= 0)
@@ -473,7 +473,7 @@ void DashboardProgressBar::paintEvent(QPaintEvent*)
         const QRectF fill(x, track.top(), fillWidth, 8);
         QLinearGradient gradient(fill.topLeft(), fill.topRight());
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        gradient.setColorAt(rtl ? 1 : 0, DashboardColors::lightTeal);
+        gradient.setColorAt(rtl ? 1 : 0, AppColors::secondary);
         gradient.setColorAt(rtl ? 0 : 1, m_color);
         painter.setBrush(gradient);
         painter.drawPath(roundedBox(fill, 4));

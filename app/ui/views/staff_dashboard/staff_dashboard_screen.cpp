@@ -55,7 +55,7 @@ protected:
     {
         runGuarded("Veil::paintEvent", [&] {
             QPainter painter(this);
-            fillSeeThrough(painter, rect(), withOpacity(DashboardColors::page, m_strength));
+            fillSeeThrough(painter, rect(), withOpacity(AppColors::sand, m_strength));
         });
     }
 
@@ -149,7 +149,7 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
     QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, DashboardColors::page);
+    palette.setColor(QPalette::Window, AppColors::sand);
     content->setPalette(palette);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 28);
@@ -176,7 +176,7 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
     m_spinner = new QWidget(m_host);
     auto* spinnerColumn = new QVBoxLayout(m_spinner);
     spinnerColumn->setContentsMargins(0, 60 - 18, 0, 0);
-    spinnerColumn->addWidget(new ProgressSpinner(DashboardColors::teal, m_spinner), 0, Qt::AlignHCenter);
+    spinnerColumn->addWidget(new ProgressSpinner(AppColors::primary, m_spinner), 0, Qt::AlignHCenter);
     m_spinner->setObjectName(QStringLiteral("dashboardSpinner"));
     m_noLibrary = new StaffNoLibraryView(container, m_host);
     m_body = new DashboardBody(container, m_host);
