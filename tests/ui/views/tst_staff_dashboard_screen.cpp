@@ -27,6 +27,7 @@
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/message_state_view.h"
+#include "widgets/app_label.h"
 #include "widgets/page_scaffolds.h"
 
 #include <QScrollArea>
@@ -447,6 +448,26 @@ private Q_SLOTS:
         QCOMPARE(dashboard()->view(), DashboardView::Body);
         dialog->answer(false);
         settle();
+    }
+
+    // Nastaliq reaches far above and below a line of English: an Urdu caption gets the
+    // height its letters need, and keeps it as it changes to a bar's date.
+    void theUrduCaptionHasRoomForItsLetters()
+    {
+        AppLocalizations::install(AppLocalizations::load(u"ur"));
+        const auto english = qScopeGuard([] { AppLocalizations::install(AppLocalizations::load(u"en")); });
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 33), insights(30, 7, 4)));
+        open();
+        settle();
+        ActivityCard* activity = dashboard()->body()->activity();
+        CrossFadeCaption* caption = activity->captionView();
+        const int height = caption->height();
+        QVERIFY(height >= AppLabel::naturalSize(caption->text(), dashboardMuted(12.5), {.wrap = false}).height());
+        activity->toggle(1);
+        caption->fade()->setCurrentTime(180);
+        settle();
+        QVERIFY(caption->height() >= AppLabel::naturalSize(caption->text(), dashboardMuted(12.5), {.wrap = false}).height());
+        QCOMPARE(caption->height(), height);
     }
 
     // Urdu labels are as tall as their letters: a row of tiles must still line up.

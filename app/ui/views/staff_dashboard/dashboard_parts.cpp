@@ -43,6 +43,11 @@ QMargins shadowRoom()
                     int(std::ceil(extent.bottom())));
 }
 
+TextBlock::Options captionLine(Qt::LayoutDirection direction)
+{
+    return {.wrap = false, .maxLines = 1, .direction = direction};
+}
+
 QVariantAnimation* easing(int durationMs, QWidget* widget)
 {
     auto* animation = new QVariantAnimation(widget);
@@ -279,8 +284,10 @@ void SpineCard::paintEvent(QPaintEvent*)
             picture.setClipRect(QRectF(x, box.top(), spineWidth, box.height()));
             picture.fillPath(roundedBox(box, cardRadius), m_spine);
             const QColor band = withOpacity(AppColors::amberPale, 0.7);
+            // The book's two bands start on a whole pixel: one clean line each, not a
+            // smear over three rows.
             for (const qreal share : {1.0 / 3, 2.0 / 3})
-                picture.fillRect(QRectF(x, box.top() + box.height() * share - 0.75, spineWidth, 1.5), band);
+                picture.fillRect(QRectF(x, std::round(box.top() + box.height() * share - 0.75), spineWidth, 1.5), band);
         });
         if (const qreal tint = stateLayerOpacity(); tint > 0)
             painter.fillPath(roundedBox(QRectF(rect()).marginsRemoved(room), cardRadius), withOpacity(m_spine, tint));
@@ -366,7 +373,7 @@ qreal progressFill(qreal fraction)
 }
 
 CrossFadeCaption::CrossFadeCaption(const TextStyle& style, QWidget* parent)
-    : QWidget(parent), m_style(style), m_fade(new QVariantAnimation(this))
+    : QWidget(parent), m_style(style), m_height(int(std::ceil(lineBoxHeight(style)))), m_fade(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_fade->setDuration(180);
@@ -387,6 +394,14 @@ void CrossFadeCaption::setText(const QString& text)
     m_fade->stop();
     if (!m_before.isEmpty())
         m_fade->start();
+    // Nastaliq reaches far above and below a line of English: an Urdu caption is as
+    // tall as its letters need. The line keeps the tallest it has held, so what lies
+    // under it does not jump as one caption follows another.
+    const int height = AppLabel::naturalSize(text, m_style, captionLine(layoutDirection())).height();
+    if (height > m_height) {
+        m_height = height;
+        updateGeometry();
+    }
     update();
 }
 
@@ -402,7 +417,7 @@ qreal CrossFadeCaption::fadeProgress() const
 
 QSize CrossFadeCaption::sizeHint() const
 {
-    return QSize(100, int(std::ceil(lineBoxHeight(m_style))));
+    return QSize(100, m_height);
 }
 
 QSize CrossFadeCaption::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
@@ -411,7 +426,7 @@ void CrossFadeCaption::paintEvent(QPaintEvent*)
 {
     runGuarded("CrossFadeCaption::paintEvent", [&] {
         QPainter painter(this);
-        const TextBlock::Options options{.wrap = false, .maxLines = 1, .direction = layoutDirection()};
+        const TextBlock::Options options = captionLine(layoutDirection());
         const auto drawLine = [&](const QString& text, qreal opacity) {
             if (text.isEmpty() || opacity <= 0)
                 return;

@@ -149,7 +149,7 @@ private:
 };
 
 // One line of text, cut with an ellipsis, whose new text cross-fades in over the
-// old one in 180 ms.
+// old one in 180 ms; as tall as the tallest text it has held (Urdu needs more).
 class CrossFadeCaption : public QWidget
 {
     Q_OBJECT
@@ -174,6 +174,7 @@ private:
     TextStyle m_style;
     QString m_text;
     QString m_before;
+    int m_height;
     QVariantAnimation* m_fade;
 };
 
