@@ -179,13 +179,20 @@ void DashboardHero::showFor(const std::optional<StaffDashboard>& dashboard, cons
     }
 }
 
+void DashboardHero::keepNumbersPlace(bool keep)
+{
+    QSizePolicy policy = m_kpiRow->sizePolicy();
+    policy.setRetainSizeWhenHidden(keep);
+    m_kpiRow->setSizePolicy(policy);
+}
+
 QString DashboardHero::greeting() const { return m_greeting->text(); }
 QString DashboardHero::title() const { return m_title->text(); }
 
 namespace {
 
-// The band: a gradient with its bottom corners rounded, the tree mark partly cut off at
-// its top end corner.
+// The band: a gradient with its corners rounded, the tree mark partly cut off at its top
+// end corner.
 void drawHeroBand(QPainter& painter, const QRectF& band, Qt::LayoutDirection direction)
 {
     QLinearGradient gradient(band.topLeft(), band.bottomRight());
@@ -193,12 +200,15 @@ void drawHeroBand(QPainter& painter, const QRectF& band, Qt::LayoutDirection dir
     gradient.setColorAt(1, AppColors::primaryDeep);
     QPainterPath shape;
     const qreal radius = 28;
-    shape.moveTo(band.topLeft());
-    shape.lineTo(band.topRight());
+    shape.moveTo(band.left() + radius, band.top());
+    shape.lineTo(band.right() - radius, band.top());
+    shape.quadTo(band.topRight(), QPointF(band.right(), band.top() + radius));
     shape.lineTo(band.right(), band.bottom() - radius);
     shape.quadTo(band.bottomRight(), QPointF(band.right() - radius, band.bottom()));
     shape.lineTo(band.left() + radius, band.bottom());
     shape.quadTo(band.bottomLeft(), QPointF(band.left(), band.bottom() - radius));
+    shape.lineTo(band.left(), band.top() + radius);
+    shape.quadTo(band.topLeft(), QPointF(band.left() + radius, band.top()));
     shape.closeSubpath();
     painter.fillPath(shape, gradient);
     painter.setClipPath(shape);
