@@ -48,5 +48,10 @@ struct AppColors
     static constexpr QColor errorFill = argb(0xFFFCEEEE);
     static constexpr QColor displayFill = argb(0xFFEDE7DB);    // read-only display fields
     static constexpr QColor gold = argb(0xFFB9852F);           // accents: selection marks, owner card, scan-to-issue
-    static constexpr QColor cream = argb(0xFFFFFCF5);          // the book loader's pages
+    static constexpr QColor cream = argb(0xFFFFFCF5);          // card faces, the book loader's pages
+    static constexpr QColor amber = argb(0xFF7D5518);          // return requests, payments: ink and icons on amberPale
+    static constexpr QColor amberPale = argb(0xFFF6EBD5);      // pale amber tiles, book spines' bands, light text on teal
+    static constexpr QColor success = argb(0xFF1F7A4D);        // done, matched, "all caught up"
+    static constexpr QColor track = argb(0xFFE8E1D3);          // the empty part of progress bars and meters
+    static constexpr QColor chipFill = argb(0xFFEDF4F3);       // pale teal chips and tiles
 };

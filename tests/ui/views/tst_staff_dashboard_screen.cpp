@@ -15,6 +15,7 @@
 #include "support/staff_dashboard_answers.h"
 #include "support/staff_session.h"
 #include "support/test_helpers.h"
+#include "support/widget_test_helpers.h"
 #include "theme/app_text_style.h"
 #include "toolkit/clock.h"
 #include "views/staff_dashboard/dashboard_cards.h"
@@ -27,9 +28,11 @@
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/message_state_view.h"
+#include "widgets/app_label.h"
 #include "widgets/page_scaffolds.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 
 Q_DECLARE_METATYPE(DashboardView)
@@ -80,9 +83,9 @@ private:
     }
 
     // Opens the staff area and waits until the first load has ended.
-    void open(int width = 1280)
+    void open(int width = 1280, int height = 800)
     {
-        app->window.resize(width, 800);
+        app->window.resize(width, height);
         app->navigator->pushNamed(QStringLiteral("/staff_home"));
         QVERIFY(waitUntil([&] { return dashboard() && dashboard()->isVisible(); }));
         QVERIFY(waitUntil([&] { return dashboardRequests().size() == 1; }));
@@ -147,6 +150,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The application's style: its scroll bars lie over the page's edge.
+        useKitTheme(QStringLiteral("en"));
         useFixedTimeZone("PKT-5");
         // Tuesday 15 December 2026, 10:30 in Karachi.
         Clock::setSource([] { return QDateTime(QDate(2026, 12, 15), QTime(5, 30), Qt::UTC).toMSecsSinceEpoch(); });
@@ -449,6 +454,103 @@ private Q_SLOTS:
         settle();
     }
 
+    // The hero heads the cards' column, and the page's scroll bar, which lies over the
+    // page's edge (the left one in Urdu), stays in the margin beside them.
+    void theHeroSharesTheColumnAndTheBarStaysBeside_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("window");
+        for (const QSize window : {QSize(1366, 768), QSize(1280, 720)}) {
+            const QByteArray size = QByteArray::number(window.width());
+            QTest::newRow("English " + size) << QStringLiteral("en") << window;
+            QTest::newRow("Urdu " + size) << QStringLiteral("ur") << window;
+        }
+    }
+
+    void theHeroSharesTheColumnAndTheBarStaysBeside()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, window);
+        AppLocalizations::install(AppLocalizations::load(language));
+        const auto english = qScopeGuard([] { AppLocalizations::install(AppLocalizations::load(u"en")); });
+        answer(dashboardAnswer(stats(5480, 412, 37, 5, 9, 1284), insights(30, 7, 4)));
+        open(window.width(), window.height());
+        settle();
+        const auto onScreen = [](const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint()), widget->size()); };
+        const QRect page = onScreen(dashboard()->page());
+        const QRect hero = onScreen(dashboard()->hero());
+        const QRect cards = onScreen(dashboard()->body()).marginsRemoved(dashboardCardShadowRoom());
+        const QScrollBar* bar = dashboard()->page()->scrollArea()->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        const QRect barBox = onScreen(bar);
+        QVERIFY(language == u"ur" ? barBox.left() == page.left() : barBox.right() == page.right());
+        QVERIFY2(!barBox.intersects(hero), "the scroll bar lies over the hero");
+        QVERIFY2(!barBox.intersects(cards), "the scroll bar lies over the cards");
+
+        QCOMPARE(hero.left(), cards.left());
+        QCOMPARE(hero.width(), cards.width());
+        // The margin of every staff page above it, and the page's own at its sides.
+        QCOMPARE(hero.top() - page.top(), 18);
+        QCOMPARE(hero.left() - page.left(), 16);
+        QCOMPARE(page.right() - hero.right(), 16);
+    }
+
+    // A switch of period, while it loads and once it has, and a refresh leave the page
+    // where it was scrolled to, the picker under the pointer that chose.
+    void aPeriodSwitchAndARefreshKeepThePlace()
+    {
+        answer(dashboardAnswer(stats(9, 4, 1, 2, 3, 33), insights(30, 7, 4)));
+        open(1366, 768);
+        settle();
+        QScrollBar* bar = dashboard()->page()->scrollArea()->verticalScrollBar();
+        ActivityCard* activity = dashboard()->body()->activity();
+        const auto pickerTop = [&](const QWidget* picker) { return picker->mapTo(&app->window, QPoint()).y(); };
+        bar->setValue(pickerTop(activity->periodPicker()) - 150);
+        settle();
+        const int scrolled = bar->value();
+        const int top = pickerTop(activity->periodPicker());
+        QVERIFY(scrolled > 300);
+
+        answer(dashboardAnswer(stats(9, 4, 1, 2, 3, 90), insights(90, 5, 2)), 300);
+        QTest::mouseClick(activity->periodPicker()->segments()[2], Qt::LeftButton);  // 90D
+        QCOMPARE(dashboard()->view(), DashboardView::Spinner);
+        settle();
+        SegmentedChoice* waiting = reachablePeriodPicker();
+        QVERIFY(waiting && waiting != activity->periodPicker());
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(pickerTop(waiting), top);
+        QVERIFY(settledOn(90));
+        settle();
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(pickerTop(activity->periodPicker()), top);
+
+        answer(dashboardAnswer(stats(9, 4, 1, 2, 3, 91), insights(90, 5, 2)), 100);
+        QVERIFY(dashboard()->refresher()->refreshNow());
+        QVERIFY(settledOn(91));
+        settle();
+        QCOMPARE(bar->value(), scrolled);
+    }
+
+    // Nastaliq reaches far above and below a line of English: an Urdu caption gets the
+    // height its letters need, and keeps it as it changes to a bar's date.
+    void theUrduCaptionHasRoomForItsLetters()
+    {
+        AppLocalizations::install(AppLocalizations::load(u"ur"));
+        const auto english = qScopeGuard([] { AppLocalizations::install(AppLocalizations::load(u"en")); });
+        answer(dashboardAnswer(stats(9, 1, 0, 0, 0, 33), insights(30, 7, 4)));
+        open();
+        settle();
+        ActivityCard* activity = dashboard()->body()->activity();
+        CrossFadeCaption* caption = activity->captionView();
+        const int height = caption->height();
+        QVERIFY(height >= AppLabel::naturalSize(caption->text(), dashboardMuted(12.5), {.wrap = false}).height());
+        activity->toggle(1);
+        caption->fade()->setCurrentTime(180);
+        settle();
+        QVERIFY(caption->height() >= AppLabel::naturalSize(caption->text(), dashboardMuted(12.5), {.wrap = false}).height());
+        QCOMPARE(caption->height(), height);
+    }
+
     // Urdu labels are as tall as their letters: a row of tiles must still line up.
     void theHeadlineTilesShareOneHeight_data()
     {
@@ -588,7 +690,7 @@ private Q_SLOTS:
     // the data.
     void theKeptChartFollowsItsSelectionAndData()
     {
-        GroupedBarChart chart(DashboardColors::teal, DashboardColors::gold);
+        GroupedBarChart chart(AppColors::primary, AppColors::gold);
         chart.resize(400, chart.sizeHint().height());
         chart.setGroups({{QStringLiteral("1 Dec"), 3, 1}, {QStringLiteral("2 Dec"), 2, 4}});
         chart.finish();

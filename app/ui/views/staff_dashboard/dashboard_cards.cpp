@@ -31,7 +31,7 @@ namespace {
 
 TextStyle figureStyle(qreal size)
 {
-    return appTextStyle(ScreenUtil::sp(size), {.color = DashboardColors::ink, .fontWeight = QFont::ExtraBold});
+    return appTextStyle(ScreenUtil::sp(size), {.color = AppColors::ink, .fontWeight = QFont::ExtraBold});
 }
 
 // One segment: filled teal with white bold text when selected, easing between looks.
@@ -74,13 +74,13 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             if (m_shown > 0)
-                painter.fillPath(roundedBox(rect(), m_compact ? 8 : 10), withOpacity(DashboardColors::teal, m_shown));
+                painter.fillPath(roundedBox(rect(), m_compact ? 8 : 10), withOpacity(AppColors::primary, m_shown));
             const qreal tint = stateLayerOpacity();
             if (tint > 0)
-                painter.fillPath(roundedBox(rect(), m_compact ? 8 : 10), withOpacity(DashboardColors::teal, tint));
+                painter.fillPath(roundedBox(rect(), m_compact ? 8 : 10), withOpacity(AppColors::primary, tint));
             const TextStyle look = style(isSelected());
             painter.setFont(look.font);
-            painter.setPen(lerpColor(DashboardColors::muted, Qt::white, m_shown));
+            painter.setPen(lerpColor(AppColors::muted, AppColors::onPrimary, m_shown));
             painter.drawText(rect(), Qt::AlignCenter, text());
         });
     }
@@ -143,7 +143,7 @@ void SegmentedChoice::paintEvent(QPaintEvent*)
     runGuarded("SegmentedChoice::paintEvent", [&] {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(roundedBox(rect(), 11), DashboardColors::track);
+        painter.fillPath(roundedBox(rect(), 11), AppColors::track);
     });
 }
 
@@ -216,15 +216,15 @@ ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent) : QWid
     auto* column = bareColumn(content, 0);
     auto* legend = new QHBoxLayout;
     legend->setSpacing(12);
-    legend->addWidget(legendFigure(DashboardColors::teal, tr2(QStringLiteral("Issued"), QStringLiteral("جاری کیے")), &m_issued, content), 1);
-    legend->addWidget(legendFigure(DashboardColors::gold, tr2(QStringLiteral("Returned"), QStringLiteral("واپس آئے")), &m_returned, content), 1);
+    legend->addWidget(legendFigure(AppColors::primary, tr2(QStringLiteral("Issued"), QStringLiteral("جاری کیے")), &m_issued, content), 1);
+    legend->addWidget(legendFigure(AppColors::gold, tr2(QStringLiteral("Returned"), QStringLiteral("واپس آئے")), &m_returned, content), 1);
     column->addLayout(legend);
     column->addSpacing(6);
     m_caption = new CrossFadeCaption(dashboardMuted(12.5), content);
     m_caption->setObjectName(QStringLiteral("activityCaption"));
     column->addWidget(m_caption);
     column->addSpacing(14);
-    m_chart = new GroupedBarChart(DashboardColors::teal, DashboardColors::gold, content);
+    m_chart = new GroupedBarChart(AppColors::primary, AppColors::gold, content);
     m_chart->setObjectName(QStringLiteral("activityChart"));
     connect(m_chart, &GroupedBarChart::selectRequested, this, guarded("chart selection", [this](std::optional<int> index) {
         toggle(index);
@@ -239,7 +239,7 @@ ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent) : QWid
                                         QStringLiteral("اس مدت میں ابھی کوئی قرض نہیں۔")),
                                     dashboardMuted(12.5), m_emptyNote));
     m_emptyNote->setAttribute(Qt::WA_StyledBackground);
-    m_emptyNote->setStyleSheet(QStringLiteral("background: white; border-radius: 8px;"));
+    m_emptyNote->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(AppColors::surface.name()));
     m_emptyNote->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_chart->installEventFilter(this);
 
@@ -331,11 +331,11 @@ protected:
         runGuarded("InfoChip::paintEvent", [&] {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(roundedBox(rect(), height()), DashboardColors::chip);
+            painter.fillPath(roundedBox(rect(), height()), AppColors::chipFill);
             if (stateLayerOpacity() > 0)
-                painter.fillPath(roundedBox(rect(), height()), withOpacity(DashboardColors::teal, stateLayerOpacity()));
+                painter.fillPath(roundedBox(rect(), height()), withOpacity(AppColors::primary, stateLayerOpacity()));
             const qreal iconX = visualX(this, 12, 16);
-            paintIcon(painter, QRectF(iconX, 0, 16, height()), m_icon, 16, DashboardColors::teal, layoutDirection());
+            paintIcon(painter, QRectF(iconX, 0, 16, height()), m_icon, 16, AppColors::primary, layoutDirection());
             painter.setFont(style().font);
             painter.setPen(style().color);
             const qreal textWidth = width() - 12 - 16 - 6 - 12;
@@ -347,7 +347,7 @@ protected:
 private:
     static TextStyle style()
     {
-        return appTextStyle(ScreenUtil::sp(12.5), {.color = DashboardColors::ink, .fontWeight = QFont::DemiBold});
+        return appTextStyle(ScreenUtil::sp(12.5), {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
     }
 
     AppIcon m_icon;
@@ -378,15 +378,15 @@ CollectionCard::CollectionCard(ProviderContainer& container, QWidget* parent) : 
     legend->setVerticalSpacing(10);
     legend->setColumnStretch(1, 1);
     const QList<QPair<QString, QColor>> slices{
-        {tr2(QStringLiteral("Available"), QStringLiteral("دستیاب")), withOpacity(DashboardColors::lightTeal, 0.45)},
-        {tr2(QStringLiteral("On loan"), QStringLiteral("جاری قرض")), DashboardColors::teal},
-        {tr2(QStringLiteral("Overdue"), QStringLiteral("تاخیر شدہ")), DashboardColors::red},
+        {tr2(QStringLiteral("Available"), QStringLiteral("دستیاب")), withOpacity(AppColors::secondary, 0.45)},
+        {tr2(QStringLiteral("On loan"), QStringLiteral("جاری قرض")), AppColors::primary},
+        {tr2(QStringLiteral("Overdue"), QStringLiteral("تاخیر شدہ")), AppColors::error},
     };
     for (int i = 0; i < slices.size(); ++i) {
         legend->addWidget(new TintedIcon(AppIcon::Check, Qt::transparent, 0, slices[i].second, 10, 5, content), i, 0);
-        auto* label = oneLineLabel(slices[i].first, appTextStyle(ScreenUtil::sp(13), {.color = DashboardColors::ink}), content);
+        auto* label = oneLineLabel(slices[i].first, appTextStyle(ScreenUtil::sp(13), {.color = AppColors::ink}), content);
         legend->addWidget(label, i, 1);
-        auto* value = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(14), {.color = DashboardColors::ink,
+        auto* value = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink,
                                                                               .fontWeight = QFont::Bold}), content);
         legend->addWidget(value, i, 2);
         auto* percent = new AppLabel(QString(), dashboardMuted(12.5), content);
@@ -426,7 +426,7 @@ CollectionCard::CollectionCard(ProviderContainer& container, QWidget* parent) : 
 void CollectionCard::setDashboard(const StaffDashboard& dashboard)
 {
     const QList<qint64> values{dashboard.availableCopies(), dashboard.onTimeLoans(), dashboard.overdueLoans};
-    const QList<QColor> colours{withOpacity(DashboardColors::lightTeal, 0.45), DashboardColors::teal, DashboardColors::red};
+    const QList<QColor> colours{withOpacity(AppColors::secondary, 0.45), AppColors::primary, AppColors::error};
     QList<DonutSlice> slices;
     for (int i = 0; i < values.size(); ++i) {
         slices.append({values[i], colours[i]});
@@ -478,15 +478,15 @@ public:
         column->setSpacing(6);
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
-        auto* label = oneLineLabel(name, appTextStyle(ScreenUtil::sp(14), {.color = DashboardColors::ink,
+        auto* label = oneLineLabel(name, appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink,
                                                                       .fontWeight = QFont::DemiBold}), this);
         if (withLibrary && !library.isEmpty())
-            label->setTrailingText(QStringLiteral("  ·  ") + library, DashboardColors::muted);
+            label->setTrailingText(QStringLiteral("  ·  ") + library, AppColors::muted);
         top->addWidget(label, 1);
         const QString books = staffBookCount(int(room.copies));
         top->addWidget(new AppLabel(books, dashboardMuted(12.5), this));
         column->addLayout(top);
-        column->addWidget(new DashboardProgressBar(double(room.copies) / double(largest), DashboardColors::teal, this));
+        column->addWidget(new DashboardProgressBar(double(room.copies) / double(largest), AppColors::primary, this));
         setAccessibleName(name + QStringLiteral(", ") + books);
         m_text = label->text() + label->trailingText() + QLatin1Char(' ') + books;
     }
@@ -501,7 +501,7 @@ protected:
                 return;
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(roundedBox(rect(), 8), withOpacity(DashboardColors::teal, stateLayerOpacity()));
+            painter.fillPath(roundedBox(rect(), 8), withOpacity(AppColors::primary, stateLayerOpacity()));
         });
     }
 
@@ -583,20 +583,20 @@ void PopularCard::setInsights(const StaffInsights& insights)
         auto* row = new QWidget(m_list);
         auto* line = bareRow(row, 12);
         const bool first = rank == 1;
-        auto* badge = new AppLabel(QString::number(rank), appTextStyle(ScreenUtil::sp(12.5), {.color = first ? QColor(Qt::white) : DashboardColors::brown,
+        auto* badge = new AppLabel(QString::number(rank), appTextStyle(ScreenUtil::sp(12.5), {.color = first ? AppColors::onPrimary : AppColors::amber,
                                                                                         .fontWeight = QFont::Bold}), row);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(28, 28);
         badge->setAttribute(Qt::WA_StyledBackground);
         badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;")
-                                 .arg((first ? DashboardColors::gold : DashboardColors::cream).name()));
+                                 .arg((first ? AppColors::gold : AppColors::amberPale).name()));
         line->addWidget(badge);
         auto* middle = new QVBoxLayout;
         middle->setSpacing(6);
         const QString name = title.title.value_or(QString());
-        middle->addWidget(oneLineLabel(name, appTextStyle(ScreenUtil::sp(14), {.color = DashboardColors::ink,
+        middle->addWidget(oneLineLabel(name, appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink,
                                                                          .fontWeight = QFont::DemiBold}), row));
-        middle->addWidget(new DashboardProgressBar(double(title.loans) / double(largest), DashboardColors::gold, row));
+        middle->addWidget(new DashboardProgressBar(double(title.loans) / double(largest), AppColors::gold, row));
         line->addLayout(middle, 1);
         const QString loans = loanCount(title.loans);
         line->addWidget(new AppLabel(loans, dashboardMuted(12.5), row));
@@ -621,11 +621,11 @@ PeopleCard::PeopleCard(QWidget* parent) : QWidget(parent)
         auto* tile = new QWidget(content);
         tile->setAttribute(Qt::WA_StyledBackground);
         tile->setObjectName(QStringLiteral("peopleTile"));
-        tile->setStyleSheet(QStringLiteral("#peopleTile { background: %1; border-radius: 14px; }").arg(DashboardColors::chip.name()));
+        tile->setStyleSheet(QStringLiteral("#peopleTile { background: %1; border-radius: 14px; }").arg(AppColors::chipFill.name()));
         auto* column = new QVBoxLayout(tile);
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(4);
-        column->addWidget(new TintedIcon(icon, DashboardColors::teal, 22, Qt::transparent, 24, 0, tile));
+        column->addWidget(new TintedIcon(icon, AppColors::primary, 22, Qt::transparent, 24, 0, tile));
         auto* count = new CountUp(0, figureStyle(20), tile);
         column->addWidget(count);
         column->addWidget(oneLineLabel(label, dashboardMuted(12.5), tile));

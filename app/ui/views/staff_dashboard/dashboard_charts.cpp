@@ -3,6 +3,7 @@
 #include "theme/picture_cache.h"
 
 #include "l10n/app_localizations.h"
+#include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
@@ -22,14 +23,10 @@
 
 namespace {
 
-constexpr QColor gridColor = argb(0xFFEAE3D6);
-constexpr QColor bandColor = argb(0xFFE2EEEE);
-constexpr QColor trackColor = argb(0xFFE8E1D3);
-
-TextStyle axisStyle() { return appTextStyle(ScreenUtil::sp(10.5), {.color = argb(0xFF5C6F73)}); }
+TextStyle axisStyle() { return appTextStyle(ScreenUtil::sp(10.5), {.color = AppColors::muted}); }
 TextStyle selectedLabelStyle()
 {
-    return appTextStyle(ScreenUtil::sp(10.5), {.color = argb(0xFF13343A), .fontWeight = QFont::Bold});
+    return appTextStyle(ScreenUtil::sp(10.5), {.color = AppColors::ink, .fontWeight = QFont::Bold});
 }
 
 // Room above the plot for the top value label, and below the label band for letters
@@ -164,7 +161,7 @@ void GroupedBarChart::drawChart(QPainter& painter) const
 
         painter.setFont(axis.font);
         for (const ChartGeometry::GridLine& line : layout.grid) {
-            painter.setPen(QPen(gridColor, 1));
+            painter.setPen(QPen(AppColors::divider, 1));
             painter.drawLine(QPointF(ChartGeometry::gutter, line.y), QPointF(w, line.y));
             const QString text = Utils::formatCount(line.value);
             const qreal textWidth = axisMetrics.horizontalAdvance(text);
@@ -177,7 +174,7 @@ void GroupedBarChart::drawChart(QPainter& painter) const
             return;
         if (layout.selectionBand) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(bandColor, 0.8));
+            painter.setBrush(withOpacity(AppColors::sage, 0.8));
             painter.drawRoundedRect(*layout.selectionBand, 8, 8);
         }
         painter.setPen(Qt::NoPen);
@@ -307,7 +304,7 @@ void DonutChart::paintEvent(QPaintEvent*)
         const qreal t = thickness();
         const QRectF oval(t / 2, t / 2, d - t, d - t);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(trackColor, t, Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(QPen(AppColors::track, t, Qt::SolidLine, Qt::FlatCap));
         painter.drawEllipse(oval);
         QList<qint64> values;
         for (const DonutSlice& slice : m_slices)

@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr QColor cream = argb(0xFFF6EBD5);
-
 // A pill with a text, drawn as a label with a rounded fill and border.
 class Pill : public QWidget
 {
@@ -69,7 +67,7 @@ private:
 
 QWidget* chevron(QWidget* parent)
 {
-    return new TintedIcon(AppIcon::ChevronRight, DashboardColors::muted, 22, Qt::transparent, 22, 0, parent);
+    return new TintedIcon(AppIcon::ChevronRight, AppColors::muted, 22, Qt::transparent, 22, 0, parent);
 }
 
 }  // namespace
@@ -77,7 +75,7 @@ QWidget* chevron(QWidget* parent)
 HeroKpi::HeroKpi(const QString& label, std::function<void()> onTap, QWidget* parent)
     : KitInteraction(parent),
       m_label(label),
-      m_count(new CountUp(0, appTextStyle(ScreenUtil::sp(22), {.color = Qt::white, .fontWeight = QFont::Bold}), this))
+      m_count(new CountUp(0, appTextStyle(ScreenUtil::sp(22), {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this))
 {
     setAccessibleName(label);
     connect(this, &QAbstractButton::clicked, this, guarded("HeroKpi tap", std::move(onTap)));
@@ -85,7 +83,7 @@ HeroKpi::HeroKpi(const QString& label, std::function<void()> onTap, QWidget* par
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(2);
     column->addWidget(m_count);
-    column->addWidget(oneLineLabel(label, appTextStyle(ScreenUtil::sp(12.5), {.color = withOpacity(Qt::white, 0.8)}), this));
+    column->addWidget(oneLineLabel(label, appTextStyle(ScreenUtil::sp(12.5), {.color = withOpacity(AppColors::onPrimary, 0.8)}), this));
     column->addStretch(1);
     // As tall as the row: an Urdu label's letters set its height, and the tiles of a
     // row line up, their numbers on one line.
@@ -103,9 +101,9 @@ void HeroKpi::paintEvent(QPaintEvent*)
     runGuarded("HeroKpi::paintEvent", [&] {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = withOpacity(Qt::white, 0.11 + stateLayerOpacity());
+        const QColor fill = withOpacity(AppColors::onPrimary, 0.11 + stateLayerOpacity());
         paintCached(painter, rect(), QStringLiteral("heroKpi/%1").arg(fill.rgba()), [&](QPainter& picture, const QRectF& box) {
-            picture.setPen(QPen(withOpacity(Qt::white, 0.16), 1));
+            picture.setPen(QPen(withOpacity(AppColors::onPrimary, 0.16), 1));
             picture.setBrush(fill);
             picture.drawPath(roundedBox(insideStroke(box, 1), 14));
         });
@@ -115,9 +113,9 @@ void HeroKpi::paintEvent(QPaintEvent*)
 DashboardHero::DashboardHero(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
       m_container(container),
-      m_role(new AppLabel(QString(), appTextStyle(ScreenUtil::sp(11.5), {.color = cream, .fontWeight = QFont::DemiBold}), this)),
-      m_greeting(oneLineLabel(QString(), appTextStyle(ScreenUtil::sp(14), {.color = withOpacity(cream, 0.9)}), this)),
-      m_title(new AppLabel(QString(), displayTextStyle(ScreenUtil::sp(26), Qt::white), this)),
+      m_role(new AppLabel(QString(), appTextStyle(ScreenUtil::sp(11.5), {.color = AppColors::amberPale, .fontWeight = QFont::DemiBold}), this)),
+      m_greeting(oneLineLabel(QString(), appTextStyle(ScreenUtil::sp(14), {.color = withOpacity(AppColors::amberPale, 0.9)}), this)),
+      m_title(new AppLabel(QString(), displayTextStyle(ScreenUtil::sp(26), AppColors::onPrimary), this)),
       m_switcher(new StaffLibrarySwitcher(container, true, this)),
       m_kpiRow(new QWidget(this))
 {
@@ -133,13 +131,13 @@ DashboardHero::DashboardHero(ProviderContainer& container, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new TintedIcon(AppIcon::MenuBook, cream, 20, Qt::transparent, 22, 0, this));
+    header->addWidget(new TintedIcon(AppIcon::MenuBook, AppColors::amberPale, 20, Qt::transparent, 22, 0, this));
     header->addWidget(new AppLabel(QStringLiteral("ZARVO"),
-                                   appTextStyle(ScreenUtil::sp(13), {.color = cream, .fontWeight = QFont::Bold,
+                                   appTextStyle(ScreenUtil::sp(13), {.color = AppColors::amberPale, .fontWeight = QFont::Bold,
                                                                      .letterSpacing = 3}),
                                    this));
     header->addStretch(1);
-    header->addWidget(new Pill(m_role, withOpacity(DashboardColors::gold, 0.22), withOpacity(DashboardColors::gold, 0.55), this));
+    header->addWidget(new Pill(m_role, withOpacity(AppColors::gold, 0.22), withOpacity(AppColors::gold, 0.55), this));
     column->addLayout(header);
     column->addSpacing(18);
     column->addWidget(m_greeting);
@@ -181,33 +179,43 @@ void DashboardHero::showFor(const std::optional<StaffDashboard>& dashboard, cons
     }
 }
 
+void DashboardHero::keepNumbersPlace(bool keep)
+{
+    QSizePolicy policy = m_kpiRow->sizePolicy();
+    policy.setRetainSizeWhenHidden(keep);
+    m_kpiRow->setSizePolicy(policy);
+}
+
 QString DashboardHero::greeting() const { return m_greeting->text(); }
 QString DashboardHero::title() const { return m_title->text(); }
 
 namespace {
 
-// The band: a gradient with its bottom corners rounded, the tree mark partly cut off at
-// its top end corner.
+// The band: a gradient with its corners rounded, the tree mark partly cut off at its top
+// end corner.
 void drawHeroBand(QPainter& painter, const QRectF& band, Qt::LayoutDirection direction)
 {
     QLinearGradient gradient(band.topLeft(), band.bottomRight());
-    gradient.setColorAt(0, DashboardColors::teal);
-    gradient.setColorAt(1, argb(0xFF0F3F45));
+    gradient.setColorAt(0, AppColors::primary);
+    gradient.setColorAt(1, AppColors::primaryDeep);
     QPainterPath shape;
     const qreal radius = 28;
-    shape.moveTo(band.topLeft());
-    shape.lineTo(band.topRight());
+    shape.moveTo(band.left() + radius, band.top());
+    shape.lineTo(band.right() - radius, band.top());
+    shape.quadTo(band.topRight(), QPointF(band.right(), band.top() + radius));
     shape.lineTo(band.right(), band.bottom() - radius);
     shape.quadTo(band.bottomRight(), QPointF(band.right() - radius, band.bottom()));
     shape.lineTo(band.left() + radius, band.bottom());
     shape.quadTo(band.bottomLeft(), QPointF(band.left(), band.bottom() - radius));
+    shape.lineTo(band.left(), band.top() + radius);
+    shape.quadTo(band.topLeft(), QPointF(band.left() + radius, band.top()));
     shape.closeSubpath();
     painter.fillPath(shape, gradient);
     painter.setClipPath(shape);
     const qreal side = 210;
     const qreal start = band.width() - side + 36;
     const qreal x = direction == Qt::RightToLeft ? band.width() - start - side : start;
-    paintIcon(painter, QRectF(x, -6, side, side), AppIcon::Park, side, withOpacity(Qt::white, 0.09));
+    paintIcon(painter, QRectF(x, -6, side, side), AppIcon::Park, side, withOpacity(AppColors::onPrimary, 0.09));
 }
 
 }  // namespace
@@ -305,8 +313,8 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
     auto* header = new QHBoxLayout;
     header->setContentsMargins(room.left(), 0, room.right(), 8);
     header->addWidget(new AppLabel(tr2(QStringLiteral("Needs attention"), QStringLiteral("توجہ طلب")), dashboardHeading(), this));
-    m_pillText = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(12), {.color = Qt::white, .fontWeight = QFont::Bold}), this);
-    m_pill = new Pill(m_pillText, DashboardColors::red, QColor(), this);
+    m_pillText = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(12), {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this);
+    m_pill = new Pill(m_pillText, AppColors::error, QColor(), this);
     m_pill->setObjectName(QStringLiteral("attentionTotal"));
     header->addWidget(m_pill);
     header->addStretch(1);
@@ -326,14 +334,14 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
     const QList<Item> items{
         {"attentionOverdue", AppIcon::Schedule, tr2(QStringLiteral("Overdue"), QStringLiteral("تاخیر شدہ")),
          tr2(QStringLiteral("Books past their due date"), QStringLiteral("مقررہ تاریخ گزر چکی کتابیں")),
-         DashboardColors::red, true, [c] { openStaffLoans(*c, QStringLiteral("overdue")); }},
+         AppColors::error, true, [c] { openStaffLoans(*c, QStringLiteral("overdue")); }},
         {"attentionReturns", AppIcon::AssignmentReturn, tr2(QStringLiteral("Return requests"), QStringLiteral("واپسی کی درخواستیں")),
-         tr2(QStringLiteral("Waiting for you to confirm"), QStringLiteral("آپ کی تصدیق کی منتظر")), DashboardColors::brown,
+         tr2(QStringLiteral("Waiting for you to confirm"), QStringLiteral("آپ کی تصدیق کی منتظر")), AppColors::amber,
          false, [c] { openStaffLoans(*c, QStringLiteral("return_requested")); }},
         {"attentionMemberships", AppIcon::HowToReg,
          tr2(QStringLiteral("Membership requests"), QStringLiteral("رکنیت کی درخواستیں")),
          tr2(QStringLiteral("Members waiting for approval"), QStringLiteral("منظوری کے منتظر اراکین")),
-         DashboardColors::teal, false, [this, c] { openStaffMembers(this, *c, QStringLiteral("pending")); }},
+         AppColors::primary, false, [this, c] { openStaffMembers(this, *c, QStringLiteral("pending")); }},
     };
     for (const Item& item : items) {
         auto* content = new QWidget;
@@ -341,7 +349,7 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
         row->addWidget(new PulseIcon(item.icon, item.colour, item.pulse, content));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(oneLineLabel(item.title, appTextStyle(ScreenUtil::sp(14.5), {.color = DashboardColors::ink,
+        texts->addWidget(oneLineLabel(item.title, appTextStyle(ScreenUtil::sp(14.5), {.color = AppColors::ink,
                                                                               .fontWeight = QFont::Bold}), content));
         texts->addWidget(oneLineLabel(item.subtitle, dashboardMuted(12), content));
         row->addLayout(texts, 1);
@@ -364,7 +372,7 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
 
     auto* caughtUp = new QWidget;
     auto* row = bareRow(caughtUp, 12);
-    row->addWidget(new TintedIcon(AppIcon::CheckCircle, DashboardColors::green, 24, withOpacity(DashboardColors::green, 0.12), 44, 12, caughtUp));
+    row->addWidget(new TintedIcon(AppIcon::CheckCircle, AppColors::success, 24, withOpacity(AppColors::success, 0.12), 44, 12, caughtUp));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new AppLabel(tr2(QStringLiteral("All caught up"), QStringLiteral("سب کچھ مکمل ہے")), dashboardHeading(16), caughtUp));
@@ -374,7 +382,7 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
     note->setWordWrap(true);
     texts->addWidget(note);
     row->addLayout(texts, 1);
-    m_allCaughtUp = new SpineCard(DashboardColors::green, caughtUp, {}, this);
+    m_allCaughtUp = new SpineCard(AppColors::success, caughtUp, {}, this);
     m_allCaughtUp->setObjectName(QStringLiteral("attentionAllCaughtUp"));
     m_allCaughtUp->hide();
     column->addWidget(m_allCaughtUp);
@@ -447,7 +455,7 @@ void RevenueShareBar::paintEvent(QPaintEvent*)
         for (int i = 0; i < spans.size(); ++i) {
             const auto source = revenueSources[size_t(m_weights[i].index)];
             const QColor colour = m_membershipsWhite && source == RevenueSource::Memberships
-                                      ? QColor(Qt::white)
+                                      ? AppColors::onPrimary
                                       : revenueSourceLook(source).color;
             // Sources run from the start edge; a hairline still gets a pixel.
             const qreal span = std::max<qreal>(spans[i].second, 1);
@@ -463,7 +471,7 @@ RevenueTeaser::RevenueTeaser(ProviderContainer& container, QWidget* parent) : QW
     auto* column = bareColumn(content, 10);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new TintedIcon(AppIcon::Payments, DashboardColors::brown, 22, DashboardColors::cream, 40, 12, content));
+    row->addWidget(new TintedIcon(AppIcon::Payments, AppColors::amber, 22, AppColors::amberPale, 40, 12, content));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(oneLineLabel(tr2(QStringLiteral("Revenue · last 30 days"), QStringLiteral("آمدنی · پچھلے 30 دن")),
@@ -478,7 +486,7 @@ RevenueTeaser::RevenueTeaser(ProviderContainer& container, QWidget* parent) : QW
     m_shareBar->setObjectName(QStringLiteral("teaserShareBar"));
     column->addWidget(m_shareBar);
 
-    m_card = new SpineCard(DashboardColors::gold, content, [this] {
+    m_card = new SpineCard(AppColors::gold, content, [this] {
         if (Navigator* navigator = Navigator::of(this))
             navigator->pushNamed(RouteNames::staffRevenue);
     }, this);
@@ -527,9 +535,9 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(4, 8, 4, 8);
         column->setSpacing(8);
-        column->addWidget(new TintedIcon(icon, DashboardColors::teal, 24, argb(0xFFE2EEEE), 48, 14, this), 0,
+        column->addWidget(new TintedIcon(icon, AppColors::primary, 24, AppColors::sage, 48, 14, this), 0,
                           Qt::AlignHCenter);
-        auto* text = new AppLabel(label, appTextStyle(ScreenUtil::sp(12), {.color = DashboardColors::ink,
+        auto* text = new AppLabel(label, appTextStyle(ScreenUtil::sp(12), {.color = AppColors::ink,
                                                                           .fontWeight = QFont::DemiBold}), this);
         text->setWordWrap(true);
         text->setMaxLines(2);
@@ -548,7 +556,7 @@ protected:
                 return;
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(roundedBox(rect(), 12), withOpacity(DashboardColors::teal, tint));
+            painter.fillPath(roundedBox(rect(), 12), withOpacity(AppColors::primary, tint));
         });
     }
 };

@@ -36,7 +36,7 @@ private:
     CountUp* m_count;
 };
 
-// The teal band at the top of the dashboard.
+// The teal band at the head of the dashboard's column, its corners rounded.
 class DashboardHero : public QWidget
 {
     Q_OBJECT
@@ -47,6 +47,9 @@ public:
     // Shows the kept dashboard (none: no headline numbers) for the profile; the
     // greeting takes the hour of this call.
     void showFor(const std::optional<StaffDashboard>& dashboard, const std::optional<StaffProfile>& profile);
+    // Keeps the room of the headline numbers while they are hidden, so the page under
+    // the hero stays in place.
+    void keepNumbersPlace(bool keep);
 
     QString greeting() const;
     QString title() const;

@@ -32,7 +32,7 @@ constexpr int countMs = 700;
 
 const BoxShadow& cardShadow()
 {
-    static const BoxShadow shadow{QColor(19, 52, 58, 26), QPointF(0, 1), 2};
+    static const BoxShadow shadow{withOpacity(AppColors::ink, 26 / 255.0), QPointF(0, 1), 2};
     return shadow;
 }
 
@@ -41,6 +41,11 @@ QMargins shadowRoom()
     const QMarginsF extent = cardShadow().extent();
     return QMargins(int(std::ceil(extent.left())), int(std::ceil(extent.top())), int(std::ceil(extent.right())),
                     int(std::ceil(extent.bottom())));
+}
+
+TextBlock::Options captionLine(Qt::LayoutDirection direction)
+{
+    return {.wrap = false, .maxLines = 1, .direction = direction};
 }
 
 QVariantAnimation* easing(int durationMs, QWidget* widget)
@@ -102,12 +107,12 @@ AppLabel* oneLineLabel(const QString& text, const TextStyle& style, QWidget* par
 
 TextStyle dashboardHeading(qreal size)
 {
-    return displayTextStyle(ScreenUtil::sp(size), DashboardColors::ink);
+    return displayTextStyle(ScreenUtil::sp(size), AppColors::ink);
 }
 
 TextStyle dashboardMuted(qreal size)
 {
-    return appTextStyle(ScreenUtil::sp(size), {.color = DashboardColors::muted});
+    return appTextStyle(ScreenUtil::sp(size), {.color = AppColors::muted});
 }
 
 QMargins dashboardCardShadowRoom() { return shadowRoom(); }
@@ -175,17 +180,17 @@ void drawDashboardCard(QPainter& painter, const QRectF& box)
     const std::pair<QPointF, qreal> corners[] = {{centres.topLeft(), 90}, {centres.topRight(), 0},
                                                  {centres.bottomRight(), 270}, {centres.bottomLeft(), 180}};
     for (const auto& [centre, angle] : corners) {
-        painter.fillPath(quarter(centre, corner, angle), DashboardColors::border);
-        painter.fillPath(quarter(centre, corner - 1, angle), DashboardColors::card);
+        painter.fillPath(quarter(centre, corner, angle), AppColors::outline);
+        painter.fillPath(quarter(centre, corner - 1, angle), AppColors::cream);
     }
     const QRectF middle = box.adjusted(0, corner, 0, -corner);
     const QRectF between = box.adjusted(corner, 0, -corner, 0);
-    painter.fillRect(QRectF(between.left(), box.top(), between.width(), 1), DashboardColors::border);
-    painter.fillRect(QRectF(between.left(), box.bottom() - 1, between.width(), 1), DashboardColors::border);
-    painter.fillRect(QRectF(box.left(), middle.top(), 1, middle.height()), DashboardColors::border);
-    painter.fillRect(QRectF(box.right() - 1, middle.top(), 1, middle.height()), DashboardColors::border);
-    painter.fillRect(between.adjusted(0, 1, 0, -1), DashboardColors::card);
-    painter.fillRect(middle.adjusted(1, 0, -1, 0), DashboardColors::card);
+    painter.fillRect(QRectF(between.left(), box.top(), between.width(), 1), AppColors::outline);
+    painter.fillRect(QRectF(between.left(), box.bottom() - 1, between.width(), 1), AppColors::outline);
+    painter.fillRect(QRectF(box.left(), middle.top(), 1, middle.height()), AppColors::outline);
+    painter.fillRect(QRectF(box.right() - 1, middle.top(), 1, middle.height()), AppColors::outline);
+    painter.fillRect(between.adjusted(0, 1, 0, -1), AppColors::cream);
+    painter.fillRect(middle.adjusted(1, 0, -1, 0), AppColors::cream);
 }
 
 }  // namespace
@@ -278,9 +283,11 @@ void SpineCard::paintEvent(QPaintEvent*)
             const qreal x = rightToLeft ? box.right() - spineWidth : box.left();
             picture.setClipRect(QRectF(x, box.top(), spineWidth, box.height()));
             picture.fillPath(roundedBox(box, cardRadius), m_spine);
-            const QColor band = withOpacity(DashboardColors::cream, 0.7);
+            const QColor band = withOpacity(AppColors::amberPale, 0.7);
+            // The book's two bands start on a whole pixel: one clean line each, not a
+            // smear over three rows.
             for (const qreal share : {1.0 / 3, 2.0 / 3})
-                picture.fillRect(QRectF(x, box.top() + box.height() * share - 0.75, spineWidth, 1.5), band);
+                picture.fillRect(QRectF(x, std::round(box.top() + box.height() * share - 0.75), spineWidth, 1.5), band);
         });
         if (const qreal tint = stateLayerOpacity(); tint > 0)
             painter.fillPath(roundedBox(QRectF(rect()).marginsRemoved(room), cardRadius), withOpacity(m_spine, tint));
@@ -366,7 +373,7 @@ qreal progressFill(qreal fraction)
 }
 
 CrossFadeCaption::CrossFadeCaption(const TextStyle& style, QWidget* parent)
-    : QWidget(parent), m_style(style), m_fade(new QVariantAnimation(this))
+    : QWidget(parent), m_style(style), m_height(int(std::ceil(lineBoxHeight(style)))), m_fade(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_fade->setDuration(180);
@@ -387,6 +394,14 @@ void CrossFadeCaption::setText(const QString& text)
     m_fade->stop();
     if (!m_before.isEmpty())
         m_fade->start();
+    // Nastaliq reaches far above and below a line of English: an Urdu caption is as
+    // tall as its letters need. The line keeps the tallest it has held, so what lies
+    // under it does not jump as one caption follows another.
+    const int height = AppLabel::naturalSize(text, m_style, captionLine(layoutDirection())).height();
+    if (height > m_height) {
+        m_height = height;
+        updateGeometry();
+    }
     update();
 }
 
@@ -402,7 +417,7 @@ qreal CrossFadeCaption::fadeProgress() const
 
 QSize CrossFadeCaption::sizeHint() const
 {
-    return QSize(100, int(std::ceil(lineBoxHeight(m_style))));
+    return QSize(100, m_height);
 }
 
 QSize CrossFadeCaption::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
@@ -411,7 +426,7 @@ void CrossFadeCaption::paintEvent(QPaintEvent*)
 {
     runGuarded("CrossFadeCaption::paintEvent", [&] {
         QPainter painter(this);
-        const TextBlock::Options options{.wrap = false, .maxLines = 1, .direction = layoutDirection()};
+        const TextBlock::Options options = captionLine(layoutDirection());
         const auto drawLine = [&](const QString& text, qreal opacity) {
             if (text.isEmpty() || opacity <= 0)
                 return;
@@ -464,7 +479,7 @@ void DashboardProgressBar::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         const QRectF track(0, (height() - 8) / 2.0, width(), 8);
-        painter.setBrush(DashboardColors::track);
+        painter.setBrush(AppColors::track);
         painter.drawPath(roundedBox(track, 4));
         const qreal fillWidth = track.width() * m_shown;
         if (fillWidth <= 0)
@@ -473,7 +488,7 @@ void DashboardProgressBar::paintEvent(QPaintEvent*)
         const QRectF fill(x, track.top(), fillWidth, 8);
         QLinearGradient gradient(fill.topLeft(), fill.topRight());
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        gradient.setColorAt(rtl ? 1 : 0, DashboardColors::lightTeal);
+        gradient.setColorAt(rtl ? 1 : 0, AppColors::secondary);
         gradient.setColorAt(rtl ? 0 : 1, m_color);
         painter.setBrush(gradient);
         painter.drawPath(roundedBox(fill, 4));

@@ -1,6 +1,7 @@
 #pragma once
 
 // The building blocks the dashboard's cards share.
+#include "theme/app_colors.h"
 #include "theme/app_icons.h"
 #include "theme/app_text_style.h"
 #include "toolkit/provider.h"
@@ -17,23 +18,6 @@ class AppLabel;
 class QBoxLayout;
 class QVariantAnimation;
 class QVBoxLayout;
-
-namespace DashboardColors {
-inline constexpr QColor teal = argb(0xFF1A5A61);
-inline constexpr QColor red = argb(0xFFC0392B);
-inline constexpr QColor brown = argb(0xFF7D5518);
-inline constexpr QColor green = argb(0xFF1F7A4D);
-inline constexpr QColor lightTeal = argb(0xFF2B7A82);
-inline constexpr QColor page = argb(0xFFF3EEE4);
-inline constexpr QColor card = argb(0xFFFFFCF5);
-inline constexpr QColor border = argb(0xFFE2DACB);
-inline constexpr QColor muted = argb(0xFF5C6F73);
-inline constexpr QColor gold = AppColors::gold;
-inline constexpr QColor track = argb(0xFFE8E1D3);
-inline constexpr QColor ink = argb(0xFF13343A);
-inline constexpr QColor cream = argb(0xFFF6EBD5);
-inline constexpr QColor chip = argb(0xFFEDF4F3);
-}  // namespace DashboardColors
 
 // Where the dashboard's tiles lead. The tab of the staff shell (1 Books, 2 Loans,
 // 3 Library): nothing is pushed.
@@ -165,7 +149,7 @@ private:
 };
 
 // One line of text, cut with an ellipsis, whose new text cross-fades in over the
-// old one in 180 ms.
+// old one in 180 ms; as tall as the tallest text it has held (Urdu needs more).
 class CrossFadeCaption : public QWidget
 {
     Q_OBJECT
@@ -190,6 +174,7 @@ private:
     TextStyle m_style;
     QString m_text;
     QString m_before;
+    int m_height;
     QVariantAnimation* m_fade;
 };
 

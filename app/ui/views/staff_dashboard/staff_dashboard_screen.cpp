@@ -15,6 +15,7 @@
 #include "widgets/progress_spinner.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVariantAnimation>
@@ -32,6 +33,10 @@ DashboardView chooseDashboardView(bool hasDashboard, States state, bool hasLibra
 }
 
 namespace {
+
+// The page's margin at its sides, and above the hero as above every staff page's title.
+constexpr int dashboardPageMargin = 16;
+constexpr int dashboardPageTop = 18;
 
 // The page colour laid over the body: at 40 % it shows the cards at 60 %.
 class Veil : public QWidget
@@ -55,7 +60,7 @@ protected:
     {
         runGuarded("Veil::paintEvent", [&] {
             QPainter painter(this);
-            fillSeeThrough(painter, rect(), withOpacity(DashboardColors::page, m_strength));
+            fillSeeThrough(painter, rect(), withOpacity(AppColors::sand, m_strength));
         });
     }
 
@@ -149,34 +154,40 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
     QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, DashboardColors::page);
+    palette.setColor(QPalette::Window, AppColors::sand);
     content->setPalette(palette);
+    // The hero and the cards share one column, its edges the page's margin in from the
+    // page's: the scroll bar, which lies over the page's edge, stays in the margin.
+    // The cards keep room for their shadows, which the margin gives back.
+    const QMargins room = dashboardCardShadowRoom();
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 28);
+    column->setContentsMargins(dashboardPageMargin - room.left(), dashboardPageTop, dashboardPageMargin - room.right(), 28);
     column->setSpacing(0);
     m_hero = new DashboardHero(container, content);
-    column->addWidget(m_hero);
+    auto* heroRow = new QHBoxLayout;
+    heroRow->setContentsMargins(room.left(), 0, room.right(), 0);
+    heroRow->addWidget(m_hero);
+    column->addLayout(heroRow);
     m_host = new QWidget(content);
     auto* host = new QVBoxLayout(m_host);
-    const QMargins room = dashboardCardShadowRoom();
-    host->setContentsMargins(16 - room.left(), 18 - room.top(), 16 - room.right(), 0);
+    host->setContentsMargins(0, 18 - room.top(), 0, 0);
     host->setSpacing(0);
     column->addWidget(m_host);
     column->addStretch(1);
 
     // While a period switch has no figures, the spinner or the error shows in this card,
-    // under the period picker where the activity card has it: the way back stays open.
+    // under the period picker, laid over the activity card's place: the way back stays
+    // open and nothing on the page moves.
     m_periodContent = new QWidget;
     bareColumn(m_periodContent);
     m_periodCard = new DashboardCard(activityCardTitle(), QString(), new DashboardPeriodPicker(container), m_periodContent,
                                      m_host);
     m_periodCard->setObjectName(QStringLiteral("dashboardPeriodCard"));
-    host->addWidget(m_periodCard);
     m_periodCard->hide();
     m_spinner = new QWidget(m_host);
     auto* spinnerColumn = new QVBoxLayout(m_spinner);
     spinnerColumn->setContentsMargins(0, 60 - 18, 0, 0);
-    spinnerColumn->addWidget(new ProgressSpinner(DashboardColors::teal, m_spinner), 0, Qt::AlignHCenter);
+    spinnerColumn->addWidget(new ProgressSpinner(AppColors::primary, m_spinner), 0, Qt::AlignHCenter);
     m_spinner->setObjectName(QStringLiteral("dashboardSpinner"));
     m_noLibrary = new StaffNoLibraryView(container, m_host);
     m_body = new DashboardBody(container, m_host);
@@ -184,6 +195,8 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
         host->addWidget(view);
         view->hide();
     }
+    for (QObject* watched : std::initializer_list<QObject*>{m_body, m_body->activity(), m_periodCard})
+        watched->installEventFilter(this);
     m_page->setContent(content);
     m_refresh = new AppRefreshIndicator(m_page->scrollArea(), [this] { return load(); });
 
@@ -202,6 +215,31 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
 QCoro::Task<void> StaffDashboardScreen::load()
 {
     return m_container.notifier(apiStaffDashboardNotifierProvider).load();
+}
+
+bool StaffDashboardScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    return runGuarded("StaffDashboardScreen::eventFilter", [&] {
+        // The place follows the activity card, and the card its own content's height.
+        const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        if ((moved && watched != m_periodCard) || (watched == m_periodCard && event->type() == QEvent::LayoutRequest))
+            placePeriodCard();
+        return QWidget::eventFilter(watched, event);
+    }, false);
+}
+
+void StaffDashboardScreen::placePeriodCard()
+{
+    if (m_periodCard->isHidden())
+        return;
+    // Over the activity card where the body has one, else over the body's top.
+    ActivityCard* activity = m_body->activity();
+    const QRect place = activity->isHidden() ? QRect(m_body->geometry().topLeft(), QSize(m_body->width(), 0))
+                                             : QRect(activity->mapTo(m_host, QPoint()), activity->size());
+    const int height = qMax(place.height(), m_periodCard->hasHeightForWidth() ? m_periodCard->heightForWidth(place.width())
+                                                                              : m_periodCard->sizeHint().height());
+    m_periodCard->setGeometry(QRect(place.topLeft(), QSize(place.width(), height)));
+    m_periodCard->raise();
 }
 
 void StaffDashboardScreen::showEvent(QShowEvent* event)
@@ -232,7 +270,13 @@ void StaffDashboardScreen::rebuild()
     m_hero->showFor(shown, profile);
 
     // Figures of this library for another period: the way back to that period stays open.
+    // The page keeps its height and the cards their places, blank, so the picker stays
+    // where it was clicked and the page where it was scrolled to.
     const bool periodSwitch = !shown && m_keptFor && m_keptFor->libraryId == named.libraryId;
+    m_hero->keepNumbersPlace(periodSwitch);
+    QSizePolicy bodyPolicy = m_body->sizePolicy();
+    bodyPolicy.setRetainSizeWhenHidden(periodSwitch);
+    m_body->setSizePolicy(bodyPolicy);
     QWidget* place = periodSwitch ? m_periodContent : m_host;
     if (m_spinner->parentWidget() != place)
         place->layout()->addWidget(m_spinner);
@@ -263,5 +307,6 @@ void StaffDashboardScreen::rebuild()
     if (shown && view == DashboardView::Body)
         m_body->setDashboard(*shown);
     m_body->setReloading(state.state == States::Loading);
+    placePeriodCard();
     m_view = view;
 }

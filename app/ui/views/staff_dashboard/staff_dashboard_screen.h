@@ -79,7 +79,8 @@ private:
 // leaves the cards in place; after a switch of library or period it shows them only
 // once they are for the new choice (a spinner, or the error with "Try again"). While a
 // period switch loads or after it failed, the activity card's place holds the spinner
-// or the error under the period picker, so another period can still be chosen.
+// or the error under the period picker, so another period can still be chosen, and the
+// other cards keep their places, blank: the page stays where it was scrolled to.
 class StaffDashboardScreen : public QWidget
 {
     Q_OBJECT
@@ -102,10 +103,12 @@ public:
     AppRefreshIndicator* refresher() const { return m_refresh; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
+    void placePeriodCard();
 
     ProviderContainer& m_container;
     ScrollingPage* m_page;

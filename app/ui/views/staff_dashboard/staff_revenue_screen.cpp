@@ -259,7 +259,7 @@ void MonthlyBars::paintEvent(QPaintEvent*)
             }
             painter.setOpacity(1);
             const bool chosen = m_selected == i;
-            const TextStyle style = appTextStyle(ScreenUtil::sp(12), {.color = chosen ? DashboardColors::ink : DashboardColors::muted,
+            const TextStyle style = appTextStyle(ScreenUtil::sp(12), {.color = chosen ? AppColors::ink : AppColors::muted,
                                                                      .fontWeight = chosen ? QFont::Bold : QFont::Medium});
             painter.setFont(style.font);
             painter.setPen(style.color);
@@ -268,7 +268,7 @@ void MonthlyBars::paintEvent(QPaintEvent*)
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
                              serviceDate(m_months[i].month, QStringLiteral("MMM")));
             if (hasFocus() && i == m_cursor) {
-                painter.setPen(QPen(withOpacity(DashboardColors::teal, 0.5), 1.5));
+                painter.setPen(QPen(withOpacity(AppColors::primary, 0.5), 1.5));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRoundedRect(column.adjusted(2, 0, -2, 0), 8, 8);
             }
@@ -320,7 +320,7 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             const QRectF box = QRectF(rect()).marginsRemoved(QMarginsF(dashboardCardShadowRoom()));
-            if (m_fill == DashboardColors::card)
+            if (m_fill == AppColors::cream)
                 paintDashboardCard(painter, box);
             else
                 painter.fillPath(roundedBox(box, 18), m_fill);
@@ -374,7 +374,7 @@ private:
 class SourceTile : public ReportCard
 {
 public:
-    SourceTile(RevenueSource source, QWidget* parent) : ReportCard(DashboardColors::card, parent)
+    SourceTile(RevenueSource source, QWidget* parent) : ReportCard(AppColors::cream, parent)
     {
         const RevenueSourceLook look = revenueSourceLook(source);
         auto* column = new QVBoxLayout(this);
@@ -388,7 +388,7 @@ public:
         column->addLayout(top);
         m_amount = new FittedText(this);
         column->addWidget(m_amount);
-        column->addWidget(oneLineLabel(look.label, appTextStyle(ScreenUtil::sp(13), {.color = DashboardColors::ink,
+        column->addWidget(oneLineLabel(look.label, appTextStyle(ScreenUtil::sp(13), {.color = AppColors::ink,
                                                                                      .fontWeight = QFont::DemiBold}), this));
         m_count = oneLineLabel(QString(), dashboardMuted(12), this);
         column->addWidget(m_count);
@@ -428,7 +428,7 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14 - room.top() - room.bottom());
 
-    auto* totalCard = new ReportCard(DashboardColors::teal, this);
+    auto* totalCard = new ReportCard(AppColors::primary, this);
     totalCard->setObjectName(QStringLiteral("revenueTotalCard"));
     auto* totalColumn = new QVBoxLayout(totalCard);
     totalColumn->setContentsMargins(room + QMargins(20, 18, 20, 18));
@@ -573,7 +573,7 @@ void RevenueReport::setReport(const StaffRevenue& report, const QString& period)
     if (report.recent.isEmpty()) {
         auto* empty = new QWidget(m_recent);
         auto* emptyColumn = bareColumn(empty, 6);
-        emptyColumn->addWidget(new TintedIcon(AppIcon::Receipt, DashboardColors::muted, 28, Qt::transparent, 32, 0, empty), 0,
+        emptyColumn->addWidget(new TintedIcon(AppIcon::Receipt, AppColors::muted, 28, Qt::transparent, 32, 0, empty), 0,
                                Qt::AlignHCenter);
         auto* title = new AppLabel(tr2(QStringLiteral("No revenue yet"), QStringLiteral("ابھی کوئی آمدنی نہیں")), dashboardHeading(15), empty);
         title->setAlignment(Qt::AlignHCenter);
@@ -598,7 +598,7 @@ void RevenueReport::setReport(const StaffRevenue& report, const QString& period)
         line->addWidget(new TintedIcon(look.icon, look.color, 18, withOpacity(look.color, 0.12), 34, 10, row));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(oneLineLabel(entry.title, appTextStyle(ScreenUtil::sp(14), {.color = DashboardColors::ink,
+        texts->addWidget(oneLineLabel(entry.title, appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink,
                                                                                     .fontWeight = QFont::DemiBold}), row));
         QStringList detail{look.label};
         if (entry.subtitle && !entry.subtitle->isEmpty())
@@ -609,12 +609,12 @@ void RevenueReport::setReport(const StaffRevenue& report, const QString& period)
         texts->addWidget(oneLineLabel(detailText, dashboardMuted(12), row));
         line->addLayout(texts, 1);
         const QString amount = Utils::formatAmount(entry.amount, entry.currency);
-        line->addWidget(new AppLabel(amount, appTextStyle(ScreenUtil::sp(14), {.color = DashboardColors::green,
+        line->addWidget(new AppLabel(amount, appTextStyle(ScreenUtil::sp(14), {.color = AppColors::success,
                                                                              .fontWeight = QFont::Bold}), row));
         if (i > 0) {
             auto* divider = new QFrame(m_recent);
             divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color: %1;").arg(DashboardColors::track.name()));
+            divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::track.name()));
             recent->addWidget(divider);
         }
         recent->addWidget(row);
