@@ -7,6 +7,8 @@
 //            figures, and the peak resident memory of the process.
 // One scenario a run, so the peak memory is its own. Prints milliseconds and MB.
 // Run: build/bench/bench/bench_members_list records | long
+#include "list_frames.h"
+
 #include "l10n/app_localizations.h"
 #include "providers/staff_state.h"
 #include "route/route_names.h"
@@ -16,19 +18,12 @@
 #include "views/staff_circulation/members/staff_members_screen.h"
 #include "widgets/paged_list_view.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
-#include <QWheelEvent>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <vector>
 
 namespace {
 
@@ -68,24 +63,6 @@ Json membership(qint64 id, int textLength)
                 {"can_reactivate", id % 3 == 2}};
 }
 
-double peakResidentMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-// Runs one frame: the event, then the turn of the loop that repaints and flushes.
-template <class Step>
-double timedFrame(Step step)
-{
-    QElapsedTimer clock;
-    clock.start();
-    step();
-    QApplication::processEvents();
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -121,21 +98,7 @@ int main(int argc, char* argv[])
     StaffMembersScreen* screen = nullptr;
     // The first paint with cards: the end of the list's first paint once it holds every
     // record.
-    struct PaintWatch : QObject
-    {
-        std::function<bool()> ready;
-        bool painted = false;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && !painted && ready()) {
-                static_cast<QWidget*>(watched)->removeEventFilter(this);
-                QApplication::sendEvent(watched, event);
-                painted = true;
-                return true;
-            }
-            return false;
-        }
-    } watch;
+    FirstPaintWatch watch;
     double firstPaint = 0;
     while (clock.elapsed() < 600'000 && !watch.painted) {
         if (!screen && (screen = app.top<StaffMembersScreen>()) != nullptr)
@@ -153,27 +116,14 @@ int main(int argc, char* argv[])
         return 1;
     }
     PagedListView* list = screen->list();
-    QWidget* viewport = list->viewport();
-    const QPointF centre(viewport->width() / 2.0, viewport->height() / 2.0);
-    std::vector<double> wheel;
-    for (int notch = 0; notch < 300; ++notch)
-        wheel.push_back(timedFrame([&] {
-            QWheelEvent event(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(viewport, &event);
-        }));
-    std::vector<double> jumps;
-    QScrollBar* bar = list->verticalScrollBar();
-    for (int jump = 0; jump <= 400; ++jump)
-        jumps.push_back(timedFrame([&] { bar->setValue(int(qint64(bar->maximum()) * jump / 400)); }));
-
-    const auto longest = [](const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); };
+    const LongestFrames frames = longestFrames(*list);
+    const QScrollBar* bar = list->verticalScrollBar();
     std::printf("%s: %d memberships, list %d px tall, window 1280 x 800\n",
                 longTexts ? "six records, every text 100,000 characters" : "10,000 records", count,
                 bar->maximum() + bar->pageStep());
     std::printf("first paint with cards  %10.1f ms\n", firstPaint);
-    std::printf("longest wheel frame     %10.1f ms (300 notches)\n", longest(wheel));
-    std::printf("longest jump frame      %10.1f ms (400 jumps over the list)\n", longest(jumps));
+    std::printf("longest wheel frame     %10.1f ms (300 notches)\n", frames.wheel);
+    std::printf("longest jump frame      %10.1f ms (400 jumps over the list)\n", frames.jump);
     std::printf("peak resident           %10.1f MB (%.1f MB before the screen opened)\n", peakResidentMb(), before);
     return 0;
 }

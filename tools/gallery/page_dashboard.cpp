@@ -10,7 +10,12 @@
 #include "views/staff_dashboard/staff_dashboard_screen.h"
 #include "views/staff_dashboard/staff_revenue_screen.h"
 #include "views/staff_dashboard/staff_send_notification_screen.h"
+#include "views/staff_shell/staff_shell_screen.h"
+#include "toolkit/navigator.h"
+#include "route/route_names.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -163,6 +168,39 @@ QWidget* revenuePage()
         });
 }
 
+Json sampleDashboard()
+{
+    return {{"success", true}, {"data", {{"library_id", nullptr}, {"stats", sampleStats()}, {"insights", sampleInsights()}}}};
+}
+
+// The revenue screen in the staff area of a window of this size, at its top or scrolled
+// to the latest payments.
+std::function<QWidget*()> shellRevenuePage(QSize size, bool atEnd)
+{
+    return [size, atEnd]() -> QWidget* {
+        auto* window = new QWidget;
+        auto* shell = new StaffShellScreen(*staged(window, sampleDashboard(), sampleRevenue()), window);
+        shell->pages()->pushNamed(RouteNames::staffRevenue);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(shell);
+        window->setFixedSize(size);
+        if (!atEnd)
+            return window;
+        auto* canvas = new GalleryCanvas(size.width() + 40);
+        canvas->add(QStringLiteral("StaffRevenueScreen at %1 × %2, scrolled to its end").arg(size.width()).arg(size.height()),
+                    window);
+        canvas->afterShow([window] {
+            settle(1200);
+            if (auto* screen = window->findChild<StaffRevenueScreen*>())
+                for (QAbstractScrollArea* area : screen->findChildren<QAbstractScrollArea*>())
+                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            settle(600);
+        });
+        return canvas;
+    };
+}
+
 // The send form for an owner of two libraries, East chosen, over what was sent.
 QWidget* sendPage()
 {
@@ -196,6 +234,10 @@ const GalleryRegistration selected{QStringLiteral("staff-dashboard-bar-selected"
                                    dashboardPage({{"success", true}, {"data", {{"library_id", nullptr}, {"stats", sampleStats()}, {"insights", sampleInsights()}}}}, 9)};
 
 const GalleryRegistration revenue{QStringLiteral("staff-revenue"), revenuePage};
+const GalleryRegistration revenue1366{QStringLiteral("staff-shell-revenue-1366"), shellRevenuePage(QSize(1366, 768), false)};
+const GalleryRegistration revenue1366End{QStringLiteral("staff-shell-revenue-1366-end"), shellRevenuePage(QSize(1366, 768), true)};
+const GalleryRegistration revenue1280{QStringLiteral("staff-shell-revenue-1280"), shellRevenuePage(QSize(1280, 720), false)};
+const GalleryRegistration revenue1280End{QStringLiteral("staff-shell-revenue-1280-end"), shellRevenuePage(QSize(1280, 720), true)};
 const GalleryRegistration sendForm{QStringLiteral("staff-send-notification"), sendPage};
 
 }  // namespace

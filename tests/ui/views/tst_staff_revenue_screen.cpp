@@ -10,11 +10,20 @@
 #include "views/staff_dashboard/dashboard_cards.h"
 #include "views/staff_dashboard/staff_revenue_screen.h"
 #include "views/staff_library/staff_place_controls.h"
+#include "views/staff_dashboard/dashboard_parts.h"
+#include "views/staff_dashboard/dashboard_texts.h"
+#include "views/staff_shell/staff_shared_controls.h"
+#include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/buttons.h"
 #include "widgets/message_state_view.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/rise_in.h"
 
+#include <QLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
 #include <QVariantAnimation>
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
@@ -35,6 +44,43 @@ Json report(double total, int monthCount = 6)
     Json answer = revenueAnswer(total, {{"memberships", total}});
     answer["data"]["monthly"] = months(monthCount);
     return answer;
+}
+
+// A payment; every fifth has a long title, every third neither subtitle nor date.
+Json payment(int i)
+{
+    static const char* sources[] = {"memberships", "sales", "events", "fines"};
+    Json entry{{"source", sources[i % 4]},
+               {"title", i % 5 ? "Annual membership" : "Aag ka Darya, the first edition with the author's notes and maps"},
+               {"amount", 100 + i},
+               {"currency", "PKR"}};
+    if (i % 3) {
+        entry["subtitle"] = "Sana Iqbal";
+        entry["date"] = "2026-12-16T10:20:00+05:00";
+    }
+    return entry;
+}
+
+Json withPayments(Json answer, int count)
+{
+    Json recent = Json::array();
+    for (int i = 0; i < count; ++i)
+        recent.push_back(payment(i));
+    answer["data"]["recent"] = recent;
+    return answer;
+}
+
+RevenueEntry entryOf(const Json& json) { return *RevenueEntry::fromJson(json); }
+
+// Urdu and right to left until the scope ends.
+auto inUrdu()
+{
+    AppLocalizations::install(AppLocalizations::load(u"ur"));
+    qApp->setLayoutDirection(Qt::RightToLeft);
+    return qScopeGuard([] {
+        AppLocalizations::install(AppLocalizations::load(u"en"));
+        qApp->setLayoutDirection(Qt::LeftToRight);
+    });
 }
 
 }  // namespace
@@ -276,6 +322,234 @@ private Q_SLOTS:
         bars.fade()->setCurrentTime(150);
         QCOMPARE(bars.shownOpacity(0), 1.0);
         QCOMPARE(bars.shownOpacity(1), 1.0);
+    }
+
+    // --- the latest payments
+
+    void anEmptyReportShowsTheNoRevenueCard()
+    {
+        open();
+        QVERIFY(showsReport());
+        QCOMPARE(screen()->recentTexts(), QStringList{"No revenue yet"});
+        QVERIFY(waitUntil([&] { return screen()->findChild<QWidget*>(QStringLiteral("noPayments")) != nullptr; }));
+        QCOMPARE(screen()->payments()->listModel()->recordCount(), 0);
+    }
+
+    void paymentsReadTitleDetailAndAmount()
+    {
+        Json answer = withPayments(report(100), 0);
+        answer["data"]["recent"] = Json::array({payment(1), payment(3)});
+        answer["data"]["recent"][1]["currency"] = "";
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"), FakeReply::json(200, answer));
+        open();
+        QVERIFY(showsReport());
+        QCOMPARE(screen()->recentTexts(), (QStringList{"Annual membership|Book sales · Sana Iqbal · Dec 16, 2026|PKR 101",
+                                                       "Annual membership|Fines collected|103"}));
+        QVERIFY(!screen()->findChild<QWidget*>(QStringLiteral("noPayments")));
+    }
+
+    // A row's measure from its entry is the height the row lays itself out at, and at
+    // that height no line of it is squeezed.
+    void aPaymentIsMeasuredAsItLaysOut_data()
+    {
+        QTest::addColumn<int>("payment");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("urdu");
+        QTest::newRow("with subtitle and date") << 1 << QString() << false;
+        QTest::newRow("a long title") << 5 << QString() << false;
+        QTest::newRow("no subtitle, no date") << 3 << QString() << false;
+        QTest::newRow("an Urdu title") << 2 << "سالانہ رکنیت" << false;
+        QTest::newRow("an Urdu page") << 1 << QString() << true;
+        QTest::newRow("an Urdu page, no date") << 3 << QString() << true;
+        QTest::newRow("an Urdu page, an Urdu title") << 4 << "سالانہ رکنیت" << true;
+    }
+
+    void aPaymentIsMeasuredAsItLaysOut()
+    {
+        QFETCH(int, payment);
+        QFETCH(QString, title);
+        QFETCH(bool, urdu);
+        std::optional<decltype(inUrdu())> urduPage;
+        if (urdu)
+            urduPage.emplace(inUrdu());
+        RevenueEntry entry = entryOf(::payment(payment));
+        if (!title.isEmpty())
+            entry.title = title;
+        RevenuePaymentRow row(entry);
+        row.setLayoutDirection(qApp->layoutDirection());
+        const int height = RevenuePaymentRow::heightFor(entry, qApp->layoutDirection());
+        QCOMPARE(height, row.sizeHint().height());
+        row.resize(420, height);
+        row.layout()->activate();
+        for (const AppLabel* label : row.findChildren<AppLabel*>())
+            QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->text()));
+    }
+
+    // Ten thousand payments follow one another without a gap or an overlap, each row as
+    // tall as it measures and alike rows alike; the list is taller than a layout could
+    // hold, and its end is reached.
+    void tenThousandPaymentsStandApart()
+    {
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"),
+                        FakeReply::json(200, withPayments(report(100), 10'000)));
+        open();
+        QVERIFY(showsReport());
+        PagedListView* view = screen()->payments();
+        QVERIFY(waitUntil([&] { return view->listModel()->recordCount() == 10'000; }));
+        settle();
+        const int width = view->recordRect(0).width();
+        QRect previous;
+        QHash<int, int> heightOfKind;
+        for (qsizetype record = 0; record < 10'000; ++record) {
+            const QRect rect = view->recordRect(record);
+            QCOMPARE(rect.height(), screen()->paymentRows()->rowHeight(record, width));
+            const QRect payment = screen()->paymentRows()->paymentRect(rect, record);
+            QVERIFY(rect.contains(payment));
+            if (record % 97 == 0)
+                QCOMPARE(payment.height(), RevenuePaymentRow::heightFor(entryOf(::payment(int(record))), Qt::LeftToRight));
+            // Rows between the first and the last differ only by their payment's kind.
+            if (record > 0 && record < 9'999) {
+                const int kind = (record % 5 ? 0 : 1) + (record % 3 ? 0 : 2);
+                const auto known = heightOfKind.constFind(kind);
+                if (known == heightOfKind.constEnd())
+                    heightOfKind.insert(kind, rect.height());
+                else
+                    QCOMPARE(rect.height(), *known);
+            }
+            if (record > 0 && rect.top() != previous.bottom() + 1)
+                QFAIL(qPrintable(QStringLiteral("row %1 starts at %2, the one above ends at %3")
+                                     .arg(record).arg(rect.top()).arg(previous.bottom())));
+            previous = rect;
+        }
+        QVERIFY(previous.bottom() - view->recordRect(0).top() > QLAYOUTSIZE_MAX);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        settle();
+        QVERIFY(view->viewport()->rect().contains(view->recordRect(9'999)));
+        QCOMPARE(view->listModel()->index(view->listModel()->recordRow(9'999)).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Annual membership, Fines collected, PKR 10,099"));
+    }
+
+    // The rows are one card: its sides run on unbroken from the first row to the last,
+    // and only the first and the last have its top and bottom edges; each payment is
+    // drawn in its place in the card.
+    void theRowsReadAsOneCard()
+    {
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"), FakeReply::json(200, withPayments(report(100), 3)));
+        open(900);
+        QVERIFY(showsReport());
+        PagedListView* view = screen()->payments();
+        QVERIFY(waitUntil([&] { return view->listModel()->recordCount() == 3; }));
+        settle();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        settle();
+        QVERIFY(view->viewport()->rect().contains(view->recordRect(0).united(view->recordRect(2))));
+        const QImage picture = view->viewport()->grab().toImage();
+        const QMargins room = dashboardCardShadowRoom();
+        const QRect first = view->recordRect(0);
+        const QRect last = view->recordRect(2);
+        const int edge = first.left() + room.left();
+        const int middle = first.center().x();
+        const QColor border = AppColors::outline;
+        int top = -1;
+        int bottom = -1;
+        for (int y = first.top(); y <= last.bottom(); ++y) {
+            if (picture.pixelColor(middle, y) == border) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        }
+        QVERIFY(top >= first.top() && bottom <= last.bottom() && bottom - top > 150);
+        for (int y = top + 20; y <= bottom - 20; ++y) {
+            QCOMPARE(picture.pixelColor(edge, y), border);
+            QVERIFY2(picture.pixelColor(middle, y) != border, qPrintable(QString::number(y)));
+        }
+
+        // A payment is drawn where its row stands, as the row draws itself.
+        const QRect payment = screen()->paymentRows()->paymentRect(view->recordRect(1), 1);
+        RevenuePaymentRow row(entryOf(::payment(1)));
+        row.ensurePolished();
+        row.resize(payment.size());
+        row.layout()->activate();
+        QImage drawn(payment.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        row.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage alone(payment.size(), QImage::Format_ARGB32_Premultiplied);
+        alone.fill(AppColors::cream);
+        QPainter(&alone).drawImage(0, 0, drawn);
+        QCOMPARE(picture.copy(payment).convertToFormat(QImage::Format_ARGB32_Premultiplied), alone);
+    }
+
+    // Under Urdu an English name and the date share the detail line: the date reads as
+    // one piece, not with its day beside the name.
+    void theDateStaysWholeOnAnUrduDetailLine()
+    {
+        const auto urdu = inUrdu();
+        const RevenueEntry entry = entryOf(payment(1));
+        const QString date = serviceDate(*entry.date, QStringLiteral("yMMMd"));
+        const QString line = revenueDetailLine(entry);
+        const qsizetype at = line.indexOf(date);
+        QVERIFY(at > 0);
+        QTextLayout layout(line, QFont(dashboardMuted(12).font));
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine text = layout.createLine();
+        layout.endLayout();
+        const auto span = [&](qsizetype i) {
+            const qreal a = text.cursorToX(int(i));
+            const qreal b = text.cursorToX(int(i + 1));
+            return std::pair{qMin(a, b), qMax(a, b)};
+        };
+        qreal left = 1e9;
+        qreal right = -1e9;
+        for (qsizetype i = at; i < at + date.size(); ++i) {
+            left = qMin(left, span(i).first);
+            right = qMax(right, span(i).second);
+        }
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if ((i >= at && i < at + date.size()) || line[i].isSpace() || span(i).second - span(i).first < 0.5)
+                continue;
+            const auto [from, to] = span(i);
+            QVERIFY2(to <= left + 0.5 || from >= right - 0.5,
+                     qPrintable(QStringLiteral("'%1' stands inside the date").arg(line[i])));
+        }
+    }
+
+    // Under Urdu the library picker asks for the width its label is drawn at:
+    // "تمام لائبریریاں" is drawn whole, not cut to "تمام لائبریریا…", and so is a long
+    // library name.
+    void theLibraryPickerShowsItsWholeLabel_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("all libraries") << QString() << "تمام لائبریریاں";
+        QTest::newRow("a long Urdu name") << "مرکزی کتب خانہ برائے طلباء و طالبات، پرانا شہر"
+                                          << "مرکزی کتب خانہ برائے طلباء و طالبات، پرانا شہر";
+    }
+
+    void theLibraryPickerShowsItsWholeLabel()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, label);
+        const auto urdu = inUrdu();
+        if (!library.isEmpty()) {
+            Json account = StaffSession::account();
+            account["staff"]["libraries"][1]["name"] = library.toStdString();
+            app->container.set(currentUserProvider, User::fromJson(account));
+            app->container.set(selectedStaffLibraryIdProvider, std::optional<qint64>(8));
+        }
+        open();
+        QVERIFY(showsReport());
+        settle();
+        auto* switcher = screen()->findChild<StaffLibrarySwitcher*>(QStringLiteral("revenueLibrarySwitcher"));
+        QVERIFY(switcher && switcher->isVisible());
+        QCOMPARE(switcher->shownLabel(), label);
+        QCOMPARE(switcher->drawnLabel(), label);
+        // At the width it asks for, too.
+        switcher->resize(switcher->sizeHint());
+        QCOMPARE(switcher->drawnLabel(), label);
     }
 
     void aFailureOffersTryAgain()

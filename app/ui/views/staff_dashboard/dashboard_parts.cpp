@@ -204,6 +204,26 @@ void paintDashboardCard(QPainter& painter, const QRectF& box)
     });
 }
 
+void paintDashboardCardPart(QPainter& painter, const QRectF& part, bool first, bool last)
+{
+    // The card runs on past an open end, far enough that neither its corners nor its
+    // shadow's show there; its height is rounded up so that rows of many heights share
+    // a few kept pictures.
+    const QMarginsF room(shadowRoom());
+    const qreal reach = cardRadius + room.top() + room.bottom();
+    const qreal top = first ? part.top() + room.top() : part.top() - reach;
+    const qreal bottom = last ? part.bottom() - room.bottom() : part.bottom() + reach;
+    qreal height = bottom - top;
+    if (!first || !last)
+        height = std::ceil(height / 64) * 64;
+    const QRectF box(part.left() + room.left(), last && !first ? bottom - height : top,
+                     part.width() - room.left() - room.right(), height);
+    painter.save();
+    painter.setClipRect(part, Qt::IntersectClip);
+    paintDashboardCard(painter, box);
+    painter.restore();
+}
+
 DashboardCard::DashboardCard(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* content,
                              QWidget* parent)
     : QWidget(parent),

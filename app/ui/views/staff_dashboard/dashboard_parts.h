@@ -91,6 +91,11 @@ private:
 
 // The card surface with its border, round corners and soft shadow, under `box`.
 void paintDashboardCard(QPainter& painter, const QRectF& box);
+// The part of one card that stands in one row of a list, so that rows one under another
+// read as a single card: the first row draws the card's top corners, the last its bottom
+// ones, every row its sides. `part` is the row's share of the card, its shadow room
+// included.
+void paintDashboardCardPart(QPainter& painter, const QRectF& part, bool first, bool last);
 
 // A card drawn like a book: a spine down its start edge crossed by two bands, the
 // content beside it. With a tap action the whole card is a button (Enter and Space

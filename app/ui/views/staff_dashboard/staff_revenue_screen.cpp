@@ -6,6 +6,8 @@
 #include "toolkit/async.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
+#include "views/common/reader_page.h"
+#include "views/staff_circulation/staff_membership_pieces.h"
 #include "views/staff_dashboard/dashboard_cards.h"
 #include "views/staff_dashboard/dashboard_hero.h"
 #include "views/staff_dashboard/dashboard_parts.h"
@@ -16,19 +18,20 @@
 #include "views/staff_shell/staff_shared_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/drawn_widgets.h"
 #include "widgets/headers.h"
-#include "widgets/page_scaffolds.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/paint_util.h"
 #include "widgets/rise_in.h"
 #include "widgets/shown_animation.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -72,6 +75,70 @@ std::optional<qint64> sharePercent(double amount, double total)
     const double share = total > 0 && std::isfinite(total) && std::isfinite(amount) ? amount / total : 0;
     const qint64 percent = Utils::countOf(share * 100);
     return share > 0 ? std::optional<qint64>(percent) : std::nullopt;
+}
+
+QString revenueDetailLine(const RevenueEntry& entry)
+{
+    QStringList detail{revenueSourceLook(entry.source).label};
+    if (entry.subtitle && !entry.subtitle->isEmpty())
+        detail << ownReadingOrder(*entry.subtitle);
+    if (entry.date)
+        detail << ownReadingOrder(serviceDate(*entry.date, QStringLiteral("yMMMd")));
+    return detail.join(QStringLiteral(" · "));
+}
+
+namespace {
+
+// The payment row's sizes and looks, shared by the row and its measure.
+constexpr int paymentPadding = 10;
+constexpr int paymentSpacing = 12;
+constexpr int paymentBadge = 34;
+constexpr int paymentLineGap = 2;
+
+TextStyle paymentTitleStyle()
+{
+    return appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
+}
+TextStyle paymentDetailStyle() { return dashboardMuted(12); }
+TextStyle paymentAmountStyle()
+{
+    return appTextStyle(ScreenUtil::sp(14), {.color = AppColors::success, .fontWeight = QFont::Bold});
+}
+QString paymentAmount(const RevenueEntry& entry) { return Utils::formatAmount(entry.amount, entry.currency); }
+
+}  // namespace
+
+RevenuePaymentRow::RevenuePaymentRow(const RevenueEntry& entry, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("revenuePayment"));
+    const RevenueSourceLook look = revenueSourceLook(entry.source);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(0, paymentPadding, 0, paymentPadding);
+    line->setSpacing(paymentSpacing);
+    line->addWidget(new TintedIcon(look.icon, look.color, 18, withOpacity(look.color, 0.12), paymentBadge, 10, this));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(paymentLineGap);
+    AppLabel* title = oneLineLabel(entry.title, paymentTitleStyle(), this);
+    // The service's title reads in its own direction, from the page's start.
+    readInOwnDirection(title);
+    texts->addWidget(title);
+    const QString detail = revenueDetailLine(entry);
+    texts->addWidget(oneLineLabel(detail, paymentDetailStyle(), this));
+    line->addLayout(texts, 1);
+    const QString amount = paymentAmount(entry);
+    line->addWidget(new AppLabel(amount, paymentAmountStyle(), this));
+    m_text = QStringList{entry.title, detail, amount}.join(QLatin1Char('|'));
+}
+
+int RevenuePaymentRow::heightFor(const RevenueEntry& entry, Qt::LayoutDirection direction)
+{
+    const auto lineHeight = [](const QString& text, const TextStyle& style, Qt::LayoutDirection in) {
+        return AppLabel::naturalSize(text, style, StaffMeasure::labelOptions(false, in)).height();
+    };
+    const int texts = lineHeight(entry.title, paymentTitleStyle(), naturalDirection(entry.title)) + paymentLineGap +
+                      lineHeight(revenueDetailLine(entry), paymentDetailStyle(), direction);
+    const int amount = lineHeight(paymentAmount(entry), paymentAmountStyle(), direction);
+    return 2 * paymentPadding + std::max({paymentBadge, texts, amount});
 }
 
 RevenueTotal::RevenueTotal(QWidget* parent) : QWidget(parent), m_count(new QVariantAnimation(this))
@@ -509,13 +576,7 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
                                   monthly, this);
     m_monthly->setObjectName(QStringLiteral("monthlyCard"));
     column->addWidget(m_monthly);
-
-    m_recent = new QWidget;
-    bareColumn(m_recent, 0);
-    auto* recentCard = new DashboardCard(tr2(QStringLiteral("Latest payments"), QStringLiteral("تازہ ادائیگیاں")), QString(),
-                                         nullptr, m_recent, this);
-    recentCard->setObjectName(QStringLiteral("recentCard"));
-    column->addWidget(recentCard);
+    // The latest payments follow as the rows of the screen's list.
 }
 
 void RevenueReport::layTiles(bool wide)
@@ -563,63 +624,6 @@ void RevenueReport::setReport(const StaffRevenue& report, const QString& period)
     if (m_bars->selected() && *m_bars->selected() >= report.monthly.size())
         m_bars->setSelected(std::nullopt);
     showMonth();
-
-    QLayout* recent = m_recent->layout();
-    while (QLayoutItem* item = recent->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_recentTexts.clear();
-    if (report.recent.isEmpty()) {
-        auto* empty = new QWidget(m_recent);
-        auto* emptyColumn = bareColumn(empty, 6);
-        emptyColumn->addWidget(new TintedIcon(AppIcon::Receipt, AppColors::muted, 28, Qt::transparent, 32, 0, empty), 0,
-                               Qt::AlignHCenter);
-        auto* title = new AppLabel(tr2(QStringLiteral("No revenue yet"), QStringLiteral("ابھی کوئی آمدنی نہیں")), dashboardHeading(15), empty);
-        title->setAlignment(Qt::AlignHCenter);
-        emptyColumn->addWidget(title);
-        auto* line = new AppLabel(tr2(QStringLiteral("Paid memberships, book sales, paid events and collected fines show up here."),
-                                      QStringLiteral("ادا شدہ رکنیتیں، کتابوں کی فروخت، ادا شدہ تقریبات اور وصول شدہ جرمانے یہاں نظر آئیں گے۔")),
-                                  dashboardMuted(13), empty);
-        line->setWordWrap(true);
-        line->setAlignment(Qt::AlignHCenter);
-        emptyColumn->addWidget(line);
-        recent->addWidget(empty);
-        m_recentTexts << title->text();
-        return;
-    }
-    for (int i = 0; i < report.recent.size(); ++i) {
-        const RevenueEntry& entry = report.recent[i];
-        const RevenueSourceLook look = revenueSourceLook(entry.source);
-        auto* row = new QWidget(m_recent);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 10, 0, 10);
-        line->setSpacing(12);
-        line->addWidget(new TintedIcon(look.icon, look.color, 18, withOpacity(look.color, 0.12), 34, 10, row));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(oneLineLabel(entry.title, appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink,
-                                                                                    .fontWeight = QFont::DemiBold}), row));
-        QStringList detail{look.label};
-        if (entry.subtitle && !entry.subtitle->isEmpty())
-            detail << *entry.subtitle;
-        if (entry.date)
-            detail << serviceDate(*entry.date, QStringLiteral("yMMMd"));
-        const QString detailText = detail.join(QStringLiteral(" · "));
-        texts->addWidget(oneLineLabel(detailText, dashboardMuted(12), row));
-        line->addLayout(texts, 1);
-        const QString amount = Utils::formatAmount(entry.amount, entry.currency);
-        line->addWidget(new AppLabel(amount, appTextStyle(ScreenUtil::sp(14), {.color = AppColors::success,
-                                                                             .fontWeight = QFont::Bold}), row));
-        if (i > 0) {
-            auto* divider = new QFrame(m_recent);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::track.name()));
-            recent->addWidget(divider);
-        }
-        recent->addWidget(row);
-        m_recentTexts << QStringList{entry.title, detailText, amount}.join(QLatin1Char('|'));
-    }
 }
 
 void RevenueReport::chooseMonth(int index)
@@ -667,23 +671,229 @@ QStringList RevenueReport::tileTexts() const
 }
 
 bool RevenueReport::showsOutstanding() const { return !m_outstanding->parentWidget()->isHidden(); }
-QStringList RevenueReport::recentTexts() const { return m_recentTexts; }
+
+// --- the latest payments
+
+namespace {
+
+QString latestPaymentsTitle() { return tr2(QStringLiteral("Latest payments"), QStringLiteral("تازہ ادائیگیاں")); }
+
+// The card of the latest payments as DashboardCard lays it out: its padding, the gap
+// under its title, and the gap between it and the monthly card above.
+constexpr int cardPadding = 16;
+constexpr int titleGap = 14;
+constexpr int dividerHeight = 3;
+
+int gapAboveCard()
+{
+    const QMargins room = dashboardCardShadowRoom();
+    return 14 - room.top() - room.bottom();
+}
+
+TextBlock::Options titleOptions(Qt::LayoutDirection direction) { return StaffMeasure::labelOptions(true, direction); }
+
+// Where the card's title and the payment of a row stand, from the row's top.
+struct PaymentRowLayout
+{
+    int cardTop = 0;      // where the row's part of the card starts
+    int titleTop = -1;    // the first row only
+    int dividerTop = -1;  // every row after the first
+    int paymentTop = 0;
+    int paymentHeight = 0;
+    int height = 0;
+};
+
+PaymentRowLayout layOutPaymentRow(const RevenueEntry& entry, bool first, bool last, int width,
+                                  Qt::LayoutDirection direction)
+{
+    const QMargins room = dashboardCardShadowRoom();
+    PaymentRowLayout layout;
+    int y = 0;
+    if (first) {
+        y += gapAboveCard();
+        layout.cardTop = y;
+        y += room.top() + cardPadding;
+        layout.titleTop = y;
+        const int inner = width - room.left() - room.right() - 2 * cardPadding;
+        y += AppLabel::heightAt(latestPaymentsTitle(), dashboardHeading(), titleOptions(direction), inner) + titleGap;
+    } else {
+        layout.dividerTop = y;
+        y += dividerHeight;
+    }
+    layout.paymentTop = y;
+    layout.paymentHeight = RevenuePaymentRow::heightFor(entry, direction);
+    y += layout.paymentHeight;
+    if (last)
+        y += cardPadding + room.bottom();
+    layout.height = y;
+    return layout;
+}
+
+// The card with its title over the empty state, where the rows would be.
+QWidget* noPaymentsCard(QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("noPayments"));
+    auto* column = bareColumn(holder, 0);
+    column->setContentsMargins(0, gapAboveCard(), 0, 0);
+    auto* empty = new QWidget;
+    auto* emptyColumn = bareColumn(empty, 6);
+    emptyColumn->addWidget(new TintedIcon(AppIcon::Receipt, AppColors::muted, 28, Qt::transparent, 32, 0, empty), 0,
+                           Qt::AlignHCenter);
+    auto* title = new AppLabel(tr2(QStringLiteral("No revenue yet"), QStringLiteral("ابھی کوئی آمدنی نہیں")), dashboardHeading(15), empty);
+    title->setObjectName(QStringLiteral("noPaymentsTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    emptyColumn->addWidget(title);
+    auto* line = new AppLabel(tr2(QStringLiteral("Paid memberships, book sales, paid events and collected fines show up here."),
+                                  QStringLiteral("ادا شدہ رکنیتیں، کتابوں کی فروخت، ادا شدہ تقریبات اور وصول شدہ جرمانے یہاں نظر آئیں گے۔")),
+                              dashboardMuted(13), empty);
+    line->setWordWrap(true);
+    line->setAlignment(Qt::AlignHCenter);
+    emptyColumn->addWidget(line);
+    auto* card = new DashboardCard(latestPaymentsTitle(), QString(), nullptr, empty, holder);
+    card->setObjectName(QStringLiteral("recentCard"));
+    column->addWidget(card);
+    return holder;
+}
+
+}  // namespace
+
+// The latest payments of the report on screen, all in one answer; none while the report
+// loads or after it failed. A reset asks for the report again.
+class RevenuePayments : public PagedListControllerBase
+{
+public:
+    RevenuePayments(std::function<QCoro::Task<void>()> refresh, QObject* parent)
+        : PagedListControllerBase(parent), m_refresh(std::move(refresh))
+    {
+    }
+
+    // The payments of a report; the same ones again (a refresh) leave the list as it is.
+    void show(const QList<RevenueEntry>& entries)
+    {
+        if (m_loaded && entries == m_entries)
+            return;
+        ++m_generation;
+        m_entries = entries;
+        m_loaded = true;
+        m_page = 1;
+        m_total = m_entries.size();
+        Q_EMIT changed();
+    }
+
+    void clear()
+    {
+        if (!m_loaded)
+            return;
+        ++m_generation;
+        m_entries.clear();
+        m_loaded = false;
+        m_page = 0;
+        m_total = 0;
+        Q_EMIT changed();
+    }
+
+    const QList<RevenueEntry>& entries() const { return m_entries; }
+    const RevenueEntry* entry(qsizetype record) const
+    {
+        return record >= 0 && record < m_entries.size() ? &m_entries[record] : nullptr;
+    }
+    qsizetype itemCount() const override { return m_entries.size(); }
+    QCoro::Task<void> loadMore() override { co_return; }
+    QCoro::Task<void> reset() override { return m_refresh(); }
+
+private:
+    std::function<QCoro::Task<void>()> m_refresh;
+    QList<RevenueEntry> m_entries;
+};
+
+struct RevenuePaymentDelegate::Drawn
+{
+    DrawnWidgets<RevenueEntry, RevenuePaymentRow> rows{
+        [](const RevenueEntry& entry) { return std::make_unique<RevenuePaymentRow>(entry); }};
+};
+
+RevenuePaymentDelegate::RevenuePaymentDelegate(EntryAt entryAt, Count count, QObject* parent)
+    : PagedListDelegate(parent), m_entryAt(std::move(entryAt)), m_count(std::move(count)), m_drawn(std::make_unique<Drawn>())
+{
+}
+
+RevenuePaymentDelegate::~RevenuePaymentDelegate() = default;
+
+int RevenuePaymentDelegate::rowHeight(qsizetype record, int width) const
+{
+    const RevenueEntry* entry = m_entryAt(record);
+    if (!entry)
+        return 0;
+    return layOutPaymentRow(*entry, record == 0, record == m_count() - 1, width, QGuiApplication::layoutDirection()).height;
+}
+
+QRect RevenuePaymentDelegate::paymentRect(const QRect& row, qsizetype record) const
+{
+    const RevenueEntry* entry = m_entryAt(record);
+    if (!entry)
+        return {};
+    const PaymentRowLayout layout =
+        layOutPaymentRow(*entry, record == 0, record == m_count() - 1, row.width(), QGuiApplication::layoutDirection());
+    const QMargins room = dashboardCardShadowRoom();
+    return QRect(row.left() + room.left() + cardPadding, row.top() + layout.paymentTop,
+                 row.width() - room.left() - room.right() - 2 * cardPadding, layout.paymentHeight);
+}
+
+void RevenuePaymentDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem& option, qsizetype record) const
+{
+    const RevenueEntry* entry = m_entryAt(record);
+    if (!entry)
+        return;
+    const QRect row = option.rect;
+    const bool first = record == 0;
+    const PaymentRowLayout layout = layOutPaymentRow(*entry, first, record == m_count() - 1, row.width(), option.direction);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    paintDashboardCardPart(*painter, QRectF(row.adjusted(0, layout.cardTop, 0, 0)), first, record == m_count() - 1);
+    const QRect payment = paymentRect(row, record);
+    if (layout.titleTop >= 0) {
+        TextBlock title(latestPaymentsTitle(), dashboardHeading(), titleOptions(option.direction));
+        title.layout(payment.width());
+        title.draw(*painter, QPointF(payment.left(), row.top() + layout.titleTop));
+    }
+    if (layout.dividerTop >= 0)
+        painter->fillRect(QRect(payment.left(), row.top() + layout.dividerTop + dividerHeight / 2, payment.width(), 1),
+                          AppColors::track);
+    if (exposes(painter, payment))
+        m_drawn->rows.paint(*painter, payment, *entry, option.direction);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(withOpacity(AppColors::primary, 0.5), 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(payment).adjusted(-8, 2, 8, -2), 8, 8);
+    }
+    painter->restore();
+}
+
+QString RevenuePaymentDelegate::rowAccessibleText(qsizetype record) const
+{
+    const RevenueEntry* entry = m_entryAt(record);
+    if (!entry)
+        return {};
+    return QStringList{entry->title, revenueDetailLine(*entry), paymentAmount(*entry)}.join(QStringLiteral(", "));
+}
+
+// --- the screen
 
 StaffRevenueScreen::StaffRevenueScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_page(new ScrollingPage)
+    : QWidget(parent), m_container(container), m_payments(new RevenuePayments([this] { return refresh(); }, this))
 {
     setObjectName(QStringLiteral("staffRevenue"));
     auto* column = bareColumn(this, 0);
     column->addWidget(new SubPageHeader(tr2(QStringLiteral("Revenue"), QStringLiteral("آمدنی"))));
-    column->addWidget(m_page, 1);
 
     auto* content = new QWidget;
     auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(14);
     // The report's cards keep room for their shadows; the controls above line up
     // with their boxes.
     const QMargins room = dashboardCardShadowRoom();
-    body->setContentsMargins(16 - room.left(), 8, 16 - room.right(), 28);
-    body->setSpacing(14);
     auto* switcherHolder = new QWidget(content);
     auto* switcherRow = bareRow(switcherHolder, 0);
     switcherRow->setContentsMargins(room.left(), 0, room.right(), 0);
@@ -713,15 +923,49 @@ StaffRevenueScreen::StaffRevenueScreen(ProviderContainer& container, QWidget* pa
     m_host = new QWidget(content);
     bareColumn(m_host, 0);
     body->addWidget(m_host);
-    body->addStretch(1);
     m_loading = new StaffListLoading(m_host);
     m_host->layout()->addWidget(m_loading);
-    m_page->setContent(content);
-    m_refresh = new AppRefreshIndicator(m_page->scrollArea(), [this] { return refresh(); });
+
+    const QPointer<RevenuePayments> payments(m_payments);
+    m_rows = new RevenuePaymentDelegate(
+        [payments](qsizetype record) { return payments ? payments->entry(record) : nullptr; },
+        [payments] { return payments ? payments->itemCount() : 0; });
+    m_list = new PagedListView(m_payments, m_rows,
+                               {.headers = {content},
+                                .padding = QMarginsF(16 - room.left(), 8, 16 - room.right(), 28),
+                                .footerFor = [payments](PagedListFooter state, QWidget* parent) {
+                                    // The report's own views show loading and failure.
+                                    return state == PagedListFooter::Empty && payments && payments->isLoaded()
+                                               ? noPaymentsCard(parent)
+                                               : new QWidget(parent);
+                                }},
+                               this);
+    m_list->setObjectName(QStringLiteral("revenueList"));
+    column->addWidget(m_list, 1);
 
     m_period = container.watch(staffRevenuePeriodProvider, this, [this, periods](const QString& period) {
         m_tabs->setSelected(int(periods.indexOf(period)));
     });
+}
+
+StaffRevenueScreen::~StaffRevenueScreen()
+{
+    // The list reads the payments until it goes.
+    delete m_list;
+}
+
+AppRefreshIndicator* StaffRevenueScreen::refresher() const { return m_list->refreshIndicator(); }
+
+QStringList StaffRevenueScreen::recentTexts() const
+{
+    if (m_view != View::Report)
+        return {};
+    if (m_payments->entries().isEmpty())
+        return {tr2(QStringLiteral("No revenue yet"), QStringLiteral("ابھی کوئی آمدنی نہیں"))};
+    QStringList texts;
+    for (const RevenueEntry& entry : m_payments->entries())
+        texts << RevenuePaymentRow(entry).text();
+    return texts;
 }
 
 void StaffRevenueScreen::showEvent(QShowEvent* event)
@@ -784,4 +1028,8 @@ void StaffRevenueScreen::show(const AsyncValue<StaffRevenue>& value)
     }
     m_loading->setVisible(view == View::Loading);
     m_view = view;
+    if (view == View::Report)
+        m_payments->show(value.value()->recent);
+    else
+        m_payments->clear();
 }

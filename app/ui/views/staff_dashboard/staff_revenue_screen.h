@@ -4,19 +4,24 @@
 #include "toolkit/async_value.h"
 #include "toolkit/provider.h"
 #include "views/staff_dashboard/chart_geometry.h"
+#include "widgets/paged_list_delegate.h"
 
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class AppLabel;
 class AppRefreshIndicator;
 class DashboardCard;
+class PagedListView;
 class QGridLayout;
 class QVariantAnimation;
+class RevenuePaymentDelegate;
+class RevenuePayments;
 class RevenueShareBar;
-class ScrollingPage;
 class SegmentedChoice;
 class StaffLayoutWatch;
 
@@ -29,6 +34,29 @@ QString paymentCount(qint64 count);
 // A source's share of the total as a whole percentage; none when it is 0 (or the
 // total is).
 std::optional<qint64> sharePercent(double amount, double total);
+// A payment's detail line: the source's label, the subtitle when there is one and the
+// date, " · " apart. Under Urdu the subtitle and the date each read in their own order,
+// so the date stays whole beside an English name.
+QString revenueDetailLine(const RevenueEntry& entry);
+
+// One of the latest payments: the source's badge, the title over the detail line, and
+// the amount in green at the end. The list draws these; it measures a row from its
+// entry with heightFor, without making one.
+class RevenuePaymentRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RevenuePaymentRow(const RevenueEntry& entry, QWidget* parent = nullptr);
+
+    // The row's height in a direction, from the entry alone.
+    static int heightFor(const RevenueEntry& entry, Qt::LayoutDirection direction);
+    // Title, detail line and amount, "|" apart.
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
 
 // The total: it counts up in whole numbers and ends on the amount exactly as taken.
 class RevenueTotal : public QWidget
@@ -123,7 +151,6 @@ public:
     // The tiles per row as laid out now.
     int tileColumns() const { return m_columns; }
     bool showsOutstanding() const;
-    QStringList recentTexts() const;
     MonthlyBars* bars() const { return m_bars; }
 
 private:
@@ -143,25 +170,59 @@ private:
     DashboardCard* m_monthly;
     MonthlyBars* m_bars;
     QList<AppLabel*> m_legend;
-    QWidget* m_recent;
-    QStringList m_recentTexts;
     StaffLayoutWatch* m_layout;
 };
 
-// The revenue of the selected library (or all) over a chosen period.
+// Draws the latest payments as one card in slices: the first row holds the card's top
+// and its title, the last its bottom, every row its sides; rows after the first stand
+// under a thin divider.
+class RevenuePaymentDelegate : public PagedListDelegate
+{
+    Q_OBJECT
+
+public:
+    using EntryAt = std::function<const RevenueEntry*(qsizetype record)>;
+    using Count = std::function<qsizetype()>;
+
+    RevenuePaymentDelegate(EntryAt entryAt, Count count, QObject* parent = nullptr);
+    ~RevenuePaymentDelegate() override;
+
+    int rowHeight(qsizetype record, int width) const override;
+    void paintRow(QPainter* painter, const QStyleOptionViewItem& option, qsizetype record) const override;
+    QString rowAccessibleText(qsizetype record) const override;
+
+    // Where a record's payment row stands in its list row.
+    QRect paymentRect(const QRect& row, qsizetype record) const;
+
+private:
+    struct Drawn;
+    EntryAt m_entryAt;
+    Count m_count;
+    std::unique_ptr<Drawn> m_drawn;
+};
+
+// The revenue of the selected library (or all) over a chosen period. The page is one
+// painted list: the controls and the report above are its header, the latest payments
+// its rows, drawn as one card, so any number of payments lays out alike.
 class StaffRevenueScreen : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit StaffRevenueScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    ~StaffRevenueScreen() override;
 
     enum class View { Loading, Error, Report };
     View view() const { return m_view; }
     RevenueReport* report() const { return m_report; }
     SegmentedChoice* periodTabs() const { return m_tabs; }
     QWidget* errorView() const { return m_error; }
-    AppRefreshIndicator* refresher() const { return m_refresh; }
+    AppRefreshIndicator* refresher() const;
+    // The list of the latest payments, and what it shows: each row's text, or the
+    // empty card's title when the report has none.
+    PagedListView* payments() const { return m_list; }
+    RevenuePaymentDelegate* paymentRows() const { return m_rows; }
+    QStringList recentTexts() const;
 
     // Asks for the report again and waits for it; a failure shows in the error view.
     QCoro::Task<void> refresh();
@@ -173,13 +234,14 @@ private:
     void show(const AsyncValue<StaffRevenue>& value);
 
     ProviderContainer& m_container;
-    ScrollingPage* m_page;
+    RevenuePayments* m_payments;
+    RevenuePaymentDelegate* m_rows = nullptr;
+    PagedListView* m_list = nullptr;
     QWidget* m_host;
     SegmentedChoice* m_tabs;
     QWidget* m_loading;
     QWidget* m_error = nullptr;
     RevenueReport* m_report = nullptr;
-    AppRefreshIndicator* m_refresh;
     View m_view = View::Loading;
     bool m_started = false;
     Subscription m_revenue;

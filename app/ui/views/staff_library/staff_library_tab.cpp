@@ -25,6 +25,7 @@
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/badges.h"
 #include "widgets/buttons.h"
+#include "widgets/drawn_widgets.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
 #include "widgets/library_labels.h"
@@ -333,22 +334,22 @@ private:
 
 namespace {
 
-// The cards the list draws: a card made for a library as it is drawn (a few kept),
-// laid out at its tile's size, and rendered into the list.
+// The cards the list draws, with the current one ringed while the list has the focus.
 class DrawnLibraryCards
 {
 public:
-    explicit DrawnLibraryCards(std::shared_ptr<ImageLoader> loader) : m_loader(std::move(loader)) {}
+    explicit DrawnLibraryCards(std::shared_ptr<ImageLoader> loader)
+        : m_cards([loader = std::move(loader)](const StaffManagedLibrary& library) {
+              // Drawn only: a click reaches the list, which opens the library.
+              return std::make_unique<StaffLibraryCard>(loader, library, std::function<void()>());
+          })
+    {
+    }
 
     void paint(QPainter& painter, const QRect& tile, const StaffManagedLibrary& library, Qt::LayoutDirection direction,
                bool focused)
     {
-        StaffLibraryCard* card = cardFor(library, tile.size(), direction);
-        QRect part(QPoint(), tile.size());
-        if (painter.hasClipping())
-            part &= painter.clipBoundingRect().toAlignedRect().translated(-tile.topLeft());
-        if (!part.isEmpty())
-            card->render(&painter, tile.topLeft() + part.topLeft(), QRegion(part), QWidget::DrawChildren);
+        m_cards.paint(painter, tile, library, direction);
         if (focused) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(QPen(AppColors::primary, 2));
@@ -358,42 +359,7 @@ public:
     }
 
 private:
-    struct Kept
-    {
-        StaffManagedLibrary library;
-        Qt::LayoutDirection direction;
-        std::unique_ptr<StaffLibraryCard> card;
-    };
-
-    StaffLibraryCard* cardFor(const StaffManagedLibrary& library, QSize size, Qt::LayoutDirection direction)
-    {
-        auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.library.id == library.id; });
-        if (kept != m_kept.end() && (!(kept->library == library) || kept->direction != direction)) {
-            m_kept.erase(kept);
-            kept = m_kept.end();
-        }
-        if (kept == m_kept.end()) {
-            // Drawn only: a click reaches the list, which opens the library.
-            Kept made{library, direction, std::make_unique<StaffLibraryCard>(m_loader, library, std::function<void()>())};
-            made.card->setLayoutDirection(direction);
-            made.card->layout()->setSizeConstraint(QLayout::SetNoConstraint);
-            made.card->ensurePolished();
-            m_kept.push_back(std::move(made));
-            if (m_kept.size() > keptCards)
-                m_kept.erase(m_kept.begin());
-            kept = std::prev(m_kept.end());
-        }
-        if (kept->card->size() != size) {
-            kept->card->resize(size);
-            kept->card->layout()->activate();
-        }
-        return kept->card.get();
-    }
-
-    // More than a window's worth of cards on screen at once.
-    static constexpr size_t keptCards = 16;
-    std::shared_ptr<ImageLoader> m_loader;
-    std::vector<Kept> m_kept;
+    DrawnWidgets<StaffManagedLibrary, StaffLibraryCard> m_cards;
 };
 
 QString libraryText(const StaffManagedLibrary& library)

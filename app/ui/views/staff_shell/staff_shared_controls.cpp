@@ -34,6 +34,20 @@ QString allLibraries()
 
 constexpr qreal switcherHeight = 40_h;
 constexpr qreal switcherIcon = 18_r;
+// The label's room: after the building icon, before the arrow.
+constexpr qreal switcherLabelStart = 12_w + switcherIcon + 8_w;
+constexpr qreal switcherLabelEnd = 8_w + switcherIcon + 10_w;
+
+TextStyle switcherLabelStyle(const QColor& ink = {})
+{
+    return appTextStyle(14_sp, {.color = ink, .fontWeight = QFont::DemiBold});
+}
+
+// One line, cut with an ellipsis when the switcher is given less than it asks for.
+TextBlock::Options switcherLabelOptions(Qt::LayoutDirection direction)
+{
+    return {.wrap = false, .maxLines = 1, .direction = direction};
+}
 
 }  // namespace
 
@@ -117,9 +131,17 @@ QCoro::Task<void> StaffLibrarySwitcher::pick()
 
 QSize StaffLibrarySwitcher::sizeHint() const
 {
-    const TextStyle style = appTextStyle(14_sp, {.fontWeight = QFont::DemiBold});
-    const qreal label = QFontMetricsF(style.font).horizontalAdvance(text());
-    return QSize(int(std::ceil(12_w + switcherIcon + 8_w + label + 8_w + switcherIcon + 10_w)), int(switcherHeight));
+    // Measured as it is drawn (Urdu runs in the weight they are drawn in), so the label
+    // is whole at the width asked for.
+    const int label = AppLabel::naturalSize(text(), switcherLabelStyle(), switcherLabelOptions(layoutDirection())).width();
+    return QSize(int(std::ceil(switcherLabelStart + label + switcherLabelEnd)), int(switcherHeight));
+}
+
+QString StaffLibrarySwitcher::drawnLabel() const
+{
+    TextBlock label(text(), switcherLabelStyle(), switcherLabelOptions(layoutDirection()));
+    label.layout(width() - switcherLabelStart - switcherLabelEnd);
+    return label.lineTexts().join(QString());
 }
 
 void StaffLibrarySwitcher::paintEvent(QPaintEvent*)
@@ -148,12 +170,11 @@ void StaffLibrarySwitcher::paintEvent(QPaintEvent*)
         const qreal arrowLeft = width() - 10_w - switcherIcon;
         paintIcon(painter, QRectF(visualX(this, arrowLeft, switcherIcon), cy - switcherIcon / 2, switcherIcon, switcherIcon),
                   AppIcon::ExpandMore, switcherIcon, ink);
-        const qreal textLeft = iconLeft + switcherIcon + 8_w;
-        TextBlock label(text(), appTextStyle(14_sp, {.color = ink, .fontWeight = QFont::DemiBold}),
-                        {.wrap = false, .direction = layoutDirection()});
+        const qreal room = width() - switcherLabelStart - switcherLabelEnd;
+        TextBlock label(text(), switcherLabelStyle(ink), switcherLabelOptions(layoutDirection()));
         // The block lays its line out across the whole room (right-aligned under Urdu).
-        label.layout(arrowLeft - 8_w - textLeft);
-        label.draw(painter, QPointF(visualX(this, textLeft, arrowLeft - 8_w - textLeft), cy - label.size().height() / 2));
+        label.layout(room);
+        label.draw(painter, QPointF(visualX(this, switcherLabelStart, room), cy - label.size().height() / 2));
     });
 }
 

@@ -44,6 +44,8 @@ public:
 
     // The label shown: the selected library's name, or "All libraries".
     QString shownLabel() const { return text(); }
+    // The label as drawn at the current width, cut with an ellipsis when it has no room.
+    QString drawnLabel() const;
 
     QSize sizeHint() const override;
 
