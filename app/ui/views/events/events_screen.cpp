@@ -15,8 +15,8 @@
 #include "views/common/filter_picker.h"
 #include "views/common/reader_page.h"
 #include "views/common/reader_top_bar.h"
+#include "views/common/request_state.h"
 #include "views/events/event_card.h"
-#include "views/home/reader_page_parts.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/buttons.h"
@@ -25,6 +25,7 @@
 #include "widgets/image_loader.h"
 #include "widgets/message_state_view.h"
 #include "widgets/page_scaffolds.h"
+#include "widgets/screen_task.h"
 #include "widgets/search_field.h"
 #include "widgets/sign_in_gate.h"
 
@@ -38,12 +39,6 @@ namespace {
 const QString upcoming = QStringLiteral("upcoming");
 const QString freeEntry = QStringLiteral("free");
 const QString paid = QStringLiteral("paid");
-
-// What the list says when a load failed without a word from the service.
-QString listFailedText()
-{
-    return QStringLiteral("Couldn’t load this list. Check your connection and try again.");
-}
 
 QString priceLabel(const QString& filter)
 {
@@ -211,7 +206,7 @@ QCoro::Task<void> EventsScreen::start()
 {
     // The shell's own step may have replaced the whole stack (a staff user): a link
     // then stays pending for the page that comes next.
-    if (!stillOpen(this))
+    if (!ScreenTask::isOpen(this))
         co_return;
     const std::optional<DeepLinkTarget> link = m_container.read(pendingDeepLinkProvider);
     if (link && link->kind == DeepLinkKind::Event && link->id) {
@@ -294,15 +289,10 @@ void EventsScreen::clearPlace()
 
 void EventsScreen::onEventsState(const ApiStatesModel<EventsResponse>& state)
 {
-    if (state.state == States::Data) {
-        if (state.data) {
-            m_answer = state.data;
-            showAnswer();
-        }
-        return;
-    }
-    const QString message = state.message.trimmed().isEmpty() ? listFailedText() : state.message;
-    showRequestFailure(this, m_container, state.state, message);
+    reactToRequestState(this, m_container, state, [this](const EventsResponse& answer) {
+        m_answer = answer;
+        showAnswer();
+    });
 }
 
 void EventsScreen::showFilters()

@@ -1,7 +1,6 @@
 #include "views/libraries/library_directory_screen.h"
 
 #include "l10n/app_localizations.h"
-#include "network/session_expiry.h"
 #include "providers/area_state.h"
 #include "providers/discovery_state.h"
 #include "route/route_names.h"
@@ -13,6 +12,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_page.h"
+#include "views/common/request_state.h"
 #include "views/libraries/library_directory_card.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_label.h"
@@ -23,7 +23,6 @@
 #include "widgets/headers.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
-#include "widgets/message_state_view.h"
 #include "widgets/message_state_view.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/search_field.h"
@@ -213,23 +212,10 @@ void LibraryDirectoryScreen::showEvent(QShowEvent* event)
 
 void LibraryDirectoryScreen::stateChanged(const ApiStatesModel<LibraryDirectoryResponse>& state)
 {
-    switch (state.state) {
-    case States::Data:
-        if (state.data) {
-            m_answer = state.data;
-            showAnswer();
-        }
-        break;
-    case States::Error:
-        CustomToast::showSnack(this, state.message, true);
-        break;
-    case States::SessionExpired:
-        spawn(m_container.read(sessionExpiryProvider)->show(), QStringLiteral("LibraryDirectoryScreen session expired"));
-        break;
-    case States::Idle:
-    case States::Loading:
-        break;
-    }
+    reactToRequestState(this, m_container, state, [this](const LibraryDirectoryResponse& answer) {
+        m_answer = answer;
+        showAnswer();
+    });
 }
 
 void LibraryDirectoryScreen::showArea()

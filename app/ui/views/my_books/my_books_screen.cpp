@@ -14,7 +14,7 @@
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_page.h"
 #include "views/common/reader_top_bar.h"
-#include "views/home/reader_page_parts.h"
+#include "views/common/request_state.h"
 #include "views/my_books/loan_card.h"
 #include "views/my_books/loan_detail_sheet.h"
 #include "views/my_books/my_books_parts.h"
@@ -26,6 +26,7 @@
 #include "widgets/message_state_view.h"
 #include "widgets/notes.h"
 #include "widgets/page_scaffolds.h"
+#include "widgets/screen_task.h"
 #include "widgets/sign_in_gate.h"
 
 #include <QBoxLayout>
@@ -285,7 +286,7 @@ QCoro::Task<void> MyBooksScreen::openTitle(QString bookId)
     if (!stack)
         co_return;
     co_await stack->pushNamed(RouteNames::bookDetail, bookId);
-    if (!self || !stillOpen(this))
+    if (!self || !ScreenTask::isOpen(this))
         co_return;
     co_await load();
 }
@@ -294,7 +295,7 @@ QCoro::Task<void> MyBooksScreen::openLoan(Loan loan)
 {
     const QPointer<MyBooksScreen> self(this);
     const std::optional<bool> changed = co_await LoanDetailSheet::show(this, m_container, std::move(loan));
-    if (!self || !stillOpen(this) || !changed.value_or(false))
+    if (!self || !ScreenTask::isOpen(this) || !changed.value_or(false))
         co_return;
     co_await load();
 }

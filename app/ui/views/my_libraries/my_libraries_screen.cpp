@@ -17,7 +17,7 @@
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_page.h"
 #include "views/common/reader_top_bar.h"
-#include "views/home/reader_page_parts.h"
+#include "views/common/request_state.h"
 #include "views/my_libraries/membership_card.h"
 #include "widgets/app_drawer.h"
 #include "widgets/app_label.h"

@@ -19,6 +19,7 @@
 #include "widgets/icon_view.h"
 #include "widgets/notes.h"
 #include "widgets/option_picker.h"
+#include "widgets/screen_task.h"
 #include "widgets/text_fields.h"
 
 #include <QApplication>
@@ -841,7 +842,7 @@ QCoro::Task<void> OwnerApplicationForm::pickPlan()
     const std::optional<PlatformPackage> picked = co_await showOptionPicker(
         this, &platformPlanRowLabel, m_data.options.platformPackages,
         tr2(QStringLiteral("Select a platform plan"), QStringLiteral("پلیٹ فارم پلان منتخب کریں")), m_plan);
-    if (!self || !stillOpen(this) || !picked)
+    if (!self || !ScreenTask::isOpen(this) || !picked)
         co_return;
     m_plan = picked;
     m_fields.value(QStringLiteral("plan"))->setText(picked->name.value_or(QString()));
@@ -857,7 +858,7 @@ QCoro::Task<void> OwnerApplicationForm::pickCountry()
     const std::optional<Country> picked = co_await showOptionPicker(
         this, [](const Country& country) { return country.name.value_or(QString()); }, offeredCountries(),
         tr2(QStringLiteral("Select the library’s country"), QStringLiteral("لائبریری کا ملک منتخب کریں")), m_country);
-    if (!self || !stillOpen(this) || !picked)
+    if (!self || !ScreenTask::isOpen(this) || !picked)
         co_return;
     setCountry(*picked);
     clearServerError(countryKeys);
@@ -881,7 +882,7 @@ QCoro::Task<void> OwnerApplicationForm::pickCity()
     const std::optional<City> picked = co_await showOptionPicker(
         this, [](const City& city) { return city.name.value_or(QString()); }, cities,
         tr2(QStringLiteral("Select the library’s city"), QStringLiteral("لائبریری کا شہر منتخب کریں")), m_city);
-    if (!self || !stillOpen(this) || !picked)
+    if (!self || !ScreenTask::isOpen(this) || !picked)
         co_return;
     m_city = picked;
     m_fields.value(QStringLiteral("city"))->setText(picked->name.value_or(QString()));
@@ -892,7 +893,7 @@ QCoro::Task<void> OwnerApplicationForm::pickScreenshot()
 {
     const QPointer<OwnerApplicationForm> self(this);
     const ProofImagePick pick = co_await pickProofImage(85, 2000);
-    if (!self || !stillOpen(this) || pick.outcome == ProofImagePick::Outcome::Cancelled)
+    if (!self || !ScreenTask::isOpen(this) || pick.outcome == ProofImagePick::Outcome::Cancelled)
         co_return;
     if (pick.outcome == ProofImagePick::Outcome::Unreadable) {
         dropUnreadableScreenshot();
