@@ -20,6 +20,7 @@
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/buttons.h"
+#include "widgets/card_column.h"
 #include "widgets/choice_controls.h"
 #include "widgets/flow_layout.h"
 #include "widgets/image_loader.h"
@@ -127,9 +128,8 @@ EventsScreen::EventsScreen(ProviderContainer& container, QWidget* parent)
 
     rows->addWidget(buildFilters(column));
 
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(int(12_h));
-    rows->addLayout(m_list);
+    m_list = new CardColumn(int(12_h), column);
+    rows->addWidget(m_list);
     rows->addStretch(1);
 
     scrolling->setContent(readableColumn(column));
@@ -191,7 +191,12 @@ AppChoiceChip* EventsScreen::clearChip() const
 
 MessageStateView* EventsScreen::emptyState() const
 {
-    return m_empty;
+    return m_list->firstOf<MessageStateView>();
+}
+
+QList<EventCard*> EventsScreen::cards() const
+{
+    return m_list->cardsOf<EventCard>();
 }
 
 void EventsScreen::showEvent(QShowEvent* event)
@@ -315,30 +320,24 @@ void EventsScreen::showFilters()
 
 void EventsScreen::showAnswer()
 {
-    discardLater(m_cards);
-    discardLater(m_empty);
-    m_empty = nullptr;
+    m_list->clear();
     // Before the first answer nothing stands below the filters.
     if (!m_answer)
         return;
-    QWidget* column = m_search->parentWidget();
     if (m_answer->data.events.isEmpty()) {
-        m_empty = new MessageStateView(
+        auto* empty = m_list->add(new MessageStateView(
             AppIcon::Event, tr2(QStringLiteral("No events found"), QStringLiteral("کوئی تقریب نہیں ملی")),
             {.message = tr2(QStringLiteral("Try another filter or search for a different library."),
                             QStringLiteral("کوئی اور فلٹر آزمائیں یا کسی اور لائبریری کو تلاش کریں۔")),
              .compact = true},
-            column);
-        m_empty->setObjectName(QStringLiteral("eventsEmpty"));
-        m_list->addWidget(m_empty);
+            m_list));
+        empty->setObjectName(QStringLiteral("eventsEmpty"));
         return;
     }
     for (const Event& event : std::as_const(m_answer->data.events)) {
-        auto* card = new EventCard(m_loader, event, column);
+        auto* card = m_list->add(new EventCard(m_loader, event, m_list));
         connect(card, &QAbstractButton::clicked, this,
                 guarded("EventsScreen card", [this, card] { openEvent(card->shownEvent()); }));
-        m_list->addWidget(card);
-        m_cards << card;
     }
 }
 

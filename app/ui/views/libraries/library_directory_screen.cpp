@@ -18,8 +18,8 @@
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/buttons.h"
+#include "widgets/card_column.h"
 #include "widgets/choice_controls.h"
-#include "widgets/custom_toast.h"
 #include "widgets/headers.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
@@ -138,9 +138,8 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
     countRow->addWidget(m_sort);
     rows->addLayout(countRow);
 
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(int(12_h));
-    rows->addLayout(m_list);
+    m_list = new CardColumn(int(12_h), column);
+    rows->addWidget(m_list);
     rows->addStretch(1);
 
     scrolling->setContent(readableColumn(column));
@@ -193,6 +192,16 @@ QString LibraryDirectoryScreen::countText() const
     return m_count->text();
 }
 
+MessageStateView* LibraryDirectoryScreen::emptyState() const
+{
+    return m_list->firstOf<MessageStateView>();
+}
+
+QList<LibraryDirectoryCard*> LibraryDirectoryScreen::cards() const
+{
+    return m_list->cardsOf<LibraryDirectoryCard>();
+}
+
 void LibraryDirectoryScreen::showEvent(QShowEvent* event)
 {
     runGuarded("LibraryDirectoryScreen::showEvent", [&] {
@@ -235,29 +244,24 @@ void LibraryDirectoryScreen::showArea()
 void LibraryDirectoryScreen::showAnswer()
 {
     m_count->setText(m_answer ? countLabel(m_answer->data.total()) : QString());
-    discardLater(m_cards);
-    discardLater(m_empty);
+    m_list->clear();
     if (!m_answer)
         return;
-    QWidget* column = m_count->parentWidget();
     if (m_answer->data.libraries.isEmpty()) {
-        m_empty = new MessageStateView(
+        auto* empty = m_list->add(new MessageStateView(
             AppIcon::LocalLibrary, tr2(QStringLiteral("No libraries match"), QStringLiteral("کوئی لائبریری مماثل نہیں")),
             {.message = tr2(QStringLiteral("Try a larger distance, another library type or a different area."),
                             QStringLiteral("زیادہ فاصلہ، کوئی اور قسم یا کوئی دوسرا علاقہ آزمائیں۔")),
              .actionLabel = tr2(QStringLiteral("Change filters"), QStringLiteral("فلٹرز تبدیل کریں")),
              .onAction = [this] { openFilters(); },
              .compact = true},
-            column);
-        m_empty->setObjectName(QStringLiteral("directoryEmpty"));
-        m_list->addWidget(m_empty);
+            m_list));
+        empty->setObjectName(QStringLiteral("directoryEmpty"));
         return;
     }
     for (const Library& library : std::as_const(m_answer->data.libraries)) {
-        auto* card = new LibraryDirectoryCard(m_loader, library, column);
+        auto* card = m_list->add(new LibraryDirectoryCard(m_loader, library, m_list));
         connect(card, &QAbstractButton::clicked, this, guarded("LibraryDirectoryScreen card", [this, card] { open(card->library()); }));
-        m_list->addWidget(card);
-        m_cards << card;
     }
 }
 

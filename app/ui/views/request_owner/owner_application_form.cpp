@@ -8,9 +8,9 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
 #include "views/common/proof_image.h"
-#include "views/home/reader_page_parts.h"
 #include "views/request_owner/owner_status_card.h"
 #include "widgets/app_label.h"
+#include "widgets/card_column.h"
 #include "widgets/local_picture.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -225,18 +225,13 @@ PlatformAccountCard::PlatformAccountCard(QWidget* parent) : QWidget(parent)
                                appTextStyle(13_sp, {.color = AppColors::muted}), box);
     intro->setWordWrap(true);
     column->addWidget(intro);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(int(2_h));
-    column->addLayout(m_rows);
+    m_rows = new CardColumn(int(2_h), box);
+    column->addWidget(m_rows);
 }
 
 void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* row = item->widget())
-            row->deleteLater();
-        delete item;
-    }
+    m_rows->clear();
     m_copyButtons.clear();
     m_shown.clear();
     const struct
@@ -250,12 +245,11 @@ void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
         {QStringLiteral("Account number"), tr2(QStringLiteral("Account number"), QStringLiteral("اکاؤنٹ نمبر")), details.accountNumber},
         {QStringLiteral("IBAN"), QStringLiteral("IBAN"), details.iban},
     };
-    QWidget* box = m_rows->parentWidget();
     for (const auto& row : rows) {
         const QString value = row.value.value_or(QString());
         if (value.isEmpty())
             continue;
-        auto* line = new QWidget(box);
+        auto* line = m_rows->add(new QWidget(m_rows));
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(int(8_w));
@@ -275,7 +269,6 @@ void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
         layout->addWidget(label, 0, Qt::AlignVCenter);
         layout->addWidget(shown, 1, Qt::AlignVCenter);
         layout->addWidget(copy, 0, Qt::AlignVCenter);
-        m_rows->addWidget(line);
         m_copyButtons.insert(row.key, copy);
         m_shown << row.key + QStringLiteral(": ") + value;
     }

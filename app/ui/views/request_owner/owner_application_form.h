@@ -20,6 +20,7 @@ class AppButton;
 class AppChoiceChip;
 class AppLabel;
 class AppTextField;
+class CardColumn;
 class QAbstractButton;
 class InfoNote;
 class OwnerStatusCard;
@@ -71,7 +72,7 @@ public:
     QAbstractButton* copyButton(const QString& label) const;
 
 private:
-    QVBoxLayout* m_rows;
+    CardColumn* m_rows;
     QHash<QString, QPointer<QAbstractButton>> m_copyButtons;
     QStringList m_shown;
 };
