@@ -202,6 +202,14 @@ std::optional<QString> DataException::fieldError(const QString& field) const
     return std::nullopt;
 }
 
+std::optional<QString> DataException::firstFieldError(const QStringList& fields) const
+{
+    for (const QString& field : fields)
+        if (std::optional<QString> message = fieldError(field))
+            return message;
+    return std::nullopt;
+}
+
 bool DataException::isEmailNotVerified() const
 {
     if (m_code.value_or(QString()).toUpper().contains(QLatin1String("VERIF")))

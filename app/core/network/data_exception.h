@@ -49,6 +49,9 @@ public:
 
     // The first message of a field, when it has any.
     std::optional<QString> fieldError(const QString& field) const;
+    // The first message of the first of these fields that has one: for a field the
+    // service names in more than one way ("city_id", "city").
+    std::optional<QString> firstFieldError(const QStringList& fields) const;
     bool isEmailNotVerified() const;
     // The field messages (", " within a field, a line per field) or else message.
     QString toString() const;

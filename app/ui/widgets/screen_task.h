@@ -31,8 +31,9 @@ public:
 
     bool isBusy() const { return m_busy; }
 
-    // Whether a screen may still act: it exists and, in a page stack, its page is
-    // still on it (a removed page lingers until it is deleted).
+    // Whether a screen may still act after an await: it exists and, in a page stack,
+    // its page is still on it (a removed page lingers until it is deleted); outside
+    // any stack (the gallery) being alive is enough.
     static bool isOpen(const QWidget* screen);
 
     template <class T>

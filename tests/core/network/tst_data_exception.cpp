@@ -200,6 +200,10 @@ private Q_SLOTS:
         QCOMPARE(error.fieldError(QStringLiteral("alpha")), std::optional<QString>(QStringLiteral("a1")));
         QCOMPARE(error.fieldError(QStringLiteral("mid")), std::nullopt);
         QCOMPARE(error.fieldError(QStringLiteral("missing")), std::nullopt);
+        // Of several names, the first that has a message, whatever the service's order.
+        QCOMPARE(error.firstFieldError({QStringLiteral("missing"), QStringLiteral("alpha"), QStringLiteral("zeta")}),
+                 std::optional<QString>(QStringLiteral("a1")));
+        QCOMPARE(error.firstFieldError({QStringLiteral("mid"), QStringLiteral("missing")}), std::nullopt);
         QCOMPARE(DataException(400, QStringLiteral("x")).fieldError(QStringLiteral("zeta")), std::nullopt);
     }
 

@@ -42,6 +42,8 @@ const QString eventsPath = QStringLiteral("events");
 const QString librariesPath = QStringLiteral("libraries");
 const QString everyEvent = QStringLiteral("upcoming=true&per_page=100");
 const QString listFailed = QStringLiteral("Couldn’t load this list. Check your connection and try again.");
+// A failure without a message.
+const QString somethingWentWrong = QStringLiteral("Something went wrong");
 
 Json eventJson(const Json& id, const char* title)
 {
@@ -449,10 +451,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::newRow("the service's message") << 422 << Json{{"message", "Events are being updated"}}
                                                << "Events are being updated";
-        QTest::newRow("a refusal with an empty message") << 422 << Json{{"message", ""}} << listFailed;
+        QTest::newRow("a refusal with an empty message") << 422 << Json{{"message", ""}} << somethingWentWrong;
         QTest::newRow("a server failure") << 503 << Json{{"message", "Down"}} << "Internal server error";
         QTest::newRow("an answer that failed without a word")
-            << 200 << Json{{"success", false}, {"data", Json::array()}} << listFailed;
+            << 200 << Json{{"success", false}, {"data", Json::array()}} << somethingWentWrong;
         QTest::newRow("a failed answer with its message")
             << 200 << Json{{"success", false}, {"message", "Try later"}} << "Try later";
     }

@@ -315,14 +315,30 @@ private Q_SLOTS:
         QCOMPARE(lists().size(), 2);
     }
 
+    // A failure without a word from the service still says something.
+    void aFailedRequestKeepsTheListAndSaysWhy_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Json>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused with a message")
+            << 200 << Json{{"success", false}, {"message", "Directory offline"}} << "Directory offline";
+        QTest::newRow("refused without one") << 200 << Json{{"success", false}} << "Something went wrong";
+        QTest::newRow("refused with blanks") << 200 << Json{{"success", false}, {"message", "  "}} << "Something went wrong";
+        QTest::newRow("an empty message with an error status") << 422 << Json{{"message", ""}} << "Something went wrong";
+    }
+
     void aFailedRequestKeepsTheListAndSaysWhy()
     {
+        QFETCH(int, status);
+        QFETCH(Json, body);
+        QFETCH(QString, toast);
         open(AreaFilter{});
         QCOMPARE(screen()->cards().size(), 1);
-        app->fake.reply(get, cityList, FakeReply::json(200, Json{{"success", false}, {"message", "Directory offline"}}));
+        app->fake.reply(get, cityList, FakeReply::json(status, body));
         submitSearch(QStringLiteral("x"));
         QVERIFY(waitUntil([&] { return app->toast() != nullptr; }));
-        QCOMPARE(app->toast()->text(), QStringLiteral("Directory offline"));
+        QCOMPARE(app->toast()->text(), toast);
         QVERIFY(app->toast()->isError());
         QCOMPARE(screen()->cards().size(), 1);
         QCOMPARE(screen()->countText(), QStringLiteral("1 library in this area"));

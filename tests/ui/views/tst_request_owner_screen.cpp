@@ -576,6 +576,8 @@ private Q_SLOTS:
         QCOMPARE(error("country"), QStringLiteral("We don't serve this country yet."));
         QCOMPARE(error("phone"), QStringLiteral("This number is in use."));
         QCOMPARE(toastText(), QStringLiteral("That name is taken., Choose another.\nWe don't serve this country yet.\nThis number is in use."));
+        // The first field in error takes the keyboard.
+        QVERIFY(field("libraryName")->isAncestorOf(QApplication::focusWidget()));
         // Every entry stays.
         QCOMPARE(field("libraryName")->text(), QStringLiteral("  Iqbal Reading Room "));
         typeInto(field("libraryName"), QStringLiteral("!"));

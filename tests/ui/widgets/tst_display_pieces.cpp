@@ -5,6 +5,7 @@
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
 #include "widgets/book_loader.h"
+#include "widgets/card_column.h"
 #include "widgets/choice_controls.h"
 #include "widgets/headers.h"
 #include "widgets/icon_view.h"
@@ -12,9 +13,12 @@
 #include "widgets/notes.h"
 
 #include <QAccessible>
+#include <QBoxLayout>
 #include <QGlyphRun>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTextLayout>
@@ -59,6 +63,53 @@ private Q_SLOTS:
         MessageStateView compact(AppIcon::Inbox, QStringLiteral("Empty"), {.compact = true});
         QCOMPARE(compact.tile()->tileSize(), 64.0);
         QCOMPARE(full.tile()->tileSize(), 92.0);
+    }
+
+    // Cards go from sight and from the column's list at once (a click on one may still
+    // be under way, so they are deleted a turn later); an empty column takes no room
+    // between its neighbours.
+    void aCardColumnReplacesItsCardsAndTakesNoRoomWhenEmpty()
+    {
+        QWidget page;
+        auto* rows = new QVBoxLayout(&page);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(10);
+        auto* above = new QLabel(QStringLiteral("above"), &page);
+        auto* column = new CardColumn(4, &page);
+        auto* below = new QLabel(QStringLiteral("below"), &page);
+        rows->addWidget(above);
+        rows->addWidget(column);
+        rows->addWidget(below);
+        rows->addStretch(1);
+        page.resize(300, 400);
+        page.show();
+        const auto gap = [&] {
+            rows->activate();
+            return below->geometry().top() - above->geometry().bottom() - 1;
+        };
+        QCOMPARE(gap(), 10);
+
+        auto* first = column->add(new QLabel(QStringLiteral("one"), column));
+        column->add(new QLabel(QStringLiteral("two"), column));
+        auto* note = column->add(new MessageStateView(AppIcon::Event, QStringLiteral("note"), {}, column));
+        QCOMPARE(column->cardsOf<QLabel>().size(), 2);
+        QCOMPARE(column->firstOf<MessageStateView>(), note);
+        QVERIFY(first->isVisible());
+        QVERIFY(gap() > 20);
+
+        const QPointer<QLabel> gone(first);
+        column->clear();
+        QVERIFY(column->isEmpty());
+        QVERIFY(column->cardsOf<QLabel>().isEmpty());
+        QVERIFY(!column->firstOf<MessageStateView>());
+        QVERIFY(gone && !gone->isVisible());
+        QCOMPARE(gap(), 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!gone);
+
+        auto* again = column->add(new QLabel(QStringLiteral("three"), column));
+        QVERIFY(again->isVisible());
+        QCOMPARE(column->cardsOf<QLabel>(), QList<QLabel*>{again});
     }
 
     void subPageHeaderBackAsksThePageStack()

@@ -14,6 +14,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/session_store.h"
 #include "views/common/busy_overlay.h"
+#include "views/common/request_state.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
@@ -261,7 +262,7 @@ void EmailVerificationScreen::codeResent()
 
 void EmailVerificationScreen::resendFailed(const QString& message, const DataException* failure)
 {
-    CustomToast::showSnack(this, message, true);
+    CustomToast::showSnack(this, requestFailureText(message), true);
     if (failure && failure->statusCode() == 429)
         startCooldown();
 }

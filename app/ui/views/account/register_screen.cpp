@@ -773,14 +773,8 @@ void RegisterScreen::registered(const RegisterResponse& answer)
 void RegisterScreen::failed(const RegisterState& state)
 {
     const DataException* failure = state.data ? std::get_if<DataException>(&*state.data) : nullptr;
-    const auto fieldError = [failure](std::initializer_list<const char*> keys) -> std::optional<QString> {
-        if (!failure)
-            return std::nullopt;
-        for (const char* key : keys) {
-            if (std::optional<QString> message = failure->fieldError(QString::fromLatin1(key)))
-                return message;
-        }
-        return std::nullopt;
+    const auto fieldError = [failure](const QStringList& keys) -> std::optional<QString> {
+        return failure ? failure->firstFieldError(keys) : std::nullopt;
     };
     m_name->setServerError(fieldError({"name"}));
     m_email->setServerError(fieldError({"email"}));

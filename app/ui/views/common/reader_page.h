@@ -1,7 +1,6 @@
 #pragma once
 
 // What the reader area's pages share: texts in their own direction, ids as numbers.
-#include <QList>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
@@ -24,15 +23,6 @@ std::optional<qint64> wholeNumberOf(const std::optional<QString>& id);
 // Takes a widget out of its page at once and deletes it on the next turn, as a click
 // on it may still be under way; null does nothing.
 void discardLater(QWidget* widget);
-
-// The same for every widget of a list, which is left empty.
-template <class W>
-void discardLater(QList<W*>& widgets)
-{
-    for (W* widget : std::as_const(widgets))
-        discardLater(widget);
-    widgets.clear();
-}
 
 // A wrapping label of such a text in its own reading order, named `objectName`.
 AppLabel* ownOrderLabel(const QString& text, const TextStyle& style, const char* objectName, QWidget* parent);

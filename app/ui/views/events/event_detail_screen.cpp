@@ -16,10 +16,10 @@
 #include "views/common/busy_overlay.h"
 #include "views/common/proof_image.h"
 #include "views/common/reader_page.h"
+#include "views/common/request_state.h"
 #include "views/common/service_text.h"
 #include "views/events/event_card.h"
 #include "views/events/event_registration_block.h"
-#include "views/home/reader_page_parts.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/badges.h"
@@ -29,6 +29,7 @@
 #include "widgets/headers.h"
 #include "widgets/image_loader.h"
 #include "widgets/pictures.h"
+#include "widgets/screen_task.h"
 #include "widgets/sign_in_gate.h"
 
 #include <QBoxLayout>
@@ -252,7 +253,7 @@ QCoro::Task<void> EventDetailScreen::pickProof()
 {
     const QPointer<EventDetailScreen> self(this);
     const ProofImagePick pick = co_await pickProofImage(proofQuality, proofMaxWidth);
-    if (!self || !stillOpen(this))
+    if (!self || !ScreenTask::isOpen(this))
         co_return;
     switch (pick.outcome) {
     case ProofImagePick::Outcome::Cancelled:

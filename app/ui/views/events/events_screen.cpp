@@ -15,16 +15,18 @@
 #include "views/common/filter_picker.h"
 #include "views/common/reader_page.h"
 #include "views/common/reader_top_bar.h"
+#include "views/common/request_state.h"
 #include "views/events/event_card.h"
-#include "views/home/reader_page_parts.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/buttons.h"
+#include "widgets/card_column.h"
 #include "widgets/choice_controls.h"
 #include "widgets/flow_layout.h"
 #include "widgets/image_loader.h"
 #include "widgets/message_state_view.h"
 #include "widgets/page_scaffolds.h"
+#include "widgets/screen_task.h"
 #include "widgets/search_field.h"
 #include "widgets/sign_in_gate.h"
 
@@ -38,12 +40,6 @@ namespace {
 const QString upcoming = QStringLiteral("upcoming");
 const QString freeEntry = QStringLiteral("free");
 const QString paid = QStringLiteral("paid");
-
-// What the list says when a load failed without a word from the service.
-QString listFailedText()
-{
-    return QStringLiteral("Couldn’t load this list. Check your connection and try again.");
-}
 
 QString priceLabel(const QString& filter)
 {
@@ -132,9 +128,8 @@ EventsScreen::EventsScreen(ProviderContainer& container, QWidget* parent)
 
     rows->addWidget(buildFilters(column));
 
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(int(12_h));
-    rows->addLayout(m_list);
+    m_list = new CardColumn(int(12_h), column);
+    rows->addWidget(m_list);
     rows->addStretch(1);
 
     scrolling->setContent(readableColumn(column));
@@ -196,7 +191,12 @@ AppChoiceChip* EventsScreen::clearChip() const
 
 MessageStateView* EventsScreen::emptyState() const
 {
-    return m_empty;
+    return m_list->firstOf<MessageStateView>();
+}
+
+QList<EventCard*> EventsScreen::cards() const
+{
+    return m_list->cardsOf<EventCard>();
 }
 
 void EventsScreen::showEvent(QShowEvent* event)
@@ -211,7 +211,7 @@ QCoro::Task<void> EventsScreen::start()
 {
     // The shell's own step may have replaced the whole stack (a staff user): a link
     // then stays pending for the page that comes next.
-    if (!stillOpen(this))
+    if (!ScreenTask::isOpen(this))
         co_return;
     const std::optional<DeepLinkTarget> link = m_container.read(pendingDeepLinkProvider);
     if (link && link->kind == DeepLinkKind::Event && link->id) {
@@ -294,15 +294,10 @@ void EventsScreen::clearPlace()
 
 void EventsScreen::onEventsState(const ApiStatesModel<EventsResponse>& state)
 {
-    if (state.state == States::Data) {
-        if (state.data) {
-            m_answer = state.data;
-            showAnswer();
-        }
-        return;
-    }
-    const QString message = state.message.trimmed().isEmpty() ? listFailedText() : state.message;
-    showRequestFailure(this, m_container, state.state, message);
+    reactToRequestState(this, m_container, state, [this](const EventsResponse& answer) {
+        m_answer = answer;
+        showAnswer();
+    });
 }
 
 void EventsScreen::showFilters()
@@ -325,30 +320,24 @@ void EventsScreen::showFilters()
 
 void EventsScreen::showAnswer()
 {
-    discardLater(m_cards);
-    discardLater(m_empty);
-    m_empty = nullptr;
+    m_list->clear();
     // Before the first answer nothing stands below the filters.
     if (!m_answer)
         return;
-    QWidget* column = m_search->parentWidget();
     if (m_answer->data.events.isEmpty()) {
-        m_empty = new MessageStateView(
+        auto* empty = m_list->add(new MessageStateView(
             AppIcon::Event, tr2(QStringLiteral("No events found"), QStringLiteral("کوئی تقریب نہیں ملی")),
             {.message = tr2(QStringLiteral("Try another filter or search for a different library."),
                             QStringLiteral("کوئی اور فلٹر آزمائیں یا کسی اور لائبریری کو تلاش کریں۔")),
              .compact = true},
-            column);
-        m_empty->setObjectName(QStringLiteral("eventsEmpty"));
-        m_list->addWidget(m_empty);
+            m_list));
+        empty->setObjectName(QStringLiteral("eventsEmpty"));
         return;
     }
     for (const Event& event : std::as_const(m_answer->data.events)) {
-        auto* card = new EventCard(m_loader, event, column);
+        auto* card = m_list->add(new EventCard(m_loader, event, m_list));
         connect(card, &QAbstractButton::clicked, this,
                 guarded("EventsScreen card", [this, card] { openEvent(card->shownEvent()); }));
-        m_list->addWidget(card);
-        m_cards << card;
     }
 }
 

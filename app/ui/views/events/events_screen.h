@@ -19,10 +19,10 @@ class AppChoiceChip;
 class AppRefreshIndicator;
 class AppSearchField;
 class AppTopBar;
+class CardColumn;
 class EventCard;
 class ImageLoader;
 class MessageStateView;
-class QVBoxLayout;
 
 // Tab 3 of the reader shell: the upcoming events of every library, narrowed by price
 // (upcoming, free, paid), city, library and a search text. The filters are shared
@@ -54,7 +54,7 @@ public:
     AppChoiceChip* clearChip() const;
     // Null unless the answer held lists no event.
     MessageStateView* emptyState() const;
-    QList<EventCard*> cards() const { return m_cards; }
+    QList<EventCard*> cards() const;
     const std::optional<EventsResponse>& lastAnswer() const { return m_answer; }
     AppRefreshIndicator* refreshIndicator() const { return m_refresh; }
 
@@ -82,9 +82,7 @@ private:
     AppChoiceChip* m_cityChip = nullptr;
     AppChoiceChip* m_libraryChip = nullptr;
     AppChoiceChip* m_clearChip = nullptr;
-    QVBoxLayout* m_list = nullptr;
-    QPointer<MessageStateView> m_empty;
-    QList<EventCard*> m_cards;
+    CardColumn* m_list = nullptr;
     AppRefreshIndicator* m_refresh = nullptr;
     std::optional<EventsResponse> m_answer;
     Subscription m_price;

@@ -11,6 +11,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
+#include "views/common/request_state.h"
 #include "views/home/reader_page_parts.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_label.h"
@@ -25,6 +26,7 @@
 #include "widgets/option_picker.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/screen_task.h"
 #include "widgets/search_field.h"
 
 #include <QBoxLayout>
@@ -478,7 +480,7 @@ QCoro::Task<void> AreaSelectionScreen::useCurrentLocation()
     const QPointer<AreaSelectionScreen> self(this);
     setLocating(true);
     const LocationPromptResult result = co_await LocationPrompt::currentPosition(this, m_container);
-    if (!self || !stillOpen(this))
+    if (!self || !ScreenTask::isOpen(this))
         co_return;
     setLocating(false);
     if (result.position) {

@@ -17,6 +17,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_top_bar.h"
+#include "views/common/request_state.h"
 #include "views/home/nearby_library_card.h"
 #include "views/home/reader_page_parts.h"
 #include "widgets/app_label.h"
@@ -27,6 +28,7 @@
 #include "widgets/kit_interaction.h"
 #include "widgets/location_prompt.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/screen_task.h"
 #include "widgets/search_field.h"
 
 #include <QBoxLayout>
@@ -478,7 +480,7 @@ QCoro::Task<void> HomeScreen::start()
     const QPointer<HomeScreen> self(this);
     // The shell's own step may have replaced the whole stack (a staff user): a link
     // then stays pending for the page that comes next.
-    if (!stillOpen(this))
+    if (!ScreenTask::isOpen(this))
         co_return;
     const std::optional<DeepLinkTarget> link = m_container.read(pendingDeepLinkProvider);
     if (link && link->kind == DeepLinkKind::Library && link->id) {
@@ -486,7 +488,7 @@ QCoro::Task<void> HomeScreen::start()
         m_container.set(pendingDeepLinkProvider, std::nullopt);
         push(RouteNames::libraryDetail, QVariant::fromValue(libraryId));
         const bool dealtWith = co_await openLinkedLibrary(libraryId);
-        if (dealtWith || !self || !stillOpen(this))
+        if (dealtWith || !self || !ScreenTask::isOpen(this))
             co_return;
     }
 
@@ -494,7 +496,7 @@ QCoro::Task<void> HomeScreen::start()
     const AreaFilter filter = m_container.read(selectedAreaProvider);
     if (!filter.area && !filter.hasDevicePosition()) {
         const std::optional<DevicePosition> position = co_await location->positionIfPermitted();
-        if (!self || !stillOpen(this))
+        if (!self || !ScreenTask::isOpen(this))
             co_return;
         const AreaFilter current = m_container.read(selectedAreaProvider);
         if (position) {
@@ -525,7 +527,7 @@ QCoro::Task<bool> HomeScreen::openLinkedLibrary(qint64 libraryId)
     } catch (...) {
         // A link to a library that cannot be read is as no link: its page says why.
     }
-    if (!self || !stillOpen(this))
+    if (!self || !ScreenTask::isOpen(this))
         co_return true;
     if (!library || !library->id || !library->latitude || !library->longitude)
         co_return false;
@@ -549,7 +551,7 @@ QCoro::Task<void> HomeScreen::useDeviceLocation()
     const QPointer<HomeScreen> self(this);
     setLocating(true);
     const LocationPromptResult result = co_await LocationPrompt::currentPosition(this, m_container);
-    if (!self || !stillOpen(this))
+    if (!self || !ScreenTask::isOpen(this))
         co_return;
     setLocating(false);
     if (result.position) {

@@ -19,6 +19,7 @@
 #include "widgets/message_state_view.h"
 #include "widgets/notes.h"
 #include "widgets/page_scaffolds.h"
+#include "widgets/screen_task.h"
 #include "widgets/search_field.h"
 
 #include <QBoxLayout>
@@ -110,7 +111,7 @@ QCoro::Task<void> LocationUnavailableScreen::tryAgain()
     const QPointer<LocationUnavailableScreen> self(this);
     setRetrying(true);
     const LocationPromptResult result = co_await LocationPrompt::currentPosition(this, m_container);
-    if (!self || !stillOpen(this))
+    if (!self || !ScreenTask::isOpen(this))
         co_return;
     setRetrying(false);
     if (result.position) {

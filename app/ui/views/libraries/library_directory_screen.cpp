@@ -1,7 +1,6 @@
 #include "views/libraries/library_directory_screen.h"
 
 #include "l10n/app_localizations.h"
-#include "network/session_expiry.h"
 #include "providers/area_state.h"
 #include "providers/discovery_state.h"
 #include "route/route_names.h"
@@ -13,17 +12,17 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_page.h"
+#include "views/common/request_state.h"
 #include "views/libraries/library_directory_card.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/buttons.h"
+#include "widgets/card_column.h"
 #include "widgets/choice_controls.h"
-#include "widgets/custom_toast.h"
 #include "widgets/headers.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
-#include "widgets/message_state_view.h"
 #include "widgets/message_state_view.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/search_field.h"
@@ -139,9 +138,8 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
     countRow->addWidget(m_sort);
     rows->addLayout(countRow);
 
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(int(12_h));
-    rows->addLayout(m_list);
+    m_list = new CardColumn(int(12_h), column);
+    rows->addWidget(m_list);
     rows->addStretch(1);
 
     scrolling->setContent(readableColumn(column));
@@ -194,6 +192,16 @@ QString LibraryDirectoryScreen::countText() const
     return m_count->text();
 }
 
+MessageStateView* LibraryDirectoryScreen::emptyState() const
+{
+    return m_list->firstOf<MessageStateView>();
+}
+
+QList<LibraryDirectoryCard*> LibraryDirectoryScreen::cards() const
+{
+    return m_list->cardsOf<LibraryDirectoryCard>();
+}
+
 void LibraryDirectoryScreen::showEvent(QShowEvent* event)
 {
     runGuarded("LibraryDirectoryScreen::showEvent", [&] {
@@ -213,23 +221,10 @@ void LibraryDirectoryScreen::showEvent(QShowEvent* event)
 
 void LibraryDirectoryScreen::stateChanged(const ApiStatesModel<LibraryDirectoryResponse>& state)
 {
-    switch (state.state) {
-    case States::Data:
-        if (state.data) {
-            m_answer = state.data;
-            showAnswer();
-        }
-        break;
-    case States::Error:
-        CustomToast::showSnack(this, state.message, true);
-        break;
-    case States::SessionExpired:
-        spawn(m_container.read(sessionExpiryProvider)->show(), QStringLiteral("LibraryDirectoryScreen session expired"));
-        break;
-    case States::Idle:
-    case States::Loading:
-        break;
-    }
+    reactToRequestState(this, m_container, state, [this](const LibraryDirectoryResponse& answer) {
+        m_answer = answer;
+        showAnswer();
+    });
 }
 
 void LibraryDirectoryScreen::showArea()
@@ -249,29 +244,24 @@ void LibraryDirectoryScreen::showArea()
 void LibraryDirectoryScreen::showAnswer()
 {
     m_count->setText(m_answer ? countLabel(m_answer->data.total()) : QString());
-    discardLater(m_cards);
-    discardLater(m_empty);
+    m_list->clear();
     if (!m_answer)
         return;
-    QWidget* column = m_count->parentWidget();
     if (m_answer->data.libraries.isEmpty()) {
-        m_empty = new MessageStateView(
+        auto* empty = m_list->add(new MessageStateView(
             AppIcon::LocalLibrary, tr2(QStringLiteral("No libraries match"), QStringLiteral("کوئی لائبریری مماثل نہیں")),
             {.message = tr2(QStringLiteral("Try a larger distance, another library type or a different area."),
                             QStringLiteral("زیادہ فاصلہ، کوئی اور قسم یا کوئی دوسرا علاقہ آزمائیں۔")),
              .actionLabel = tr2(QStringLiteral("Change filters"), QStringLiteral("فلٹرز تبدیل کریں")),
              .onAction = [this] { openFilters(); },
              .compact = true},
-            column);
-        m_empty->setObjectName(QStringLiteral("directoryEmpty"));
-        m_list->addWidget(m_empty);
+            m_list));
+        empty->setObjectName(QStringLiteral("directoryEmpty"));
         return;
     }
     for (const Library& library : std::as_const(m_answer->data.libraries)) {
-        auto* card = new LibraryDirectoryCard(m_loader, library, column);
+        auto* card = m_list->add(new LibraryDirectoryCard(m_loader, library, m_list));
         connect(card, &QAbstractButton::clicked, this, guarded("LibraryDirectoryScreen card", [this, card] { open(card->library()); }));
-        m_list->addWidget(card);
-        m_cards << card;
     }
 }
 

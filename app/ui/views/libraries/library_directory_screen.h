@@ -6,7 +6,6 @@
 #include "toolkit/provider.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
@@ -18,10 +17,10 @@ class AppChoiceChip;
 class AppLabel;
 class AppRefreshIndicator;
 class AppSearchField;
+class CardColumn;
 class ImageLoader;
 class LibraryDirectoryCard;
-#include "widgets/message_state_view.h"
-class QVBoxLayout;
+class MessageStateView;
 class SubPageHeader;
 class TapCard;
 
@@ -47,8 +46,8 @@ public:
     QString countText() const;
     AppButton* sortButton() const { return m_sort; }
     // Null until an answer without libraries arrived.
-    MessageStateView* emptyState() const { return m_empty; }
-    QList<LibraryDirectoryCard*> cards() const { return m_cards; }
+    MessageStateView* emptyState() const;
+    QList<LibraryDirectoryCard*> cards() const;
     AppRefreshIndicator* refreshIndicator() const { return m_refresh; }
 
 protected:
@@ -71,9 +70,7 @@ private:
     AppChoiceChip* m_distance = nullptr;
     AppLabel* m_count = nullptr;
     AppButton* m_sort = nullptr;
-    QVBoxLayout* m_list = nullptr;
-    QPointer<MessageStateView> m_empty;
-    QList<LibraryDirectoryCard*> m_cards;
+    CardColumn* m_list = nullptr;
     AppRefreshIndicator* m_refresh = nullptr;
     std::optional<LibraryDirectoryResponse> m_answer;
     Subscription m_areaSubscription;

@@ -14,7 +14,7 @@
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_page.h"
 #include "views/common/reader_top_bar.h"
-#include "views/home/reader_page_parts.h"
+#include "views/common/request_state.h"
 #include "views/my_books/loan_card.h"
 #include "views/my_books/loan_detail_sheet.h"
 #include "views/my_books/my_books_parts.h"
@@ -22,10 +22,12 @@
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/app_top_bar.h"
+#include "widgets/card_column.h"
 #include "widgets/image_loader.h"
 #include "widgets/message_state_view.h"
 #include "widgets/notes.h"
 #include "widgets/page_scaffolds.h"
+#include "widgets/screen_task.h"
 #include "widgets/sign_in_gate.h"
 
 #include <QBoxLayout>
@@ -123,21 +125,25 @@ QWidget* MyBooksScreen::buildContent()
     connect(m_tabs, &MyBooksTabs::chosen, this, guarded("MyBooksScreen tab", [this](const QString& key) { selectTab(key); }));
     rows->addWidget(m_tabs);
 
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(int(12_h));
-    rows->addLayout(m_list);
+    m_list = new CardColumn(int(12_h), content);
+    rows->addWidget(m_list);
     rows->addStretch(1);
     return content;
 }
 
+QList<LoanCard*> MyBooksScreen::cards() const
+{
+    return m_list->cardsOf<LoanCard>();
+}
+
 MessageStateView* MyBooksScreen::emptyState() const
 {
-    return m_empty;
+    return m_list->firstOf<MessageStateView>();
 }
 
 InfoNote* MyBooksScreen::returnNote() const
 {
-    return m_note;
+    return m_list->firstOf<InfoNote>();
 }
 
 bool MyBooksScreen::showsGate() const
@@ -209,34 +215,16 @@ void MyBooksScreen::refreshFromButton()
     spawn(load(), QStringLiteral("MyBooksScreen refresh"));
 }
 
-void MyBooksScreen::clearList()
-{
-    for (LoanCard* card : std::as_const(m_cards)) {
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    for (QWidget* shown : {static_cast<QWidget*>(m_empty.data()), static_cast<QWidget*>(m_note.data())}) {
-        if (shown) {
-            shown->hide();
-            shown->deleteLater();
-        }
-    }
-    m_empty = nullptr;
-    m_note = nullptr;
-}
-
 void MyBooksScreen::render()
 {
     const QString tab = m_container.read(myBooksTabProvider);
     const std::optional<QString> user = userId();
     m_tabs->setSelected(tab);
     m_summary->setSummary(m_countsUser == user ? m_loanCounts : std::nullopt);
-    clearList();
+    m_list->clear();
     // Only an answer for this tab and this account is shown.
     if (!m_lastAnswer || m_answerTab != tab || m_answerUser != user || !user)
         return;
-    QWidget* column = m_tabs->parentWidget();
     const QList<Loan>& items = m_lastAnswer->data.items;
     if (items.isEmpty()) {
         MessageStateViewOptions options{
@@ -250,23 +238,19 @@ void MyBooksScreen::render()
                     stack->pushNamed(RouteNames::books);
             };
         }
-        m_empty = new MessageStateView(AppIcon::MenuBook, emptyTitle(tab), options, column);
-        m_empty->setObjectName(QStringLiteral("myBooksEmpty"));
-        m_list->addWidget(m_empty);
+        auto* empty = m_list->add(new MessageStateView(AppIcon::MenuBook, emptyTitle(tab), options, m_list));
+        empty->setObjectName(QStringLiteral("myBooksEmpty"));
         return;
     }
     for (const Loan& loan : items) {
-        auto* card = new LoanCard(m_loader, loan, column);
+        auto* card = m_list->add(new LoanCard(m_loader, loan, m_list));
         connect(card, &LoanCard::openRequested, this, guarded("MyBooksScreen card", [this, card] { open(card->loan()); }));
-        m_list->addWidget(card);
-        m_cards << card;
     }
     if (tab == borrowedTab) {
-        m_note = new InfoNote(tr2(QStringLiteral("Return books at the lending library."),
-                                  QStringLiteral("کتابیں اسی لائبریری میں واپس کریں جہاں سے لی تھیں۔")),
-                              {.centered = true, .outlined = true}, column);
-        m_note->setObjectName(QStringLiteral("myBooksReturnNote"));
-        m_list->addWidget(m_note);
+        auto* note = m_list->add(new InfoNote(tr2(QStringLiteral("Return books at the lending library."),
+                                                  QStringLiteral("کتابیں اسی لائبریری میں واپس کریں جہاں سے لی تھیں۔")),
+                                              {.centered = true, .outlined = true}, m_list));
+        note->setObjectName(QStringLiteral("myBooksReturnNote"));
     }
 }
 
@@ -285,7 +269,7 @@ QCoro::Task<void> MyBooksScreen::openTitle(QString bookId)
     if (!stack)
         co_return;
     co_await stack->pushNamed(RouteNames::bookDetail, bookId);
-    if (!self || !stillOpen(this))
+    if (!self || !ScreenTask::isOpen(this))
         co_return;
     co_await load();
 }
@@ -294,7 +278,7 @@ QCoro::Task<void> MyBooksScreen::openLoan(Loan loan)
 {
     const QPointer<MyBooksScreen> self(this);
     const std::optional<bool> changed = co_await LoanDetailSheet::show(this, m_container, std::move(loan));
-    if (!self || !stillOpen(this) || !changed.value_or(false))
+    if (!self || !ScreenTask::isOpen(this) || !changed.value_or(false))
         co_return;
     co_await load();
 }

@@ -7,7 +7,6 @@
 #include "toolkit/provider.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <QCoro/QCoroTask>
@@ -16,6 +15,7 @@
 #include <optional>
 
 class AppTopBar;
+class CardColumn;
 class CircleIconButton;
 class ImageLoader;
 class InfoNote;
@@ -24,7 +24,6 @@ class LoanSummaryCard;
 class MessageStateView;
 class MyBooksTabs;
 class QStackedLayout;
-class QVBoxLayout;
 class ScrollingPage;
 class SignInGate;
 
@@ -52,7 +51,7 @@ public:
     CircleIconButton* refreshButton() const { return m_refresh; }
     LoanSummaryCard* summary() const { return m_summary; }
     MyBooksTabs* tabs() const { return m_tabs; }
-    QList<LoanCard*> cards() const { return m_cards; }
+    QList<LoanCard*> cards() const;
     // Null unless the empty state shows.
     MessageStateView* emptyState() const;
     // Null unless the lending-library note shows.
@@ -72,7 +71,6 @@ private:
     void selectTab(const QString& key);
     void refreshFromButton();
     void render();
-    void clearList();
     void open(const Loan& loan);
     QCoro::Task<void> openTitle(QString bookId);
     QCoro::Task<void> openLoan(Loan loan);
@@ -87,10 +85,7 @@ private:
     CircleIconButton* m_refresh = nullptr;
     LoanSummaryCard* m_summary = nullptr;
     MyBooksTabs* m_tabs = nullptr;
-    QVBoxLayout* m_list = nullptr;
-    QList<LoanCard*> m_cards;
-    QPointer<MessageStateView> m_empty;
-    QPointer<InfoNote> m_note;
+    CardColumn* m_list = nullptr;
 
     // The tab and account of the request in flight, which the next answer is for.
     QString m_requestedTab;

@@ -17,12 +17,13 @@
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_page.h"
 #include "views/common/reader_top_bar.h"
-#include "views/home/reader_page_parts.h"
+#include "views/common/request_state.h"
 #include "views/my_libraries/membership_card.h"
 #include "widgets/app_drawer.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/app_top_bar.h"
+#include "widgets/card_column.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
 #include "widgets/message_state_view.h"
@@ -139,9 +140,8 @@ QWidget* MyLibrariesScreen::buildContent()
     rows->addWidget(section);
     rows->addSpacing(int(10_h));
 
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(int(14_h));
-    rows->addLayout(m_list);
+    m_list = new CardColumn(int(14_h), column);
+    rows->addWidget(m_list);
     rows->addSpacing(int(14_h));
     m_explore = exploreMoreCard(column);
     connect(m_explore, &QAbstractButton::clicked, this,
@@ -160,6 +160,16 @@ QCoro::Task<void> MyLibrariesScreen::load()
         co_return;
     auto& notifier = m_container.notifier(apiMyLibrariesNotifierProvider);
     co_await notifier.apiMyLibraries(MyLibrariesRequest{});
+}
+
+QList<MembershipCard*> MyLibrariesScreen::cards() const
+{
+    return m_list->cardsOf<MembershipCard>();
+}
+
+MessageStateView* MyLibrariesScreen::emptyState() const
+{
+    return m_list->firstOf<MessageStateView>();
 }
 
 bool MyLibrariesScreen::showsSignInGate() const
@@ -194,36 +204,31 @@ void MyLibrariesScreen::onUser(const std::optional<User>* previous, const std::o
 
 void MyLibrariesScreen::showMemberships()
 {
-    discardLater(m_cards);
-    discardLater(m_empty);
+    m_list->clear();
     if (!m_lastAnswer)
         return;
-    QWidget* column = m_explore->parentWidget();
     const QList<Membership>& memberships = m_lastAnswer->data.memberships;
     if (memberships.isEmpty()) {
-        m_empty = new MessageStateView(
+        auto* empty = m_list->add(new MessageStateView(
             AppIcon::LocalLibrary,
             tr2(QStringLiteral("You haven’t joined a library yet"), QStringLiteral("آپ نے ابھی کسی لائبریری میں شمولیت نہیں کی")),
             {.message = tr2(QStringLiteral("Find a library near you and choose a membership plan at the desk."),
                             QStringLiteral("اپنے قریب لائبریری تلاش کریں اور کاؤنٹر پر رکنیت کا پلان منتخب کریں۔")),
              .compact = true},
-            column);
-        m_empty->setObjectName(QStringLiteral("myLibrariesEmpty"));
-        m_list->addWidget(m_empty);
+            m_list));
+        empty->setObjectName(QStringLiteral("myLibrariesEmpty"));
         return;
     }
     const std::optional<User> user = m_container.read(currentUserProvider);
     const std::optional<QString> memberName = user ? user->name : std::nullopt;
     for (const Membership& membership : memberships) {
-        auto* card = new MembershipCard(m_loader, membership, memberName, column);
+        auto* card = m_list->add(new MembershipCard(m_loader, membership, memberName, m_list));
         connect(card, &MembershipCard::browseRequested, this,
                 guarded("MyLibrariesScreen browse", [this, card] { openLibrary(card->membership()); }));
         connect(card, &MembershipCard::viewMembershipRequested, this,
                 guarded("MyLibrariesScreen view membership", [this, card] { openMembership(card->membership()); }));
         connect(card, &MembershipCard::directionsRequested, this,
                 guarded("MyLibrariesScreen directions", [this, card] { openDirections(card->membership()); }));
-        m_list->addWidget(card);
-        m_cards << card;
     }
 }
 

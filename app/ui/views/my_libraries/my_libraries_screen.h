@@ -5,10 +5,8 @@
 #include "providers/api_states.h"
 #include "toolkit/after_first_frame.h"
 #include "toolkit/provider.h"
-#include "widgets/message_state_view.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
@@ -17,10 +15,11 @@
 
 class AppRefreshIndicator;
 class AppTopBar;
+class CardColumn;
 class ImageLoader;
 class MembershipCard;
+class MessageStateView;
 class QStackedLayout;
-class QVBoxLayout;
 class SignInGate;
 class TapCard;
 
@@ -44,9 +43,9 @@ public:
     AppTopBar* topBar() const { return m_topBar; }
     SignInGate* signInGate() const { return m_gate; }
     bool showsSignInGate() const;
-    QList<MembershipCard*> cards() const { return m_cards; }
+    QList<MembershipCard*> cards() const;
     // Null unless the last answer held no membership.
-    MessageStateView* emptyState() const { return m_empty; }
+    MessageStateView* emptyState() const;
     TapCard* exploreCard() const { return m_explore; }
     AppRefreshIndicator* refreshIndicator() const { return m_refresh; }
     const std::optional<MyLibrariesResponse>& lastAnswer() const { return m_lastAnswer; }
@@ -69,9 +68,7 @@ private:
     QStackedLayout* m_pages = nullptr;
     SignInGate* m_gate = nullptr;
     QWidget* m_content = nullptr;
-    QVBoxLayout* m_list = nullptr;
-    QPointer<MessageStateView> m_empty;
-    QList<MembershipCard*> m_cards;
+    CardColumn* m_list = nullptr;
     TapCard* m_explore = nullptr;
     AppRefreshIndicator* m_refresh = nullptr;
     std::optional<MyLibrariesResponse> m_lastAnswer;

@@ -14,7 +14,6 @@
 #include "toolkit/clock.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
-#include "views/home/reader_page_parts.h"
 #include "views/notifications/notification_tile.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
@@ -22,6 +21,7 @@
 #include "widgets/headers.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/screen_task.h"
 #include "widgets/sign_in_gate.h"
 
 #include <QBoxLayout>
@@ -174,7 +174,7 @@ void NotificationsScreen::open(qsizetype record)
     }
     const std::optional<User> user = m_container.read(currentUserProvider);
     const PushRoute target = PushRoute::resolve(notification, user && user->isStaff());
-    if (target.route == RouteNames::notifications || !stillOpen(this))
+    if (target.route == RouteNames::notifications || !ScreenTask::isOpen(this))
         return;
     if (Navigator* navigator = Navigator::of(this))
         navigator->pushNamed(target.route, target.arguments);
@@ -200,11 +200,11 @@ QCoro::Task<void> NotificationsScreen::remove(qsizetype record)
     if (!failure) {
         if (notification.isUnread())
             refreshBellOf(container);
-        if (self && stillOpen(self))
+        if (self && ScreenTask::isOpen(self))
             CustomToast::showSnack(self, tr2(QStringLiteral("Notification deleted"), QStringLiteral("اطلاع حذف کر دی گئی")));
         co_return;
     }
-    if (!self || !stillOpen(self))
+    if (!self || !ScreenTask::isOpen(self))
         co_return;
     // Back where it was, unless the list was loaded anew meanwhile (it then shows what
     // the service holds).
@@ -237,7 +237,7 @@ QCoro::Task<void> NotificationsScreen::markAllRead()
         co_return;
     m_markingAll = false;
     showMarkAll();
-    if (!stillOpen(this))
+    if (!ScreenTask::isOpen(this))
         co_return;
     if (failure) {
         CustomToast::showSnack(this, *failure, true);

@@ -3,7 +3,6 @@
 #include "l10n/app_localizations.h"
 #include "models/content_page_type.h"
 #include "network/data_exception.h"
-#include "network/session_expiry.h"
 #include "providers/account_state.h"
 #include "providers/shell_state.h"
 #include "repository/profile_repository.h"
@@ -19,6 +18,7 @@
 #include "utils/staff_view.h"
 #include "utils/utils.h"
 #include "views/common/busy_overlay.h"
+#include "views/common/request_state.h"
 #include "views/staff_circulation/staff_sheet.h"
 #include "widgets/app_label.h"
 #include "widgets/brand_marks.h"
@@ -43,12 +43,6 @@ namespace {
 constexpr qreal avatarSize = 88_r;
 constexpr qreal ringWidth = 2_r;
 constexpr qreal badgeSize = 28_r;
-
-// A request state's message, or the standard one when the service gave none.
-QString failureText(const QString& message)
-{
-    return message.trimmed().isEmpty() ? QStringLiteral("Something went wrong") : message;
-}
 
 enum class PhotoChoice { Choose, Remove };
 
@@ -461,13 +455,10 @@ void ProfileScreen::onProfileState(const ApiStatesModel<ProfileResponse>& state)
         return;
     }
     case States::Error:
-        CustomToast::showSnack(this, failureText(state.message), true);
-        return;
     case States::SessionExpired:
-        spawn(m_container.read(sessionExpiryProvider)->show(), QStringLiteral("profile session expired"));
-        return;
     case States::Idle:
     case States::Loading:
+        showRequestFailure(this, m_container, state.state, state.message);
         return;
     }
 }
@@ -570,7 +561,7 @@ QCoro::Task<void> ProfileScreen::sendPhoto(bool remove, QString path)
         if (answer.success == false) {
             // Refused: the avatar and the user stay as they were. An answer without a
             // flag is no refusal.
-            failure = failureText(answer.message.value_or(QString()));
+            failure = requestFailureText(answer.message.value_or(QString()));
         } else {
             m_lastAnswer = answer;
             syncPhoto(answer);
@@ -578,9 +569,9 @@ QCoro::Task<void> ProfileScreen::sendPhoto(bool remove, QString path)
                                                 : QStringLiteral("Profile photo updated."));
         }
     } catch (const DataException& error) {
-        failure = failureText(error.fieldError(QStringLiteral("avatar")).value_or(error.toString()));
+        failure = requestFailureText(error.fieldError(QStringLiteral("avatar")).value_or(error.toString()));
     } catch (...) {
-        failure = failureText(describeException(std::current_exception()));
+        failure = requestFailureText(describeException(std::current_exception()));
     }
     if (!self || !isOpen())
         co_return;

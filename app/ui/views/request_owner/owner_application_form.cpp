@@ -8,9 +8,9 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
 #include "views/common/proof_image.h"
-#include "views/home/reader_page_parts.h"
 #include "views/request_owner/owner_status_card.h"
 #include "widgets/app_label.h"
+#include "widgets/card_column.h"
 #include "widgets/local_picture.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -19,6 +19,7 @@
 #include "widgets/icon_view.h"
 #include "widgets/notes.h"
 #include "widgets/option_picker.h"
+#include "widgets/screen_task.h"
 #include "widgets/text_fields.h"
 
 #include <QApplication>
@@ -30,13 +31,33 @@
 
 namespace {
 
-const QString planKey = QStringLiteral("package_id");
+// The service's names for what is not a text field.
 const QString screenshotKey = QStringLiteral("transaction_screenshot");
 const QString typeKey = QStringLiteral("library_type");
-const QStringList countryKeys{QStringLiteral("library_country_id"), QStringLiteral("library_country")};
-const QStringList cityKeys{QStringLiteral("library_city_id"), QStringLiteral("library_city")};
-const QStringList contactKeys{QStringLiteral("library_phone"), QStringLiteral("library_email")};
-const QStringList accountKeys{QStringLiteral("bank_account_number"), QStringLiteral("bank_iban")};
+
+// The service's names for each text field; the first with a message is shown.
+QStringList serverKeysOf(const QString& field)
+{
+    static const QHash<QString, QStringList> keys{
+        {QStringLiteral("plan"), {QStringLiteral("package_id")}},
+        {QStringLiteral("reference"), {QStringLiteral("transaction_reference")}},
+        {QStringLiteral("libraryName"), {QStringLiteral("library_name")}},
+        {QStringLiteral("country"), {QStringLiteral("library_country_id"), QStringLiteral("library_country")}},
+        {QStringLiteral("city"), {QStringLiteral("library_city_id"), QStringLiteral("library_city")}},
+        {QStringLiteral("address"), {QStringLiteral("library_address")}},
+        {QStringLiteral("phone"), {QStringLiteral("library_phone")}},
+        {QStringLiteral("email"), {QStringLiteral("library_email")}},
+        {QStringLiteral("bank"), {QStringLiteral("bank_name")}},
+        {QStringLiteral("accountTitle"), {QStringLiteral("bank_account_title")}},
+        {QStringLiteral("accountNumber"), {QStringLiteral("bank_account_number")}},
+        {QStringLiteral("iban"), {QStringLiteral("bank_iban")}},
+    };
+    return keys.value(field);
+}
+
+// Either of two fields will do: editing one answers the service's word on both.
+QStringList contactFields() { return {QStringLiteral("phone"), QStringLiteral("email")}; }
+QStringList accountFields() { return {QStringLiteral("accountNumber"), QStringLiteral("iban")}; }
 
 QString dotted(const QStringList& parts)
 {
@@ -224,18 +245,13 @@ PlatformAccountCard::PlatformAccountCard(QWidget* parent) : QWidget(parent)
                                appTextStyle(13_sp, {.color = AppColors::muted}), box);
     intro->setWordWrap(true);
     column->addWidget(intro);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(int(2_h));
-    column->addLayout(m_rows);
+    m_rows = new CardColumn(int(2_h), box);
+    column->addWidget(m_rows);
 }
 
 void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* row = item->widget())
-            row->deleteLater();
-        delete item;
-    }
+    m_rows->clear();
     m_copyButtons.clear();
     m_shown.clear();
     const struct
@@ -249,12 +265,11 @@ void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
         {QStringLiteral("Account number"), tr2(QStringLiteral("Account number"), QStringLiteral("اکاؤنٹ نمبر")), details.accountNumber},
         {QStringLiteral("IBAN"), QStringLiteral("IBAN"), details.iban},
     };
-    QWidget* box = m_rows->parentWidget();
     for (const auto& row : rows) {
         const QString value = row.value.value_or(QString());
         if (value.isEmpty())
             continue;
-        auto* line = new QWidget(box);
+        auto* line = m_rows->add(new QWidget(m_rows));
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(int(8_w));
@@ -274,7 +289,6 @@ void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
         layout->addWidget(label, 0, Qt::AlignVCenter);
         layout->addWidget(shown, 1, Qt::AlignVCenter);
         layout->addWidget(copy, 0, Qt::AlignVCenter);
-        m_rows->addWidget(line);
         m_copyButtons.insert(row.key, copy);
         m_shown << row.key + QStringLiteral(": ") + value;
     }
@@ -315,8 +329,6 @@ OwnerApplicationForm::OwnerApplicationForm(QWidget* parent) : QWidget(parent)
                           new AppTextField({.label = tr2(QStringLiteral("Plan"), QStringLiteral("پلان")),
                                             .hint = selectText(),
                                             .validator = [this](const QString&) -> std::optional<QString> {
-                                                if (auto error = serverError({planKey}))
-                                                    return error;
                                                 if (m_plan)
                                                     return std::nullopt;
                                                 return tr2(QStringLiteral("Select a plan."), QStringLiteral("پلان منتخب کریں۔"));
@@ -377,13 +389,17 @@ AppTextField* OwnerApplicationForm::addField(const QString& name, QWidget* field
     auto* text = static_cast<AppTextField*>(field);
     text->setObjectName(name + QStringLiteral("Field"));
     m_fields.insert(name, text);
+    m_form.add(text);
     return text;
 }
 
-void OwnerApplicationForm::clearOnEdit(const QString& field, const QStringList& keys)
+void OwnerApplicationForm::clearOnEdit(const QString& field, const QStringList& answered)
 {
     connect(m_fields.value(field), &AppTextField::textChanged, this,
-            guarded("owner field edited", [this, keys](const QString&) { clearServerError(keys); }));
+            guarded("owner field edited", [this, field, answered](const QString&) {
+                for (const QString& name : answered.isEmpty() ? QStringList{field} : answered)
+                    m_fields.value(name)->setServerError(std::nullopt);
+            }));
 }
 
 QWidget* OwnerApplicationForm::buildPayment()
@@ -414,9 +430,7 @@ QWidget* OwnerApplicationForm::buildPayment()
                                                  .hint = tr2(QStringLiteral("As shown on your receipt"),
                                                              QStringLiteral("جیسا آپ کی رسید پر درج ہے")),
                                                  .validator = [this](const QString& text) -> std::optional<QString> {
-                                                     if (auto error = serverError({QStringLiteral("transaction_reference")}))
-                                                         return error;
-                                                     if (!isBlank(text))
+                                                     if (!asksForPayment() || !isBlank(text))
                                                          return std::nullopt;
                                                      return tr2(QStringLiteral("Enter the transaction reference."),
                                                                 QStringLiteral("ٹرانزیکشن ریفرنس درج کریں۔"));
@@ -425,7 +439,7 @@ QWidget* OwnerApplicationForm::buildPayment()
                                                  .required = true},
                                                 m_paymentFields));
     fields->addWidget(reference);
-    clearOnEdit(QStringLiteral("reference"), {QStringLiteral("transaction_reference")});
+    clearOnEdit(QStringLiteral("reference"));
     fields->addSpacing(int(14_h));
 
     auto* screenshotLabel = new AppLabel(tr2(QStringLiteral("Payment screenshot *"), QStringLiteral("ادائیگی کا اسکرین شاٹ *")),
@@ -464,9 +478,7 @@ QWidget* OwnerApplicationForm::buildLibrary()
     column->addWidget(addField(QStringLiteral("libraryName"),
                                new AppTextField({.label = tr2(QStringLiteral("Library name"), QStringLiteral("لائبریری کا نام")),
                                                  .hint = tr2(QStringLiteral("Enter your library’s name"), QStringLiteral("اپنی لائبریری کا نام درج کریں")),
-                                                 .validator = [this](const QString& text) -> std::optional<QString> {
-                                                     if (auto error = serverError({QStringLiteral("library_name")}))
-                                                         return error;
+                                                 .validator = [](const QString& text) -> std::optional<QString> {
                                                      if (!isBlank(text))
                                                          return std::nullopt;
                                                      return tr2(QStringLiteral("Please enter your library’s name."),
@@ -476,7 +488,7 @@ QWidget* OwnerApplicationForm::buildLibrary()
                                                  .textCapitalization = TextCapitalization::Words,
                                                  .required = true},
                                                 section)));
-    clearOnEdit(QStringLiteral("libraryName"), {QStringLiteral("library_name")});
+    clearOnEdit(QStringLiteral("libraryName"));
     column->addSpacing(int(14_h));
 
     auto* typeLabel = new AppLabel(tr2(QStringLiteral("Library type"), QStringLiteral("لائبریری کی قسم")),
@@ -506,8 +518,6 @@ QWidget* OwnerApplicationForm::buildLibrary()
                              new AppTextField({.label = tr2(QStringLiteral("Country"), QStringLiteral("ملک")),
                                                .hint = selectText(),
                                                .validator = [this](const QString&) -> std::optional<QString> {
-                                                   if (auto error = serverError(countryKeys))
-                                                       return error;
                                                    if (m_country)
                                                        return std::nullopt;
                                                    return tr2(QStringLiteral("Select your country."), QStringLiteral("اپنا ملک منتخب کریں۔"));
@@ -523,8 +533,6 @@ QWidget* OwnerApplicationForm::buildLibrary()
                           new AppTextField({.label = tr2(QStringLiteral("City"), QStringLiteral("شہر")),
                                             .hint = selectText(),
                                             .validator = [this](const QString&) -> std::optional<QString> {
-                                                if (auto error = serverError(cityKeys))
-                                                    return error;
                                                 if (m_city)
                                                     return std::nullopt;
                                                 return tr2(QStringLiteral("Select your city."), QStringLiteral("اپنا شہر منتخب کریں۔"));
@@ -544,19 +552,16 @@ QWidget* OwnerApplicationForm::buildLibrary()
                                new AppTextField({.label = tr2(QStringLiteral("Address"), QStringLiteral("پتہ")),
                                                  .badge = tr2(QStringLiteral("Optional"), QStringLiteral("اختیاری")),
                                                  .hint = tr2(QStringLiteral("Street and area"), QStringLiteral("گلی اور علاقہ")),
-                                                 .validator = [this](const QString&) { return serverError({QStringLiteral("library_address")}); },
                                                  .textInputAction = TextInputAction::Next,
                                                  .textCapitalization = TextCapitalization::Words},
                                                 section)));
-    clearOnEdit(QStringLiteral("address"), {QStringLiteral("library_address")});
+    clearOnEdit(QStringLiteral("address"));
     column->addSpacing(int(14_h));
 
     column->addWidget(addField(QStringLiteral("phone"),
                                new AppTextField({.label = tr2(QStringLiteral("Library phone"), QStringLiteral("لائبریری کا فون")),
                                                  .hint = QStringLiteral("03XX XXXXXXX"),
                                                  .validator = [this](const QString& text) -> std::optional<QString> {
-                                                     if (auto error = serverError({QStringLiteral("library_phone")}))
-                                                         return error;
                                                      if (isBlank(text) && isBlank(m_fields.value(QStringLiteral("email"))->text()))
                                                          return contactMissing();
                                                      return std::nullopt;
@@ -565,15 +570,13 @@ QWidget* OwnerApplicationForm::buildLibrary()
                                                  .textInputAction = TextInputAction::Next,
                                                  .inputFormatters = {&phoneCharacters}},
                                                 section)));
-    clearOnEdit(QStringLiteral("phone"), contactKeys);
+    clearOnEdit(QStringLiteral("phone"), contactFields());
     column->addSpacing(int(14_h));
 
     column->addWidget(addField(QStringLiteral("email"),
                                new AppTextField({.label = tr2(QStringLiteral("Library email"), QStringLiteral("لائبریری کی ای میل")),
                                                  .hint = QStringLiteral("library@example.com"),
                                                  .validator = [this](const QString& text) -> std::optional<QString> {
-                                                     if (auto error = serverError({QStringLiteral("library_email")}))
-                                                         return error;
                                                      if (!isBlank(text))
                                                          return AuthFlow::validateEmail(loc(), text);
                                                      if (isBlank(m_fields.value(QStringLiteral("phone"))->text()))
@@ -583,7 +586,7 @@ QWidget* OwnerApplicationForm::buildLibrary()
                                                  .keyboardType = KeyboardType::EmailAddress,
                                                  .textInputAction = TextInputAction::Next},
                                                 section)));
-    clearOnEdit(QStringLiteral("email"), contactKeys);
+    clearOnEdit(QStringLiteral("email"), contactFields());
     return section;
 }
 
@@ -602,38 +605,30 @@ QWidget* OwnerApplicationForm::buildBank()
     column->addWidget(note);
     column->addSpacing(int(12_h));
 
-    const auto required = [this](const QString& key, const QString& message) {
-        return [this, key, message](const QString& text) -> std::optional<QString> {
-            if (auto error = serverError({key}))
-                return error;
-            return Utils::validateFields(text, message);
-        };
+    const auto required = [](const QString& message) {
+        return [message](const QString& text) { return Utils::validateFields(text, message); };
     };
     column->addWidget(addField(QStringLiteral("bank"),
                                new AppTextField({.label = tr2(QStringLiteral("Bank"), QStringLiteral("بینک")),
-                                                 .validator = required(QStringLiteral("bank_name"),
-                                                                       tr2(QStringLiteral("Enter the bank name."), QStringLiteral("بینک کا نام درج کریں۔"))),
+                                                 .validator = required(tr2(QStringLiteral("Enter the bank name."), QStringLiteral("بینک کا نام درج کریں۔"))),
                                                  .textInputAction = TextInputAction::Next,
                                                  .textCapitalization = TextCapitalization::Words,
                                                  .required = true},
                                                 section)));
-    clearOnEdit(QStringLiteral("bank"), {QStringLiteral("bank_name")});
+    clearOnEdit(QStringLiteral("bank"));
     column->addSpacing(int(14_h));
     column->addWidget(addField(QStringLiteral("accountTitle"),
                                new AppTextField({.label = tr2(QStringLiteral("Account title"), QStringLiteral("اکاؤنٹ ٹائٹل")),
-                                                 .validator = required(QStringLiteral("bank_account_title"),
-                                                                       tr2(QStringLiteral("Enter the account title."), QStringLiteral("اکاؤنٹ ٹائٹل درج کریں۔"))),
+                                                 .validator = required(tr2(QStringLiteral("Enter the account title."), QStringLiteral("اکاؤنٹ ٹائٹل درج کریں۔"))),
                                                  .textInputAction = TextInputAction::Next,
                                                  .textCapitalization = TextCapitalization::Words,
                                                  .required = true},
                                                 section)));
-    clearOnEdit(QStringLiteral("accountTitle"), {QStringLiteral("bank_account_title")});
+    clearOnEdit(QStringLiteral("accountTitle"));
     column->addSpacing(int(14_h));
     column->addWidget(addField(QStringLiteral("accountNumber"),
                                new AppTextField({.label = tr2(QStringLiteral("Account number"), QStringLiteral("اکاؤنٹ نمبر")),
                                                  .validator = [this](const QString& text) -> std::optional<QString> {
-                                                     if (auto error = serverError({QStringLiteral("bank_account_number")}))
-                                                         return error;
                                                      if (isBlank(text) && isBlank(m_fields.value(QStringLiteral("iban"))->text()))
                                                          return tr2(QStringLiteral("Add an account number or an IBAN."),
                                                                     QStringLiteral("اکاؤنٹ نمبر یا IBAN شامل کریں۔"));
@@ -641,16 +636,15 @@ QWidget* OwnerApplicationForm::buildBank()
                                                  },
                                                  .textInputAction = TextInputAction::Next},
                                                 section)));
-    clearOnEdit(QStringLiteral("accountNumber"), accountKeys);
+    clearOnEdit(QStringLiteral("accountNumber"), accountFields());
     column->addSpacing(int(14_h));
     // Upper case as it is typed or pasted, the way IBANs are written.
     column->addWidget(addField(QStringLiteral("iban"),
                                new AppTextField({.label = QStringLiteral("IBAN"),
-                                                 .validator = [this](const QString&) { return serverError({QStringLiteral("bank_iban")}); },
                                                  .textCapitalization = TextCapitalization::Characters,
                                                  .inputFormatters = {[](const QString& text) { return text.toUpper(); }}},
                                                 section)));
-    clearOnEdit(QStringLiteral("iban"), accountKeys);
+    clearOnEdit(QStringLiteral("iban"), accountFields());
     return section;
 }
 
@@ -725,28 +719,10 @@ void OwnerApplicationForm::showScreenshot()
                                               : tr2(QStringLiteral("Choose image"), QStringLiteral("تصویر منتخب کریں")));
     std::optional<QString> error = m_screenshotProblem;
     if (!error)
-        error = serverError({screenshotKey});
+        error = m_screenshotServerError;
     if (!error && m_submitAttempted && !m_screenshot)
         error = tr2(QStringLiteral("Add a screenshot of the payment."), QStringLiteral("ادائیگی کا اسکرین شاٹ شامل کریں۔"));
     showError(m_screenshotError, error);
-}
-
-std::optional<QString> OwnerApplicationForm::serverError(const QStringList& keys) const
-{
-    for (const QString& key : keys) {
-        if (m_serverErrors.contains(key))
-            return m_serverErrors.value(key);
-    }
-    return std::nullopt;
-}
-
-void OwnerApplicationForm::clearServerError(const QStringList& keys)
-{
-    bool held = false;
-    for (const QString& key : keys)
-        held = m_serverErrors.remove(key) > 0 || held;
-    if (held)
-        showScreenshot();
 }
 
 void OwnerApplicationForm::setLibraryType(const QString& type)
@@ -754,7 +730,7 @@ void OwnerApplicationForm::setLibraryType(const QString& type)
     m_libraryType = type;
     for (AppChoiceChip* chip : std::as_const(m_typeChips))
         chip->setSelected(chip->objectName() == QStringLiteral("type_") + type);
-    clearServerError({typeKey});
+    m_typeServerError.reset();
 }
 
 void OwnerApplicationForm::setCountry(const Country& country)
@@ -767,16 +743,18 @@ void OwnerApplicationForm::setCountry(const Country& country)
     m_fields.value(QStringLiteral("country"))->setText(country.name.value_or(QString()));
 }
 
+bool OwnerApplicationForm::asksForPayment() const
+{
+    return isPaidPlan() && bankDetailsComplete();
+}
+
 bool OwnerApplicationForm::validate()
 {
-    const bool payment = isPaidPlan() && bankDetailsComplete();
-    bool valid = true;
-    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
-        if (it.key() == QLatin1String("reference") && !payment)
-            continue;
-        valid = it.value()->validate() && valid;
-    }
-    std::optional<QString> typeError = serverError({typeKey});
+    // A reference the form does not ask for is neither checked nor refused.
+    if (!asksForPayment())
+        m_fields.value(QStringLiteral("reference"))->setServerError(std::nullopt);
+    const bool valid = m_form.validate();
+    std::optional<QString> typeError = m_typeServerError;
     if (!typeError && m_libraryType.isEmpty())
         typeError = tr2(QStringLiteral("Select the library type."), QStringLiteral("لائبریری کی قسم منتخب کریں۔"));
     showError(m_typeError, typeError);
@@ -819,9 +797,18 @@ std::optional<RequestOwnerRequest> OwnerApplicationForm::checkedRequest()
 
 void OwnerApplicationForm::showServerErrors(const FieldErrors& errors)
 {
-    m_serverErrors.clear();
-    for (const FieldMessages& field : errors)
-        m_serverErrors.insert(field.field, field.messages.join(QLatin1Char(' ')));
+    // A field's messages, all of them, in one line.
+    const auto messageOf = [&errors](const QStringList& keys) -> std::optional<QString> {
+        for (const QString& key : keys)
+            for (const FieldMessages& field : errors)
+                if (field.field == key)
+                    return field.messages.join(QLatin1Char(' '));
+        return std::nullopt;
+    };
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        it.value()->setServerError(messageOf(serverKeysOf(it.key())));
+    m_typeServerError = messageOf({typeKey});
+    m_screenshotServerError = messageOf({screenshotKey});
     showScreenshot();
     validate();
 }
@@ -841,12 +828,12 @@ QCoro::Task<void> OwnerApplicationForm::pickPlan()
     const std::optional<PlatformPackage> picked = co_await showOptionPicker(
         this, &platformPlanRowLabel, m_data.options.platformPackages,
         tr2(QStringLiteral("Select a platform plan"), QStringLiteral("پلیٹ فارم پلان منتخب کریں")), m_plan);
-    if (!self || !stillOpen(this) || !picked)
+    if (!self || !ScreenTask::isOpen(this) || !picked)
         co_return;
     m_plan = picked;
     m_fields.value(QStringLiteral("plan"))->setText(picked->name.value_or(QString()));
     showPlan();
-    clearServerError({planKey});
+    m_fields.value(QStringLiteral("plan"))->setServerError(std::nullopt);
 }
 
 QCoro::Task<void> OwnerApplicationForm::pickCountry()
@@ -857,10 +844,10 @@ QCoro::Task<void> OwnerApplicationForm::pickCountry()
     const std::optional<Country> picked = co_await showOptionPicker(
         this, [](const Country& country) { return country.name.value_or(QString()); }, offeredCountries(),
         tr2(QStringLiteral("Select the library’s country"), QStringLiteral("لائبریری کا ملک منتخب کریں")), m_country);
-    if (!self || !stillOpen(this) || !picked)
+    if (!self || !ScreenTask::isOpen(this) || !picked)
         co_return;
     setCountry(*picked);
-    clearServerError(countryKeys);
+    m_fields.value(QStringLiteral("country"))->setServerError(std::nullopt);
 }
 
 QCoro::Task<void> OwnerApplicationForm::pickCity()
@@ -881,18 +868,18 @@ QCoro::Task<void> OwnerApplicationForm::pickCity()
     const std::optional<City> picked = co_await showOptionPicker(
         this, [](const City& city) { return city.name.value_or(QString()); }, cities,
         tr2(QStringLiteral("Select the library’s city"), QStringLiteral("لائبریری کا شہر منتخب کریں")), m_city);
-    if (!self || !stillOpen(this) || !picked)
+    if (!self || !ScreenTask::isOpen(this) || !picked)
         co_return;
     m_city = picked;
     m_fields.value(QStringLiteral("city"))->setText(picked->name.value_or(QString()));
-    clearServerError(cityKeys);
+    m_fields.value(QStringLiteral("city"))->setServerError(std::nullopt);
 }
 
 QCoro::Task<void> OwnerApplicationForm::pickScreenshot()
 {
     const QPointer<OwnerApplicationForm> self(this);
     const ProofImagePick pick = co_await pickProofImage(85, 2000);
-    if (!self || !stillOpen(this) || pick.outcome == ProofImagePick::Outcome::Cancelled)
+    if (!self || !ScreenTask::isOpen(this) || pick.outcome == ProofImagePick::Outcome::Cancelled)
         co_return;
     if (pick.outcome == ProofImagePick::Outcome::Unreadable) {
         dropUnreadableScreenshot();
@@ -900,6 +887,6 @@ QCoro::Task<void> OwnerApplicationForm::pickScreenshot()
     }
     m_screenshot = pick.path;
     m_screenshotProblem.reset();
-    m_serverErrors.remove(screenshotKey);
+    m_screenshotServerError.reset();
     showScreenshot();
 }

@@ -4,6 +4,7 @@
 #include "models/registration_options.h"
 #include "network/data_exception.h"
 #include "providers/owner_application_state.h"
+#include "widgets/text_fields.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -19,7 +20,7 @@
 class AppButton;
 class AppChoiceChip;
 class AppLabel;
-class AppTextField;
+class CardColumn;
 class QAbstractButton;
 class InfoNote;
 class OwnerStatusCard;
@@ -71,7 +72,7 @@ public:
     QAbstractButton* copyButton(const QString& label) const;
 
 private:
-    QVBoxLayout* m_rows;
+    CardColumn* m_rows;
     QHash<QString, QPointer<QAbstractButton>> m_copyButtons;
     QStringList m_shown;
 };
@@ -106,7 +107,6 @@ public:
     std::optional<City> city() const { return m_city; }
     QString libraryType() const { return m_libraryType; }
     std::optional<QString> screenshotPath() const { return m_screenshot; }
-    QHash<QString, QString> serverErrors() const { return m_serverErrors; }
 
     AppTextField* field(const QString& name) const { return m_fields.value(name); }
     AppChoiceChip* typeChip(const QString& type) const;
@@ -138,9 +138,10 @@ private:
     void setCountry(const Country& country);
     void showPlan();
     void showScreenshot();
-    std::optional<QString> serverError(const QStringList& keys) const;
-    void clearServerError(const QStringList& keys);
-    void clearOnEdit(const QString& field, const QStringList& keys);
+    // Editing the field drops the service's word on the answered fields (itself alone
+    // when none are named).
+    void clearOnEdit(const QString& field, const QStringList& answered = {});
+    bool asksForPayment() const;
     bool validate();
     bool bankDetailsComplete() const;
     QList<Country> offeredCountries() const;
@@ -155,9 +156,12 @@ private:
     // "This image can’t be read…" in the screenshot's place, until another pick.
     std::optional<QString> m_screenshotProblem;
     bool m_submitAttempted = false;
-    QHash<QString, QString> m_serverErrors;
+    // The service's word on the library type and the screenshot, from the last refusal.
+    std::optional<QString> m_typeServerError;
+    std::optional<QString> m_screenshotServerError;
 
     QHash<QString, AppTextField*> m_fields;
+    AppForm m_form;
     QVBoxLayout* m_cardSlot = nullptr;
     OwnerStatusCard* m_statusCard = nullptr;
     QWidget* m_planHelper = nullptr;

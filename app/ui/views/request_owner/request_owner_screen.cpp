@@ -7,7 +7,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
 #include "views/common/proof_image.h"
-#include "views/home/reader_page_parts.h"
+#include "views/common/request_state.h"
 #include "views/request_owner/owner_application_form.h"
 #include "views/request_owner/owner_status_card.h"
 #include "widgets/custom_toast.h"
@@ -180,11 +180,11 @@ void RequestOwnerScreen::onSubmitError(const ApiStatesModel<std::variant<Request
     const auto* failure = state.data ? std::get_if<DataException>(&*state.data) : nullptr;
     if (failure && failure->statusCode() == 409) {
         // Another application is already on file: show where it stands.
-        CustomToast::showSnack(this, failure->message(), true);
+        CustomToast::showSnack(this, requestFailureText(failure->message()), true);
         m_container.invalidate(requestOwnerFormProvider);
         return;
     }
     if (failure && failure->fieldErrors() && !failure->fieldErrors()->isEmpty())
         m_form->showServerErrors(*failure->fieldErrors());
-    CustomToast::showSnack(this, state.message, true);
+    CustomToast::showSnack(this, requestFailureText(state.message), true);
 }

@@ -41,6 +41,8 @@ namespace {
 constexpr int nameLimit = 255;
 constexpr int phoneLimit = 20;
 constexpr qreal photoRadius = 14;
+// The service's name for the photo in its field errors.
+const QString photoKey = QStringLiteral("image");
 
 QString optionalBadge() { return tr2("Optional", "اختیاری"); }
 QString photoTitle() { return tr2("Library photo", "لائبریری کی تصویر"); }
@@ -255,9 +257,10 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
     m_name = addField(column, "libraryNameField",
                       {.label = tr2("Library name", "لائبریری کا نام"),
                        .hint = tr2("e.g. Central Community Library", "مثلاً سینٹرل کمیونٹی لائبریری"),
-                       .validator = serverFirst({QStringLiteral("name")}, &validateLibraryName),
+                       .validator = &validateLibraryName,
                        .textCapitalization = TextCapitalization::Words,
-                       .required = true});
+                       .required = true},
+                      {QStringLiteral("name")});
 
     auto* typeBlock = new QWidget;
     auto* typeColumn = staffColumn(typeBlock);
@@ -282,19 +285,19 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
                              {.label = tr2("Description", "تفصیل"),
                               .badge = optionalBadge(),
                               .hint = tr2("Share a short introduction to this library", "اس لائبریری کا مختصر تعارف لکھیں"),
-                              .validator = serverFirst({QStringLiteral("description")}),
                               .keyboardType = KeyboardType::Multiline,
                               .textCapitalization = TextCapitalization::Sentences,
-                              .maxLines = 3});
+                              .maxLines = 3},
+                             {QStringLiteral("description")});
     m_city = addField(column, "libraryCityField",
                       {.label = tr2("City", "شہر"),
                        .badge = optionalBadge(),
                        .hint = tr2("Select", "منتخب کریں"),
-                       .validator = serverFirst({QStringLiteral("city_id"), QStringLiteral("country_id"),
-                                                 QStringLiteral("library_city"), QStringLiteral("library_country")}),
                        .readOnly = true,
                        .picker = true,
-                       .suffix = new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted)});
+                       .suffix = new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted)},
+                      {QStringLiteral("city_id"), QStringLiteral("country_id"), QStringLiteral("library_city"),
+                       QStringLiteral("library_country")});
     connect(m_city, &AppTextField::tapped, this, guarded("Library city", [this] {
         spawn(pickCity(), QStringLiteral("library city"));
     }));
@@ -302,25 +305,28 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
                           {.label = tr2("Address", "پتہ"),
                            .badge = optionalBadge(),
                            .hint = tr2("Street, neighborhood, or building", "گلی، محلہ یا عمارت"),
-                           .validator = serverFirst({QStringLiteral("location")}),
-                           .textCapitalization = TextCapitalization::Sentences});
+                           .textCapitalization = TextCapitalization::Sentences},
+                          {QStringLiteral("location")});
     m_mapLink = addField(column, "libraryMapLinkField",
                          {.label = tr2("Map link", "نقشے کا لنک"),
                           .badge = optionalBadge(),
                           .hint = tr2("Paste Google Maps link", "گوگل میپس کا لنک پیسٹ کریں"),
-                          .validator = serverFirst({QStringLiteral("map_link")}, &validateLibraryMapLink),
-                          .keyboardType = KeyboardType::Url});
+                          .validator = &validateLibraryMapLink,
+                          .keyboardType = KeyboardType::Url},
+                         {QStringLiteral("map_link")});
     m_email = addField(column, "libraryEmailField",
                        {.label = tr2("Library contact email", "لائبریری کا رابطہ ای میل"),
                         .badge = optionalBadge(),
-                        .validator = serverFirst({QStringLiteral("contact_email")}, &validateLibraryEmail),
-                        .keyboardType = KeyboardType::EmailAddress});
+                        .validator = &validateLibraryEmail,
+                        .keyboardType = KeyboardType::EmailAddress},
+                       {QStringLiteral("contact_email")});
     m_phone = addField(column, "libraryPhoneField",
                        {.label = tr2("Library contact phone", "لائبریری کا رابطہ فون"),
                         .badge = optionalBadge(),
-                        .validator = serverFirst({QStringLiteral("contact_phone")}, &validateLibraryPhone),
+                        .validator = &validateLibraryPhone,
                         .keyboardType = KeyboardType::Phone,
-                        .textInputAction = TextInputAction::Done});
+                        .textInputAction = TextInputAction::Done},
+                       {QStringLiteral("contact_phone")});
 
     m_name->setText(starting(library ? library->name : std::nullopt));
     m_description->setText(starting(library ? library->description : std::nullopt));
@@ -339,7 +345,7 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
     }
     // Typing in these fields drops the service's messages of the last save.
     for (AppTextField* field : {m_name, m_mapLink, m_email, m_phone})
-        connect(field, &AppTextField::textChanged, this, guarded("Library form typing", [this] { clearServerError(); }));
+        connect(field, &AppTextField::textChanged, this, guarded("Library form typing", [this] { clearServerErrors(); }));
 
     m_photo = new LibraryPhotoBlock(container.read(imageLoaderProvider));
     connect(m_photo, &LibraryPhotoBlock::pickRequested, this, guarded("Library photo pick", [this] {
@@ -366,12 +372,13 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
 }
 
 AppTextField* StaffLibraryFormScreen::addField(QVBoxLayout* column, const char* objectName,
-                                               const AppTextFieldOptions& options)
+                                               const AppTextFieldOptions& options, QStringList serverKeys)
 {
     auto* field = new AppTextField(options);
     field->setObjectName(QString::fromLatin1(objectName));
     column->addWidget(field);
     m_form.add(field);
+    m_serverKeys.append({field, std::move(serverKeys)});
     return field;
 }
 
@@ -384,30 +391,18 @@ AppChoiceChip* StaffLibraryFormScreen::typeChip(const QString& value) const
     return nullptr;
 }
 
-std::optional<QString> StaffLibraryFormScreen::serverError(const QStringList& keys) const
+void StaffLibraryFormScreen::showServerErrors(const DataException& failure)
 {
-    if (!m_serverError)
-        return std::nullopt;
-    for (const QString& key : keys) {
-        if (const std::optional<QString> message = m_serverError->fieldError(key))
-            return message;
-    }
-    return std::nullopt;
+    for (const auto& [field, keys] : std::as_const(m_serverKeys))
+        field->setServerError(failure.firstFieldError(keys));
+    m_photoServerError = failure.fieldError(photoKey);
+    validate();
 }
 
-FieldValidator StaffLibraryFormScreen::serverFirst(QStringList keys, FieldValidator own)
+void StaffLibraryFormScreen::clearServerErrors()
 {
-    m_shownErrorKeys += keys;
-    return [this, keys = std::move(keys), own = std::move(own)](const QString& value) -> std::optional<QString> {
-        if (const std::optional<QString> message = serverError(keys))
-            return message;
-        return own ? own(value) : std::nullopt;
-    };
-}
-
-void StaffLibraryFormScreen::clearServerError()
-{
-    m_serverError.reset();
+    m_form.clearServerErrors();
+    m_photoServerError.reset();
 }
 
 void StaffLibraryFormScreen::chooseType(const QString& value)
@@ -419,7 +414,7 @@ void StaffLibraryFormScreen::chooseType(const QString& value)
 
 void StaffLibraryFormScreen::showPhoto()
 {
-    m_photo->display(m_photoPath, m_library ? m_library->imageUrl : std::nullopt, serverError({QStringLiteral("image")}),
+    m_photo->display(m_photoPath, m_library ? m_library->imageUrl : std::nullopt, m_photoServerError,
                      !m_saving && !m_photoBusy);
 }
 
@@ -475,7 +470,7 @@ QCoro::Task<void> StaffLibraryFormScreen::save()
     if (m_saving)
         co_return;
     dropFocus();
-    m_serverError.reset();
+    clearServerErrors();
     if (!validate())
         co_return;
     setSaving(true);
@@ -495,15 +490,17 @@ QCoro::Task<void> StaffLibraryFormScreen::save()
         if (!self || !ScreenTask::isOpen(self))
             co_return;
         setSaving(false);
-        m_serverError = failure;
         if (failure.statusCode() == 401) {
             showStaffSessionExpired(m_container);
         } else if (!failure.fieldErrors() || failure.fieldErrors()->empty()) {
             CustomToast::showSnack(this, failure.toString(), true);
         } else {
-            validate();
+            showServerErrors(failure);
             // A message for a key no field shows (the type) would be seen nowhere.
-            if (const std::optional<QString> others = failure.fieldErrorsBesides(m_shownErrorKeys))
+            QStringList shownKeys{photoKey};
+            for (const auto& [field, keys] : std::as_const(m_serverKeys))
+                shownKeys += keys;
+            if (const std::optional<QString> others = failure.fieldErrorsBesides(shownKeys))
                 CustomToast::showSnack(this, *others, true);
         }
         co_return;
@@ -576,7 +573,7 @@ QCoro::Task<void> StaffLibraryFormScreen::pickCity()
     m_countryId = chosen->countryId;
     m_city->setText(chosen->name.value_or(QString()));
     m_cityPicked = true;
-    clearServerError();
+    clearServerErrors();
 }
 
 QCoro::Task<void> StaffLibraryFormScreen::pickPhoto()
@@ -601,7 +598,7 @@ QCoro::Task<void> StaffLibraryFormScreen::pickPhoto()
     m_photoBusy = false;
     if (path) {
         m_photoPath = path;
-        clearServerError();
+        clearServerErrors();
     }
     showPhoto();
     // Keyboard users carry on from the photo's button.

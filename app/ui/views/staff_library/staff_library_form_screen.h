@@ -98,11 +98,11 @@ public:
     AppButton* saveButton() const { return m_save; }
 
 private:
-    AppTextField* addField(QVBoxLayout* column, const char* objectName, const AppTextFieldOptions& options);
-    std::optional<QString> serverError(const QStringList& keys) const;
-    // A field's validator that gives the service's message for these keys first.
-    FieldValidator serverFirst(QStringList keys, FieldValidator own = {});
-    void clearServerError();
+    // serverKeys: the service's names for the field, whose first message it shows.
+    AppTextField* addField(QVBoxLayout* column, const char* objectName, const AppTextFieldOptions& options,
+                           QStringList serverKeys);
+    void showServerErrors(const DataException& failure);
+    void clearServerErrors();
     void chooseType(const QString& value);
     void showPhoto();
     void setSaving(bool saving);
@@ -119,9 +119,10 @@ private:
     std::optional<QString> m_photoPath;
     bool m_saving = false;
     bool m_photoBusy = false;
-    std::optional<DataException> m_serverError;
-    // The keys of the service's field errors that a field or the photo shows.
-    QStringList m_shownErrorKeys{QStringLiteral("image")};
+    // The service's message for the photo, from the last save.
+    std::optional<QString> m_photoServerError;
+    // Each field with the service's names for it.
+    QList<std::pair<AppTextField*, QStringList>> m_serverKeys;
 
     AppTextField* m_name = nullptr;
     AppTextField* m_description = nullptr;

@@ -1,0 +1,30 @@
+#include "widgets/card_column.h"
+
+#include <QBoxLayout>
+
+CardColumn::CardColumn(int spacing, QWidget* parent) : QWidget(parent), m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(spacing);
+    setVisible(false);
+}
+
+void CardColumn::addCard(QWidget* card)
+{
+    m_column->addWidget(card);
+    m_cards.append(card);
+    setVisible(true);
+}
+
+void CardColumn::clear()
+{
+    for (const QPointer<QWidget>& card : std::as_const(m_cards)) {
+        if (!card)
+            continue;
+        card->hide();
+        m_column->removeWidget(card);
+        card->deleteLater();
+    }
+    m_cards.clear();
+    setVisible(false);
+}
