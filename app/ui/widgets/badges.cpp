@@ -53,6 +53,16 @@ PillToneLook pillToneLook(PillTone tone)
     Q_UNREACHABLE();
 }
 
+PillToneLook warmAmberPillLook()
+{
+    return {argb(0xFFF6EBD5), argb(0xFF7D5518), {}};
+}
+
+PillToneLook statusPillLook()
+{
+    return {argb(0xFFFFF6DC), argb(0xFF7A4A0C), {}};
+}
+
 PillBadge::PillBadge(const QString& text, PillTone tone, QWidget* parent)
     : PillBadge(text, tone, PillBadgeOptions{}, parent)
 {
@@ -109,7 +119,7 @@ void PillBadge::paintEvent(QPaintEvent*)
 void PillBadge::paint(QPainter& painter, const QRectF& rect, const QString& text, PillTone tone,
                       const PillBadgeOptions& options, Qt::LayoutDirection direction)
 {
-    const PillToneLook look = pillToneLook(tone);
+    const PillToneLook look = options.look.value_or(pillToneLook(tone));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = insideStroke(rect, 1);
