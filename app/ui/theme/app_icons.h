@@ -114,6 +114,15 @@ enum class AppIcon : char32_t
     WorkspacePremium = 0xe7af,
 };
 
+// The font draws some icons only hollow (the grid of squares). Their filled face, for a
+// selected tab, is the same glyph with each of its outlines filled in: a value outside
+// the font's code points that paintIcon knows.
+inline constexpr char32_t solidIconFace = 0x100000;
+constexpr AppIcon solidIcon(AppIcon icon)
+{
+    return AppIcon(char32_t(icon) | solidIconFace);
+}
+
 // Arrows and chevrons point the other way under right-to-left text.
 bool mirrorsInRightToLeft(AppIcon icon);
 

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QGlyphRun>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QRawFont>
@@ -156,6 +157,15 @@ bool isUrduLine(const QTextLayout& layout, const QTextLine& line)
 }
 
 } // namespace
+
+qreal blockTopOnLine(const TextBlock& block, qreal middle, qreal boxHeight)
+{
+    // An Urdu block keeps a pixel of air around its ink, which may leave the box.
+    constexpr qreal air = 1;
+    const qreal top = middle - block.visualCentre();
+    const qreal room = boxHeight - block.size().height();
+    return room >= -2 * air ? qBound(-air, top, room + air) : room / 2;
+}
 
 qreal lineBoxHeight(const TextStyle& style)
 {
@@ -394,6 +404,47 @@ std::pair<qreal, qreal> TextBlock::endLineExtent(const Line& line) const
     const qreal centre = ink.center().y();
     const qreal half = qMax(lineBoxHeight(m_style), ink.height() + 2) / 2;
     return {centre - half, centre + half};
+}
+
+qreal TextBlock::visualCentre() const
+{
+    if (!m_laid || m_laid->lines.empty())
+        return firstLineCentre();
+    if (m_laid->visualCentre)
+        return *m_laid->visualCentre;
+    const Line& first = m_laid->lines.front();
+    const QTextLine line = first.layout->lineAt(first.index);
+    const QRectF ink = inkOf(line);
+    qreal centre = m_laid->firstLineCentre;
+    if (isUrduLine(*first.layout, line) && !ink.isEmpty())
+    {
+        // The line drawn once in coverage alone; its rows weighted by how much ink
+        // each holds. A long line is judged by its start.
+        const QRect area = ink.toAlignedRect().adjusted(-1, -1, 1, 1);
+        QImage coverage(qMin(area.width(), 1024), area.height(), QImage::Format_Alpha8);
+        coverage.fill(Qt::transparent);
+        {
+            QPainter painter(&coverage);
+            painter.setPen(Qt::black);
+            painter.translate(-area.topLeft());
+            line.draw(&painter, QPointF());
+        }
+        qreal weight = 0;
+        qreal sum = 0;
+        for (int y = 0; y < coverage.height(); ++y)
+        {
+            const uchar* row = coverage.constScanLine(y);
+            qint64 rowWeight = 0;
+            for (int x = 0; x < coverage.width(); ++x)
+                rowWeight += row[x];
+            weight += rowWeight;
+            sum += rowWeight * (y + 0.5);
+        }
+        if (weight > 0)
+            centre = area.top() + sum / weight;
+    }
+    m_laid->visualCentre = centre;
+    return centre;
 }
 
 QStringList TextBlock::lineTexts() const

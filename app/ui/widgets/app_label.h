@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Lays out and draws one block of plain text: wrapped or on one line, at most a
@@ -44,6 +45,11 @@ public:
     // Where the middle of the first line is, from the block's top: what an icon
     // beside the text centres on.
     qreal firstLineCentre() const { return m_laid ? m_laid->firstLineCentre : 0; }
+    // Where the eye puts the middle of the first line, from the block's top: what an
+    // icon beside a one-line label lines up with. English: the middle of its line.
+    // Urdu: the weighted middle of its ink, since Nastaliq's tall strokes and hanging
+    // tails reach far from the body of its words (their box's middle sits above it).
+    qreal visualCentre() const;
     QStringList lineTexts() const;
     // How much of the text was laid out: a text cut to its lines lays out only what
     // those lines can hold.
@@ -68,6 +74,8 @@ private:
         QSizeF size;
         qreal firstLineCentre = 0;
         bool elided = false;   // the last line ends with an ellipsis
+        // visualCentre, worked out when first asked (it draws the line once).
+        mutable std::optional<qreal> visualCentre;
     };
 
     std::shared_ptr<const Laid> layOut(qreal width) const;
@@ -82,6 +90,10 @@ private:
     Options m_options;
     std::shared_ptr<const Laid> m_laid;
 };
+
+// Where a one-line block stands in a box so that its letters' middle lies on the
+// line at `middle` (an icon's centre), kept inside the box's height when it fits.
+qreal blockTopOnLine(const TextBlock& block, qreal middle, qreal boxHeight);
 
 // The line box of one line of English in a style: what a one-line control measures
 // its height by.

@@ -53,6 +53,16 @@ PillToneLook pillToneLook(PillTone tone)
     Q_UNREACHABLE();
 }
 
+PillToneLook warmAmberPillLook()
+{
+    return {argb(0xFFF6EBD5), argb(0xFF7D5518), {}};
+}
+
+PillToneLook statusPillLook()
+{
+    return {argb(0xFFFFF6DC), argb(0xFF7A4A0C), {}};
+}
+
 PillBadge::PillBadge(const QString& text, PillTone tone, QWidget* parent)
     : PillBadge(text, tone, PillBadgeOptions{}, parent)
 {
@@ -109,7 +119,7 @@ void PillBadge::paintEvent(QPaintEvent*)
 void PillBadge::paint(QPainter& painter, const QRectF& rect, const QString& text, PillTone tone,
                       const PillBadgeOptions& options, Qt::LayoutDirection direction)
 {
-    const PillToneLook look = pillToneLook(tone);
+    const PillToneLook look = options.look.value_or(pillToneLook(tone));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = insideStroke(rect, 1);
@@ -123,17 +133,19 @@ void PillBadge::paint(QPainter& painter, const QRectF& rect, const QString& text
         return direction == Qt::RightToLeft ? rect.right() - x - span : rect.left() + x;
     };
     const QMarginsF padding = badgePadding(options.compact);
-    qreal x = padding.left();
-    if (options.icon) {
-        const qreal size = iconSizeFor(options);
-        paintIcon(painter, QRectF(placed(x, size), rect.top() + (rect.height() - size) / 2, size, size), *options.icon,
-                  size, look.foreground, direction);
-        x += size + iconGap;
-    }
+    const qreal iconSize = options.icon ? iconSizeFor(options) : 0;
+    const qreal x = options.icon ? padding.left() + iconSize + iconGap : padding.left();
     TextBlock label(text, appTextStyle(fontSizeFor(options), {.color = look.foreground, .fontWeight = QFont::DemiBold}),
                     {.wrap = false, .direction = direction});
     const qreal room = rect.width() - x - padding.right();
     label.layout(room);
-    label.draw(painter, QPointF(placed(x, room), rect.top() + (rect.height() - label.size().height()) / 2));
+    const qreal labelTop = rect.top() + (rect.height() - label.size().height()) / 2;
+    label.draw(painter, QPointF(placed(x, room), labelTop));
+    // The pill is as tall as its label: the small icon moves to the letters' middle.
+    if (options.icon) {
+        const qreal middle = qBound(rect.top() + iconSize / 2, labelTop + label.visualCentre(), rect.bottom() - iconSize / 2);
+        paintIcon(painter, QRectF(placed(padding.left(), iconSize), middle - iconSize / 2, iconSize, iconSize), *options.icon,
+                  iconSize, look.foreground, direction);
+    }
     painter.restore();
 }

@@ -30,13 +30,20 @@ struct PillToneLook
 
 PillToneLook pillToneLook(PillTone tone);
 
+// The two pills of the staff pages whose own colours are set apart from the tones: the
+// warm amber of a library's type on its hero and the pale amber of a library's status.
+PillToneLook warmAmberPillLook();
+PillToneLook statusPillLook();
+
 struct PillBadgeOptions
 {
     std::optional<AppIcon> icon = std::nullopt;
     bool compact = false;  // the smaller size of field badges
+    std::optional<PillToneLook> look = std::nullopt;   // colours of its own in place of the tone's
 };
 
-// A rounded badge as narrow as its content: statuses, counts, field badges.
+// A rounded badge as narrow as its content: statuses, counts, field badges. Every
+// status pill of the program is one of these.
 class PillBadge : public QWidget
 {
     Q_OBJECT

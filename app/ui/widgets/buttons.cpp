@@ -169,7 +169,7 @@ void AppButton::paintEvent(QPaintEvent*)
         TextBlock label(text(), appTextStyle(m_options.fontSize, {.color = look.foreground, .fontWeight = QFont::DemiBold}),
                         {.wrap = false, .direction = layoutDirection()});
         label.layout(row.labelWidth);
-        label.draw(painter, QPointF(visualX(this, x, row.labelWidth), middle - label.size().height() / 2));
+        label.draw(painter, QPointF(visualX(this, x, row.labelWidth), blockTopOnLine(label, middle, box.height())));
         x += row.labelWidth + trailingIconGap;
         if (m_options.trailingIcon)
         {

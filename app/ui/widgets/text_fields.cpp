@@ -155,7 +155,8 @@ InputBox::InputBox(QWidget* editor, const InputDecoration& decoration, QWidget* 
         const qreal englishLine = QFontMetricsF(editor->font()).height();
         paddingY = qMax(0.0, boxPaddingY - (AppFonts::editorLineHeight(editor->font()) - englishLine) / 2);
     }
-    row->setContentsMargins(0, int(paddingY), 0, int(paddingY));
+    m_paddingY = int(paddingY);
+    row->setContentsMargins(0, m_paddingY, 0, m_paddingY);
     QWidget* start = decoration.prefix;
     if (!start && decoration.prefixIcon)
         start = new IconView(*decoration.prefixIcon, 20_r, decoration.prefixIconColor, m_frame);
@@ -163,6 +164,7 @@ InputBox::InputBox(QWidget* editor, const InputDecoration& decoration, QWidget* 
     {
         start->setMinimumSize(qMax(start->minimumWidth(), int(44_w)), qMax(start->minimumHeight(), int(20_r)));
         row->addWidget(start, 0, Qt::AlignCenter);
+        makeRoomFor(start);
     }
     else
     {
@@ -189,6 +191,27 @@ void InputBox::setSuffix(QWidget* suffix)
     m_suffix = suffix;
     suffix->setMinimumSize(qMax(suffix->minimumWidth(), int(20_r)), qMax(suffix->minimumHeight(), int(20_r)));
     row->addWidget(suffix, 0, Qt::AlignVCenter);
+    makeRoomFor(suffix);
+}
+
+void InputBox::makeRoomFor(const QWidget* slot)
+{
+    if (!qobject_cast<QLineEdit*>(m_editor))
+        return;
+    const int line = qMax(m_editor->minimumHeight(), m_editor->sizeHint().height());
+    const int slotHeight = qMax(slot->minimumHeight(), slot->sizeHint().height());
+    QLayout* row = m_frame->layout();
+    const QMargins margins = row->contentsMargins();
+    // What is left of the box's height around the slot, split with the odd pixel below.
+    const int room = qMax(0, qMin(line + 2 * m_paddingY, slotHeight + margins.top() + margins.bottom()) - slotHeight);
+    if (slotHeight <= line || room >= margins.top() + margins.bottom())
+        return;
+    row->setContentsMargins(0, room / 2, 0, room - room / 2);
+}
+
+int InputBox::boxHeight() const
+{
+    return m_frame->sizeHint().height();
 }
 
 void InputBox::setErrorText(const std::optional<QString>& error)
@@ -423,6 +446,11 @@ void AppTextField::setText(const QString& text)
 QWidget* AppTextField::editor() const
 {
     return m_line ? static_cast<QWidget*>(m_line) : m_multi;
+}
+
+int AppTextField::boxHeight() const
+{
+    return m_box->boxHeight();
 }
 
 void AppTextField::setServerError(const std::optional<QString>& error)

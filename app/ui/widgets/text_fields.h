@@ -119,6 +119,9 @@ public:
     void setSuffix(QWidget* suffix);
     QWidget* editor() const { return m_editor; }
     QRectF boxRect() const;
+    // The outlined box's height as laid out: the same with or without a start or end
+    // widget, so a row of fields and buttons can share it.
+    int boxHeight() const;
 
     // Border colour and width for the present state.
     QColor borderColor() const;
@@ -129,11 +132,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A start or end widget taller than the editor's line reaches into the padding.
+    void makeRoomFor(const QWidget* slot);
+
     QWidget* m_editor;
     QWidget* m_frame;
     QWidget* m_suffix = nullptr;
     AppLabel* m_error;
     QColor m_fill;
+    int m_paddingY = 0;
 };
 
 struct AppTextFieldOptions
@@ -176,6 +183,9 @@ public:
 
     // The editing widget: a QLineEdit, or a QPlainTextEdit when maxLines > 1.
     QWidget* editor() const;
+    // The height of the outlined box (without the label and the error under it): what
+    // a button beside the field takes.
+    int boxHeight() const;
     QLineEdit* lineEdit() const { return m_line; }
 
     void setServerError(const std::optional<QString>& error);

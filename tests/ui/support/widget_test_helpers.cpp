@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -34,4 +35,41 @@ void turnWheel(QWidget* target, int notches)
     QWheelEvent event(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+}
+
+namespace {
+
+// How far a pixel is from the background: the sum of its channels' differences.
+int differenceFrom(const QColor& pixel, const QColor& background)
+{
+    return qAbs(pixel.red() - background.red()) + qAbs(pixel.green() - background.green()) +
+           qAbs(pixel.blue() - background.blue());
+}
+
+}  // namespace
+
+QRect inkBounds(const QImage& picture, const QRect& area, const QColor& background)
+{
+    const QRect within = area.intersected(picture.rect());
+    QRect ink;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (differenceFrom(picture.pixelColor(x, y), background) > 3 * 96)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+QPointF inkCentre(const QImage& picture, const QRect& area, const QColor& background)
+{
+    const QRect within = area.intersected(picture.rect());
+    qreal weight = 0;
+    QPointF sum;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+        {
+            const int difference = differenceFrom(picture.pixelColor(x, y), background);
+            weight += difference;
+            sum += QPointF(x + 0.5, y + 0.5) * difference;
+        }
+    return weight > 0 ? sum / weight : QPointF(within.center());
 }

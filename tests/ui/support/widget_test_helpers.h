@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QColor>
+#include <QPointF>
+#include <QRect>
 #include <QString>
 
+class QImage;
 class QWidget;
 
 // Gives widget tests the application's theme and fonts and a known language.
@@ -17,3 +21,12 @@ void pasteWithKeyboard(QWidget* target, const QString& text);
 // Turns a mouse wheel over the middle of target by notches (positive: away from the
 // user, which scrolls up).
 void turnWheel(QWidget* target, int notches);
+
+// The box around what was drawn in area of a picture: the pixels that differ clearly
+// from the background colour. Empty when nothing was drawn there.
+QRect inkBounds(const QImage& picture, const QRect& area, const QColor& background);
+
+// The middle of what was drawn in area, weighted by how strongly each pixel differs
+// from the background: where the eye puts the centre of a word, which tall strokes
+// and dots far from its body (Nastaliq has many) hardly move.
+QPointF inkCentre(const QImage& picture, const QRect& area, const QColor& background);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 class TestTheme : public QObject
@@ -73,6 +75,42 @@ private Q_SLOTS:
         QVERIFY(QFontDatabase::families().contains(AppFonts::iconFamily()));
         // Urdu falls back to the Nastaliq face.
         QCOMPARE(appTextStyle(15).font.families().value(1), AppFonts::urduFamily());
+    }
+
+    // The solid face of a hollow icon keeps its shape: the same outer edges, with the
+    // holes filled in (a selected tab changes its fill, not its figure).
+    void solidIconFillsTheSameShape()
+    {
+        const auto drawn = [](AppIcon icon) {
+            QImage picture(48, 48, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            paintIcon(painter, QRectF(0, 0, 48, 48), icon, 48, Qt::black);
+            return picture;
+        };
+        const auto inkCount = [](const QImage& picture) {
+            int count = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    count += qGray(picture.pixel(x, y)) < 128;
+            return count;
+        };
+        const QImage hollow = drawn(AppIcon::GridView);
+        const QImage solid = drawn(solidIcon(AppIcon::GridView));
+        const QRect hollowInk = inkBounds(hollow, hollow.rect(), Qt::white);
+        const QRect solidInk = inkBounds(solid, solid.rect(), Qt::white);
+        QVERIFY(!hollowInk.isEmpty());
+        QVERIFY2(qAbs(solidInk.left() - hollowInk.left()) <= 1 && qAbs(solidInk.top() - hollowInk.top()) <= 1 &&
+                     qAbs(solidInk.right() - hollowInk.right()) <= 1 &&
+                     qAbs(solidInk.bottom() - hollowInk.bottom()) <= 1,
+                 qPrintable(QStringLiteral("hollow %1,%2 %3x%4; solid %5,%6 %7x%8")
+                                .arg(hollowInk.x()).arg(hollowInk.y()).arg(hollowInk.width()).arg(hollowInk.height())
+                                .arg(solidInk.x()).arg(solidInk.y()).arg(solidInk.width()).arg(solidInk.height())));
+        QVERIFY(inkCount(solid) > inkCount(hollow) * 5 / 4);
+        // The middle of the first square: a hole in the hollow face, filled in the solid.
+        const QPoint firstSquare = hollowInk.topLeft() + QPoint(hollowInk.width() / 4, hollowInk.height() / 4);
+        QVERIFY(qGray(hollow.pixel(firstSquare)) > 128);
+        QVERIFY(qGray(solid.pixel(firstSquare)) < 128);
     }
 
     void iconsMirrorOnlyWhenTheyPointAlongTheText_data()

@@ -391,10 +391,12 @@ private Q_SLOTS:
 
     void aLongCatalogueShowsItsFirstTen()
     {
-        app->fake.reply(get, booksPath, FakeReply::json(200, ok(books(10), {{"pagination", {{"total", 37}}}})));
+        // Counts are grouped as on every other page.
+        app->fake.reply(get, booksPath, FakeReply::json(200, ok(books(10), {{"pagination", {{"total", 1250}}}})));
         open();
         QCOMPARE(content()->bookRows().size(), 10);
-        QCOMPARE(labelText(content(), "showingLine"), QStringLiteral("Showing 10 of 37 titles"));
+        QCOMPARE(labelText(content(), "showingLine"), QStringLiteral("Showing 10 of 1,250 titles"));
+        QCOMPARE(content()->catalogueBadges().first(), QStringLiteral("1,250 titles in the catalog"));
         content()->browseButton()->click();
         QCOMPARE(app->routes().last(), RouteNames::books);
         QCOMPARE(app->navigator->routes().last().arguments.value<BooksArgs>(),

@@ -206,9 +206,9 @@ private Q_SLOTS:
                         FakeReply::json(200, answer(Json::array({library(1, "Garden Library", "Model Town"),
                                                                  library(2, "Quaid Library", "Gulberg"),
                                                                  library(3, "City Reading Room", "Garhi Shahu")}),
-                                                    57)));
+                                                    1250)));
         open(nearDevice(10));
-        QCOMPARE(screen()->countText(), QStringLiteral("57 libraries in this area"));
+        QCOMPARE(screen()->countText(), QStringLiteral("1,250 libraries in this area"));
         QCOMPARE(screen()->cards().size(), 3);
 
         QLineEdit* edit = screen()->searchField()->lineEdit();
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return lists().size() == 3 && idle(); }));
         settle();
         QCOMPARE(screen()->cards().size(), 3);
-        QCOMPARE(screen()->countText(), QStringLiteral("57 libraries in this area"));
+        QCOMPARE(screen()->countText(), QStringLiteral("1,250 libraries in this area"));
     }
 
     void aCitySearchIsSentTrimmed()

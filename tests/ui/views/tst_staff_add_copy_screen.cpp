@@ -202,6 +202,19 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->lookupResult().has_value(); }));
     }
 
+    // The ISBN field with its scan button, "Look up" beside it and the fields below
+    // stand at one height.
+    void theIsbnRowAndTheFieldsShareOneHeight()
+    {
+        StaffAddCopyScreen* page = open();
+        QVERIFY(page);
+        const int height = page->titleField()->boxHeight();
+        QCOMPARE(page->isbnField()->boxHeight(), height);
+        QCOMPARE(page->lookUpButton()->height(), height);
+        QCOMPARE(page->materialTypeField()->boxHeight(), height);
+        QCOMPARE(page->yearField()->boxHeight(), height);
+    }
+
     void aBlankIsbnSendsNothing()
     {
         StaffAddCopyScreen* page = open();

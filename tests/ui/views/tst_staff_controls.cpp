@@ -17,6 +17,7 @@
 #include "views/staff_shell/staff_shared_controls.h"
 #include "views/staff_shell/staff_shell_screen.h"
 #include "views/staff_shell/staff_sidebar.h"
+#include "views/staff_shell/staff_tabs.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_label.h"
 #include "widgets/brand_marks.h"
@@ -25,6 +26,7 @@
 #include "widgets/option_picker.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QListView>
 #include <QVBoxLayout>
 
@@ -197,6 +199,63 @@ private Q_SLOTS:
         QVERIFY(shell()->sidebar()->geometry().left() > shell()->width() / 2);
         QCOMPARE(shell()->findChild<QAbstractButton*>(QStringLiteral("sidebarRefreshButton"))->accessibleName(),
                  QStringLiteral("ریفریش (F5)"));
+    }
+
+    // A label stands on its icon's line in both languages: Nastaliq letters, whose
+    // tall strokes and hanging tails reach far from their words' body, are placed by
+    // their ink.
+    void theSidebarLabelsStandOnTheirIconsLine_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("tile");
+        QTest::newRow("shortcut, English") << "en" << false;
+        QTest::newRow("shortcut, Urdu") << "ur" << false;
+        QTest::newRow("tab, English") << "en" << true;
+        QTest::newRow("tab, Urdu") << "ur" << true;
+    }
+    void theSidebarLabelsStandOnTheirIconsLine()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, tile);
+        useKitTheme(language);
+        const bool urdu = language == QLatin1String("ur");
+        std::unique_ptr<QWidget> button;
+        QColor background;
+        int padding = 0;
+        if (tile) {
+            button = std::make_unique<StaffNavTile>(
+                NavBarItem{AppIcon::Bookmarks, AppIcon::BookmarkBorder, urdu ? QStringLiteral("اجرا") : QStringLiteral("Loans")},
+                true);
+            background = argb(0xFFF4FAF9);
+            padding = 12;
+        } else {
+            button = std::make_unique<StaffSidebarAction>(
+                AppIcon::QrCodeScanner, urdu ? QStringLiteral("جاری کرنے کے لیے اسکین کریں") : QStringLiteral("Scan to issue"),
+                true);
+            background = AppColors::gold;
+            padding = 14;
+        }
+        button->setLayoutDirection(urdu ? Qt::RightToLeft : Qt::LeftToRight);
+        button->resize(220, 44);
+        const QImage picture = button->grab().toImage();
+        constexpr int icon = 22;
+        const int width = picture.width();
+        const QRect iconArea(urdu ? width - padding - icon : padding, 0, icon, picture.height());
+        const QRect labelArea = urdu ? QRect(padding, 0, width - 2 * padding - icon - 4, picture.height())
+                                     : QRect(padding + icon + 4, 0, width - 2 * padding - icon - 4, picture.height());
+        const qreal iconLine = inkCentre(picture, iconArea, background).y();
+        QVERIFY(qAbs(iconLine - 22) <= 1);
+        const qreal labelCentre = inkCentre(picture, labelArea, background).y();
+        QVERIFY2(qAbs(labelCentre - iconLine) <= 2,
+                 qPrintable(QStringLiteral("label %1, icon %2").arg(labelCentre).arg(iconLine)));
+    }
+
+    // The selected "More" tab changes its fill, not its figure.
+    void theSelectedMoreTabIsItsGlyphFilled()
+    {
+        const NavBarItem more = staffTabItems().at(4);
+        QCOMPARE(more.icon, AppIcon::GridView);
+        QCOMPARE(more.activeIcon, solidIcon(AppIcon::GridView));
     }
 
     // --- the switcher

@@ -132,6 +132,43 @@ private Q_SLOTS:
         QCOMPARE(button.accessibleName(), QStringLiteral("Save the new password"));
     }
 
+    // A label stands on the line of its icon (the button's middle) in both languages.
+    // Nastaliq's tall strokes and low tails reach far from the body of its words: the
+    // eye centres a word by its ink, not by the box around it.
+    void labelInkIsCentredOnTheIconLine_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("withIcon");
+        QTest::newRow("English") << QStringLiteral("Save Changes") << false;
+        QTest::newRow("Urdu") << QStringLiteral("تبدیلیاں محفوظ کریں") << false;
+        QTest::newRow("English with an icon") << QStringLiteral("Add books") << true;
+        QTest::newRow("Urdu with an icon") << QStringLiteral("کتابیں شامل کریں") << true;
+        QTest::newRow("Urdu, one short word") << QStringLiteral("تلاش") << true;
+    }
+    void labelInkIsCentredOnTheIconLine()
+    {
+        QFETCH(QString, label);
+        QFETCH(bool, withIcon);
+        const QColor paper = Qt::white;
+        AppButton button(label, AppButtonStyle::Primary,
+                         {.icon = withIcon ? std::optional(AppIcon::Add) : std::nullopt,
+                          .height = 50,
+                          .expand = false,
+                          .look = AppButtonLook{paper, Qt::black, {}, 0}});
+        button.resize(button.sizeHint());
+        const QImage picture = button.grab().toImage();
+        // The row starts at the button's padding: the 18 px icon, then its gap.
+        const int labelStart = withIcon ? 14 + 18 + 1 : 0;
+        const QRect labelArea(labelStart, 0, picture.width() - labelStart, picture.height());
+        const qreal iconLine = button.height() / 2.0;
+        const qreal centre = inkCentre(picture, labelArea, paper).y();
+        QVERIFY2(qAbs(centre - iconLine) <= 2, qPrintable(QStringLiteral("ink centre %1, icon line %2").arg(centre).arg(iconLine)));
+        const QRect ink = inkBounds(picture, labelArea, paper);
+        QVERIFY(ink.top() > 0 && ink.bottom() < picture.height() - 1);   // nothing cut
+        if (withIcon)
+            QVERIFY(qAbs(inkCentre(picture, QRect(14, 0, 18, picture.height()), paper).y() - iconLine) <= 1);
+    }
+
     void expandFillsTheWidthUnlessTurnedOff()
     {
         QWidget window;

@@ -39,6 +39,31 @@ class TestDisplayPieces : public QObject
 private Q_SLOTS:
     void initTestCase() { useKitTheme(); }
 
+    // A pill's icon and label share one line in both languages, Nastaliq by its ink.
+    void aPillsIconAndLabelShareOneLine_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("English") << QStringLiteral("Public");
+        QTest::newRow("Urdu") << QStringLiteral("کتابیں شامل کریں");
+    }
+    void aPillsIconAndLabelShareOneLine()
+    {
+        QFETCH(QString, label);
+        const QColor paper = Qt::white;
+        const PillBadgeOptions options{.icon = AppIcon::Public, .look = PillToneLook{paper, Qt::black, {}}};
+        const QSizeF size = PillBadge::sizeFor(label, options);
+        QImage picture(qCeil(size.width()), qCeil(size.height()), QImage::Format_RGB32);
+        picture.fill(paper);
+        QPainter painter(&picture);
+        PillBadge::paint(painter, QRectF(QPointF(), size), label, PillTone::Sage, options, Qt::LeftToRight);
+        painter.end();
+        const int labelStart = 9 + 12 + 1;
+        const qreal iconLine = inkCentre(picture, QRect(9, 0, 12, picture.height()), paper).y();
+        const qreal labelCentre =
+            inkCentre(picture, QRect(labelStart, 0, picture.width() - labelStart, picture.height()), paper).y();
+        QVERIFY2(qAbs(labelCentre - iconLine) <= 2, qPrintable(QStringLiteral("label %1, icon %2").arg(labelCentre).arg(iconLine)));
+    }
+
     void messageStateViewShowsTheActionOnlyWithLabelAndAction()
     {
         MessageStateView labelOnly(AppIcon::Inbox, QStringLiteral("No loans yet"), {.actionLabel = QStringLiteral("Browse")});

@@ -235,6 +235,37 @@ private Q_SLOTS:
         QCOMPARE(unlabelled.editor()->accessibleName(), QStringLiteral("Search"));
     }
 
+    // A button or an icon at either end of the box takes from its padding: fields with
+    // and without them stand in a form at one height, in both languages.
+    void theBoxKeepsItsHeightWithWidgetsAtItsEnds_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("Urdu") << "ur";
+    }
+    void theBoxKeepsItsHeightWithWidgetsAtItsEnds()
+    {
+        QFETCH(QString, language);
+        useKitTheme(language);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* plain = new AppTextField({.hint = QStringLiteral("Title")});
+        auto* withButton = new AppTextField(
+            {.hint = QStringLiteral("ISBN"),
+             .suffix = new PlainIconButton(AppIcon::QrCodeScanner, QStringLiteral("Scan"), {.iconSize = 22, .boxSize = 36})});
+        auto* withIcon = new AppTextField({.hint = QStringLiteral("Search"), .prefixIcon = AppIcon::Search});
+        auto* password = new PasswordField({.hint = QStringLiteral("Password")});
+        for (QWidget* field : {static_cast<QWidget*>(plain), static_cast<QWidget*>(withButton),
+                               static_cast<QWidget*>(withIcon), static_cast<QWidget*>(password)})
+            column->addWidget(field);
+        QVERIFY(showActive(window));
+        for (QWidget* field : {static_cast<QWidget*>(withButton), static_cast<QWidget*>(withIcon),
+                               static_cast<QWidget*>(password)})
+            QCOMPARE(field->height(), plain->height());
+        QCOMPARE(plain->boxHeight(), plain->height());
+        useKitTheme();
+    }
+
     void readOnlyFieldIsADisplayUnlessItIsAPicker()
     {
         QWidget window;

@@ -170,7 +170,7 @@ BookDetailBody::BookDetailBody(ProviderContainer& container, const BookDetail& d
     badges->setSpacing(int(6_w));
     if (detail.librariesCount) {
         const qint64 count = *detail.librariesCount;
-        auto* libraries = new PillBadge(count == 1 ? QStringLiteral("In 1 library") : QStringLiteral("In %1 libraries").arg(count),
+        auto* libraries = new PillBadge(count == 1 ? QStringLiteral("In 1 library") : QStringLiteral("In %1 libraries").arg(Utils::formatCount(count)),
                                         PillTone::Sage, {.icon = AppIcon::LocalLibrary}, this);
         libraries->setObjectName(QStringLiteral("bookLibraries"));
         libraries->setLayoutDirection(Qt::LeftToRight);

@@ -7,6 +7,7 @@
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "views/catalogue/book_list_tile.h"
 #include "views/common/filter_picker.h"
 #include "views/common/service_text.h"
@@ -29,7 +30,7 @@ namespace {
 // The catalogue's texts are English in every language.
 QString titlesText(qint64 count)
 {
-    return count == 1 ? QStringLiteral("1 title") : QStringLiteral("%1 titles").arg(count);
+    return count == 1 ? QStringLiteral("1 title") : QStringLiteral("%1 titles").arg(Utils::formatCount(count));
 }
 
 AppChoiceChip* chip(const QString& objectName, std::optional<AppIcon> trailing, QWidget* parent)

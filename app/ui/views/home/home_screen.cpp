@@ -15,6 +15,7 @@
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_top_bar.h"
 #include "views/common/request_state.h"
@@ -282,7 +283,7 @@ QString NearbySheet::countText(qsizetype count)
 {
     if (count == 1)
         return tr2("1 library around you", "آپ کے آس پاس 1 لائبریری");
-    return tr2(QStringLiteral("%1 libraries around you"), QStringLiteral("آپ کے آس پاس %1 لائبریریاں")).arg(count);
+    return tr2(QStringLiteral("%1 libraries around you"), QStringLiteral("آپ کے آس پاس %1 لائبریریاں")).arg(Utils::formatCount(count));
 }
 
 void NearbySheet::showLibraries(const QList<NearbyLibraryCard*>& cards, bool showEmpty)

@@ -11,6 +11,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/external_links.h"
+#include "utils/utils.h"
 #include "views/common/plan_text.h"
 #include "views/common/reader_page.h"
 #include "views/events/event_card.h"
@@ -61,14 +62,14 @@ TextStyle mutedStyle()
 
 QString titlesInCatalog(qint64 total)
 {
-    return total == 1 ? QStringLiteral("1 title in the catalog") : QStringLiteral("%1 titles in the catalog").arg(total);
+    return total == 1 ? QStringLiteral("1 title in the catalog") : QStringLiteral("%1 titles in the catalog").arg(Utils::formatCount(total));
 }
 
 QString copiesAvailable(qint64 count)
 {
     if (count == 1)
         return tr2(QStringLiteral("1 copy available"), QStringLiteral("1 نسخہ دستیاب"));
-    return tr2(QStringLiteral("%1 copies available"), QStringLiteral("%1 نسخے دستیاب")).arg(count);
+    return tr2(QStringLiteral("%1 copies available"), QStringLiteral("%1 نسخے دستیاب")).arg(Utils::formatCount(count));
 }
 
 QWidget* stack(QWidget* parent, int spacing)
@@ -290,7 +291,8 @@ QWidget* LibraryDetailBody::buildBooks()
     for (const Book& book : m_data.books)
         column->addWidget(buildBookRow(book));
     if (m_data.books.size() < m_data.total) {
-        column->addWidget(ownOrderLabel(QStringLiteral("Showing %1 of %2 titles").arg(m_data.books.size()).arg(m_data.total),
+        column->addWidget(ownOrderLabel(QStringLiteral("Showing %1 of %2 titles")
+                                                  .arg(Utils::formatCount(m_data.books.size()), Utils::formatCount(m_data.total)),
                                     mutedStyle(), "showingLine", box));
     }
     m_browse = new AppButton(QStringLiteral("Browse all titles"), AppButtonStyle::Sage,

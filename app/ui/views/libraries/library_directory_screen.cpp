@@ -10,6 +10,7 @@
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "views/common/busy_overlay.h"
 #include "views/common/reader_page.h"
 #include "views/common/request_state.h"
@@ -57,7 +58,7 @@ QString countLabel(qint64 total)
         return tr2(QStringLiteral("No libraries in this area"), QStringLiteral("اس علاقے میں کوئی لائبریری نہیں"));
     if (total == 1)
         return tr2(QStringLiteral("1 library in this area"), QStringLiteral("اس علاقے میں 1 لائبریری"));
-    return tr2(QStringLiteral("%1 libraries in this area"), QStringLiteral("اس علاقے میں %1 لائبریریاں")).arg(total);
+    return tr2(QStringLiteral("%1 libraries in this area"), QStringLiteral("اس علاقے میں %1 لائبریریاں")).arg(Utils::formatCount(total));
 }
 
 // Around a centre the reader chooses the order; a city is always listed by name.

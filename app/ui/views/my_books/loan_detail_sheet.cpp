@@ -11,6 +11,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "views/common/reader_page.h"
 #include "views/my_books/loan_card.h"
 #include "widgets/app_label.h"
@@ -183,7 +184,7 @@ QWidget* LoanDetailSheet::buildStatus()
     addRow(QStringLiteral("Return requested"), LoanLooks::dateText(m_loan.returnAskedOn));
     addRow(QStringLiteral("Returned"), LoanLooks::dateText(m_loan.returnedOn));
     if (m_loan.renewalsUsed)
-        addRow(QStringLiteral("Renewals"), QString::number(*m_loan.renewalsUsed));
+        addRow(QStringLiteral("Renewals"), Utils::formatCount(*m_loan.renewalsUsed));
 
     const StatusLook look = statusLook(m_loan);
     m_pill = new PillBadge(ownReadingOrder(look.text), look.tone);

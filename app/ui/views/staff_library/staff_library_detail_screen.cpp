@@ -27,6 +27,7 @@
 #include "widgets/notes.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
+#include "widgets/badges.h"
 #include "widgets/pictures.h"
 
 #include <QApplication>
@@ -41,52 +42,8 @@
 namespace {
 
 const QColor white = AppColors::onPrimary;
-const QColor amberFill = argb(0xFFF6EBD5);
-const QColor amberInk = argb(0xFF7D5518);
 
 QString libraryTitle() { return tr2("Library", "لائبریری"); }
-
-// The type of a library in warm amber on the hero.
-class HeroTag : public QWidget
-{
-public:
-    HeroTag(AppIcon icon, const QString& label, QWidget* parent) : QWidget(parent), m_icon(icon), m_label(label)
-    {
-        setObjectName(QStringLiteral("heroTag"));
-        setAccessibleName(label);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const qreal label = QFontMetricsF(style().font).horizontalAdvance(m_label);
-        return QSize(int(std::ceil(10_w + 14_r + 5_w + label + 12_w)), int(std::ceil(lineBoxHeight(style()) + 8_h)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        runGuarded("HeroTag::paintEvent", [&] {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(amberFill);
-            painter.drawPath(roundedBox(rect(), height()));
-            const qreal icon = 14_r;
-            paintIcon(painter, QRectF(visualX(this, 10_w, icon), (height() - icon) / 2, icon, icon), m_icon, icon, amberInk);
-            TextBlock label(m_label, style(), {.wrap = false, .direction = layoutDirection()});
-            label.layout(-1);
-            const qreal left = 10_w + icon + 5_w;
-            label.draw(painter, QPointF(visualX(this, left, label.size().width()), (height() - label.size().height()) / 2));
-        });
-    }
-
-private:
-    static TextStyle style() { return appTextStyle(12_sp, {.color = amberInk, .fontWeight = QFont::Bold}); }
-
-    AppIcon m_icon;
-    QString m_label;
-};
 
 // A count of the hero: the number over its label.
 QWidget* heroStat(qint64 value, const QString& label, QWidget* parent)
@@ -164,7 +121,11 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
     who->addWidget(title);
     auto* tags = staffRow();
     tags->setSpacing(6);
-    tags->addWidget(new HeroTag(libraryTypeIcon(library.type), LibraryLabels::type(library.type), this));
+    // The library's type in warm amber on the hero.
+    auto* type = new PillBadge(LibraryLabels::type(library.type), PillTone::Amber,
+                               {.icon = libraryTypeIcon(library.type), .look = warmAmberPillLook()}, this);
+    type->setObjectName(QStringLiteral("heroTag"));
+    tags->addWidget(type);
     if (!library.isActive())
         tags->addWidget(new StaffStatusBadge(library.status.value_or(QString()), this));
     tags->addStretch(1);

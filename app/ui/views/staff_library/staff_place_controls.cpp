@@ -189,38 +189,17 @@ QString statusText(const QString& status)
 }  // namespace
 
 StaffStatusBadge::StaffStatusBadge(const QString& status, QWidget* parent)
-    : QWidget(parent), m_text(statusText(status))
+    : PillBadge(statusText(status), PillTone::Amber, {.look = statusPillLook()}, parent)
 {
     setObjectName(QStringLiteral("staffStatusBadge"));
-    setAccessibleName(m_text);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize StaffStatusBadge::sizeHint() const
-{
-    return sizeFor(m_text);
+    // The status is the service's word: it reads in its own direction.
+    setLayoutDirection(naturalDirection(text()));
 }
 
 QSize StaffStatusBadge::sizeFor(const QString& status)
 {
-    const TextStyle style = appTextStyle(11.5_sp, {.fontWeight = QFont::DemiBold});
-    const qreal text = QFontMetricsF(style.font).horizontalAdvance(statusText(status));
-    return QSize(int(std::ceil(text + 20_w)), int(std::ceil(lineBoxHeight(style) + 6_h)));
-}
-
-void StaffStatusBadge::paintEvent(QPaintEvent*)
-{
-    runGuarded("StaffStatusBadge::paintEvent", [&] {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(argb(0xFFFFF6DC));
-        painter.drawPath(roundedBox(rect(), height()));
-        TextBlock text(m_text, appTextStyle(11.5_sp, {.color = argb(0xFF7A4A0C), .fontWeight = QFont::DemiBold}),
-                       {.wrap = false, .direction = naturalDirection(m_text)});
-        text.layout(-1);
-        text.draw(painter, QPointF((width() - text.size().width()) / 2, (height() - text.size().height()) / 2));
-    });
+    const QSizeF size = PillBadge::sizeFor(statusText(status), {});
+    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
 StaffCountChips::StaffCountChips(std::optional<int> racks, int books, QWidget* parent) : QWidget(parent)

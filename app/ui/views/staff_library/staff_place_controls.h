@@ -5,6 +5,7 @@
 #include "theme/app_icons.h"
 #include "toolkit/after_first_frame.h"
 #include "toolkit/provider.h"
+#include "widgets/badges.h"
 #include "widgets/kit_interaction.h"
 
 #include <QAbstractButton>
@@ -76,24 +77,16 @@ private:
     AppButton* m_action = nullptr;
 };
 
-// A small amber pill with a status word, its first letter upper-cased.
-class StaffStatusBadge : public QWidget
+// The kit's pill in pale amber with a status word, its first letter upper-cased.
+class StaffStatusBadge : public PillBadge
 {
     Q_OBJECT
 
 public:
     explicit StaffStatusBadge(const QString& status, QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
-    QSize sizeHint() const override;
     // The size of the badge of a status, without making one.
     static QSize sizeFor(const QString& status);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
 };
 
 // The counts of a room or rack: racks (when given) and books, the books chip

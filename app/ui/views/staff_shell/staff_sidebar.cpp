@@ -46,7 +46,7 @@ void paintIconAndLabel(QPainter& painter, const QWidget* widget, const QRectF& r
     text.layout(textWidth);
     // The block sets its line at the start of the width for its direction.
     const qreal x = visualX(widget, textLeft, textWidth);
-    text.draw(painter, QPointF(x, rect.center().y() - text.size().height() / 2));
+    text.draw(painter, QPointF(x, rect.top() + blockTopOnLine(text, rect.height() / 2, rect.height())));
 }
 
 QWidget* divider(QWidget* parent)

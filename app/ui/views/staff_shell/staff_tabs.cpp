@@ -16,7 +16,7 @@ QList<NavBarItem> staffTabItems()
         {AppIcon::AutoStories, AppIcon::ImportContacts, tr2(QStringLiteral("Books"), QStringLiteral("کتابیں"))},
         {AppIcon::Bookmarks, AppIcon::BookmarkBorder, tr2(QStringLiteral("Loans"), QStringLiteral("اجرا"))},
         {AppIcon::AccountBalance, AppIcon::AccountBalance, tr2(QStringLiteral("Library"), QStringLiteral("لائبریری"))},
-        {AppIcon::GridView, AppIcon::Apps, tr2(QStringLiteral("More"), QStringLiteral("مزید"))},
+        {solidIcon(AppIcon::GridView), AppIcon::GridView, tr2(QStringLiteral("More"), QStringLiteral("مزید"))},
     };
 }
 

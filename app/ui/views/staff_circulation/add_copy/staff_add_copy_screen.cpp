@@ -192,8 +192,9 @@ QWidget* StaffAddCopyScreen::buildIsbnCard()
         spawn(lookUp(), QStringLiteral("StaffAddCopyScreen look up"));
     }));
 
+    // As tall as the field beside it.
     m_lookUp = new AppButton(tr2(QStringLiteral("Look up"), QStringLiteral("تلاش")), AppButtonStyle::Primary,
-                             AppButtonOptions{.height = 48_h, .expand = false}, content);
+                             AppButtonOptions{.height = qreal(m_isbn->boxHeight()), .expand = false}, content);
     m_lookUp->setObjectName(QStringLiteral("staffAddCopyLookUp"));
     m_lookUp->setMinimumWidth(m_lookUp->sizeHint().width());
     connect(m_lookUp, &QAbstractButton::clicked, this, guarded("StaffAddCopyScreen look up", [this] {
