@@ -10,16 +10,27 @@
 extern "C" const PhoneNumberRules* zarvoPhoneNumberRules();
 #else
 #include <dlfcn.h>
+#include <link.h>
 
 namespace {
 
-// The folder of the core library: the module is looked for there and nowhere else.
+// The folder of the file the core is part of (the suites' library or the program): the
+// module is looked for there and nowhere else. The loader knows the program itself by no
+// name (dladdr would give its argv[0], relative to wherever it was started from), so the
+// program's folder is read from the system.
 QString ownFolder()
 {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void*>(&phoneNumberRules), &info) || !info.dli_fname)
+    link_map* map = nullptr;
+    if (!dladdr1(reinterpret_cast<const void*>(&phoneNumberRules), &info, reinterpret_cast<void**>(&map),
+                 RTLD_DL_LINKMAP)
+        || !map || !map->l_name)
         return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+    const QString file = map->l_name[0] ? QFile::decodeName(map->l_name)
+                                        : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (file.isEmpty())
+        return {};
+    return QFileInfo(file).absolutePath();
 }
 
 const PhoneNumberRules* loadRules()

@@ -1,0 +1,28 @@
+# cmake -DBINARY=<file> -DEXPORTS=<name;...> -P CheckModuleExports.cmake
+# Fails when the ELF module defines a dynamic symbol other than EXPORTS (the sanitizer's
+# own symbols aside).
+cmake_minimum_required(VERSION 3.25)
+find_program(NM nm REQUIRED)
+execute_process(COMMAND ${NM} -D --defined-only --format=posix ${BINARY}
+                OUTPUT_VARIABLE table RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cannot read ${BINARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${table}")
+set(found)
+foreach(line ${lines})
+  string(REGEX REPLACE " .*" "" name "${line}")
+  if(name MATCHES "^(__asan|__ubsan|__sanitizer|___asan|_init$|_fini$)")
+    continue()
+  endif()
+  if(NOT name IN_LIST EXPORTS)
+    message(FATAL_ERROR "${BINARY} exports ${name}")
+  endif()
+  list(APPEND found ${name})
+endforeach()
+foreach(name ${EXPORTS})
+  if(NOT name IN_LIST found)
+    message(FATAL_ERROR "${BINARY} does not export ${name}")
+  endif()
+endforeach()
+message(STATUS "${BINARY} exports ${EXPORTS} only")
