@@ -216,13 +216,14 @@ bool ScrollingPage::eventFilter(QObject* watched, QEvent* event)
     }, false);
 }
 
-// The gaps give what the content lacks of the page's height, as far as they can.
+// The gaps give what the content lacks of the page's height, where that spares the
+// page from scrolling; a page that must scroll all the same keeps its gaps whole.
 void ScrollingPage::fitGaps()
 {
     if (m_gaps.empty() || !content())
         return;
     const int lacking = heightForWidth(m_scroll->maximumViewportSize().width()) - m_scroll->height();
-    giveRoom(qBound(0, lacking, roomToGive()));
+    giveRoom(lacking > roomToGive() ? 0 : qMax(0, lacking));
 }
 
 

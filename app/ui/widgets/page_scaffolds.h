@@ -44,7 +44,8 @@ QWidget* readableColumn(QWidget* column, int maxWidth = readableColumnWidth);
 // A page whose content scrolls up and down: no frame, never sideways, the page's own
 // background behind the content, and the theme's thin scroll bar only while the
 // content is taller than the page. Gaps of the content may give way first, so that a
-// page a little short of room still shows everything without scrolling.
+// page a little short of room still shows everything without scrolling; a page that
+// would scroll even with every gap given keeps them whole and scrolls.
 class ScrollingPage : public QWidget
 {
     Q_OBJECT
