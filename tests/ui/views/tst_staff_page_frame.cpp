@@ -180,11 +180,19 @@ private Q_SLOTS:
             QVERIFY(rows.right() <= column.right() - pageRowInset);
         }
         // A scroll bar of the page lies at the area's trailing edge, never over a row.
-        // Each scrolling part of the page is made to scroll, to show its bar.
-        for (const ScrollingPage* scrolling : frame->findChildren<ScrollingPage*>())
-            if (scrolling->isVisible() && scrolling->scrollArea()->verticalScrollBar()->maximum() == 0)
-                scrolling->content()->setMinimumHeight(scrolling->height() * 2);
-        settle();
+        // Each scrolling part of the page is made to scroll, to show its bar (a page
+        // that builds its rows anew meanwhile is asked again).
+        for (int round = 0; round < 3; ++round) {
+            bool forced = false;
+            for (const ScrollingPage* scrolling : frame->findChildren<ScrollingPage*>())
+                if (scrolling->isVisible() && scrolling->scrollArea()->verticalScrollBar()->maximum() == 0) {
+                    scrolling->content()->setMinimumHeight(scrolling->height() * 2);
+                    forced = true;
+                }
+            if (!forced)
+                break;
+            settle();
+        }
         for (const ScrollingPage* scrolling : frame->findChildren<ScrollingPage*>()) {
             if (!scrolling->isVisible())
                 continue;
