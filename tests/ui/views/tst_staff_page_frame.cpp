@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(PageKind)
 
 namespace {
@@ -140,15 +142,18 @@ private Q_SLOTS:
         QVERIFY2(frame, "every pushed page stands in the staff frame");
         QWidget* shown = nullptr;
         QVERIFY(waitUntil([&] {
-            shown = frame->findChild<QWidget*>(row);
-            return shown && shown->isVisible();
+            const QList<QWidget*> rows = frame->findChildren<QWidget*>(row);
+            return std::any_of(rows.begin(), rows.end(), [](const QWidget* candidate) { return candidate->isVisible(); });
         }));
         settle();
         for (const PageAnswer& answer : answers)
             QVERIFY(waitUntil([&] { return !app->fake.requestsTo(QStringLiteral("GET"), answer.path).isEmpty(); }));
         settle();
-        // The page may have built its rows anew meanwhile.
-        shown = frame->findChild<QWidget*>(row);
+        // The page may have built its rows anew meanwhile; the old ones go later.
+        shown = nullptr;
+        for (QWidget* candidate : frame->findChildren<QWidget*>(row))
+            if (candidate->isVisible())
+                shown = candidate;
         QVERIFY(shown);
         auto* header = frame->findChild<SubPageHeader*>();
         QVERIFY(header);
