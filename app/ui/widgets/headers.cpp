@@ -7,6 +7,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/back_gestures.h"
+#include "widgets/page_scaffolds.h"
 #include "toolkit/navigator.h"
 
 #include <QBoxLayout>
@@ -72,7 +73,8 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
     }
     else
     {
-        row->setContentsMargins(int(8_w), int(8_h), int(8_w), int(8_h));
+        // The arrow's glyph, 8 inside its round target, stands on the page's row edge.
+        row->setContentsMargins(pageRowInset - 8, int(8_h), pageRowInset - 8, int(8_h));
         m_back = new PlainIconButton(AppIcon::ArrowBack, backText(), {.iconSize = 24_r}, this);
         m_title = titleLabel(title, 20_sp, false, this);
         row->addWidget(m_back);

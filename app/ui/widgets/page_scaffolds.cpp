@@ -5,6 +5,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QMargins>
 #include <QScrollArea>
 #include <QSpacerItem>
 
@@ -76,7 +77,68 @@ private:
     int m_maxWidth;
 };
 
+// Adds side to the margins a widget had before any side was given to it.
+constexpr const char* ownMarginsProperty = "zarvoOwnMargins";
+
+void setSideMargins(QWidget* widget, int side)
+{
+    if (!widget->property(ownMarginsProperty).isValid())
+        widget->setProperty(ownMarginsProperty, QVariant::fromValue(widget->contentsMargins()));
+    const QMargins own = widget->property(ownMarginsProperty).value<QMargins>();
+    widget->setContentsMargins(own + QMargins(side, 0, side, 0));
+}
+
+bool holdsScrollingPage(const QWidget* widget)
+{
+    return qobject_cast<const ScrollingPage*>(widget) || widget->findChild<ScrollingPage*>();
+}
+
+void collectColumnPieces(QWidget* page, QList<QWidget*>& pieces);
+
+void collectLayoutPieces(QLayout* layout, QList<QWidget*>& pieces)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* piece = item->widget())
+            collectColumnPieces(piece, pieces);
+        else if (QLayout* inner = item->layout())
+            collectLayoutPieces(inner, pieces);
+    }
+}
+
+// The widgets that take the side: a scrolling page's content, or the page itself when
+// it holds nothing that scrolls, or else the pieces of its layout, each the same way.
+void collectColumnPieces(QWidget* page, QList<QWidget*>& pieces)
+{
+    if (auto* scrolling = qobject_cast<ScrollingPage*>(page)) {
+        if (QWidget* content = scrolling->content())
+            pieces.append(content);
+        return;
+    }
+    if (!page->layout() || !holdsScrollingPage(page)) {
+        pieces.append(page);
+        return;
+    }
+    collectLayoutPieces(page->layout(), pieces);
+}
+
 }  // namespace
+
+void keepToColumn(QWidget* page, int side)
+{
+    QList<QWidget*> pieces;
+    collectColumnPieces(page, pieces);
+    // A page may come to scroll, or stop, as it changes what it holds: a widget that
+    // had the side and is no piece now goes back to its own margins. Each widget is
+    // set once, to what it keeps, so nothing asks for a new layout when nothing changed.
+    QList<QWidget*> widgets = page->findChildren<QWidget*>();
+    widgets.prepend(page);
+    for (QWidget* widget : widgets)
+        if (pieces.contains(widget))
+            setSideMargins(widget, side);
+        else if (widget->property(ownMarginsProperty).isValid())
+            setSideMargins(widget, 0);
+}
 
 QWidget* readableColumn(QWidget* column, int maxWidth)
 {
@@ -154,13 +216,14 @@ bool ScrollingPage::eventFilter(QObject* watched, QEvent* event)
     }, false);
 }
 
-// The gaps give what the content lacks of the page's height, as far as they can.
+// The gaps give what the content lacks of the page's height, where that spares the
+// page from scrolling; a page that must scroll all the same keeps its gaps whole.
 void ScrollingPage::fitGaps()
 {
     if (m_gaps.empty() || !content())
         return;
     const int lacking = heightForWidth(m_scroll->maximumViewportSize().width()) - m_scroll->height();
-    giveRoom(qBound(0, lacking, roomToGive()));
+    giveRoom(lacking > roomToGive() ? 0 : qMax(0, lacking));
 }
 
 

@@ -14,6 +14,29 @@ class QVBoxLayout;
 // keeps this width, centred, so that its lines stay readable.
 constexpr int readableColumnWidth = 720;
 
+// A page pushed in an area is of one of two kinds, and each kind has one column width:
+// lists and details take the area's column, forms and reading pages the readable one.
+enum class PageKind { ListOrDetail, FormOrReading };
+constexpr int listColumnWidth = 1040;
+
+constexpr int pageColumnWidth(PageKind kind)
+{
+    return kind == PageKind::FormOrReading ? readableColumnWidth : listColumnWidth;
+}
+
+// A page's rows begin this far inside its column, where its header's back arrow is
+// drawn (the header's margin and the round target's own, 12 + 8), so that the arrow
+// and the rows share one edge. The page's scroll bar, thinner than
+// this, lies over that margin at the column's edge and never over a row.
+constexpr int pageRowInset = 20;
+
+// Keeps what a page shows `side` in from each of its edges while the page's scroll
+// areas still span it, so that their bars stay at the page's edge, outside the column:
+// a scrolling page's content takes the side as margins, any other piece beside one (a
+// header, a bar of buttons) likewise, and a page that does not scroll as a whole. The
+// pieces' own margins stay inside that; called again, it replaces the earlier side.
+void keepToColumn(QWidget* page, int side);
+
 // A holder that lays column out centred across the width it gets, at most maxWidth
 // wide; its height follows the column's at that width. It takes the column over.
 QWidget* readableColumn(QWidget* column, int maxWidth = readableColumnWidth);
@@ -21,7 +44,8 @@ QWidget* readableColumn(QWidget* column, int maxWidth = readableColumnWidth);
 // A page whose content scrolls up and down: no frame, never sideways, the page's own
 // background behind the content, and the theme's thin scroll bar only while the
 // content is taller than the page. Gaps of the content may give way first, so that a
-// page a little short of room still shows everything without scrolling.
+// page a little short of room still shows everything without scrolling; a page that
+// would scroll even with every gap given keeps them whole and scrolls.
 class ScrollingPage : public QWidget
 {
     Q_OBJECT

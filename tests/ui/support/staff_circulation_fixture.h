@@ -23,7 +23,7 @@ public:
     // The staff area's page stack.
     Navigator* pages() const;
     QStringList pageRoutes() const;
-    // The top page of the staff area, unwrapped from a centring frame.
+    // The top page of the staff area, unwrapped from its frame.
     template <class Screen>
     Screen* top() const;
     QWidget* topPage() const;

@@ -133,6 +133,35 @@ private Q_SLOTS:
         QVERIFY(footer->mapTo(screen(), QPoint(0, footer->height())).y() <= screen()->height());
     }
 
+    // The error banner makes the page too tall for a 720 px window however far its gaps
+    // give: nothing is squeezed then, the welcome header keeps its gaps and the page
+    // scrolls. Where giving is enough (768 px) the page still fits without scrolling.
+    void theBannerSqueezesNothingWhenThePageMustScroll_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("1280x720") << QSize(1280, 720) << true;
+        QTest::newRow("1366x768") << QSize(1366, 768) << false;
+    }
+
+    void theBannerSqueezesNothingWhenThePageMustScroll()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, scrolls);
+        app->window.resize(window);
+        openLogin();
+        settle();
+        QTest::mouseClick(button(QStringLiteral("signInButton")), Qt::LeftButton);
+        settle();
+        QVERIFY(bannerShown());
+        auto* page = screen()->findChild<ScrollingPage*>();
+        QCOMPARE(page->scrollArea()->verticalScrollBar()->maximum() > 0, scrolls);
+        if (scrolls)
+            QCOMPARE(page->givenRoom(), 0);
+        else
+            QVERIFY(page->givenRoom() > 0);
+    }
+
     // Nastaliq's tall lines still fit a laptop's window: the sizes are what the program
     // opens at on screens of 1366x768 and 1280x720, with room left for a title bar. At
     // the smallest window the program allows the card scrolls.

@@ -19,8 +19,11 @@
 #include "widgets/option_picker.h"
 #include "widgets/text_fields.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -144,6 +147,26 @@ private Q_SLOTS:
         QVERIFY(!sheet->lostNote()->isVisible());
         QVERIFY(sheet->conditionChips()[1]->isSelected());
         QVERIFY(!sheet->conditionChips()[3]->isSelected());
+    }
+
+    // The paid row a typed fine adds grows the sheet: the confirm button stays in view
+    // without scrolling.
+    void aFineRowGrowsTheSheet()
+    {
+        auto* sheet = open<StaffReturnSheet>(loaned());
+        StaffSheetFrame* frame = nullptr;
+        for (QWidget* up = sheet; up && !frame; up = up->parentWidget())
+            frame = qobject_cast<StaffSheetFrame*>(up);
+        QVERIFY(frame);
+        const int before = frame->height();
+        typeInto(sheet->fineField(), QStringLiteral("20"));
+        settle();
+        QVERIFY(sheet->finePaidRow()->isVisible());
+        QCOMPARE(frame->height(), before + sheet->finePaidRow()->height() + sheet->layout()->spacing());
+        QCOMPARE(frame->scrollArea()->verticalScrollBar()->maximum(), 0);
+        auto* confirm = findByName<QWidget>(sheet, QStringLiteral("staffConfirmReturn"));
+        const QRect shown(confirm->mapTo(frame->scrollArea()->viewport(), QPoint(0, 0)), confirm->size());
+        QVERIFY(frame->scrollArea()->viewport()->rect().contains(shown));
     }
 
     void aLoanIdGoesToTheLoansPath()

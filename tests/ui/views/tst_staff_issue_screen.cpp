@@ -18,6 +18,7 @@
 #include "views/staff_circulation/staff_scan_screen.h"
 #include "views/staff_circulation/staff_search_field.h"
 #include "views/staff_library/staff_place_controls.h"
+#include "views/staff_shell/staff_barcode_listener.h"
 #include "views/staff_shell/staff_shell_screen.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
@@ -257,7 +258,7 @@ private Q_SLOTS:
         answerLookups(list(Json::array()));
         StaffIssueScreen* page = openIssue();
         QVERIFY(page);
-        QVERIFY2(page->searchField()->lineEdit()->hasFocus(), "a scanned card lands in the search field");
+        QVERIFY2(page->hasFocus(), "a card scanned at once is read whole, outside the search field");
         for (const QString& step : steps) {
             const qsizetype before = lookups().size();
             const QString value = step.section(QStringLiteral(": "), 1);
@@ -532,7 +533,7 @@ private Q_SLOTS:
         page->changeButton()->click();
         QVERIFY(!page->chosenBorrower());
         QVERIFY2(page->searchField()->text().isEmpty(), "the field starts empty again");
-        QVERIFY(waitUntil([&] { return page->searchField()->lineEdit()->hasFocus(); }));
+        QVERIFY(waitUntil([&] { return page->hasFocus(); }));
         QCOMPARE(page->borrowerTiles().size(), 1);
         QCOMPARE(lookups().size(), looked);
         chooseFirst(page);
@@ -564,6 +565,28 @@ private Q_SLOTS:
         QVERIFY2(!overlays()->hasOpenOverlay(), "silently");
     }
 
+    // Opened, the page keeps the keyboard outside the search: a person's typing goes on
+    // into the search, and Down reaches the members it found.
+    void typingOnOpeningGoesToTheSearch()
+    {
+        answerLookups();
+        StaffIssueScreen* page = openIssue();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->hasFocus(); }));
+        keys->type(QStringLiteral("Ali"), StaffBarcodeListener::holdMs + 40);
+        QVERIFY(waitUntil([&] { return page->searchField()->lineEdit()->text() == QLatin1String("Ali"); }));
+        QVERIFY(page->searchField()->lineEdit()->hasFocus());
+        keys->press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return lookups().size() == 2 && settled(page); }));
+        QCOMPARE(lookups().constLast().queryValue(QStringLiteral("search")), QStringLiteral("Ali"));
+        QVERIFY(!page->cardLine()->isVisible());
+        keys->press(Qt::Key_Down);
+        QVERIFY(page->borrowerTiles().first()->hasFocus());
+        keys->press(Qt::Key_Return);
+        QVERIFY(page->chosenBorrower());
+        QCOMPARE(page->chosenBorrower()->member.id, 6);
+    }
+
     void keyboardOnlyFromTheCopyPage()
     {
         app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/copies/41"),
@@ -577,19 +600,16 @@ private Q_SLOTS:
             return copyPage && copyPage->primaryButton() && copyPage->primaryButton()->hasFocus();
         }));
         keys->press(Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return issuePage() && issuePage()->searchField()->lineEdit()->hasFocus(); }));
+        QVERIFY(waitUntil([&] { return issuePage() && issuePage()->hasFocus(); }));
         StaffIssueScreen* page = issuePage();
         QVERIFY(waitUntil([&] { return settled(page); }));
-        // The card's keystrokes, as a scanner sends them.
+        // The card's keystrokes at once, as a scanner sends them: a card, not a search.
         keys->type(QStringLiteral("MC-1005\n"), 10);
-        QVERIFY(waitUntil([&] { return lookups().size() == 2 && settled(page); }));
-        QCOMPARE(lookups().constLast().queryValue(QStringLiteral("search")), QStringLiteral("MC-1005"));
-        QCOMPARE(page->borrowerTiles().size(), 1);
-        keys->press(Qt::Key_Down);
-        QVERIFY(page->borrowerTiles().first()->hasFocus());
-        keys->press(Qt::Key_Return);
-        QVERIFY(page->chosenBorrower());
-        QVERIFY(page->issueButton()->hasFocus());
+        QVERIFY(waitUntil([&] { return page->chosenBorrower().has_value(); }));
+        QCOMPARE(lookups().size(), 2);
+        QCOMPARE(lookups().constLast().queryValue(QStringLiteral("code")), QStringLiteral("MC-1005"));
+        QCOMPARE(app->pageRoutes().constLast(), QStringLiteral("/staff_issue"));
+        QVERIFY(waitUntil([&] { return page->issueButton()->hasFocus(); }));
         keys->press(Qt::Key_Return);
         QVERIFY(waitUntil([&] {
             QWidget* top = overlays()->hasOpenOverlay() ? overlays()->topOverlay() : nullptr;

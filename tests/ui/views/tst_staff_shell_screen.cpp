@@ -255,18 +255,24 @@ private Q_SLOTS:
         QCOMPARE(app->routes(), QStringList{"/staff_home"});
     }
 
-    void formsAndScansAreCentredWhileWide()
+    // Every pushed page stands in the frame; its kind's width holds while wide only.
+    void pagesKeepTheirKindsWidthWhileWide()
     {
         open(1280);
         pages()->pushNamed(QStringLiteral("/change_password"));
-        auto* centred = qobject_cast<StaffCentredPage*>(pages()->currentPage());
-        QVERIFY(centred);
-        QCOMPARE(centred->page()->maximumWidth(), StaffCentredPage::maxWideWidth);
+        auto* form = qobject_cast<StaffPageFrame*>(pages()->currentPage());
+        QVERIFY(form);
+        QCOMPARE(form->kind(), PageKind::FormOrReading);
+        QCOMPARE(form->column().width(), readableColumnWidth);
         pages()->pushNamed(QStringLiteral("/staff_members"));
-        QVERIFY2(!qobject_cast<StaffCentredPage*>(pages()->currentPage()), "lists use the whole column");
+        auto* list = qobject_cast<StaffPageFrame*>(pages()->currentPage());
+        QVERIFY(list);
+        QCOMPARE(list->kind(), PageKind::ListOrDetail);
+        QCOMPARE(list->column().width(), qMin(listColumnWidth, pages()->width()));
         app->window.resize(800, 800);
         settle();
-        QCOMPARE(centred->page()->maximumWidth(), QWIDGETSIZE_MAX);
+        QCOMPARE(form->column().width(), form->width());
+        QCOMPARE(list->column().width(), list->width());
     }
 
     // Crossing 900 keeps every page as it was: typed text, focus, the result a page

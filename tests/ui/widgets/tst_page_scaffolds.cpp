@@ -45,8 +45,9 @@ class TestPageScaffolds : public QObject
 private Q_SLOTS:
     void initTestCase() { useKitTheme(); }
 
-    // Gaps give what the page lacks, in step, before it scrolls; they take it back
-    // when there is room again.
+    // Gaps give what the page lacks, in step, where that spares it from scrolling; they
+    // take it back when there is room again. A page that must scroll all the same keeps
+    // them whole.
     void gapsGiveWayBeforeThePageScrolls_data()
     {
         QTest::addColumn<int>("pageHeight");
@@ -56,7 +57,7 @@ private Q_SLOTS:
         QTest::newRow("exactly the content") << 280 << 0 << false;
         QTest::newRow("a little short") << 250 << 30 << false;
         QTest::newRow("as short as the gaps allow") << 220 << 60 << false;
-        QTest::newRow("shorter still") << 180 << 60 << true;
+        QTest::newRow("shorter still") << 180 << 0 << true;
     }
     void gapsGiveWayBeforeThePageScrolls()
     {
@@ -88,7 +89,7 @@ private Q_SLOTS:
         QTest::newRow("the first gap gives alone") << 330 << QList<int>{10, 20} << false;
         QTest::newRow("then the last resort") << 325 << QList<int>{10, 15} << false;
         QTest::newRow("both at their lowest") << 310 << QList<int>{10, 0} << false;
-        QTest::newRow("shorter still") << 280 << QList<int>{10, 0} << true;
+        QTest::newRow("shorter still") << 280 << QList<int>{40, 20} << true;
     }
     void lastResortsGiveAfterEveryMinimum()
     {
@@ -149,8 +150,8 @@ private Q_SLOTS:
             QVERIFY(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
         const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
         QCOMPARE(thumb.top(), 0);
-        // The gaps gave all they could: 220 of content for 150 of page.
-        QCOMPARE(thumb.height(), bar->height() * 150 / 220);
+        // The page scrolls all the same, so its gaps stay whole: 280 of content for 150.
+        QCOMPARE(thumb.height(), bar->height() * 150 / 280);
     }
 
     // What the holder paints (a dark band, say) shows behind the content.

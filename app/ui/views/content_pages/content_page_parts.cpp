@@ -449,7 +449,7 @@ ContentBody::ContentBody(const ContentDocument& document, bool helpPage, std::sh
 
     auto* content = new QWidget;
     auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(int(16_w), int(12_h), int(16_w), int(28_h));
+    centre->setContentsMargins(pageRowInset, int(12_h), pageRowInset, int(28_h));
     auto* column = new QWidget(content);
     column->setObjectName(QStringLiteral("contentColumn"));
     column->setMaximumWidth(maxColumnWidth);

@@ -206,15 +206,12 @@ QWidget* ProfileScreen::buildForm()
 {
     auto* page = new ScrollingPage;
     page->setObjectName(QStringLiteral("profileFormPage"));
-    // The form's column, as wide as the page unless a width is set for it, centred.
+    // The form's column, as wide as the page: an area's frame gives the page its width.
     auto* content = new QWidget;
     auto* centring = new QHBoxLayout(content);
     centring->setContentsMargins(0, 0, 0, 0);
     auto* form = new QWidget(content);
-    m_formColumn = form;
-    centring->addStretch(0);
     centring->addWidget(form, 1);
-    centring->addStretch(0);
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(int(20_w), int(16_h), int(20_w), int(28_h));
     column->setSpacing(0);
@@ -347,11 +344,6 @@ QWidget* ProfileScreen::buildForm()
 void ProfileScreen::showHeading(bool shown)
 {
     m_heading->setVisible(shown);
-}
-
-void ProfileScreen::setFormMaximumWidth(int width)
-{
-    m_formColumn->setMaximumWidth(width);
 }
 
 MenuTile* ProfileScreen::row(const QString& objectName) const

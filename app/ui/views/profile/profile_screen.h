@@ -83,8 +83,6 @@ public:
     // The heading "Edit Profile" with the wordmark, for a page whose header has no title.
     void showHeading(bool shown);
     QWidget* heading() const { return m_heading; }
-    // Caps the form's column, centred in the page; the page still scrolls at its own edge.
-    void setFormMaximumWidth(int width);
 
     // The phone rule: blank, or at least 7 digits among the typed characters.
     static bool isAcceptablePhone(const QString& phone);
@@ -116,7 +114,6 @@ private:
     QStackedLayout* m_pages;
     SignInGate* m_gate;
     QWidget* m_formPage = nullptr;
-    QWidget* m_formColumn = nullptr;
     QWidget* m_heading = nullptr;
     ProfileAvatar* m_avatar = nullptr;
     AppTextField* m_name = nullptr;

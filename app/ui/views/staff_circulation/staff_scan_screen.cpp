@@ -20,6 +20,7 @@
 #include "widgets/custom_toast.h"
 #include "widgets/headers.h"
 #include "widgets/icon_view.h"
+#include "widgets/page_scaffolds.h"
 #include "widgets/text_fields.h"
 
 #include <QBoxLayout>
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int maxColumnWidth = 520;
 constexpr int breadcrumbLength = 40;
 
 QString nothingMatches()
@@ -151,9 +151,8 @@ StaffScanScreen::StaffScanScreen(ProviderContainer& container, const StaffScanAr
     page->addWidget(new SubPageHeader(staffScanTitle(args)));
 
     auto* column = new QWidget;
-    column->setMaximumWidth(maxColumnWidth);
     auto* items = new QVBoxLayout(column);
-    items->setContentsMargins(24, 32, 24, 24);
+    items->setContentsMargins(pageRowInset, 32, pageRowInset, 24);
     items->setSpacing(16);
     items->addWidget(new IconView(AppIcon::QrCodeScanner, 96_r, AppColors::primary, column), 0, Qt::AlignHCenter);
     auto* headline = new AppLabel(headlineFor(args.mode),
@@ -165,11 +164,7 @@ StaffScanScreen::StaffScanScreen(ProviderContainer& container, const StaffScanAr
     items->addWidget(m_error);
     items->addStretch();
 
-    auto* centre = new QHBoxLayout;
-    centre->addStretch();
-    centre->addWidget(column, 100);
-    centre->addStretch();
-    page->addLayout(centre, 1);
+    page->addWidget(column, 1);
 
     setFocusProxy(m_field->lineEdit());
     connect(m_field, &AppTextField::submitted, this, guarded("StaffScanScreen submit", [this](const QString&) {

@@ -76,6 +76,7 @@ StaffSheetFrame::StaffSheetFrame(QWidget* content, QWidget* parent)
     column->addWidget(content);
     m_scroll->setWidget(inner);
     m_scroll->setWidgetResizable(true);
+    inner->installEventFilter(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The sheet's cream runs under its scrolling content.
@@ -111,6 +112,17 @@ void StaffSheetFrame::showEvent(QShowEvent* event)
         if (const QWidget* host = parentWidget())
             setMaximumWidth(isStaffWideWidth(host->width()) ? maxWideWidth : QWIDGETSIZE_MAX);
     });
+}
+
+bool StaffSheetFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    return runGuarded("StaffSheetFrame::eventFilter", [&] {
+        // A row of the content appeared or went: the scroll area keeps that to itself,
+        // so the host is told here to fit the sheet to its content again.
+        if (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QWidget::eventFilter(watched, event);
+    }, false);
 }
 
 void StaffSheetFrame::paintEvent(QPaintEvent*)

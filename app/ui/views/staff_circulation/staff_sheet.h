@@ -33,8 +33,9 @@ private:
     std::optional<qint64> m_lastPrintableAt;
 };
 
-// The frame of a staff sheet: cream, rounded at the top, its content scrolling when
-// taller than the window, at most 640 wide on wide windows.
+// The frame of a staff sheet: cream, rounded at the top, as tall as its content (it
+// grows when a row appears) and scrolling only when taller than the window, at most
+// 640 wide on wide windows.
 class StaffSheetFrame : public QWidget
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* m_content;

@@ -4,7 +4,6 @@
 #include "theme/app_colors.h"
 #include "theme/screen_util.h"
 #include "views/profile/profile_screen.h"
-#include "views/staff_shell/staff_layout.h"
 #include "widgets/headers.h"
 
 #include <QBoxLayout>
@@ -24,14 +23,11 @@ StaffProfileScreen::StaffProfileScreen(ProviderContainer& container, QWidget* pa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // The header holds the page's one title. Wide, the header and the form share the
-    // staff pages' column while the page scrolls at its own edge, not the column's.
+    // The header holds the page's one title; the staff area's frame gives the header and
+    // the form their one column.
     m_profile->showHeading(false);
-    column->addWidget(new StaffCentredPage(m_header, this));
+    column->addWidget(m_header);
     column->addWidget(m_profile, 1);
-    new StaffLayoutWatch(this, [profile = m_profile](bool wide) {
-        profile->setFormMaximumWidth(wide ? StaffCentredPage::maxWideWidth : QWIDGETSIZE_MAX);
-    });
     // Typing can start in the name as soon as the page shows.
     setFocusProxy(m_profile->nameField());
 }

@@ -53,18 +53,48 @@ bool StaffLayoutWatch::eventFilter(QObject* watched, QEvent* event)
     }, false);
 }
 
-StaffCentredPage::StaffCentredPage(QWidget* page, QWidget* parent) : QWidget(parent), m_page(page)
+StaffPageFrame::StaffPageFrame(QWidget* page, PageKind kind, QWidget* parent)
+    : QWidget(parent), m_page(page), m_kind(kind)
 {
-    setObjectName(QStringLiteral("staffCentredPage"));
+    setObjectName(QStringLiteral("staffPageFrame"));
     // The stack focuses the page it shows: the focus goes on to the page inside.
     setFocusProxy(page);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    // The page grows first; what it cannot take goes to both sides alike.
-    row->addStretch(0);
-    row->addWidget(page, 1);
-    row->addStretch(0);
-    new StaffLayoutWatch(this, [page](bool wide) {
-        page->setMaximumWidth(wide ? maxWideWidth : QWIDGETSIZE_MAX);
+    row->addWidget(page);
+    // A page that changes what it holds (a loaded document in place of its spinner)
+    // asks for a new layout: the new pieces keep to the column too.
+    page->installEventFilter(this);
+    new StaffLayoutWatch(this, [this](bool wide) {
+        m_wide = wide;
+        placeColumn();
     });
+}
+
+QRect StaffPageFrame::column() const
+{
+    const int width = m_wide ? qMin(this->width(), pageColumnWidth(m_kind)) : this->width();
+    return QRect((this->width() - width) / 2, 0, width, height());
+}
+
+void StaffPageFrame::placeColumn()
+{
+    keepToColumn(m_page, column().left());
+}
+
+void StaffPageFrame::resizeEvent(QResizeEvent* event)
+{
+    runGuarded("StaffPageFrame::resizeEvent", [&] {
+        QWidget::resizeEvent(event);
+        placeColumn();
+    });
+}
+
+bool StaffPageFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    return runGuarded("StaffPageFrame::eventFilter", [&] {
+        if (watched == m_page && event->type() == QEvent::LayoutRequest)
+            placeColumn();
+        return QWidget::eventFilter(watched, event);
+    }, false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/page_scaffolds.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -45,20 +47,31 @@ private:
     std::optional<bool> m_wide;
 };
 
-// A page of a form or a scan centred at most 720 logical pixels wide in the wide
-// layout, and as wide as the window in the narrow one.
-class StaffCentredPage : public QWidget
+// The one frame of every page pushed in the staff area. The page fills the frame; in
+// the wide layout what it shows keeps to its kind's column width, centred, so that its
+// header and its rows share the column's edge, while its scroll bar stays at the
+// frame's edge, outside the column. Narrow, the column is as wide as the window.
+class StaffPageFrame : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int maxWideWidth = 720;
-
     // Takes the page over.
-    explicit StaffCentredPage(QWidget* page, QWidget* parent = nullptr);
+    StaffPageFrame(QWidget* page, PageKind kind, QWidget* parent = nullptr);
 
     QWidget* page() const { return m_page; }
+    PageKind kind() const { return m_kind; }
+    // The column, in the frame's coordinates.
+    QRect column() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeColumn();
+
     QWidget* m_page;
+    PageKind m_kind;
+    bool m_wide = false;
 };

@@ -11,6 +11,7 @@
 #include "views/common/busy_overlay.h"
 #include "views/staff_shell/staff_barcode_listener.h"
 #include "views/staff_shell/staff_layout.h"
+#include "views/staff_shell/staff_scan_taker.h"
 #include "views/staff_shell/staff_sidebar.h"
 #include "views/staff_shell/staff_tabs.h"
 #include "widgets/app_bottom_nav_bar.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-// The content column never grows wider than this, centred on the sand page.
-constexpr int maxContentWidth = 1040;
-
 bool isTabArea(const RouteSettings& settings)
 {
     return settings.name == RouteNames::splash;
@@ -33,13 +31,14 @@ bool isTabArea(const RouteSettings& settings)
 
 }  // namespace
 
-const QStringList& StaffShellScreen::centredRoutes()
+PageKind StaffShellScreen::pageKindOf(const QString& route)
 {
-    static const QStringList routes{RouteNames::staffScan,        RouteNames::staffIssue,
-                                    RouteNames::staffAddCopy,     RouteNames::staffLibraryForm,
-                                    RouteNames::staffPlaceForm,   RouteNames::staffSendNotification,
-                                    RouteNames::changePassword};
-    return routes;
+    static const QStringList formsAndReading{
+        RouteNames::staffScan,       RouteNames::staffAddCopy,          RouteNames::staffLibraryForm,
+        RouteNames::staffPlaceForm,  RouteNames::staffSendNotification, RouteNames::changePassword,
+        RouteNames::staffProfile,    RouteNames::contentPage,
+    };
+    return formsAndReading.contains(route) ? PageKind::FormOrReading : PageKind::ListOrDetail;
 }
 
 StaffShellScreen::StaffShellScreen(ProviderContainer& container, QWidget* parent)
@@ -108,8 +107,8 @@ NavigatorPage StaffShellScreen::makePage(const RouteSettings& settings)
     }
     const RouteDescription route = m_routes.generateRoute(settings);
     NavigatorPage page = m_routes.makePage(route);
-    if (route.kind == RouteDescription::Kind::Screen && centredRoutes().contains(route.name))
-        page.widget = std::make_unique<StaffCentredPage>(page.widget.release());
+    if (route.kind == RouteDescription::Kind::Screen && page.widget)
+        page.widget = std::make_unique<StaffPageFrame>(page.widget.release(), pageKindOf(route.name));
     // The desktop's back gestures reach every page pushed here, also from inside a
     // field that would keep such a key to itself: Alt+Left and the mouse's back button
     // are the area's back request, Escape closes the page.
@@ -125,7 +124,7 @@ void StaffShellScreen::applyLayout()
 {
     m_wide = isStaffWideLayout(this);
     m_sidebar->setVisible(m_wide);
-    m_pages->setMaximumWidth(m_wide ? maxContentWidth : QWIDGETSIZE_MAX);
+    m_pages->setMaximumWidth(m_wide ? listColumnWidth : QWIDGETSIZE_MAX);
     // Narrow, a page opened over the tabs covers the bar as well.
     m_bottomBar->setVisible(!m_wide && m_pages->currentPage() == m_tabs);
     m_scanner->setActive(m_wide && isVisible());
@@ -150,6 +149,9 @@ void StaffShellScreen::scanned(const QString& code)
     // A sheet or picker over the pages keeps the scan from opening anything.
     if (const OverlayHost* host = OverlayHost::find(this); host && host->hasOpenOverlay())
         return;
+    if (const auto* frame = qobject_cast<StaffPageFrame*>(m_pages->currentPage()))
+        if (auto* taker = dynamic_cast<StaffScanTaker*>(frame->page()); taker && taker->takeScan(code))
+            return;
     m_pages->pushNamed(RouteNames::staffScan,
                        QVariant::fromValue(StaffScanArgs{.mode = StaffScanMode::Copy, .intent = StaffScanIntent::Any, .code = code}));
 }

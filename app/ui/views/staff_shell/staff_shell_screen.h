@@ -3,6 +3,7 @@
 #include "route/route_generator.h"
 #include "toolkit/after_first_frame.h"
 #include "toolkit/provider.h"
+#include "widgets/page_scaffolds.h"
 
 #include <QWidget>
 
@@ -30,8 +31,9 @@ public:
     explicit StaffShellScreen(ProviderContainer& container, QWidget* parent = nullptr);
     ~StaffShellScreen() override;
 
-    // The routes whose pages stand centred, at most 720 wide, in the wide layout.
-    static const QStringList& centredRoutes();
+    // The kind of a page pushed here, which sets its column's width: forms and reading
+    // pages take the readable width, every other page the area's column.
+    static PageKind pageKindOf(const QString& route);
 
     Navigator* pages() const { return m_pages; }
     StaffTabs* tabs() const { return m_tabs; }

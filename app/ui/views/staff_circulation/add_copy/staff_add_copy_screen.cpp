@@ -125,7 +125,7 @@ StaffAddCopyScreen::StaffAddCopyScreen(ProviderContainer& container, QWidget* pa
     form->setObjectName(QStringLiteral("staffAddCopyForm"));
     centre->addWidget(form, 1);
     auto* body = staffColumn(form);
-    body->setContentsMargins(8, 12, 8, 28);
+    body->setContentsMargins(pageRowInset, 12, pageRowInset, 28);
     body->setSpacing(18);
     body->addWidget(buildIsbnCard());
     m_details = buildDetails();

@@ -105,6 +105,7 @@ StaffIssueScreen::StaffIssueScreen(ProviderContainer& container, const StaffCopy
       m_request(this, [this](bool busy) { showBusy(busy); })
 {
     setObjectName(QStringLiteral("staffIssueScreen"));
+    setFocusPolicy(Qt::ClickFocus);
     auto* column = staffColumn(this);
     column->setSpacing(0);
     column->addWidget(new SubPageHeader(issueLabel()));
@@ -134,8 +135,7 @@ void StaffIssueScreen::showEvent(QShowEvent* event)
         if (!m_started) {
             m_started = true;
             startLookup(false);
-            if (m_search)
-                m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+            setFocus(Qt::OtherFocusReason);
         }
     });
 }
@@ -187,18 +187,20 @@ void StaffIssueScreen::switchTo(QWidget* panel)
         m_panelSlot->addWidget(panel);
     panel->show();
     m_panel = panel;
-    // The panel's own control takes the keyboard: the search field, or "Issue book".
-    if (QWidget* focus = m_chosen ? static_cast<QWidget*>(m_issue) : m_search ? m_search->lineEdit() : nullptr) {
-        setFocusProxy(focus);
-        if (isVisible()) {
-            focus->setFocus(Qt::OtherFocusReason);
-            // Keyboard users press Enter on what they can see, once the panel is laid out.
-            QTimer::singleShot(0, focus, guarded("StaffIssueScreen show focus", [this, focus = QPointer<QWidget>(focus)] {
-                if (focus && focus->hasFocus())
-                    m_page->scrollArea()->ensureWidgetVisible(focus, 0, 28);
-            }));
-        }
-    }
+    // The confirmation's "Issue book" takes the keyboard. The picker leaves it with the
+    // page, outside the search field, so that a card scanned at once is read whole;
+    // typing goes on into the search.
+    setFocusProxy(m_chosen ? m_issue : nullptr);
+    if (!isVisible())
+        return;
+    QWidget* focus = m_chosen ? static_cast<QWidget*>(m_issue) : this;
+    focus->setFocus(Qt::OtherFocusReason);
+    // Keyboard users press Enter on what they can see, once the panel is laid out.
+    if (m_chosen)
+        QTimer::singleShot(0, focus, guarded("StaffIssueScreen show focus", [this, focus = QPointer<QWidget>(focus)] {
+            if (focus && focus->hasFocus())
+                m_page->scrollArea()->ensureWidgetVisible(focus, 0, 28);
+        }));
 }
 
 void StaffIssueScreen::showPicker()
@@ -475,11 +477,48 @@ QCoro::Task<void> StaffIssueScreen::scanCard()
     const QVariant answer = co_await stack->pushNamed(RouteNames::staffScan, QVariant::fromValue(args));
     if (!self || !ScreenTask::isOpen(self) || m_chosen || answer.metaType() != QMetaType::fromType<QString>())
         co_return;
+    lookUpCard(answer.toString());
+}
+
+void StaffIssueScreen::lookUpCard(const QString& code)
+{
     // The card replaces the search; the field keeps what was typed.
-    m_cardCode = answer.toString();
+    m_cardCode = code;
     m_searchText.clear();
     renderCardLine();
     startLookup(true);
+}
+
+bool StaffIssueScreen::takeScan(const QString& code)
+{
+    if (!m_search || m_chosen || m_request.isBusy())
+        return false;
+    lookUpCard(code);
+    return true;
+}
+
+void StaffIssueScreen::keyPressEvent(QKeyEvent* event)
+{
+    runGuarded("StaffIssueScreen::keyPressEvent", [&] {
+        // The page holds the focus only until the librarian types or moves: the text
+        // goes on into the search, Down to the first member.
+        if (m_search && hasFocus()) {
+            QLineEdit* field = m_search->lineEdit();
+            const QString text = event->text();
+            const bool typed = !text.isEmpty() && text.at(0).isPrint()
+                               && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            if (typed) {
+                field->setFocus(Qt::OtherFocusReason);
+                QApplication::sendEvent(field, event);
+                return;
+            }
+            if (event->key() == Qt::Key_Down && moveFocus(field, 1)) {
+                event->accept();
+                return;
+            }
+        }
+        QWidget::keyPressEvent(event);
+    });
 }
 
 void StaffIssueScreen::choose(const StaffBorrower& borrower)

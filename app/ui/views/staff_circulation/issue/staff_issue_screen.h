@@ -4,6 +4,7 @@
 #include "models/staff/staff_copy.h"
 #include "toolkit/async_value.h"
 #include "toolkit/provider.h"
+#include "views/staff_shell/staff_scan_taker.h"
 #include "widgets/screen_task.h"
 
 #include <QDate>
@@ -30,8 +31,10 @@ class StaffSearchField;
 // "/staff_issue": lends one copy to one member. The librarian finds the member by a
 // search or by scanning the membership card, may set a due date and a note, and
 // issues; the page closes with the new loan. Only the latest lookup is shown, and a
-// card chooses its only member while its lookup is still the latest.
-class StaffIssueScreen : public QWidget
+// card chooses its only member while its lookup is still the latest. The page opens
+// with the focus on itself, not in the search: a card scanned at once is read whole and
+// looked up as a card, while a person's typing goes on into the search.
+class StaffIssueScreen : public QWidget, public StaffScanTaker
 {
     Q_OBJECT
 
@@ -65,8 +68,12 @@ public:
     FormErrorBanner* errorBanner() const { return m_errorBanner; }
     AppButton* issueButton() const { return m_issue; }
 
+    // A scanned card, while the picker shows, looks its member up.
+    bool takeScan(const QString& code) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -87,6 +94,7 @@ private:
     void startLookup(bool byCard);
     QCoro::Task<void> lookup(int generation, std::optional<QString> code, QString search);
     QCoro::Task<void> scanCard();
+    void lookUpCard(const QString& code);
     void choose(const StaffBorrower& borrower);
     void change();
     QCoro::Task<void> pickDate();
