@@ -1,5 +1,7 @@
 #include "widgets/page_scaffolds.h"
 
+#include "widgets/paged_list_view.h"
+
 #include "theme/app_colors.h"
 #include "toolkit/uncaught_errors.h"
 
@@ -88,9 +90,15 @@ void setSideMargins(QWidget* widget, int side)
     widget->setContentsMargins(own + QMargins(side, 0, side, 0));
 }
 
+// A page that scrolls as a whole: a scrolling page, or a list whose header holds the rest.
+bool scrollsAsAWhole(const QWidget* widget)
+{
+    return qobject_cast<const ScrollingPage*>(widget) || qobject_cast<const PagedListView*>(widget);
+}
+
 bool holdsScrollingPage(const QWidget* widget)
 {
-    return qobject_cast<const ScrollingPage*>(widget) || widget->findChild<ScrollingPage*>();
+    return scrollsAsAWhole(widget) || widget->findChild<ScrollingPage*>() || widget->findChild<PagedListView*>();
 }
 
 void collectColumnPieces(QWidget* page, QList<QWidget*>& pieces);
@@ -115,6 +123,10 @@ void collectColumnPieces(QWidget* page, QList<QWidget*>& pieces)
             pieces.append(content);
         return;
     }
+    if (qobject_cast<PagedListView*>(page)) {
+        pieces.append(page);
+        return;
+    }
     if (!page->layout() || !holdsScrollingPage(page)) {
         pieces.append(page);
         return;
@@ -133,11 +145,15 @@ void keepToColumn(QWidget* page, int side)
     // set once, to what it keeps, so nothing asks for a new layout when nothing changed.
     QList<QWidget*> widgets = page->findChildren<QWidget*>();
     widgets.prepend(page);
-    for (QWidget* widget : widgets)
-        if (pieces.contains(widget))
+    for (QWidget* widget : widgets) {
+        // A list keeps its bar at its own edge and takes the side inside, beside its rows.
+        if (auto* list = qobject_cast<PagedListView*>(widget))
+            list->setSideInset(pieces.contains(widget) ? side : 0);
+        else if (pieces.contains(widget))
             setSideMargins(widget, side);
         else if (widget->property(ownMarginsProperty).isValid())
             setSideMargins(widget, 0);
+    }
 }
 
 QWidget* readableColumn(QWidget* column, int maxWidth)

@@ -299,16 +299,27 @@ PagedListView::~PagedListView() = default;
 
 // --- measuring and placing ---------------------------------------------------
 
+void PagedListView::setSideInset(int side)
+{
+    if (side == m_sideInset)
+        return;
+    m_sideInset = side;
+    relayout();
+    viewport()->update();
+}
+
 int PagedListView::contentWidth() const
 {
-    const int room = qMax(0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()));
+    const int room = qMax(0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()) -
+                                 2 * m_sideInset);
     return m_options.maxContentWidth > 0 ? qMin(room, m_options.maxContentWidth) : room;
 }
 
 int PagedListView::contentLeft() const
 {
-    const int room = qMax(0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()));
-    return int(m_options.padding.left()) + (room - contentWidth()) / 2;
+    const int room = qMax(0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()) -
+                                 2 * m_sideInset);
+    return m_sideInset + int(m_options.padding.left()) + (room - contentWidth()) / 2;
 }
 
 int PagedListView::recordsTop() const

@@ -74,6 +74,9 @@ public:
     AppRefreshIndicator* refreshIndicator() const { return m_refresh; }
     QWidget* footerWidget() const { return m_footer; }
     QWidget* headerWidget(int row) const { return m_headers.value(row); }
+    // Room added at both sides of the rows, as the staff frame gives a page's column;
+    // the scroll bar stays at the list's own edge.
+    void setSideInset(int side);
     // The scroll distance left below the visible part.
     int remainingDistance() const;
     // The viewport rectangle of a record's row.
@@ -142,6 +145,7 @@ private:
     QPointer<PagedListControllerBase> m_controller;
     PagedListDelegate* m_delegate;
     PagedListViewOptions m_options;
+    int m_sideInset = 0;
     PagedListModel* m_model = nullptr;
     AppRefreshIndicator* m_refresh = nullptr;
     QWidget* m_footer = nullptr;

@@ -5,6 +5,7 @@
 #include "models/staff/staff_route_args.h"
 #include "route/route_names.h"
 #include "support/staff_circulation_fixture.h"
+#include "support/staff_dashboard_answers.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/navigator.h"
@@ -14,6 +15,7 @@
 #include "widgets/buttons.h"
 #include "widgets/headers.h"
 #include "widgets/page_scaffolds.h"
+#include "widgets/paged_list_view.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -111,6 +113,11 @@ private Q_SLOTS:
              PageKind::FormOrReading, "placeName"},
             {"edit profile", RouteNames::staffProfile, {}, {}, PageKind::FormOrReading, "profileNameField"},
             {"change password", RouteNames::changePassword, {}, {}, PageKind::FormOrReading, "currentPasswordField"},
+            {"revenue", RouteNames::staffRevenue, {},
+             {{QStringLiteral("owner/revenue"), revenueAnswer(100, {{"memberships", 100}})["data"]}},
+             PageKind::ListOrDetail, "revenuePeriodTabs"},
+            {"send notification", RouteNames::staffSendNotification, {}, {}, PageKind::FormOrReading,
+             "staffSendNotificationForm"},
         };
         for (const QString& language : {QStringLiteral("en"), QStringLiteral("ur")})
             for (const QSize window : {QSize(1366, 768), QSize(1280, 720)})
@@ -198,11 +205,18 @@ private Q_SLOTS:
                 break;
             settle();
         }
-        for (const ScrollingPage* scrolling : frame->findChildren<ScrollingPage*>()) {
-            if (!scrolling->isVisible())
-                continue;
-            const QScrollBar* bar = scrolling->scrollArea()->verticalScrollBar();
-            QVERIFY(bar->isVisible());
+        QList<const QScrollBar*> bars;
+        for (const ScrollingPage* scrolling : frame->findChildren<ScrollingPage*>())
+            if (scrolling->isVisible()) {
+                QVERIFY(scrolling->scrollArea()->verticalScrollBar()->isVisible());
+                bars << scrolling->scrollArea()->verticalScrollBar();
+            }
+        // A page that is one list scrolls as a list; its bar, when the list overflows,
+        // keeps the same place.
+        for (const PagedListView* list : frame->findChildren<PagedListView*>())
+            if (list->isVisible() && list->verticalScrollBar()->isVisible())
+                bars << list->verticalScrollBar();
+        for (const QScrollBar* bar : bars) {
             const QRect barRect = inWindow(bar);
             if (rightToLeft) {
                 QCOMPARE(barRect.left(), area.left());

@@ -20,6 +20,7 @@
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/drawn_widgets.h"
 #include "widgets/headers.h"
+#include "widgets/page_scaffolds.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/paint_util.h"
 #include "widgets/rise_in.h"
@@ -932,7 +933,9 @@ StaffRevenueScreen::StaffRevenueScreen(ProviderContainer& container, QWidget* pa
         [payments] { return payments ? payments->itemCount() : 0; });
     m_list = new PagedListView(m_payments, m_rows,
                                {.headers = {content},
-                                .padding = QMarginsF(16 - room.left(), 8, 16 - room.right(), 28),
+                                // The cards' faces, inside their shadows' room, stand on the page's
+                                // row edge.
+                                .padding = QMarginsF(pageRowInset - room.left(), 8, pageRowInset - room.right(), 28),
                                 .footerFor = [payments](PagedListFooter state, QWidget* parent) {
                                     // The report's own views show loading and failure.
                                     return state == PagedListFooter::Empty && payments && payments->isLoaded()

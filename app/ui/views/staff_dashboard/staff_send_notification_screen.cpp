@@ -18,6 +18,7 @@
 #include "widgets/notes.h"
 #include "widgets/option_picker.h"
 #include "widgets/paged_list_delegate.h"
+#include "widgets/page_scaffolds.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/paint_util.h"
 
@@ -213,6 +214,7 @@ StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& cont
         [notifications](qint64 page) { return notifications->apiStaffHistory(page); }, this);
 
     auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("staffSendNotificationForm"));
     auto* column = bareColumn(form, 0);
     column->setContentsMargins(0, 8, 0, 8);
     column->addWidget(new InfoNote(tr2(QStringLiteral("Members and active subscribers of the library get a push notification and an in-app message."),
@@ -283,7 +285,8 @@ StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& cont
     m_list = new PagedListView(m_history, delegate,
                                {.emptyIcon = AppIcon::Send,
                                 .emptyTitle = tr2(QStringLiteral("Nothing sent yet"), QStringLiteral("ابھی کچھ نہیں بھیجا گیا")),
-                                .headers = {form}},
+                                .headers = {form},
+                                .padding = QMarginsF(pageRowInset, 4_h, pageRowInset, 24_h)},
                                this);
     m_list->setObjectName(QStringLiteral("sentHistory"));
     auto* page = bareColumn(this, 0);
