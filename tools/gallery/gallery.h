@@ -63,8 +63,9 @@ QWidget* sandWindow(QWidget* window, QWidget* content, QSize size);
 void whenReady(QWidget* owner, std::function<bool()> ready, std::function<void()> step, int triesLeft = 20);
 
 // Points the container's requests at a stand-in service owned by `owner`, signed in,
-// that answers the staff dashboard and revenue with sample numbers.
-void useStandInStaffService(ProviderContainer& container, QObject* owner);
+// that answers the staff dashboard and revenue with sample numbers; returned for a
+// page to script more answers.
+FakeService* useStandInStaffService(ProviderContainer& container, QObject* owner);
 
 // Answers the Library tab, Central Library's page (7) and its rooms with sample records
 // in place of the service.

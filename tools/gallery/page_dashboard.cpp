@@ -242,9 +242,9 @@ const GalleryRegistration sendForm{QStringLiteral("staff-send-notification"), se
 
 }  // namespace
 
-void useStandInStaffService(ProviderContainer& container, QObject* owner)
+FakeService* useStandInStaffService(ProviderContainer& container, QObject* owner)
 {
-    standIn(container, owner,
-            {{"success", true}, {"data", {{"library_id", nullptr}, {"stats", sampleStats()}, {"insights", sampleInsights()}}}},
-            sampleRevenue());
+    return standIn(container, owner,
+                   {{"success", true}, {"data", {{"library_id", nullptr}, {"stats", sampleStats()}, {"insights", sampleInsights()}}}},
+                   sampleRevenue());
 }

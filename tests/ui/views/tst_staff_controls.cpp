@@ -323,6 +323,83 @@ private Q_SLOTS:
         QVERIFY(app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/dashboard")).isEmpty());
     }
 
+    // --- the library box
+
+    void theLabelIsWholeWhereverItFits_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<std::optional<qint64>>("selected");
+        QTest::newRow("English, all libraries") << "en" << std::optional<qint64>();
+        QTest::newRow("Urdu, all libraries") << "ur" << std::optional<qint64>();
+        QTest::newRow("Urdu, an Urdu name") << "ur" << std::optional<qint64>(9);
+        QTest::newRow("a long English name") << "en" << std::optional<qint64>(10);
+    }
+
+    void theLabelIsWholeWhereverItFits()
+    {
+        QFETCH(QString, language);
+        QFETCH(std::optional<qint64>, selected);
+        useKitTheme(language);
+        app->navigator->pushNamedAndRemoveAll(QStringLiteral("/staff_home"));
+        signIn(ownerOf({central, east, StaffLibrary{.id = 9, .name = QStringLiteral("مرکزی لائبریری")},
+                        StaffLibrary{.id = 10, .name = QStringLiteral("Allama Iqbal Town Community Reading Room")}}));
+        app->container.set(selectedStaffLibraryIdProvider, selected);
+        auto* switcher = place(new StaffLibrarySwitcher(app->container, false));
+        QCOMPARE(switcher->width(), switcher->sizeHint().width());
+        QVERIFY(!switcher->isLabelCut());
+        // A narrower row cuts it.
+        switcher->setFixedWidth(switcher->sizeHint().width() - 24);
+        QVERIFY(switcher->isLabelCut());
+    }
+
+    void theLibraryBoxIsOneLookEverywhere_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("route");  // a page pushed over the tab
+        QTest::addColumn<bool>("onDark");
+        for (const char* language : {"en", "ur"}) {
+            const auto row = [language](const char* place) -> QTestData& { return QTest::addRow("%s, %s", place, language); };
+            row("dashboard") << language << 0 << "" << true;
+            row("books") << language << 1 << "" << false;
+            row("loans") << language << 2 << "" << false;
+            row("members") << language << 0 << "/staff_members" << false;
+            row("revenue") << language << 0 << "/staff_revenue" << false;
+            row("send notification") << language << 0 << "/staff_send_notification" << false;
+        }
+    }
+
+    void theLibraryBoxIsOneLookEverywhere()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, tab);
+        QFETCH(QString, route);
+        QFETCH(bool, onDark);
+        useKitTheme(language);
+        app->navigator->pushNamedAndRemoveAll(QStringLiteral("/staff_home"));
+        app->container.set(staffNavigationIndexProvider, tab);
+        if (!route.isEmpty())
+            shell()->pages()->pushNamed(route);
+        const auto shown = [this] {
+            QList<StaffLibraryBox*> boxes = shell()->findChildren<StaffLibraryBox*>();
+            boxes.removeIf([](const StaffLibraryBox* box) { return !box->isVisible(); });
+            return boxes;
+        };
+        QVERIFY(waitUntil([&] { return shown().size() == 1; }));
+        settle();
+        StaffLibraryBox* box = shown().first();
+        QCOMPARE(box->height(), int(StaffLibraryBox::boxHeight));
+        QCOMPARE(box->width(), box->sizeHint().width());
+        QVERIFY(!box->isLabelCut());
+        QCOMPARE(box->isOnDark(), onDark);
+        // At the start of its row: the left under English, the right under Urdu.
+        const QRect row = box->parentWidget()->layout()->contentsRect();
+        if (language == QLatin1String("ur"))
+            QCOMPARE(box->geometry().right(), row.right());
+        else
+            QCOMPARE(box->geometry().left(), row.left());
+    }
+
     // --- the header, the no-library view, the tile rows
 
     void theHeaderShowsTheWordmarkOnlyWhenNarrow()

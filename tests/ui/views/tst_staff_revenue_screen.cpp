@@ -546,10 +546,10 @@ private Q_SLOTS:
         auto* switcher = screen()->findChild<StaffLibrarySwitcher*>(QStringLiteral("revenueLibrarySwitcher"));
         QVERIFY(switcher && switcher->isVisible());
         QCOMPARE(switcher->shownLabel(), label);
-        QCOMPARE(switcher->drawnLabel(), label);
+        QVERIFY(!switcher->isLabelCut());
         // At the width it asks for, too.
         switcher->resize(switcher->sizeHint());
-        QCOMPARE(switcher->drawnLabel(), label);
+        QVERIFY(!switcher->isLabelCut());
     }
 
     void aFailureOffersTryAgain()

@@ -6,6 +6,7 @@
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "views/staff_dashboard/staff_send_notification_screen.h"
+#include "views/staff_shell/staff_shared_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QFETCH(QStringList, errors);
         QFETCH(bool, sent);
         open(libraries, selected);
-        QCOMPARE(screen()->chooser()->shownText(), shown);
+        QCOMPARE(screen()->chooser()->shownLabel(), shown);
         QCOMPARE(screen()->chooser()->isChoosable(), choosable);
         fill(title, message);
         QVERIFY(sendEnds());

@@ -87,7 +87,7 @@ void StaffListTab::build()
     }
 
     if (profile->libraries.size() >= 2) {
-        rows->addWidget(new StaffLibrarySwitcher(m_container, false, top));
+        rows->addWidget(new StaffLibrarySwitcher(m_container, false, top), 0, Qt::AlignLeading);
         rows->addSpacing(14);
     }
     addRows(rows);

@@ -11,6 +11,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/staff_dashboard/dashboard_parts.h"
 #include "views/staff_dashboard/dashboard_texts.h"
+#include "views/staff_shell/staff_shared_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
@@ -134,63 +135,6 @@ QString sentNotificationDetail(const StaffSentNotification& notification)
     return parts.join(QStringLiteral(" · "));
 }
 
-LibraryChooser::LibraryChooser(bool choosable, QWidget* parent) : KitInteraction(parent), m_choosable(choosable)
-{
-    setObjectName(QStringLiteral("libraryChooser"));
-    if (!choosable) {
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::ArrowCursor);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setLibrary(std::nullopt);
-}
-
-void LibraryChooser::setLibrary(const std::optional<StaffLibrary>& library)
-{
-    const QString name = library ? library->name.value_or(QString()) : QString();
-    m_hint = name.isEmpty();
-    setLabelText(m_hint ? chooseLibraryText() : name);
-    update();
-}
-
-void LibraryChooser::setError(bool error)
-{
-    m_error = error;
-    update();
-}
-
-QSize LibraryChooser::sizeHint() const { return QSize(240, int(ScreenUtil::h(50))); }
-
-void LibraryChooser::paintEvent(QPaintEvent*)
-{
-    runGuarded("LibraryChooser::paintEvent", [&] {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = insideStroke(rect(), m_error ? 1.5 : 1);
-        painter.setPen(QPen(m_error ? AppColors::errorText : (hasFocus() ? AppColors::primary : AppColors::outline), m_error ? 1.5 : 1));
-        painter.setBrush(AppColors::surface);
-        painter.drawPath(roundedBox(box, 12));
-        if (stateLayerOpacity() > 0)
-            painter.fillPath(roundedBox(box, 12), withOpacity(AppColors::primary, stateLayerOpacity()));
-        const qreal icon = 20;
-        const qreal cy = height() / 2.0;
-        paintIcon(painter, QRectF(visualX(this, 14, icon), cy - icon / 2, icon, icon), AppIcon::Business, icon, AppColors::muted);
-        qreal end = width() - 14;
-        if (m_choosable) {
-            paintIcon(painter, QRectF(visualX(this, end - icon, icon), cy - icon / 2, icon, icon), AppIcon::ExpandMore, icon,
-                      AppColors::muted);
-            end -= icon + 8;
-        }
-        const qreal textLeft = 14 + icon + 10;
-        TextBlock label(text(), appTextStyle(ScreenUtil::sp(15), {.color = m_hint ? AppColors::hint : AppColors::bodyText}),
-                        {.wrap = false, .direction = layoutDirection()});
-        // The block lays its line out across the whole room (right-aligned under Urdu).
-        label.layout(end - textLeft);
-        label.draw(painter, QPointF(visualX(this, textLeft, end - textLeft), cy - label.size().height() / 2));
-    });
-}
-
 StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_request(this, {})
 {
@@ -224,13 +168,15 @@ StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& cont
     column->addWidget(new AppLabel(tr2(QStringLiteral("Library"), QStringLiteral("لائبریری")),
                                    appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), form));
     column->addSpacing(8);
-    m_chooser = new LibraryChooser(m_libraries.size() >= 2, form);
-    m_chooser->setLibrary(m_library);
+    m_chooser = new StaffLibraryBox(false, form);
+    m_chooser->setObjectName(QStringLiteral("libraryChooser"));
+    m_chooser->setChoosable(m_libraries.size() >= 2);
+    showLibrary();
     m_chooser->setAccessibleName(tr2(QStringLiteral("Library"), QStringLiteral("لائبریری")));
     connect(m_chooser, &QAbstractButton::clicked, this, guarded("choose library", [this] {
         spawn(pickLibrary(), QStringLiteral("choose library"));
     }));
-    column->addWidget(m_chooser);
+    column->addWidget(m_chooser, 0, Qt::AlignLeading);
     m_libraryErrorLabel = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(12.5), {.color = AppColors::errorText}), form);
     m_libraryErrorLabel->setObjectName(QStringLiteral("libraryError"));
     m_libraryErrorLabel->setWordWrap(true);
@@ -317,7 +263,13 @@ QCoro::Task<void> StaffSendNotificationScreen::pickLibrary()
     if (!self || !ScreenTask::isOpen(this) || !picked)
         co_return;
     m_library = picked;
-    m_chooser->setLibrary(m_library);
+    showLibrary();
+}
+
+void StaffSendNotificationScreen::showLibrary()
+{
+    const QString name = m_library ? m_library->name.value_or(QString()) : QString();
+    m_chooser->setLabel(name.isEmpty() ? chooseLibraryText() : name, name.isEmpty());
 }
 
 void StaffSendNotificationScreen::setLibraryError(const std::optional<QString>& error)

@@ -4,11 +4,9 @@
 #include "models/staff_profile.h"
 #include "providers/paged_list_controller.h"
 #include "toolkit/provider.h"
-#include "widgets/kit_interaction.h"
 #include "widgets/screen_task.h"
 #include "widgets/text_fields.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
@@ -17,37 +15,12 @@
 class AppButton;
 class AppLabel;
 class PagedListView;
+class StaffLibraryBox;
 
 // "Sent to 1 member" / "Sent to N members" in the active language.
 QString sentToText(qint64 recipients);
 // The line under a sent notification: library, recipients and when it went.
 QString sentNotificationDetail(const StaffSentNotification& notification);
-
-// The library a notification goes to: a box with its name, or a hint; a button only
-// when there are two or more to choose from. Red while it has an error.
-class LibraryChooser : public KitInteraction<QAbstractButton>
-{
-    Q_OBJECT
-
-public:
-    explicit LibraryChooser(bool choosable, QWidget* parent = nullptr);
-
-    void setLibrary(const std::optional<StaffLibrary>& library);
-    void setError(bool error);
-    bool isChoosable() const { return m_choosable; }
-    // What the box reads: the library's name or "Choose a library".
-    QString shownText() const { return text(); }
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_choosable;
-    bool m_hint = true;
-    bool m_error = false;
-};
 
 // Sends a short message to the members of one of the staff member's libraries, over
 // the list of what was sent before.
@@ -63,7 +36,9 @@ public:
     const std::optional<StaffLibrary>& library() const { return m_library; }
     std::optional<QString> libraryError() const { return m_libraryError; }
     bool isSending() const { return m_sending; }
-    LibraryChooser* chooser() const { return m_chooser; }
+    // The library it goes to: its name or "Choose a library" as a hint; a choice only
+    // with two or more libraries; red while it has an error.
+    StaffLibraryBox* chooser() const { return m_chooser; }
     AppTextField* titleField() const { return m_title; }
     AppTextField* messageField() const { return m_message; }
     AppButton* sendButton() const { return m_send; }
@@ -75,6 +50,7 @@ protected:
 
 private:
     QCoro::Task<void> pickLibrary();
+    void showLibrary();
     void setLibraryError(const std::optional<QString>& error);
     void setSending(bool sending);
 
@@ -85,7 +61,7 @@ private:
     bool m_sending = false;
     bool m_opened = false;
     PagedListController<StaffSentNotification>* m_history;
-    LibraryChooser* m_chooser;
+    StaffLibraryBox* m_chooser;
     AppLabel* m_libraryErrorLabel;
     AppTextField* m_title;
     AppTextField* m_message;

@@ -32,21 +32,17 @@ QString allLibraries()
     return tr2(QStringLiteral("All libraries"), QStringLiteral("تمام لائبریریاں"));
 }
 
-constexpr qreal switcherHeight = 40_h;
-constexpr qreal switcherIcon = 18_r;
-// The label's room: after the building icon, before the arrow.
-constexpr qreal switcherLabelStart = 12_w + switcherIcon + 8_w;
-constexpr qreal switcherLabelEnd = 8_w + switcherIcon + 10_w;
+// The box's metrics: those of the search field that stands under it on the lists.
+constexpr qreal boxPadding = 12_w;
+constexpr qreal boxIcon = 20_r;
+constexpr qreal boxGap = 8_w;
+constexpr qreal boxRadius = 12_r;
+// What is left of a label in the narrowest box.
+constexpr qreal leastLabel = 40_w;
 
-TextStyle switcherLabelStyle(const QColor& ink = {})
+TextBlock::Options labelOptions(const QWidget* box)
 {
-    return appTextStyle(14_sp, {.color = ink, .fontWeight = QFont::DemiBold});
-}
-
-// One line, cut with an ellipsis when the switcher is given less than it asks for.
-TextBlock::Options switcherLabelOptions(Qt::LayoutDirection direction)
-{
-    return {.wrap = false, .maxLines = 1, .direction = direction};
+    return {.wrap = false, .direction = box->layoutDirection()};
 }
 
 }  // namespace
@@ -75,11 +71,111 @@ StaffTabHeader::StaffTabHeader(const QString& title, const std::optional<QString
     new StaffLayoutWatch(this, [this](bool wide) { m_wordmark->setVisible(!wide); });
 }
 
+StaffLibraryBox::StaffLibraryBox(bool onDark, QWidget* parent) : KitInteraction(parent), m_onDark(onDark)
+{
+    setObjectName(QStringLiteral("staffLibraryBox"));
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void StaffLibraryBox::setLabel(const QString& label, bool hint)
+{
+    m_hint = hint;
+    setLabelText(label);
+    updateGeometry();
+    update();
+}
+
+void StaffLibraryBox::setChoosable(bool choosable)
+{
+    m_choosable = choosable;
+    setFocusPolicy(choosable ? Qt::StrongFocus : Qt::NoFocus);
+    setCursor(choosable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !choosable);
+    updateGeometry();
+    update();
+}
+
+void StaffLibraryBox::setError(bool error)
+{
+    m_error = error;
+    update();
+}
+
+TextStyle StaffLibraryBox::labelStyle() const
+{
+    QColor color = m_onDark ? AppColors::onPrimary : AppColors::ink;
+    if (m_hint)
+        color = m_onDark ? withOpacity(AppColors::onPrimary, 0.7) : AppColors::hint;
+    return appTextStyle(14_sp, {.color = color, .fontWeight = QFont::DemiBold});
+}
+
+qreal StaffLibraryBox::labelStart() const { return boxPadding + boxIcon + boxGap; }
+
+qreal StaffLibraryBox::labelEnd() const { return m_choosable ? boxGap + boxIcon + boxPadding : boxPadding; }
+
+bool StaffLibraryBox::isLabelCut() const
+{
+    TextBlock label(text(), labelStyle(), labelOptions(this));
+    label.layout(width() - labelStart() - labelEnd());
+    return label.lineTexts().join(QLatin1Char(' ')) != QString(text()).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+}
+
+QSize StaffLibraryBox::sizeHint() const
+{
+    // Measured as it is drawn: an Urdu label is set in the regular Nastaliq face, wider
+    // or narrower than the bold font's own measure of it.
+    const int label = AppLabel::naturalSize(text(), labelStyle(), labelOptions(this)).width();
+    return QSize(int(std::ceil(labelStart() + label + labelEnd())), int(boxHeight));
+}
+
+QSize StaffLibraryBox::minimumSizeHint() const
+{
+    return QSize(int(std::ceil(labelStart() + leastLabel + labelEnd())), int(boxHeight));
+}
+
+void StaffLibraryBox::paintEvent(QPaintEvent*)
+{
+    runGuarded("StaffLibraryBox::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = m_onDark ? AppColors::onPrimary : AppColors::primary;
+        const int tint = int(std::lround(stateLayerOpacity() * 100));
+        const qreal stroke = m_error ? 1.5 : 1;
+        paintCached(painter, rect(), QStringLiteral("staffLibraryBox/%1/%2/%3").arg(m_onDark).arg(tint).arg(m_error),
+                    [&](QPainter& picture, const QRectF& area) {
+                        const QRectF box = insideStroke(area, stroke);
+                        QColor border = m_onDark ? withOpacity(AppColors::onPrimary, 0.3) : AppColors::outline;
+                        if (m_error)
+                            border = AppColors::errorText;
+                        picture.setPen(QPen(border, stroke));
+                        picture.setBrush(m_onDark ? withOpacity(AppColors::onPrimary, 0.12) : AppColors::surface);
+                        picture.drawPath(roundedBox(box, boxRadius));
+                        if (tint > 0) {
+                            picture.setPen(Qt::NoPen);
+                            picture.setBrush(withOpacity(ink, tint / 100.0));
+                            picture.drawPath(roundedBox(box, boxRadius));
+                        }
+                    });
+        const qreal cy = height() / 2.0;
+        const auto iconAt = [&](qreal left) {
+            return QRectF(visualX(this, left, boxIcon), cy - boxIcon / 2, boxIcon, boxIcon);
+        };
+        paintIcon(painter, iconAt(boxPadding), AppIcon::AccountBalance, boxIcon, ink);
+        const qreal room = width() - labelStart() - labelEnd();
+        if (m_choosable)
+            paintIcon(painter, iconAt(width() - boxPadding - boxIcon), AppIcon::ExpandMore, boxIcon,
+                      m_onDark ? AppColors::onPrimary : AppColors::muted);
+        TextBlock label(text(), labelStyle(), labelOptions(this));
+        // The block lays its line out across the whole room (right-aligned under Urdu).
+        label.layout(room);
+        label.draw(painter, QPointF(visualX(this, labelStart(), room), cy - label.size().height() / 2));
+    });
+}
+
 StaffLibrarySwitcher::StaffLibrarySwitcher(ProviderContainer& container, bool onDark, QWidget* parent)
-    : KitInteraction(parent), m_container(container), m_onDark(onDark)
+    : StaffLibraryBox(onDark, parent), m_container(container)
 {
     setObjectName(QStringLiteral("staffLibrarySwitcher"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_profile = container.watch(staffProfileProvider, this, [this](const auto&) { showState(); });
     m_selected = container.watch(selectedStaffLibraryProvider, this, [this](const auto&) { showState(); });
     connect(this, &QAbstractButton::clicked, this, guarded("StaffLibrarySwitcher", [this] {
@@ -94,11 +190,9 @@ void StaffLibrarySwitcher::showState()
     setVisible(profile && profile->libraries.size() >= 2);
     const std::optional<StaffLibrary> selected = m_container.read(selectedStaffLibraryProvider);
     const QString name = selected ? selected->name.value_or(QString()) : QString();
-    setLabelText(name.isEmpty() ? allLibraries() : name);
+    setLabel(name.isEmpty() ? allLibraries() : name);
     setAccessibleName(tr2(QStringLiteral("Switch library"), QStringLiteral("لائبریری تبدیل کریں")) + QStringLiteral(": ")
                       + text());
-    updateGeometry();
-    update();
 }
 
 QCoro::Task<void> StaffLibrarySwitcher::pick()
@@ -127,55 +221,6 @@ QCoro::Task<void> StaffLibrarySwitcher::pick()
         co_return;
     m_container.set(selectedStaffLibraryIdProvider, next);
     spawn(m_container.notifier(apiStaffDashboardNotifierProvider).load(false), QStringLiteral("Library switch"));
-}
-
-QSize StaffLibrarySwitcher::sizeHint() const
-{
-    // Measured as it is drawn (Urdu runs in the weight they are drawn in), so the label
-    // is whole at the width asked for.
-    const int label = AppLabel::naturalSize(text(), switcherLabelStyle(), switcherLabelOptions(layoutDirection())).width();
-    return QSize(int(std::ceil(switcherLabelStart + label + switcherLabelEnd)), int(switcherHeight));
-}
-
-QString StaffLibrarySwitcher::drawnLabel() const
-{
-    TextBlock label(text(), switcherLabelStyle(), switcherLabelOptions(layoutDirection()));
-    label.layout(width() - switcherLabelStart - switcherLabelEnd);
-    return label.lineTexts().join(QString());
-}
-
-void StaffLibrarySwitcher::paintEvent(QPaintEvent*)
-{
-    runGuarded("StaffLibrarySwitcher::paintEvent", [&] {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = m_onDark ? AppColors::onPrimary : AppColors::primary;
-        const int tint = int(std::lround(stateLayerOpacity() * 100));
-        paintCached(painter, rect(), QStringLiteral("librarySwitcher/%1/%2").arg(m_onDark).arg(tint),
-                    [&](QPainter& picture, const QRectF& area) {
-                        const QRectF box = insideStroke(area, 1);
-                        picture.setPen(QPen(m_onDark ? withOpacity(AppColors::onPrimary, 0.3) : AppColors::outline, 1));
-                        picture.setBrush(m_onDark ? withOpacity(AppColors::onPrimary, 0.12) : AppColors::surface);
-                        picture.drawPath(roundedBox(box, 12_r));
-                        if (tint > 0) {
-                            picture.setPen(Qt::NoPen);
-                            picture.setBrush(withOpacity(ink, tint / 100.0));
-                            picture.drawPath(roundedBox(box, 12_r));
-                        }
-                    });
-        const qreal cy = height() / 2.0;
-        const qreal iconLeft = 12_w;
-        paintIcon(painter, QRectF(visualX(this, iconLeft, switcherIcon), cy - switcherIcon / 2, switcherIcon, switcherIcon),
-                  AppIcon::AccountBalance, switcherIcon, ink);
-        const qreal arrowLeft = width() - 10_w - switcherIcon;
-        paintIcon(painter, QRectF(visualX(this, arrowLeft, switcherIcon), cy - switcherIcon / 2, switcherIcon, switcherIcon),
-                  AppIcon::ExpandMore, switcherIcon, ink);
-        const qreal room = width() - switcherLabelStart - switcherLabelEnd;
-        TextBlock label(text(), switcherLabelStyle(ink), switcherLabelOptions(layoutDirection()));
-        // The block lays its line out across the whole room (right-aligned under Urdu).
-        label.layout(room);
-        label.draw(painter, QPointF(visualX(this, switcherLabelStart, room), cy - label.size().height() / 2));
-    });
 }
 
 StaffNoLibraryView::StaffNoLibraryView(ProviderContainer& container, QWidget* parent) : QWidget(parent)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/staff_profile.h"
+#include "theme/app_text_style.h"
+#include "theme/screen_util.h"
 #include "toolkit/provider.h"
 #include "widgets/kit_interaction.h"
 
@@ -31,33 +33,69 @@ private:
     ZarvoWordmark* m_wordmark;
 };
 
-// The library the staff member works in, and the way to switch it: a box with the
-// selected library's name ("All libraries" when none) that opens the option picker.
+// The one look of a library choice in the staff area: a box as tall as the search
+// field, with the library icon, the label on one line and, when it opens a picker, a
+// down arrow. It is as wide as its label needs and stands at the start of its row
+// (added with Qt::AlignLeading); only a narrower row makes it narrower and cuts the
+// label with an ellipsis. The dark look, for the teal of the dashboard's hero, keeps
+// the shape and the metrics.
+class StaffLibraryBox : public KitInteraction<QAbstractButton>
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal boxHeight = 44_h;
+
+    explicit StaffLibraryBox(bool onDark = false, QWidget* parent = nullptr);
+
+    bool isOnDark() const { return m_onDark; }
+    // A library's name, or a hint (in hint grey) when no library is chosen.
+    void setLabel(const QString& label, bool hint = false);
+    QString shownLabel() const { return text(); }
+    bool showsHint() const { return m_hint; }
+    // Without a choice to make the box only shows the library: no arrow, no tap.
+    void setChoosable(bool choosable);
+    bool isChoosable() const { return m_choosable; }
+    // A red border while the choice has an error.
+    void setError(bool error);
+    bool hasError() const { return m_error; }
+    // Whether the label is cut at the box's present width.
+    bool isLabelCut() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TextStyle labelStyle() const;
+    // The widths of the box around its label: before it and after it.
+    qreal labelStart() const;
+    qreal labelEnd() const;
+
+    bool m_onDark;
+    bool m_hint = false;
+    bool m_choosable = true;
+    bool m_error = false;
+};
+
+// The library the staff member works in, and the way to switch it: the library box with
+// the selected library's name ("All libraries" when none) that opens the option picker.
 // Absent for staff with fewer than two libraries. A new choice sets the selection and
 // reloads the dashboard; the lists that depend on it follow by themselves.
-class StaffLibrarySwitcher : public KitInteraction<QAbstractButton>
+class StaffLibrarySwitcher : public StaffLibraryBox
 {
     Q_OBJECT
 
 public:
     StaffLibrarySwitcher(ProviderContainer& container, bool onDark, QWidget* parent = nullptr);
 
-    // The label shown: the selected library's name, or "All libraries".
-    QString shownLabel() const { return text(); }
-    // The label as drawn at the current width, cut with an ellipsis when it has no room.
-    QString drawnLabel() const;
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void showState();
     QCoro::Task<void> pick();
 
     ProviderContainer& m_container;
-    bool m_onDark;
     Subscription m_profile;
     Subscription m_selected;
 };

@@ -210,7 +210,7 @@ StaffMembersScreen::StaffMembersScreen(ProviderContainer& container, QWidget* pa
     rows->setSpacing(0);
     const std::optional<StaffProfile> profile = container.read(staffProfileProvider);
     if (profile && profile->libraries.size() >= 2) {
-        rows->addWidget(new StaffLibrarySwitcher(container, false, top));
+        rows->addWidget(new StaffLibrarySwitcher(container, false, top), 0, Qt::AlignLeading);
         rows->addSpacing(14);
     }
     m_search = new StaffSearchField(tr2(QStringLiteral("Search name, email or phone"), QStringLiteral("نام، ای میل یا فون تلاش کریں")),
