@@ -30,3 +30,12 @@ QRect inkBounds(const QImage& picture, const QRect& area, const QColor& backgrou
 // from the background: where the eye puts the centre of a word, which tall strokes
 // and dots far from its body (Nastaliq has many) hardly move.
 QPointF inkCentre(const QImage& picture, const QRect& area, const QColor& background);
+
+// How far, in pixels, a label's ink centre may stand from the line it is centred on.
+// Qt's offscreen platform on Windows hints Nastaliq's strokes to whole pixels more
+// strongly than on Linux, which moves their ink by up to 3 px.
+#ifdef Q_OS_WIN
+inline constexpr qreal inkCentreTolerance = 3.5;
+#else
+inline constexpr qreal inkCentreTolerance = 2;
+#endif

@@ -246,7 +246,7 @@ private Q_SLOTS:
         const qreal iconLine = inkCentre(picture, iconArea, background).y();
         QVERIFY(qAbs(iconLine - 22) <= 1);
         const qreal labelCentre = inkCentre(picture, labelArea, background).y();
-        QVERIFY2(qAbs(labelCentre - iconLine) <= 2,
+        QVERIFY2(qAbs(labelCentre - iconLine) <= inkCentreTolerance,
                  qPrintable(QStringLiteral("label %1, icon %2").arg(labelCentre).arg(iconLine)));
     }
 

@@ -162,7 +162,7 @@ private Q_SLOTS:
         const QRect labelArea(labelStart, 0, picture.width() - labelStart, picture.height());
         const qreal iconLine = button.height() / 2.0;
         const qreal centre = inkCentre(picture, labelArea, paper).y();
-        QVERIFY2(qAbs(centre - iconLine) <= 2, qPrintable(QStringLiteral("ink centre %1, icon line %2").arg(centre).arg(iconLine)));
+        QVERIFY2(qAbs(centre - iconLine) <= inkCentreTolerance, qPrintable(QStringLiteral("ink centre %1, icon line %2").arg(centre).arg(iconLine)));
         const QRect ink = inkBounds(picture, labelArea, paper);
         QVERIFY(ink.top() > 0 && ink.bottom() < picture.height() - 1);   // nothing cut
         if (withIcon)
