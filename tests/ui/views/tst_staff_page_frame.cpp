@@ -156,12 +156,15 @@ private Q_SLOTS:
         for (const PageAnswer& answer : answers)
             QVERIFY(waitUntil([&] { return !app->fake.requestsTo(QStringLiteral("GET"), answer.path).isEmpty(); }));
         settle();
-        // The page may have built its rows anew meanwhile; the old ones go later.
-        shown = nullptr;
-        for (QWidget* candidate : frame->findChildren<QWidget*>(row))
-            if (candidate->isVisible())
-                shown = candidate;
-        QVERIFY(shown);
+        // The page may have built its rows anew meanwhile; the old ones go later, and the
+        // new ones show once laid out.
+        QVERIFY(waitUntil([&] {
+            shown = nullptr;
+            for (QWidget* candidate : frame->findChildren<QWidget*>(row))
+                if (candidate->isVisible())
+                    shown = candidate;
+            return shown != nullptr;
+        }));
         auto* header = frame->findChild<SubPageHeader*>();
         QVERIFY(header);
         QAbstractButton* back = header->backButton();
