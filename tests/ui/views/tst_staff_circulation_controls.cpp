@@ -8,6 +8,7 @@
 #include "toolkit/desktop_requests.h"
 #include "toolkit/overlay_host.h"
 #include "views/staff_circulation/staff_circulation_controls.h"
+#include "views/staff_circulation/staff_list_tiles.h"
 #include "views/staff_circulation/staff_search_field.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -16,7 +17,9 @@
 
 #include "toolkit/async.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -37,6 +40,47 @@ StaffCopyLoan activeLoan(bool overdue = false, bool askedBack = false)
                          .isOverdue = overdue,
                          .returnRequestedAt = askedBack ? std::optional<QDateTime>(at("2024-07-01T08:00:00Z"))
                                                         : std::nullopt};
+}
+
+// The runs of columns of a painted card that hold anything but the card's own colour,
+// each with the rows it reaches; a margin at the card's edge is left out.
+struct InkRun
+{
+    int left = 0, right = 0, top = 0, bottom = 0;
+    qreal middle() const { return (top + bottom) / 2.0; }
+};
+
+QList<InkRun> inkRuns(const QImage& image, int margin)
+{
+    const QRgb card = image.pixel(margin, image.height() - margin);
+    const auto differs = [card](QRgb pixel) {
+        return qAbs(qRed(pixel) - qRed(card)) + qAbs(qGreen(pixel) - qGreen(card)) + qAbs(qBlue(pixel) - qBlue(card)) >
+               24;
+    };
+    QList<InkRun> runs;
+    bool open = false;
+    for (int x = margin; x < image.width() - margin; ++x) {
+        int top = -1, bottom = -1;
+        for (int y = margin; y < image.height() - margin; ++y) {
+            if (differs(image.pixel(x, y))) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        }
+        if (top < 0) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            runs.append(InkRun{.left = x, .right = x, .top = top, .bottom = bottom});
+        InkRun& run = runs.last();
+        run.right = x;
+        run.top = qMin(run.top, top);
+        run.bottom = qMax(run.bottom, bottom);
+        open = true;
+    }
+    return runs;
 }
 
 }  // namespace
@@ -180,6 +224,39 @@ private Q_SLOTS:
         QVERIFY(!tile.findChild<StaffBarcodeTag*>());
         QVERIFY(!tile.findChild<QWidget*>(QStringLiteral("staffCopyDetailLine")));
         QVERIFY2(!tile.isTappable(), "without a tap action the card is not a button");
+    }
+
+    void aPaintedCopyTileCentresItsPillOnTheBarcodeLine_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void aPaintedCopyTileCentresItsPillOnTheBarcodeLine()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        // Nothing but the jacket, the pill, the barcode and the chevron.
+        const StaffCopy copy{.id = 1, .barcode = QStringLiteral("ZRV-000100"), .status = QStringLiteral("available")};
+        const int width = 480;
+        QImage image(width, StaffCopyTileLook::height(copy, width), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QWidget requester;
+        {
+            QPainter painter(&image);
+            StaffCopyTileLook::paint(painter, image.rect(), copy, direction, *loader, &requester, false);
+        }
+        const QList<InkRun> runs = inkRuns(image, 6);
+        QCOMPARE(runs.size(), 4);  // jacket, pill, barcode, chevron (or the other way round)
+        const InkRun pill = runs[direction == Qt::LeftToRight ? 1 : 2];
+        const InkRun barcode = runs[direction == Qt::LeftToRight ? 2 : 1];
+        QVERIFY2(pill.bottom - pill.top < barcode.bottom - barcode.top, "the pill is the lower of the two");
+        QVERIFY2(qAbs(pill.middle() - barcode.middle()) <= 1,
+                 qPrintable(QStringLiteral("pill rows %1-%2, barcode rows %3-%4")
+                                .arg(pill.top)
+                                .arg(pill.bottom)
+                                .arg(barcode.top)
+                                .arg(barcode.bottom)));
     }
 
     void loanStateLines_data()

@@ -227,6 +227,24 @@ private Q_SLOTS:
         QCOMPARE(count.accessibleName(), text);
     }
 
+    void theAttentionTotalStandsApartFromItsHeading()
+    {
+        answer(dashboardAnswer(stats(5, 5, 2, 0, 3, 40), insights(30, 7, 4)), 200);
+        app->window.resize(1280, 800);
+        app->navigator->pushNamed(QStringLiteral("/staff_home"));
+        QVERIFY(waitUntil([&] { return dashboard() && dashboard()->view() == DashboardView::Body; }));
+        DashboardAttention* attention = dashboard()->body()->attention();
+        auto* pill = attention->findChild<QWidget*>(QStringLiteral("attentionTotal"));
+        QLabel* heading = nullptr;
+        for (QLabel* label : attention->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Needs attention"))
+                heading = label;
+        QVERIFY(pill && heading);
+        QVERIFY(waitUntil([&] { return pill->isVisible(); }));
+        const int gap = pill->geometry().left() - heading->geometry().right() - 1;
+        QVERIFY2(gap >= 8, qPrintable(QStringLiteral("the total stands %1 px from the heading").arg(gap)));
+    }
+
     void theFirstFrameShowsTheSpinnerThenTheCards()
     {
         answer(dashboardAnswer(stats(5, 5, 2, 0, 3, 40), insights(30, 7, 4)), 200);

@@ -236,20 +236,23 @@ void StaffCopyTileLook::paint(QPainter& painter, const QRect& tile, const StaffC
         y += layout.authors.height;
     }
     y += columnGap;
-    PillBadge::paint(painter, placed(tile, direction, QRectF(QPointF(textLeft, y), layout.pillSize)), layout.pill,
-                     layout.tone, layout.pillOptions, direction);
-    qreal badges = layout.pillSize.height();
+    // The pill and the barcode share one line, each centred on it, as in the tile widget.
+    const QSizeF tagSize = layout.barcode.isEmpty() ? QSizeF() : StaffBarcodeTag::sizeFor(layout.barcode);
+    const qreal badges = qMax(layout.pillSize.height(), tagSize.height());
+    PillBadge::paint(painter,
+                     placed(tile, direction,
+                            QRectF(QPointF(textLeft, y + (badges - layout.pillSize.height()) / 2), layout.pillSize)),
+                     layout.pill, layout.tone, layout.pillOptions, direction);
     if (!layout.barcode.isEmpty()) {
-        const QSizeF size = StaffBarcodeTag::sizeFor(layout.barcode);
         const qreal room = layout.textWidth - layout.pillSize.width() - 6;
         if (room > 40) {
             StaffBarcodeTag::paint(painter,
                                    placed(tile, direction,
-                                          QRectF(textLeft + layout.pillSize.width() + 6, y, qMin(room, size.width()),
-                                                 size.height())),
+                                          QRectF(textLeft + layout.pillSize.width() + 6,
+                                                 y + (badges - tagSize.height()) / 2, qMin(room, tagSize.width()),
+                                                 tagSize.height())),
                                    layout.barcode, direction);
         }
-        badges = qMax(badges, size.height());
     }
     y += badges;
     if (layout.detail) {

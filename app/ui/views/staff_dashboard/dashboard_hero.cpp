@@ -312,6 +312,8 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(room.left(), 0, room.right(), 8);
+    // Its own gap: the column's spacing is taken back by the cards' shadow room.
+    header->setSpacing(8);
     header->addWidget(new AppLabel(tr2(QStringLiteral("Needs attention"), QStringLiteral("توجہ طلب")), dashboardHeading(), this));
     m_pillText = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(12), {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this);
     m_pill = new Pill(m_pillText, AppColors::error, QColor(), this);
