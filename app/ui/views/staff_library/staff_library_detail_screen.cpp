@@ -40,10 +40,6 @@
 
 namespace {
 
-const QColor white = AppColors::onPrimary;
-const QColor amberFill = argb(0xFFF6EBD5);
-const QColor amberInk = argb(0xFF7D5518);
-
 QString libraryTitle() { return tr2("Library", "لائبریری"); }
 
 // The type of a library in warm amber on the hero.
@@ -70,10 +66,10 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(amberFill);
+            painter.setBrush(AppColors::amberPale);
             painter.drawPath(roundedBox(rect(), height()));
             const qreal icon = 14_r;
-            paintIcon(painter, QRectF(visualX(this, 10_w, icon), (height() - icon) / 2, icon, icon), m_icon, icon, amberInk);
+            paintIcon(painter, QRectF(visualX(this, 10_w, icon), (height() - icon) / 2, icon, icon), m_icon, icon, AppColors::amber);
             TextBlock label(m_label, style(), {.wrap = false, .direction = layoutDirection()});
             label.layout(-1);
             const qreal left = 10_w + icon + 5_w;
@@ -82,7 +78,7 @@ protected:
     }
 
 private:
-    static TextStyle style() { return appTextStyle(12_sp, {.color = amberInk, .fontWeight = QFont::Bold}); }
+    static TextStyle style() { return appTextStyle(12_sp, {.color = AppColors::amber, .fontWeight = QFont::Bold}); }
 
     AppIcon m_icon;
     QString m_label;
@@ -96,12 +92,12 @@ QWidget* heroStat(qint64 value, const QString& label, QWidget* parent)
     stat->setAccessibleName(label + QStringLiteral(": ") + Utils::formatCount(value));
     auto* column = staffColumn(stat);
     column->setSpacing(int(2_h));
-    auto* number = new AppLabel(Utils::formatCount(value), appTextStyle(22_sp, {.color = white, .fontWeight = QFont::ExtraBold}),
+    auto* number = new AppLabel(Utils::formatCount(value), appTextStyle(22_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::ExtraBold}),
                                 stat);
     number->setObjectName(QStringLiteral("heroStatValue"));
     number->setAlignment(Qt::AlignHCenter);
     column->addWidget(number);
-    auto* caption = new AppLabel(label, appTextStyle(12_sp, {.color = withOpacity(white, 0.78)}), stat);
+    auto* caption = new AppLabel(label, appTextStyle(12_sp, {.color = withOpacity(AppColors::onPrimary, 0.78)}), stat);
     caption->setMaxLines(1);
     caption->setAlignment(Qt::AlignHCenter);
     column->addWidget(caption);
@@ -156,7 +152,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
     top->addWidget(new LibraryLogo(std::move(loader), name, library.imageUrl, 60_r, true, this), 0, Qt::AlignTop);
     auto* who = staffColumn();
     who->setSpacing(int(8_h));
-    auto* title = new AppLabel(name, displayTextStyle(22_sp, white), this);
+    auto* title = new AppLabel(name, displayTextStyle(22_sp, AppColors::onPrimary), this);
     title->setObjectName(QStringLiteral("heroName"));
     title->setWordWrap(true);
     title->setMaxLines(2);
@@ -177,7 +173,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
         auto* row = staffRow();
         row->setSpacing(int(10_w));
         row->addWidget(new ThinRule(Qt::Vertical, this, AppColors::gold, 3));
-        auto* about = new AppLabel(description, appTextStyle(14_sp, {.color = withOpacity(white, 0.88)}), this);
+        auto* about = new AppLabel(description, appTextStyle(14_sp, {.color = withOpacity(AppColors::onPrimary, 0.88)}), this);
         about->setObjectName(QStringLiteral("heroDescription"));
         about->setWordWrap(true);
         about->setMaxLines(4);
@@ -188,7 +184,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
 
     auto* stats = staffRow();
     stats->setSpacing(int(8_w));
-    const QColor rule = withOpacity(white, 0.25);
+    const QColor rule = withOpacity(AppColors::onPrimary, 0.25);
     stats->addWidget(heroStat(library.roomsCount, tr2("Rooms", "کمرے"), this), 1);
     stats->addWidget(new ThinRule(Qt::Vertical, this, rule));
     stats->addWidget(heroStat(library.shelvesCount, tr2("Racks", "ریک"), this), 1);
