@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <array>
+
 // 0xAARRGGBB as the designs write colours.
 constexpr QColor argb(quint32 value)
 {
@@ -54,4 +56,40 @@ struct AppColors
     static constexpr QColor success = argb(0xFF1F7A4D);        // done, matched, "all caught up"
     static constexpr QColor track = argb(0xFFE8E1D3);          // the empty part of progress bars and meters
     static constexpr QColor chipFill = argb(0xFFEDF4F3);       // pale teal chips and tiles
+    static constexpr QColor amberBody = argb(0xFF5A4320);      // body text on amberPale cards
+    static constexpr QColor warning = argb(0xFFB45309);        // due soon, asked for, notes that want a look
+    static constexpr QColor warningInk = argb(0xFF7A4A0C);     // overdue, and text on warningFill
+    static constexpr QColor warningFill = argb(0xFFFFF6DC);    // pale amber behind overdue loans and notices
+    static constexpr QColor warningBorder = argb(0xFFF1C76B);  // the edge of a loan due soon
+    static constexpr QColor owedInk = argb(0xFF8A5A00);        // money still owed: text and icon
+    static constexpr QColor owedFill = argb(0xFFFFF4E0);       // money still owed: the note behind it
+    static constexpr QColor calloutFill = argb(0xFFFFF6E5);    // warm call-outs (a library's feedback card)
+    static constexpr QColor calloutBorder = argb(0xFFF2DDB0);  // their border
+    static constexpr QColor successFill = argb(0xFFE3F1E9);    // pale green behind done marks
+    static constexpr QColor unreadFill = argb(0xFFEFF6F6);     // unread notifications
+    static constexpr QColor tagFill = argb(0xFFF1EADC);        // shelf-mark tags
+    static constexpr QColor scanBeam = argb(0xFFE0A526);       // the sweeping line of the scan tile
+    static constexpr QColor eventsAccent = argb(0xFF8A5A83);   // events in revenue breakdowns
+    static constexpr QColor chartPlaceholder = argb(0xFFD9D2C4); // chart bars of months not known yet
+    static constexpr QColor mapBackdrop = argb(0xFFF1EDE4);    // the map before and behind its tiles
+    static constexpr QColor shade = argb(0xFF000000);          // shadows, scrims and press layers, at an opacity
 };
+
+// The colours of a drawn book jacket.
+struct JacketColours
+{
+    QColor background;
+    QColor text;
+
+    bool operator==(const JacketColours&) const = default;
+};
+
+// The jackets drawn for books without a cover picture.
+inline constexpr std::array<JacketColours, 6> jacketPalette{{
+    {argb(0xFFD8A64F), argb(0xFF3A2A0E)},
+    {argb(0xFF2F6B4F), argb(0xFFEEF4EC)},
+    {argb(0xFF4F7A57), argb(0xFFEEF4EC)},
+    {argb(0xFFD9D1BF), argb(0xFF33302A)},
+    {argb(0xFF0E5F55), argb(0xFFEAF3EF)},
+    {argb(0xFFB8664A), argb(0xFFFFF4EC)},
+}};

@@ -41,7 +41,6 @@ constexpr qreal tileIconSize = 20_r;
 constexpr qreal avatarSize = 54_r;
 constexpr qreal ringWidth = 2_r;
 constexpr qreal goldRule = 3_h;
-const QColor white = AppColors::onPrimary;
 
 // Replaces what a holder shows.
 void replaceContent(QWidget* holder, QWidget* fresh)
@@ -192,7 +191,7 @@ AppDrawer::AppDrawer(ProviderContainer& container, QWidget* parent)
       m_container(&container),
       m_loader(container.read(imageLoaderProvider)),
       m_close(new PlainIconButton(AppIcon::Close, tr2("Close", "بند کریں"),
-                                  {.iconSize = 22_r, .color = white, .boxSize = 40_r}, this)),
+                                  {.iconSize = 22_r, .color = AppColors::onPrimary, .boxSize = 40_r}, this)),
       m_identityHolder(nullptr),
       m_list(new ScrollingPage(this)),
       m_footerHolder(makeHolder(this))
@@ -284,19 +283,19 @@ QWidget* AppDrawer::buildIdentity(const std::optional<User>& user)
         const QString introText = QStringLiteral("Sign in to borrow books, join libraries and track your loans.");
         identity->setLayoutDirection(naturalDirection(introText));
         auto* welcome = new AppLabel(QStringLiteral("Welcome to ZARVO"),
-                                     appTextStyle(20_sp, {.color = white, .fontWeight = QFont::Bold}), identity);
+                                     appTextStyle(20_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), identity);
         welcome->setObjectName(QStringLiteral("drawerWelcome"));
         welcome->setWordWrap(true);
         column->addWidget(welcome);
         auto* intro = new AppLabel(introText,
-                                   appTextStyle(13.5_sp, {.color = withOpacity(white, 0.85), .height = 1.4}), identity);
+                                   appTextStyle(13.5_sp, {.color = withOpacity(AppColors::onPrimary, 0.85), .height = 1.4}), identity);
         intro->setObjectName(QStringLiteral("drawerIntro"));
         intro->setWordWrap(true);
         column->addWidget(intro);
         column->addSpacing(int(8_h));
         m_signIn = new AppButton(QStringLiteral("Sign in"), AppButtonStyle::Primary,
                                  {.trailingIcon = AppIcon::ArrowForward, .height = 42_h, .fontSize = 14_sp,
-                                  .expand = false, .look = AppButtonLook{white, AppColors::primary, {}, 0}},
+                                  .expand = false, .look = AppButtonLook{AppColors::onPrimary, AppColors::primary, {}, 0}},
                                  identity);
         m_signIn->setObjectName(QStringLiteral("drawerSignInButton"));
         connect(m_signIn, &QAbstractButton::clicked, this,
@@ -317,12 +316,12 @@ QWidget* AppDrawer::buildIdentity(const std::optional<User>& user)
     who->setSpacing(int(3_h));
     // Names and addresses are shown as they are: one line each, cut with an ellipsis.
     auto* name = new AppLabel(user->name.value_or(QString()),
-                              appTextStyle(16_sp, {.color = white, .fontWeight = QFont::Bold}), identity);
+                              appTextStyle(16_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), identity);
     name->setObjectName(QStringLiteral("drawerUserName"));
     who->addWidget(name);
     const QString email = user->email.value_or(QString());
     if (!email.isEmpty()) {
-        m_email = new AppLabel(email, appTextStyle(12.5_sp, {.color = withOpacity(white, 0.8)}), identity);
+        m_email = new AppLabel(email, appTextStyle(12.5_sp, {.color = withOpacity(AppColors::onPrimary, 0.8)}), identity);
         m_email->setObjectName(QStringLiteral("drawerUserEmail"));
         who->addWidget(m_email);
     }

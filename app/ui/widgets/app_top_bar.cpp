@@ -18,7 +18,6 @@ constexpr qreal barIconSize = 24_r;
 constexpr qreal buttonBox = 40_r;
 constexpr qreal avatarRadius = 18_r;
 constexpr qreal dotSize = 9_r;
-const QColor amber = argb(0xFFB45309);
 
 PlainIconButtonOptions barButtonOptions()
 {
@@ -52,7 +51,7 @@ void NotificationBellButton::paintEvent(QPaintEvent* event)
                            QSizeF(barIconSize, barIconSize));
         const QRectF dot(glyph.right() - dotSize - 1_r, glyph.top() + 2_r, dotSize, dotSize);
         painter.setPen(QPen(AppColors::onPrimary, 1.5));
-        painter.setBrush(amber);
+        painter.setBrush(AppColors::warning);
         painter.drawEllipse(dot);
     });
 }

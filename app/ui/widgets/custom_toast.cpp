@@ -19,7 +19,7 @@ BoxDecoration toastBox(bool isError)
     const ThemeData& theme = lightThemeData();
     const QColor fill = isError ? AppColors::error : theme.snackBarBackground;
     return {.fill = fill, .radius = ScreenUtil::r(theme.snackBarRadius),
-            .shadow = BoxShadow::forElevation(6, withOpacity(Qt::black, 0.25))};
+            .shadow = BoxShadow::forElevation(6, withOpacity(AppColors::shade, 0.25))};
 }
 
 } // namespace

@@ -122,7 +122,7 @@ QImage drawMarker(qreal ratio, bool selected)
     painter.setBrush(gradient);
     painter.drawEllipse(shadowCentre, outer, outer);
 
-    painter.setBrush(selected ? AppColors::primary : QColor(Qt::white));
+    painter.setBrush(selected ? AppColors::primary : AppColors::surface);
     painter.drawEllipse(centre, radius, radius);
     if (!selected) {
         painter.setBrush(Qt::NoBrush);
@@ -130,7 +130,7 @@ QImage drawMarker(qreal ratio, bool selected)
         painter.drawEllipse(centre, radius - ratio, radius - ratio);
     }
     const QRectF disc(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-    paintIcon(painter, disc, AppIcon::LocalLibrary, 1.05 * radius, selected ? QColor(Qt::white) : AppColors::primary);
+    paintIcon(painter, disc, AppIcon::LocalLibrary, 1.05 * radius, selected ? AppColors::onPrimary : AppColors::primary);
     painter.end();
     image.setDevicePixelRatio(ratio);
     return image;
@@ -184,7 +184,7 @@ void LibraryMap::paintEvent(QPaintEvent*)
         takeMarkers();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), QColor(0xF1, 0xED, 0xE4));
+        painter.fillRect(rect(), AppColors::mapBackdrop);
         QColor icon = AppColors::primary;
         icon.setAlphaF(0.35);
         paintIcon(painter, rect(), AppIcon::Map, 48_r, icon);

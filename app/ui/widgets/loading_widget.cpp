@@ -200,6 +200,6 @@ void LoadingWidget::paintEvent(QPaintEvent*)
         painter.setOpacity(m_opacity);
         if (!m_backdrop.isNull())
             painter.drawPixmap(rect(), m_backdrop);
-        painter.fillRect(rect(), QColor(0, 0, 0, 64));
+        painter.fillRect(rect(), withOpacity(AppColors::shade, 64 / 255.0));
     });
 }

@@ -15,7 +15,7 @@ namespace {
 BoxDecoration noteBox(bool outlined)
 {
     if (outlined)
-        return {argb(0xFFEDF4F3), AppColors::outline, 1, 12_r};
+        return {AppColors::chipFill, AppColors::outline, 1, 12_r};
     return {AppColors::sage, {}, 0, 12_r};
 }
 
@@ -61,7 +61,7 @@ QString InfoNote::text() const
 }
 
 FormCard::FormCard(QWidget* form, QWidget* parent)
-    : DecoratedBox({AppColors::surface, AppColors::outline, 1, 18_r, BoxShadow{argb(0x1A13343A), QPointF(0, 6), 18}},
+    : DecoratedBox({AppColors::surface, AppColors::outline, 1, 18_r, BoxShadow{withOpacity(AppColors::ink, 26 / 255.0), QPointF(0, 6), 18}},
                    QMarginsF(20_w, 20_h, 20_w, 22_h), parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -20,19 +20,8 @@
 
 namespace {
 
-const std::array<JacketColours, 6> jackets{{
-    {argb(0xFFD8A64F), argb(0xFF3A2A0E)},
-    {argb(0xFF2F6B4F), argb(0xFFEEF4EC)},
-    {argb(0xFF4F7A57), argb(0xFFEEF4EC)},
-    {argb(0xFFD9D1BF), argb(0xFF33302A)},
-    {argb(0xFF0E5F55), argb(0xFFEAF3EF)},
-    {argb(0xFFB8664A), argb(0xFFFFF4EC)},
-}};
-
-const BoxShadow coverShadow{QColor(0, 0, 0, 38), QPointF(0, 2), 4};
+const BoxShadow coverShadow{withOpacity(AppColors::shade, 38 / 255.0), QPointF(0, 2), 4};
 constexpr qreal coverRadius = 3;
-
-const QColor logoCream = argb(0xFFF6EBD5);
 
 // The drawn jackets kept for repainting, in bytes: some two hundred list covers.
 constexpr qsizetype jacketBudget = 4 * 1024 * 1024;
@@ -49,7 +38,7 @@ JacketColours jacketFor(const QString& title)
     quint32 hash = 0;
     for (const QChar unit : title)
         hash = (hash * 31 + unit.unicode()) & 0x7FFFFFFF;
-    return jackets[hash % jackets.size()];
+    return jacketPalette[hash % jacketPalette.size()];
 }
 
 // ---------------------------------------------------------------------------
@@ -165,9 +154,9 @@ void paintInitialsSquare(QPainter& painter, const QRectF& box, const QString& na
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (onDark) {
-        painter.fillPath(shape, withOpacity(Qt::white, 0.14));
+        painter.fillPath(shape, withOpacity(AppColors::onPrimary, 0.14));
         const qreal stroke = 1.2;
-        painter.setPen(QPen(withOpacity(logoCream, 0.5), stroke));
+        painter.setPen(QPen(withOpacity(AppColors::amberPale, 0.5), stroke));
         painter.drawPath(roundedBox(insideStroke(box, stroke), 0.26 * size - stroke / 2));
     } else {
         QLinearGradient gradient(box.topLeft(), box.bottomRight());
@@ -176,7 +165,7 @@ void paintInitialsSquare(QPainter& painter, const QRectF& box, const QString& na
         painter.fillPath(shape, gradient);
     }
     const TextStyle style =
-        appTextStyle(0.36 * size, {.color = onDark ? QColor(Qt::white) : logoCream, .fontWeight = QFont::Bold, .letterSpacing = 0.5});
+        appTextStyle(0.36 * size, {.color = onDark ? AppColors::onPrimary : AppColors::amberPale, .fontWeight = QFont::Bold, .letterSpacing = 0.5});
     painter.setFont(style.font);
     painter.setPen(style.color);
     painter.drawText(box, Qt::AlignCenter, LibraryLogo::initials(name));
@@ -297,8 +286,8 @@ bool LibraryLogo::paint(QPainter& painter, const QRectF& box, const QString& nam
         .fit = PictureFit::Cover,
         .radius = 0.26 * box.width(),
         .standIn = [name, onDark](QPainter& p, const QRectF& square) { paintInitialsSquare(p, square, name, onDark); },
-        .backdrop = Qt::white,
-        .border = onDark ? withOpacity(Qt::white, 0.4) : AppColors::outline,
+        .backdrop = AppColors::surface,
+        .border = onDark ? withOpacity(AppColors::onPrimary, 0.4) : AppColors::outline,
     };
     return paintPicture(painter, box, look, loader, requester);
 }

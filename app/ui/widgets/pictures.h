@@ -4,6 +4,7 @@
 // stand-in of the same size. AppImage, BookCover and LibraryLogo are widgets; list
 // delegates draw the same through their paint functions, which the widgets use too.
 #include "models/book.h"
+#include "theme/app_colors.h"
 #include "theme/app_icons.h"
 #include "widgets/image_loader.h"
 
@@ -16,15 +17,6 @@
 #include <optional>
 
 class QPainter;
-
-// The colours of a drawn book jacket.
-struct JacketColours
-{
-    QColor background;
-    QColor text;
-
-    bool operator==(const JacketColours&) const = default;
-};
 
 // The jacket colours of a title: one of six pairs chosen by a hash of its UTF-16
 // code units, the same pair for the same title.

@@ -15,7 +15,7 @@ BoxDecoration snackBarBox()
 {
     const ThemeData& theme = lightThemeData();
     return {.fill = theme.snackBarBackground, .radius = ScreenUtil::r(theme.snackBarRadius),
-            .shadow = BoxShadow::forElevation(6, withOpacity(Qt::black, 0.25))};
+            .shadow = BoxShadow::forElevation(6, withOpacity(AppColors::shade, 0.25))};
 }
 
 }  // namespace

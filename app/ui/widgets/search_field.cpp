@@ -23,7 +23,7 @@ BoxDecoration searchBox(bool shadow)
 {
     BoxDecoration decoration{AppColors::surface, AppColors::outline, 1, radius};
     if (shadow)
-        decoration.shadow = BoxShadow{argb(0x1A13343A), QPointF(0, 4), 14};
+        decoration.shadow = BoxShadow{withOpacity(AppColors::ink, 26 / 255.0), QPointF(0, 4), 14};
     return decoration;
 }
 

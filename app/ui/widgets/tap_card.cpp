@@ -1,5 +1,6 @@
 #include "widgets/tap_card.h"
 
+#include "theme/app_colors.h"
 #include "toolkit/uncaught_errors.h"
 
 #include <QPainter>
@@ -38,7 +39,7 @@ void TapCard::paintEvent(QPaintEvent*)
         painter.fillPath(shape, m_decoration.fill);
         const qreal tint = m_tappable ? stateLayerOpacity() : 0.0;
         if (tint > 0) {
-            QColor layer = m_decoration.border.isValid() ? m_decoration.border.darker(160) : QColor(Qt::black);
+            QColor layer = m_decoration.border.isValid() ? m_decoration.border.darker(160) : AppColors::shade;
             layer.setAlphaF(float(tint));
             painter.fillPath(shape, layer);
         }

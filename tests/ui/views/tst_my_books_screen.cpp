@@ -250,10 +250,10 @@ private Q_SLOTS:
         const bool late = look == QLatin1String("late");
         QCOMPARE(toString(card->openButton()->buttonStyle()), toString(soon ? AppButtonStyle::Amber : AppButtonStyle::Sage));
         QCOMPARE(card->borderWidth(), soon || late ? 1.4 : 1.0);
-        const QColor border = soon ? QColor(0xF1, 0xC7, 0x6B) : late ? withOpacity(LoanLooks::red, 0.5) : AppColors::outline;
+        const QColor border = soon ? QColor(0xF1, 0xC7, 0x6B) : late ? withOpacity(AppColors::error, 0.5) : AppColors::outline;
         QCOMPARE(card->borderColor(), border);
         QVERIFY(card->dueLine());
-        QCOMPARE(card->dueColor(), soon ? LoanLooks::amber : late ? LoanLooks::red : AppColors::ink);
+        QCOMPARE(card->dueColor(), soon ? AppColors::warning : late ? AppColors::error : AppColors::ink);
         QVERIFY(card->dueLine()->text().startsWith(QStringLiteral("Due: ")));
     }
 
@@ -367,7 +367,7 @@ private Q_SLOTS:
         lists[QStringLiteral("returned")] = Json::array({loan(4, "Back", "2026-11-01", {{"status", "returned"}})});
         openSignedIn();
         QCOMPARE(screen()->summary()->figures(), (QStringList{"3", "1", "1"}));
-        QCOMPARE(screen()->summary()->figureColors(), (QList<QColor>{AppColors::ink, LoanLooks::amber, LoanLooks::red}));
+        QCOMPARE(screen()->summary()->figureColors(), (QList<QColor>{AppColors::ink, AppColors::warning, AppColors::error}));
         for (const QString& tab : {QStringLiteral("wishlist"), QStringLiteral("history")}) {
             clickAndWait(screen()->tabs()->segment(tab));
             QCOMPARE(screen()->tabs()->selected(), tab);

@@ -164,7 +164,7 @@ BookDetailBody::BookDetailBody(ProviderContainer& container, const BookDetail& d
     }
     if (const std::optional<QString> rating = ratingText(detail)) {
         facts->addWidget(textLine(QStringLiteral("bookRating"), *rating,
-                                  appTextStyle(14_sp, {.color = argb(0xFFB45309), .fontWeight = QFont::DemiBold}), this));
+                                  appTextStyle(14_sp, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), this));
     }
     auto* badges = new QHBoxLayout;
     badges->setSpacing(int(6_w));

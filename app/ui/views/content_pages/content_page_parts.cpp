@@ -32,13 +32,10 @@ struct CardLook
     QColor subheading;
 };
 
-const QColor amberBrown = argb(0xFF7D5518);
-const QColor paleAmber = argb(0xFFF6EBD5);
-
 CardLook cardLook(bool highlighted)
 {
     if (highlighted)
-        return {paleAmber, withOpacity(AppColors::gold, 0.35), amberBrown, argb(0xFF5A4320), amberBrown};
+        return {AppColors::amberPale, withOpacity(AppColors::gold, 0.35), AppColors::amber, AppColors::amberBody, AppColors::amber};
     return {AppColors::surface, AppColors::outline, AppColors::ink, AppColors::bodyText, AppColors::primary};
 }
 
@@ -207,14 +204,14 @@ ContentBodyPlan planContentBody(const ContentDocument& document, bool helpPage)
 // --- DatePill
 
 DatePill::DatePill(const QString& text, QWidget* parent)
-    : DecoratedBox({.fill = paleAmber, .radius = 20_r}, QMarginsF(10_w, 5_h, 12_w, 5_h), parent),
-      m_label(wrapped(text, appTextStyle(12_sp, {.color = amberBrown, .fontWeight = QFont::Bold}), this))
+    : DecoratedBox({.fill = AppColors::amberPale, .radius = 20_r}, QMarginsF(10_w, 5_h, 12_w, 5_h), parent),
+      m_label(wrapped(text, appTextStyle(12_sp, {.color = AppColors::amber, .fontWeight = QFont::Bold}), this))
 {
     setObjectName(QStringLiteral("datePill"));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
     row->setSpacing(int(6_w));
-    auto* icon = new IconView(AppIcon::CalendarToday, 14_r, amberBrown, this);
+    auto* icon = new IconView(AppIcon::CalendarToday, 14_r, AppColors::amber, this);
     icon->centreOnFirstLineOf(m_label);
     row->addWidget(icon);
     row->addWidget(m_label, 1);

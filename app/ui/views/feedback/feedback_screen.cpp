@@ -55,7 +55,7 @@ QWidget* introCard(const QString& heading, const QString& text)
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(card->contentsMargins());
     row->setSpacing(int(14_w));
-    auto* tile = new DecoratedBox({.fill = QColor(255, 255, 255, 36), .radius = 12_r}, QMarginsF(10, 10, 10, 10), card);
+    auto* tile = new DecoratedBox({.fill = withOpacity(AppColors::onPrimary, 36 / 255.0), .radius = 12_r}, QMarginsF(10, 10, 10, 10), card);
     auto* tileLayout = new QVBoxLayout(tile);
     tileLayout->setContentsMargins(tile->contentsMargins());
     tileLayout->addWidget(new IconView(AppIcon::RateReview, 26_r, AppColors::onPrimary, tile));
@@ -65,7 +65,7 @@ QWidget* introCard(const QString& heading, const QString& text)
     auto* title = new AppLabel(heading, appTextStyle(17_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), card);
     title->setObjectName(QStringLiteral("feedbackIntroHeading"));
     title->setWordWrap(true);
-    auto* body = new AppLabel(text, appTextStyle(13.5_sp, {.color = QColor(255, 255, 255, 220)}), card);
+    auto* body = new AppLabel(text, appTextStyle(13.5_sp, {.color = withOpacity(AppColors::onPrimary, 220 / 255.0)}), card);
     body->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(body);

@@ -32,9 +32,6 @@
 
 namespace {
 
-constexpr QColor warmFill = argb(0xFFFFF6E5);
-constexpr QColor warmBorder = argb(0xFFF2DDB0);
-
 QString text(const std::optional<QString>& value)
 {
     return value.value_or(QString());
@@ -362,7 +359,7 @@ QWidget* LibraryDetailBody::buildEvents()
 
 QWidget* LibraryDetailBody::buildFeedback(qint64 libraryId)
 {
-    auto* card = new DecoratedBox({.fill = warmFill, .border = warmBorder, .radius = 16_r}, QMarginsF(24_w, 20_h, 24_w, 22_h));
+    auto* card = new DecoratedBox({.fill = AppColors::calloutFill, .border = AppColors::calloutBorder, .radius = 16_r}, QMarginsF(24_w, 20_h, 24_w, 22_h));
     card->setObjectName(QStringLiteral("feedbackCallout"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);

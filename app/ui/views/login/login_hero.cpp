@@ -17,12 +17,10 @@
 
 namespace {
 
-const QColor white = AppColors::onPrimary;
-
 QWidget* wordmark(QWidget* parent)
 {
     auto* mark = new AppLabel(QStringLiteral("ZARVO"),
-                              appTextStyle(20_sp, {.color = white, .fontWeight = QFont::Bold, .letterSpacing = 3}), parent);
+                              appTextStyle(20_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold, .letterSpacing = 3}), parent);
     mark->setObjectName(QStringLiteral("heroLogo"));
     mark->setAccessibleName(QStringLiteral("ZARVO"));
     return mark;
@@ -30,14 +28,14 @@ QWidget* wordmark(QWidget* parent)
 
 QWidget* secureAccessPill(QWidget* parent)
 {
-    auto* pill = new DecoratedBox({withOpacity(white, 0.14), withOpacity(white, 0.22), 1, 999}, QMarginsF(), parent);
+    auto* pill = new DecoratedBox({withOpacity(AppColors::onPrimary, 0.14), withOpacity(AppColors::onPrimary, 0.22), 1, 999}, QMarginsF(), parent);
     pill->setObjectName(QStringLiteral("securePill"));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(pill);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(6_w));
-    row->addWidget(new IconView(AppIcon::VerifiedUser, 16_r, white, pill), 0, Qt::AlignVCenter);
-    const TextStyle style = appTextStyle(12.5_sp, {.color = white, .fontWeight = QFont::Medium});
+    row->addWidget(new IconView(AppIcon::VerifiedUser, 16_r, AppColors::onPrimary, pill), 0, Qt::AlignVCenter);
+    const TextStyle style = appTextStyle(12.5_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Medium});
     auto* text =
         new AppLabel(tr2(QStringLiteral("Secure member access"), QStringLiteral("محفوظ رکنی رسائی")), style, pill);
     row->addWidget(text, 0, Qt::AlignVCenter);
@@ -52,7 +50,7 @@ QWidget* secureAccessPill(QWidget* parent)
 LoginHero::LoginHero(ScrollingPage& page, QWidget* parent)
     : QWidget(parent),
       m_back(new PlainIconButton(AppIcon::ArrowBack, tr2(QStringLiteral("Back"), QStringLiteral("واپس")),
-                                 {.iconSize = 24_r, .color = white}, this))
+                                 {.iconSize = 24_r, .color = AppColors::onPrimary}, this))
 {
     setObjectName(QStringLiteral("loginHero"));
     auto* column = new QVBoxLayout(this);
@@ -74,14 +72,14 @@ LoginHero::LoginHero(ScrollingPage& page, QWidget* parent)
     textColumn->setContentsMargins(int(4_w), 0, int(4_w), 0);
     textColumn->setSpacing(0);
     auto* title = new AppLabel(tr2(QStringLiteral("Welcome back."), QStringLiteral("خوش آمدید۔")),
-                               displayTextStyle(32_sp, white), texts);
+                               displayTextStyle(32_sp, AppColors::onPrimary), texts);
     title->setObjectName(QStringLiteral("heroTitle"));
     title->setWordWrap(true);
     textColumn->addWidget(title);
     textColumn->addSpacing(int(8_h));
     auto* subtitle = new AppLabel(tr2(QStringLiteral("Your libraries, shelves and loans — in one place."),
                                       QStringLiteral("آپ کی لائبریریاں، ریک اور قرض — ایک جگہ۔")),
-                                  appTextStyle(14.5_sp, {.color = withOpacity(white, 0.84), .height = 1.4}), texts);
+                                  appTextStyle(14.5_sp, {.color = withOpacity(AppColors::onPrimary, 0.84), .height = 1.4}), texts);
     subtitle->setWordWrap(true);
     textColumn->addWidget(subtitle);
     page.addGivingGap(textColumn, int(16_h), int(10_h), int(4_h));

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr qreal cardRadius = 16_r;
-constexpr QColor dueSoonBorder = argb(0xFFF1C76B);
 
 QString text(const std::optional<QString>& value)
 {
@@ -102,10 +101,10 @@ QWidget* LoanCard::buildBanner()
     QColor ink = AppColors::primary;
     m_bannerFill = AppColors::sage;
     if (status == QLatin1String("due_soon")) {
-        ink = LoanLooks::amber;
+        ink = AppColors::warning;
         m_bannerFill = pillToneLook(PillTone::Amber).fill;
     } else if (status == QLatin1String("overdue")) {
-        ink = LoanLooks::red;
+        ink = AppColors::error;
         m_bannerFill = AppColors::errorFill;
     }
     m_banner = new QWidget(this);
@@ -162,7 +161,7 @@ QWidget* LoanCard::buildBody(std::shared_ptr<ImageLoader> loader)
         addLine("loanBorrowed", dated(QStringLiteral("Borrowed: %1"), QStringLiteral("مستعار: %1"), m_loan.borrowedOn),
                 mutedLine());
     if (!m_loan.isWishlist && !m_loan.isReturned() && !text(m_loan.dueOn).isEmpty()) {
-        m_dueColor = m_loan.isOverdue() ? LoanLooks::red : m_loan.isDueSoon() ? LoanLooks::amber : AppColors::ink;
+        m_dueColor = m_loan.isOverdue() ? AppColors::error : m_loan.isDueSoon() ? AppColors::warning : AppColors::ink;
         m_due = addLine("loanDue", dated(QStringLiteral("Due: %1"), QStringLiteral("واپسی: %1"), m_loan.dueOn),
                         appTextStyle(13_sp, {.color = m_dueColor, .fontWeight = QFont::DemiBold}));
     }
@@ -212,9 +211,9 @@ QStringList LoanCard::detailLines() const
 QColor LoanCard::borderColor() const
 {
     if (m_loan.isDueSoon())
-        return dueSoonBorder;
+        return AppColors::warningBorder;
     if (m_loan.isOverdue())
-        return withOpacity(LoanLooks::red, 0.5);
+        return withOpacity(AppColors::error, 0.5);
     return AppColors::outline;
 }
 

@@ -14,12 +14,8 @@ class AppButton;
 class AppLabel;
 class ImageLoader;
 
-// How a loan's due day reads: the banner over its card, and the colours it is told in.
+// How a loan's due day reads: the banner over its card and the date's text.
 namespace LoanLooks {
-
-// Amber and red of due-soon and overdue loans.
-inline constexpr QColor amber = argb(0xFFB45309);
-inline constexpr QColor red = argb(0xFFC0392B);
 
 // The banner over a card: "Due in 2 days — 20 Dec 2026", "Overdue by 3 days — …", the
 // return request's note; empty for a loan that needs none.

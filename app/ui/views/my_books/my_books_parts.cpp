@@ -64,7 +64,7 @@ void LoanSummaryCard::setSummary(const std::optional<LoanSummary>& summary)
 {
     const LoanSummary shown = summary.value_or(LoanSummary{});
     const qint64 values[] = {shown.borrowed, shown.dueSoonCount, shown.overdue};
-    const QColor warm[] = {AppColors::ink, LoanLooks::amber, LoanLooks::red};
+    const QColor warm[] = {AppColors::ink, AppColors::warning, AppColors::error};
     for (qsizetype i = 0; i < m_figures.size(); ++i) {
         const QColor color = values[i] >= 1 ? warm[i] : AppColors::ink;
         // A label's colour is its style's: a new figure takes the old one's place.

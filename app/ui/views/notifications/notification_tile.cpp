@@ -22,8 +22,6 @@ constexpr qreal dotSize = 8_r;
 constexpr qreal dotGap = 6_w;
 constexpr qreal radius = 16_r;
 
-const QColor unreadFill = argb(0xFFEFF6F6);
-
 TextStyle titleStyle(bool unread)
 {
     return appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = unread ? QFont::Bold : QFont::DemiBold});
@@ -116,7 +114,7 @@ void NotificationTile::paintRecord(QPainter* painter, const QStyleOptionViewItem
     const QRectF card = cardRect(option);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(unread ? withOpacity(AppColors::primary, 0.18) : AppColors::outline, 1));
-    painter->setBrush(unread ? unreadFill : AppColors::surface);
+    painter->setBrush(unread ? AppColors::unreadFill : AppColors::surface);
     painter->drawPath(roundedBox(insideStroke(card, 1), radius));
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(AppColors::primary, 2));

@@ -24,12 +24,6 @@
 
 namespace {
 
-constexpr QColor staffGrey = argb(0xFF5C6F73);
-constexpr QColor staffAmber = argb(0xFFB45309);
-constexpr QColor staffRed = argb(0xFFC0392B);
-constexpr QColor paleTeal = argb(0xFFE2EEEE);
-constexpr QColor tagBeige = argb(0xFFF1EADC);
-
 // An icon and a line of text beside it.
 QWidget* iconLine(AppIcon icon, const QString& text, const TextStyle& style, int maxLines = 1)
 {
@@ -200,11 +194,11 @@ StaffInfoRow::StaffInfoRow(AppIcon icon, const QString& label, const QString& va
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         return;
     }
-    auto* name = new AppLabel(label, appTextStyle(13_sp, {.color = staffGrey}), this);
+    auto* name = new AppLabel(label, appTextStyle(13_sp, {.color = AppColors::muted}), this);
     name->setFixedWidth(labelWidth);
     auto* shown = new AppLabel(staffLeftToRight(value),
                                appTextStyle(13.5_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
-    auto* glyph = new IconView(icon, 16_r, staffGrey, this);
+    auto* glyph = new IconView(icon, 16_r, AppColors::muted, this);
     glyph->centreOnFirstLineOf(shown);
     row->addWidget(glyph);
     row->addWidget(name);
@@ -222,7 +216,7 @@ StaffSheetHeader::StaffSheetHeader(const QString& title, const QString& subtitle
     titleLabel->setObjectName(QStringLiteral("staffSheetTitle"));
     column->addWidget(titleLabel);
     if (!subtitle.isEmpty()) {
-        m_subtitle = new AppLabel(subtitle, appTextStyle(13.5_sp, {.color = staffGrey}), this);
+        m_subtitle = new AppLabel(subtitle, appTextStyle(13.5_sp, {.color = AppColors::muted}), this);
         m_subtitle->setObjectName(QStringLiteral("staffSheetSubtitle"));
         m_subtitle->setWordWrap(true);
         column->addWidget(m_subtitle);
@@ -285,13 +279,13 @@ void StaffAvatar::paint(QPainter& painter, const QRectF& box, const QString& ini
         .standIn = [initials](QPainter& p, const QRectF& r) {
             QPainterPath circle;
             circle.addEllipse(r);
-            p.fillPath(circle, paleTeal);
+            p.fillPath(circle, AppColors::sage);
             QFont font = appTextStyle(0.4 * r.width(), {.fontWeight = QFont::Bold}).font;
             p.setFont(font);
             p.setPen(AppColors::primary);
             p.drawText(r, Qt::AlignCenter, initials);
         },
-        .backdrop = paleTeal,
+        .backdrop = AppColors::sage,
     };
     paintPicture(painter, box, look, loader, requester);
     painter.restore();
@@ -378,12 +372,12 @@ void StaffBarcodeTag::paint(QPainter& painter, const QRectF& box, const QString&
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(box, 6, 6);
-    painter.fillPath(shape, tagBeige);
+    painter.fillPath(shape, AppColors::tagFill);
     // The code reads left to right in both languages; only its place mirrors.
     const bool rtl = direction == Qt::RightToLeft;
     const QRectF icon(rtl ? box.right() - tagPadding - tagIconSize : box.left() + tagPadding,
                       box.top() + (box.height() - tagIconSize) / 2, tagIconSize, tagIconSize);
-    paintIcon(painter, icon, AppIcon::ViewWeek, tagIconSize, staffGrey);
+    paintIcon(painter, icon, AppIcon::ViewWeek, tagIconSize, AppColors::muted);
     const TextStyle style = tagStyle();
     const QFontMetricsF metrics(style.font);
     const QList<qreal> at = characterPositions(barcode, style.font, tagLetterSpacing);
@@ -440,7 +434,7 @@ QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
     title->setObjectName(QStringLiteral("staffCopyTitle"));
     column->addWidget(title);
     if (!copy.authors.isEmpty()) {
-        auto* authors = new AppLabel(copy.authors.join(QStringLiteral(", ")), appTextStyle(13_sp, {.color = staffGrey}),
+        auto* authors = new AppLabel(copy.authors.join(QStringLiteral(", ")), appTextStyle(13_sp, {.color = AppColors::muted}),
                                      content);
         authors->setMaxLines(1);
         column->addWidget(authors);
@@ -453,7 +447,7 @@ QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
     badges->addStretch();
     column->addLayout(badges);
     if (const std::optional<StaffCopyDetailLine> line = staffCopyDetailLine(copy)) {
-        const QColor colour = line->alarming ? staffRed : AppColors::bodyText;
+        const QColor colour = line->alarming ? AppColors::error : AppColors::bodyText;
         QWidget* detail = iconLine(line->icon, line->text,
                                    appTextStyle(12.5_sp, {.color = colour,
                                                           .fontWeight = line->alarming ? QFont::DemiBold : QFont::Normal}));
@@ -482,14 +476,14 @@ StaffLoanStateLine staffLoanStateLine(const StaffLoan& loan)
 {
     const QString state = loan.state.value_or(QString());
     if (state == QLatin1String("returned"))
-        return {tr2(QStringLiteral("Returned %1"), QStringLiteral("واپس %1")).arg(staffDate(loan.returnedAt)), staffGrey};
+        return {tr2(QStringLiteral("Returned %1"), QStringLiteral("واپس %1")).arg(staffDate(loan.returnedAt)), AppColors::muted};
     if (state == QLatin1String("return_requested"))
         return {tr2(QStringLiteral("Asked to return %1"), QStringLiteral("واپسی کی درخواست %1"))
                     .arg(staffDate(loan.returnRequestedAt)),
-                staffAmber};
+                AppColors::warning};
     if (state == QLatin1String("overdue"))
-        return {staffDaysOverdue(loan.daysOverdue), staffRed, AppIcon::Schedule};
-    return {tr2(QStringLiteral("Due %1"), QStringLiteral("واپسی %1")).arg(staffDate(loan.dueAt)), staffGrey};
+        return {staffDaysOverdue(loan.daysOverdue), AppColors::error, AppIcon::Schedule};
+    return {tr2(QStringLiteral("Due %1"), QStringLiteral("واپسی %1")).arg(staffDate(loan.dueAt)), AppColors::muted};
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "models/staff/staff_copy.h"
 #include "models/staff/staff_loan.h"
 #include "models/staff/staff_person.h"
+#include "theme/app_colors.h"
 #include "theme/app_icons.h"
 #include "widgets/badges.h"
 #include "widgets/kit_interaction.h"
@@ -80,7 +81,7 @@ public:
 
     // Takes content over.
     StaffCard(QWidget* content, std::function<void()> onTap = {}, qreal padding = defaultPadding,
-              const QColor& background = QColor(0xFF, 0xFF, 0xFF), QWidget* parent = nullptr);
+              const QColor& background = AppColors::surface, QWidget* parent = nullptr);
 
     bool isTappable() const { return bool(m_onTap); }
     QColor background() const { return m_background; }

@@ -57,7 +57,7 @@ protected:
     {
         runGuarded("BlockingLoader::paintEvent", [&] {
             QPainter painter(this);
-            painter.fillRect(rect(), QColor(0, 0, 0, 0x33));
+            painter.fillRect(rect(), withOpacity(AppColors::shade, 0.2));
         });
     }
 };
@@ -198,9 +198,6 @@ QCoro::Task<std::optional<StaffRackChoice>> pickStaffRack(QWidget* context, Prov
 
 namespace {
 
-constexpr QColor doneGreen = argb(0xFF1F7A4D);
-constexpr QColor doneGreenPale = argb(0xFFE3F1E9);
-
 class CheckMark : public QWidget
 {
 public:
@@ -215,9 +212,9 @@ protected:
             const qreal edge = width() * *m_scale;
             const QRectF circle(QPointF(width() / 2.0 - edge / 2, height() / 2.0 - edge / 2), QSizeF(edge, edge));
             painter.setPen(Qt::NoPen);
-            painter.setBrush(doneGreenPale);
+            painter.setBrush(AppColors::successFill);
             painter.drawEllipse(circle);
-            paintIcon(painter, circle, AppIcon::CheckCircle, edge * 0.7, doneGreen);
+            paintIcon(painter, circle, AppIcon::CheckCircle, edge * 0.7, AppColors::success);
         });
     }
 

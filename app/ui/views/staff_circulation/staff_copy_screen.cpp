@@ -36,13 +36,6 @@
 
 namespace {
 
-constexpr QColor loanTeal = argb(0xFF1A5A61);
-constexpr QColor loanTealPale = argb(0xFFEDF4F3);
-constexpr QColor overdueBrown = argb(0xFF7A4A0C);
-constexpr QColor overduePale = argb(0xFFFFF6DC);
-constexpr QColor askedAmber = argb(0xFFB45309);
-constexpr QColor historyGrey = argb(0xFF8A979A);
-
 QString dueText(const std::optional<QDateTime>& due)
 {
     return tr2(QStringLiteral("Due %1"), QStringLiteral("واپسی %1")).arg(staffDate(due));
@@ -306,12 +299,12 @@ QWidget* StaffCopyScreen::buildLoanCard(const StaffCopy& copy)
     if (!contact.isEmpty())
         column->addWidget(new AppLabel(staffLeftToRight(contact), appTextStyle(13_sp, {.color = AppColors::bodyText}), content));
     QString due;
-    QColor dueColour = loanTeal;
+    QColor dueColour = AppColors::primary;
     if (loan.isOverdue) {
         // Whole days since the due date, at least one.
         const qint64 days = loan.dueAt ? loan.dueAt->toLocalTime().date().daysTo(Clock::now().toLocalTime().date()) : 0;
         due = staffDaysOverdue(qMax<qint64>(1, days));
-        dueColour = overdueBrown;
+        dueColour = AppColors::warningInk;
     } else {
         due = dueText(loan.dueAt);
     }
@@ -321,9 +314,9 @@ QWidget* StaffCopyScreen::buildLoanCard(const StaffCopy& copy)
     if (loan.returnRequestedAt)
         column->addWidget(new AppLabel(tr2(QStringLiteral("Asked to return %1"), QStringLiteral("واپسی کی درخواست %1"))
                                            .arg(staffDate(loan.returnRequestedAt)),
-                                       appTextStyle(13_sp, {.color = askedAmber, .fontWeight = QFont::DemiBold}), content));
+                                       appTextStyle(13_sp, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), content));
     row->addLayout(column, 1);
-    auto* card = new StaffCard(content, {}, StaffCard::defaultPadding, loan.isOverdue ? overduePale : loanTealPale);
+    auto* card = new StaffCard(content, {}, StaffCard::defaultPadding, loan.isOverdue ? AppColors::warningFill : AppColors::chipFill);
     card->setObjectName(QStringLiteral("staffCopyLoanCard"));
     return card;
 }
@@ -405,7 +398,7 @@ QWidget* StaffCopyScreen::buildHistory(const AsyncValue<StaffCopyDetail>& value)
         text->addWidget(line);
         row->addLayout(text, 1);
         if (!loan.conditionIn.value_or(QString()).isEmpty())
-            row->addWidget(new AppLabel(*loan.conditionIn, appTextStyle(12_sp, {.color = historyGrey}), history));
+            row->addWidget(new AppLabel(*loan.conditionIn, appTextStyle(12_sp, {.color = AppColors::hint}), history));
         column->addLayout(row);
     }
     return history;

@@ -14,22 +14,17 @@
 
 namespace {
 
-constexpr QColor teal = argb(0xFF1A5A61);
-constexpr QColor sandCream = argb(0xFFF6EBD5);
-constexpr QColor brown = argb(0xFF7D5518);
-constexpr QColor paper = argb(0xFFFFFCF5);
-
 constexpr qreal actionPadding = 16;
 constexpr qreal glyphBox = 40;
 
 TextStyle actionTitleStyle(bool primary)
 {
-    return displayTextStyle(18_sp, primary ? QColor(Qt::white) : teal);
+    return displayTextStyle(18_sp, primary ? AppColors::onPrimary : AppColors::primary);
 }
 
 TextStyle actionSubtitleStyle(bool primary)
 {
-    return appTextStyle(12.5_sp, {.color = primary ? withOpacity(Qt::white, 0.82) : brown});
+    return appTextStyle(12.5_sp, {.color = primary ? withOpacity(AppColors::onPrimary, 0.82) : AppColors::amber});
 }
 
 }  // namespace
@@ -80,8 +75,8 @@ void StaffScanAction::paintEvent(QPaintEvent*)
         const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
         shape.addRoundedRect(card, 18, 18);
-        painter.fillPath(shape, m_primary ? teal : sandCream);
-        painter.fillPath(shape, withOpacity(m_primary ? QColor(Qt::white) : teal, stateLayerOpacity()));
+        painter.fillPath(shape, m_primary ? AppColors::primary : AppColors::amberPale);
+        painter.fillPath(shape, withOpacity(m_primary ? AppColors::onPrimary : AppColors::primary, stateLayerOpacity()));
 
         const Qt::LayoutDirection direction = layoutDirection();
         const bool rtl = direction == Qt::RightToLeft;
@@ -89,12 +84,12 @@ void StaffScanAction::paintEvent(QPaintEvent*)
                          card.top() + actionPadding, glyphBox, glyphBox);
         QPainterPath boxShape;
         boxShape.addRoundedRect(box, 12, 12);
-        painter.fillPath(boxShape, m_primary ? withOpacity(Qt::white, 0.16) : paper);
-        paintIcon(painter, box, m_glyph, 22, m_primary ? QColor(Qt::white) : brown, direction);
+        painter.fillPath(boxShape, m_primary ? withOpacity(AppColors::onPrimary, 0.16) : AppColors::cream);
+        paintIcon(painter, box, m_glyph, 22, m_primary ? AppColors::onPrimary : AppColors::amber, direction);
         const qreal scanner = 24;
         const QRectF scannerBox(rtl ? card.left() + actionPadding : card.right() - actionPadding - scanner,
                                 box.center().y() - scanner / 2, scanner, scanner);
-        paintIcon(painter, scannerBox, AppIcon::QrCodeScanner, scanner, m_primary ? sandCream : brown, direction);
+        paintIcon(painter, scannerBox, AppIcon::QrCodeScanner, scanner, m_primary ? AppColors::amberPale : AppColors::amber, direction);
 
         const qreal room = card.width() - 2 * actionPadding;
         TextBlock title(text(), actionTitleStyle(m_primary), {.wrap = true, .maxLines = 2, .direction = direction});
@@ -136,21 +131,21 @@ void StaffAddBookButton::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF circle(6, 4, diameter, diameter);
-        paintBoxShadow(painter, circle, diameter / 2.0, BoxShadow::forElevation(6, withOpacity(Qt::black, 0.25)));
+        paintBoxShadow(painter, circle, diameter / 2.0, BoxShadow::forElevation(6, withOpacity(AppColors::shade, 0.25)));
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppColors::gold);
         painter.drawEllipse(circle);
-        painter.setBrush(withOpacity(Qt::white, stateLayerOpacity()));
+        painter.setBrush(withOpacity(AppColors::onPrimary, stateLayerOpacity()));
         painter.drawEllipse(circle);
         const Qt::LayoutDirection direction = layoutDirection();
-        paintIcon(painter, circle, AppIcon::MenuBook, 26, Qt::white, direction);
+        paintIcon(painter, circle, AppIcon::MenuBook, 26, AppColors::onPrimary, direction);
         // The plus badge at the upper end corner.
         const qreal badge = 20;
         const bool rtl = direction == Qt::RightToLeft;
         const QRectF badgeBox(rtl ? circle.left() + 2 : circle.right() - badge - 2, circle.top() + 2, badge, badge);
-        painter.setBrush(Qt::white);
+        painter.setBrush(AppColors::surface);
         painter.setPen(QPen(AppColors::gold, 1.5));
         painter.drawEllipse(badgeBox);
-        paintIcon(painter, badgeBox, AppIcon::Add, 15, brown, direction);
+        paintIcon(painter, badgeBox, AppIcon::Add, 15, AppColors::amber, direction);
     });
 }

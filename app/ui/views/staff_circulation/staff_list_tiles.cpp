@@ -19,7 +19,6 @@
 namespace {
 
 constexpr qreal tilePadding = StaffCard::defaultPadding;
-constexpr QColor staffGrey = argb(0xFF5C6F73);
 
 // A rectangle laid out from the tile's left, placed for the direction.
 QRectF placed(const QRect& tile, Qt::LayoutDirection direction, const QRectF& logical)
@@ -104,7 +103,7 @@ CopyLayout layOutCopy(const StaffCopy& copy, int width, Qt::LayoutDirection dire
     layout.title = lineOf(copy.title.value_or(QString()), titleStyle(), 2, layout.textWidth, direction);
     qreal height = layout.title.height;
     if (!copy.authors.isEmpty()) {
-        layout.authors = lineOf(copy.authors.join(QStringLiteral(", ")), appTextStyle(13_sp, {.color = staffGrey}), 1,
+        layout.authors = lineOf(copy.authors.join(QStringLiteral(", ")), appTextStyle(13_sp, {.color = AppColors::muted}), 1,
                                 layout.textWidth, direction);
         height += columnGap + layout.authors.height;
     }
@@ -326,7 +325,7 @@ void StaffLoanTileLook::paint(QPainter& painter, const QRect& tile, const StaffL
     const QRectF button = QRectF(confirmReturnRect(tile)).adjusted(0.6, 0.6, -0.6, -0.6);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(argb(0x8C1A5A61), 1.2));
+    painter.setPen(QPen(withOpacity(AppColors::primary, 140 / 255.0), 1.2));
     painter.setBrush(AppColors::surface);
     painter.drawRoundedRect(button, 12_r, 12_r);
     TextBlock label(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")),

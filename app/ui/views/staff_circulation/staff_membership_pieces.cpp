@@ -22,11 +22,6 @@
 
 namespace {
 
-constexpr QColor cream = argb(0xFFF6EBD5);
-constexpr QColor brown = argb(0xFF7D5518);
-constexpr QColor green = argb(0xFF1F7A4D);
-
-
 void paintPanel(QWidget* widget, const QColor& fill, qreal radius)
 {
     QPainter painter(widget);
@@ -40,7 +35,7 @@ void paintPanel(QWidget* widget, const QColor& fill, qreal radius)
 
 TextStyle numberStyle()
 {
-    return appTextStyle(12.5_sp, {.color = brown, .fontWeight = QFont::Bold});
+    return appTextStyle(12.5_sp, {.color = AppColors::amber, .fontWeight = QFont::Bold});
 }
 
 QString captionText(const QString& text)
@@ -55,8 +50,8 @@ TextStyle captionStyle(const QColor& colour)
 
 TextStyle planNameStyle() { return appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
 TextStyle planLimitStyle() { return appTextStyle(12.5_sp, {.color = AppColors::muted}); }
-TextStyle freeStyle() { return appTextStyle(15_sp, {.color = green, .fontWeight = QFont::Bold}); }
-TextStyle amountStyle() { return displayTextStyle(18_sp, brown); }
+TextStyle freeStyle() { return appTextStyle(15_sp, {.color = AppColors::success, .fontWeight = QFont::Bold}); }
+TextStyle amountStyle() { return displayTextStyle(18_sp, AppColors::amber); }
 TextStyle proofTitleStyle() { return appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
 TextStyle proofLineStyle() { return appTextStyle(12.5_sp, {.color = AppColors::muted}); }
 TextStyle factValueStyle() { return appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
@@ -221,9 +216,9 @@ StaffPlanPanel::StaffPlanPanel(const std::optional<QString>& planName, const std
     glyphBox->setContentsMargins(0, 0, 0, 0);
     glyph->setAutoFillBackground(true);
     QPalette creamBox = glyph->palette();
-    creamBox.setColor(QPalette::Window, cream);
+    creamBox.setColor(QPalette::Window, AppColors::amberPale);
     glyph->setPalette(creamBox);
-    glyphBox->addWidget(new IconView(AppIcon::WorkspacePremium, 22, brown, glyph), 0, Qt::AlignCenter);
+    glyphBox->addWidget(new IconView(AppIcon::WorkspacePremium, 22, AppColors::amber, glyph), 0, Qt::AlignCenter);
     row->addWidget(glyph, 0, Qt::AlignTop);
 
     auto* text = new QVBoxLayout;
@@ -351,7 +346,7 @@ QSize StaffProofTile::sizeHint() const
 void StaffProofTile::paintEvent(QPaintEvent*)
 {
     runGuarded("StaffProofTile::paintEvent", [&] {
-        paintPanel(this, Qt::white, 14);
+        paintPanel(this, AppColors::surface, 14);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
@@ -525,14 +520,14 @@ void StaffCardNumber::paintEvent(QPaintEvent*)
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
         shape.addRoundedRect(box, 7, 7);
-        painter.fillPath(shape, cream);
+        painter.fillPath(shape, AppColors::amberPale);
         painter.setPen(QPen(withOpacity(AppColors::gold, 0.35), 1));
         painter.drawPath(shape);
         // The number reads left to right in both languages; the glyph stands at the start.
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const qreal icon = 14;
         const QRectF glyph(rtl ? box.right() - 8 - icon : box.left() + 8, box.center().y() - icon / 2, icon, icon);
-        paintIcon(painter, glyph, AppIcon::Badge, icon, brown, layoutDirection());
+        paintIcon(painter, glyph, AppIcon::Badge, icon, AppColors::amber, layoutDirection());
         const TextStyle style = numberStyle();
         const QFontMetricsF metrics(style.font);
         const QList<qreal> at = characterPositions();

@@ -184,7 +184,6 @@ bool StaffSearchField::readBurstKey(QKeyEvent* event)
 
 namespace {
 
-constexpr QColor scanAmber = argb(0xFFE0A526);
 constexpr qreal heroTile = 64;
 
 }  // namespace
@@ -248,7 +247,7 @@ void StaffScanHero::paintEvent(QPaintEvent*)
         band.setColorAt(0, AppColors::primary);
         band.setColorAt(1, AppColors::primaryDeep);
         painter.fillPath(shape, band);
-        painter.fillPath(shape, withOpacity(Qt::white, stateLayerOpacity()));
+        painter.fillPath(shape, withOpacity(AppColors::onPrimary, stateLayerOpacity()));
 
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const qreal pad = 18;
@@ -256,30 +255,30 @@ void StaffScanHero::paintEvent(QPaintEvent*)
                           heroTile, heroTile);
         QPainterPath tileShape;
         tileShape.addRoundedRect(tile, 14, 14);
-        painter.fillPath(tileShape, withOpacity(Qt::white, 0.14));
-        paintIcon(painter, tile, AppIcon::QrCode2, 38, Qt::white);
+        painter.fillPath(tileShape, withOpacity(AppColors::onPrimary, 0.14));
+        paintIcon(painter, tile, AppIcon::QrCode2, 38, AppColors::onPrimary);
         // The sweeping line: 2.5 high, 6 + v × 50 from the tile's top.
         painter.save();
         painter.setClipPath(tileShape);
         const qreal y = tile.top() + (6 + linePosition() * 50) * tile.height() / heroTile;
-        painter.fillRect(QRectF(tile.left() + 6, y, tile.width() - 12, 2.5), scanAmber);
+        painter.fillRect(QRectF(tile.left() + 6, y, tile.width() - 12, 2.5), AppColors::scanBeam);
         painter.restore();
 
         const qreal badge = 40;
         const QRectF badgeBox(rtl ? card.left() + pad : card.right() - pad - badge, card.center().y() - badge / 2,
                               badge, badge);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(Qt::white, 0.18));
+        painter.setBrush(withOpacity(AppColors::onPrimary, 0.18));
         painter.drawEllipse(badgeBox);
-        paintIcon(painter, badgeBox, AppIcon::QrCodeScanner, 22, Qt::white);
+        paintIcon(painter, badgeBox, AppIcon::QrCodeScanner, 22, AppColors::onPrimary);
 
         const qreal textStart = rtl ? badgeBox.right() + 12 : tile.right() + 14;
         const qreal textEnd = rtl ? tile.left() - 14 : badgeBox.left() - 12;
         const qreal textWidth = qMax<qreal>(0, textEnd - textStart);
         const Qt::LayoutDirection direction = layoutDirection();
-        TextBlock title(text(), appTextStyle(17_sp, {.color = Qt::white, .fontWeight = QFont::Bold}),
+        TextBlock title(text(), appTextStyle(17_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}),
                         {.wrap = false, .maxLines = 1, .direction = direction});
-        TextBlock subtitle(m_subtitle, appTextStyle(13_sp, {.color = withOpacity(Qt::white, 0.82)}),
+        TextBlock subtitle(m_subtitle, appTextStyle(13_sp, {.color = withOpacity(AppColors::onPrimary, 0.82)}),
                            {.wrap = true, .maxLines = 2, .direction = direction});
         title.layout(textWidth);
         subtitle.layout(textWidth);

@@ -7,15 +7,15 @@ RevenueSourceLook revenueSourceLook(RevenueSource source)
 {
     switch (source) {
     case RevenueSource::Memberships:
-        return {tr2(QStringLiteral("Memberships"), QStringLiteral("رکنیتیں")), argb(0xFF1A5A61), AppIcon::WorkspacePremium};
+        return {tr2(QStringLiteral("Memberships"), QStringLiteral("رکنیتیں")), AppColors::primary, AppIcon::WorkspacePremium};
     case RevenueSource::Sales:
         return {tr2(QStringLiteral("Book sales"), QStringLiteral("کتابوں کی فروخت")), AppColors::gold, AppIcon::MenuBook};
     case RevenueSource::Events:
-        return {tr2(QStringLiteral("Events"), QStringLiteral("تقریبات")), argb(0xFF8A5A83), AppIcon::Event};
+        return {tr2(QStringLiteral("Events"), QStringLiteral("تقریبات")), AppColors::eventsAccent, AppIcon::Event};
     case RevenueSource::Fines:
         break;
     }
-    return {tr2(QStringLiteral("Fines collected"), QStringLiteral("وصول شدہ جرمانے")), argb(0xFFB45309),
+    return {tr2(QStringLiteral("Fines collected"), QStringLiteral("وصول شدہ جرمانے")), AppColors::warning,
             AppIcon::ReceiptLong};
 }
 

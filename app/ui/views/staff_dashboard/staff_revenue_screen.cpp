@@ -39,8 +39,6 @@
 
 namespace {
 
-constexpr QColor amberFill = argb(0xFFFFF4E0);
-constexpr QColor amberText = argb(0xFF8A5A00);
 constexpr qreal barArea = 130;
 
 QString plainAmount(double amount) { return Utils::formatAmount(amount); }
@@ -190,14 +188,14 @@ void RevenueTotal::finish()
 
 QSize RevenueTotal::sizeHint() const
 {
-    return QSize(200, int(std::ceil(lineBoxHeight(displayTextStyle(ScreenUtil::sp(32), Qt::white)))));
+    return QSize(200, int(std::ceil(lineBoxHeight(displayTextStyle(ScreenUtil::sp(32), AppColors::onPrimary)))));
 }
 
 void RevenueTotal::paintEvent(QPaintEvent*)
 {
     runGuarded("RevenueTotal::paintEvent", [&] {
         QPainter painter(this);
-        const TextStyle style = displayTextStyle(ScreenUtil::sp(32), Qt::white);
+        const TextStyle style = displayTextStyle(ScreenUtil::sp(32), AppColors::onPrimary);
         painter.setFont(style.font);
         painter.setPen(style.color);
         painter.drawText(rect(), int(Qt::AlignVCenter | Qt::AlignLeading),
@@ -317,7 +315,7 @@ void MonthlyBars::paintEvent(QPaintEvent*)
             const ChartGeometry::MonthBar& bar = bars[i];
             painter.setOpacity(shownOpacity(i));
             if (bar.placeholder) {
-                painter.fillPath(roundedBox(place(bar.bar), 2), argb(0xFFD9D2C4));
+                painter.fillPath(roundedBox(place(bar.bar), 2), AppColors::chartPlaceholder);
             } else {
                 painter.save();
                 painter.setClipPath(ChartGeometry::roundedTopBar(place(bar.bar), 6));
@@ -503,13 +501,13 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
     totalColumn->setSpacing(6);
     const QString heading = tr2(QStringLiteral("Total earned"), QStringLiteral("کل آمدنی"));
     totalColumn->addWidget(new AppLabel(loc().isUrdu() ? heading : heading.toUpper(),
-                                        appTextStyle(ScreenUtil::sp(12), {.color = withOpacity(Qt::white, 0.8),
+                                        appTextStyle(ScreenUtil::sp(12), {.color = withOpacity(AppColors::onPrimary, 0.8),
                                                                          .fontWeight = QFont::Bold, .letterSpacing = 1.2}),
                                         totalCard));
     m_total = new RevenueTotal(totalCard);
     m_total->setObjectName(QStringLiteral("revenueTotal"));
     totalColumn->addWidget(m_total);
-    m_caption = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(13), {.color = withOpacity(Qt::white, 0.85)}), totalCard);
+    m_caption = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(13), {.color = withOpacity(AppColors::onPrimary, 0.85)}), totalCard);
     totalColumn->addWidget(m_caption);
     m_others = new QWidget(totalCard);
     bareColumn(m_others, 2);
@@ -537,12 +535,12 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
     m_outstanding = new QWidget(this);
     m_outstanding->setObjectName(QStringLiteral("outstandingNote"));
     m_outstanding->setAttribute(Qt::WA_StyledBackground);
-    m_outstanding->setStyleSheet(QStringLiteral("#outstandingNote { background: %1; border-radius: 12px; }").arg(amberFill.name()));
+    m_outstanding->setStyleSheet(QStringLiteral("#outstandingNote { background: %1; border-radius: 12px; }").arg(AppColors::owedFill.name()));
     auto* note = new QHBoxLayout(m_outstanding);
     note->setContentsMargins(14, 12, 14, 12);
     note->setSpacing(10);
-    note->addWidget(new TintedIcon(AppIcon::InfoOutline, amberText, 20, Qt::transparent, 22, 0, m_outstanding), 0, Qt::AlignTop);
-    m_outstandingText = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(13), {.color = amberText}), m_outstanding);
+    note->addWidget(new TintedIcon(AppIcon::InfoOutline, AppColors::owedInk, 20, Qt::transparent, 22, 0, m_outstanding), 0, Qt::AlignTop);
+    m_outstandingText = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(13), {.color = AppColors::owedInk}), m_outstanding);
     m_outstandingText->setWordWrap(true);
     note->addWidget(m_outstandingText, 1);
     auto* noteHolder = new QWidget(this);
@@ -607,7 +605,7 @@ void RevenueReport::setReport(const StaffRevenue& report, const QString& period)
     for (const RevenueCurrencyTotal& other : report.otherCurrencies)
         // A left-to-right mark keeps the "+" before the amount in Urdu too.
         others->addWidget(new AppLabel(QStringLiteral("\u200E+ ") + Utils::formatAmount(other.total, other.currency),
-                                       appTextStyle(ScreenUtil::sp(13), {.color = Qt::white, .fontWeight = QFont::DemiBold}),
+                                       appTextStyle(ScreenUtil::sp(13), {.color = AppColors::onPrimary, .fontWeight = QFont::DemiBold}),
                                        m_others));
     m_others->setVisible(!report.otherCurrencies.isEmpty());
     m_share->setReport(report);

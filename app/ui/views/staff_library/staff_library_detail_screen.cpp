@@ -41,8 +41,6 @@
 
 namespace {
 
-const QColor white = AppColors::onPrimary;
-
 QString libraryTitle() { return tr2("Library", "لائبریری"); }
 
 // A count of the hero: the number over its label.
@@ -53,12 +51,12 @@ QWidget* heroStat(qint64 value, const QString& label, QWidget* parent)
     stat->setAccessibleName(label + QStringLiteral(": ") + Utils::formatCount(value));
     auto* column = staffColumn(stat);
     column->setSpacing(int(2_h));
-    auto* number = new AppLabel(Utils::formatCount(value), appTextStyle(22_sp, {.color = white, .fontWeight = QFont::ExtraBold}),
+    auto* number = new AppLabel(Utils::formatCount(value), appTextStyle(22_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::ExtraBold}),
                                 stat);
     number->setObjectName(QStringLiteral("heroStatValue"));
     number->setAlignment(Qt::AlignHCenter);
     column->addWidget(number);
-    auto* caption = new AppLabel(label, appTextStyle(12_sp, {.color = withOpacity(white, 0.78)}), stat);
+    auto* caption = new AppLabel(label, appTextStyle(12_sp, {.color = withOpacity(AppColors::onPrimary, 0.78)}), stat);
     caption->setMaxLines(1);
     caption->setAlignment(Qt::AlignHCenter);
     column->addWidget(caption);
@@ -113,7 +111,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
     top->addWidget(new LibraryLogo(std::move(loader), name, library.imageUrl, 60_r, true, this), 0, Qt::AlignTop);
     auto* who = staffColumn();
     who->setSpacing(int(8_h));
-    auto* title = new AppLabel(name, displayTextStyle(22_sp, white), this);
+    auto* title = new AppLabel(name, displayTextStyle(22_sp, AppColors::onPrimary), this);
     title->setObjectName(QStringLiteral("heroName"));
     title->setWordWrap(true);
     title->setMaxLines(2);
@@ -138,7 +136,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
         auto* row = staffRow();
         row->setSpacing(int(10_w));
         row->addWidget(new ThinRule(Qt::Vertical, this, AppColors::gold, 3));
-        auto* about = new AppLabel(description, appTextStyle(14_sp, {.color = withOpacity(white, 0.88)}), this);
+        auto* about = new AppLabel(description, appTextStyle(14_sp, {.color = withOpacity(AppColors::onPrimary, 0.88)}), this);
         about->setObjectName(QStringLiteral("heroDescription"));
         about->setWordWrap(true);
         about->setMaxLines(4);
@@ -149,7 +147,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
 
     auto* stats = staffRow();
     stats->setSpacing(int(8_w));
-    const QColor rule = withOpacity(white, 0.25);
+    const QColor rule = withOpacity(AppColors::onPrimary, 0.25);
     stats->addWidget(heroStat(library.roomsCount, tr2("Rooms", "کمرے"), this), 1);
     stats->addWidget(new ThinRule(Qt::Vertical, this, rule));
     stats->addWidget(heroStat(library.shelvesCount, tr2("Racks", "ریک"), this), 1);

@@ -101,7 +101,7 @@ QString staffLibraryCardAddress(const StaffManagedLibrary& library)
 StaffLibraryStat::StaffLibraryStat(AppIcon icon, qint64 value, const QString& caption, bool highlight, QWidget* parent)
     : QWidget(parent),
       m_valueText(Utils::formatCount(value)),
-      m_ink(highlight && value > 0 ? argb(0xFFB9852F) : AppColors::primary)
+      m_ink(highlight && value > 0 ? AppColors::gold : AppColors::primary)
 {
     setObjectName(QStringLiteral("libraryStat"));
     setAccessibleName(caption + QStringLiteral(": ") + m_valueText);

@@ -29,7 +29,6 @@
 
 namespace {
 
-const QColor red = argb(0xFFC0392B);
 constexpr qreal dragStart = 8;   // pixels before a press becomes a swipe
 
 // One count in a small pill.
@@ -55,10 +54,10 @@ protected:
         runGuarded("CountChip::paintEvent", [&] {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            const QColor fill = m_highlighted ? argb(0xFFF6EBD5) : argb(0xFFF3EEE4);
-            const QColor border = m_highlighted ? withOpacity(AppColors::gold, 0.35) : argb(0xFFE2DACB);
-            const QColor ink = m_highlighted ? argb(0xFF7D5518) : argb(0xFF1E3B40);
-            const QColor iconColor = m_highlighted ? ink : argb(0xFF5C6F73);
+            const QColor fill = m_highlighted ? AppColors::amberPale : AppColors::sand;
+            const QColor border = m_highlighted ? withOpacity(AppColors::gold, 0.35) : AppColors::outline;
+            const QColor ink = m_highlighted ? AppColors::amber : AppColors::bodyText;
+            const QColor iconColor = m_highlighted ? ink : AppColors::muted;
             painter.setPen(QPen(border, 1));
             painter.setBrush(fill);
             painter.drawPath(roundedBox(insideStroke(rect(), 1), height()));
@@ -349,7 +348,7 @@ void StaffPlaceCard::paintEvent(QPaintEvent*)
         if (m_offset > 0) {
             // Behind the card, at its end: the red "Delete".
             painter.setPen(Qt::NoPen);
-            painter.setBrush(red);
+            painter.setBrush(AppColors::error);
             painter.drawPath(roundedBox(rect(), 14_r));
             const TextStyle style = appTextStyle(14_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold});
             TextBlock word(tr2(QStringLiteral("Delete"), QStringLiteral("حذف کریں")), style,

@@ -34,7 +34,6 @@
 
 namespace {
 
-const QColor white = AppColors::onPrimary;
 constexpr qreal cardRadius = 18_r;
 
 QVariant page(ContentPageType type)
@@ -107,11 +106,11 @@ StaffProfileCard::StaffProfileCard(ProviderContainer& container, QWidget* parent
       m_container(container),
       m_loader(container.read(imageLoaderProvider)),
       m_avatarHolder(new QWidget(this)),
-      m_name(new AppLabel(QString(), appTextStyle(17_sp, {.color = white, .fontWeight = QFont::Bold}), this)),
+      m_name(new AppLabel(QString(), appTextStyle(17_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this)),
       m_roleSlot(new QVBoxLayout),
-      m_email(new AppLabel(QString(), appTextStyle(13_sp, {.color = withOpacity(white, 0.82)}), this)),
+      m_email(new AppLabel(QString(), appTextStyle(13_sp, {.color = withOpacity(AppColors::onPrimary, 0.82)}), this)),
       m_edit(new PlainIconButton(AppIcon::Edit, tr2("Edit profile", "پروفائل میں ترمیم"),
-                                 {.iconSize = 22_r, .color = white, .boxSize = 42_r}, this))
+                                 {.iconSize = 22_r, .color = AppColors::onPrimary, .boxSize = 42_r}, this))
 {
     setObjectName(QStringLiteral("staffProfileCard"));
     m_name->setObjectName(QStringLiteral("profileCardName"));
@@ -198,7 +197,7 @@ void StaffProfileCard::paintEvent(QPaintEvent*)
         const qreal tree = qMin<qreal>(box.height() * 0.8, 96_r);
         const qreal left = layoutDirection() == Qt::RightToLeft ? -tree * 0.18 : box.width() - tree * 0.82;
         paintIcon(painter, QRectF(left, box.height() - tree * 0.8, tree, tree), AppIcon::Park, tree,
-                  withOpacity(white, 0.10));
+                  withOpacity(AppColors::onPrimary, 0.10));
     });
 }
 

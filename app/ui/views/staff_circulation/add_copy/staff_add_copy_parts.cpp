@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr QColor matchGreen = argb(0xFF1F7A4D);
-
 AppButton* textButton(const QString& label, std::optional<AppIcon> icon, const QColor& color)
 {
     AppButtonLook look = textButtonLook();
@@ -75,7 +73,7 @@ StaffCatalogMatch::StaffCatalogMatch(std::shared_ptr<ImageLoader> loader, const 
     auto* text = staffColumn();
     text->setSpacing(3);
     auto* known = new AppLabel(tr2(QStringLiteral("Already in the ZARVO catalog"), QStringLiteral("ZARVO کیٹلاگ میں پہلے سے موجود")),
-                               appTextStyle(12.5_sp, {.color = matchGreen, .fontWeight = QFont::Bold}), content);
+                               appTextStyle(12.5_sp, {.color = AppColors::success, .fontWeight = QFont::Bold}), content);
     known->setObjectName(QStringLiteral("staffCatalogKnown"));
     text->addWidget(known);
     auto* name = new AppLabel(title.title.value_or(QString()),

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr QColor warningAmber = argb(0xFFB45309);
 constexpr qreal avatarSize = 44;
 
 // The member's avatar, faded for a membership that is not active.
@@ -62,7 +61,7 @@ constexpr int nameGap = 2;
 
 TextStyle nameStyle() { return appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
 TextStyle quietStyle() { return appTextStyle(12.5_sp, {.color = AppColors::muted}); }
-TextStyle warningStyle() { return appTextStyle(13_sp, {.color = warningAmber, .fontWeight = QFont::DemiBold}); }
+TextStyle warningStyle() { return appTextStyle(13_sp, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}); }
 
 QString warningText()
 {
@@ -245,7 +244,7 @@ void StaffMembershipCard::buildRequest(QBoxLayout* column)
     } else if (m_look.missingProof) {
         auto* text = new AppLabel(warningText(), warningStyle());
         text->setWordWrap(true);
-        m_proofWarning = iconAndText(AppIcon::InfoOutline, warningAmber, text);
+        m_proofWarning = iconAndText(AppIcon::InfoOutline, AppColors::warning, text);
         m_proofWarning->setObjectName(QStringLiteral("staffProofWarning"));
         column->addWidget(m_proofWarning);
     }

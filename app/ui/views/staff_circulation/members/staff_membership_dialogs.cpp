@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr QColor noticeFill = argb(0xFFFFF6DC);
-constexpr QColor noticeText = argb(0xFFB45309);
-
 QVBoxLayout* sheetColumn(QWidget* sheet)
 {
     auto* column = staffColumn(sheet);
@@ -55,9 +52,9 @@ public:
         auto* row = staffRow(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(10);
-        auto* label = new AppLabel(text, appTextStyle(13_sp, {.color = noticeText, .fontWeight = QFont::DemiBold}), this);
+        auto* label = new AppLabel(text, appTextStyle(13_sp, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), this);
         label->setWordWrap(true);
-        auto* glyph = new IconView(icon, 18, noticeText, this);
+        auto* glyph = new IconView(icon, 18, AppColors::warning, this);
         glyph->centreOnFirstLineOf(label);
         row->addWidget(glyph);
         row->addWidget(label, 1);
@@ -71,7 +68,7 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing);
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()), 12, 12);
-            painter.fillPath(shape, noticeFill);
+            painter.fillPath(shape, AppColors::warningFill);
         });
     }
 };

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr QColor noteAmber = argb(0xFFB45309);
-
 QString statusOf(const StaffMembership& membership)
 {
     return membership.status.value_or(QString());
@@ -46,7 +44,7 @@ StaffFact dateFact(const StaffMembership& membership, bool endsSoon)
         if (const std::optional<qint64> left = staffMembershipDaysLeft(membership)) {
             fact.note = daysLeftText(qMax<qint64>(0, *left));
             if (endsSoon)
-                fact.noteColor = noteAmber;
+                fact.noteColor = AppColors::warning;
         }
         return fact;
     }
@@ -159,7 +157,7 @@ StaffMembershipLook staffMembershipLook(const StaffMembership& membership)
                          .note = loans == 1 ? tr2(QStringLiteral("book"), QStringLiteral("کتاب"))
                                             : tr2(QStringLiteral("books"), QStringLiteral("کتابیں"))};
         if (loans >= 1 && !approved)
-            onLoan.noteColor = noteAmber;
+            onLoan.noteColor = AppColors::warning;
         look.facts << onLoan;
     }
 
