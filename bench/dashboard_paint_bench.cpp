@@ -16,9 +16,9 @@
 #include "support/staff_dashboard_answers.h"
 #include "theme/app_theme.h"
 #include "toolkit/async.h"
-#include "views/staff_dashboard/dashboard_cards.h"
-#include "views/staff_dashboard/dashboard_charts.h"
-#include "views/staff_dashboard/staff_dashboard_screen.h"
+#include "views/staff/dashboard/dashboard_cards.h"
+#include "views/staff/dashboard/dashboard_charts.h"
+#include "views/staff/dashboard/staff_dashboard_screen.h"
 #include "widgets/page_scaffolds.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "support/staff_dashboard_answers.h"
 #include "theme/app_theme.h"
 #include "toolkit/navigator.h"
-#include "views/staff_shell/staff_shell_screen.h"
+#include "views/staff/shell/staff_shell_screen.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

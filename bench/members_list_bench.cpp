@@ -15,7 +15,7 @@
 #include "support/staff_circulation_fixture.h"
 #include "theme/app_theme.h"
 #include "toolkit/navigator.h"
-#include "views/staff_circulation/members/staff_members_screen.h"
+#include "views/staff/circulation/members/staff_members_screen.h"
 #include "widgets/paged_list_view.h"
 
 #include <QScrollBar>

@@ -12,7 +12,7 @@
 #include "support/staff_dashboard_answers.h"
 #include "theme/app_theme.h"
 #include "toolkit/navigator.h"
-#include "views/staff_dashboard/staff_revenue_screen.h"
+#include "views/staff/dashboard/staff_revenue_screen.h"
 
 #include <QScrollBar>
 #include <QTest>

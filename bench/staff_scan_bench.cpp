@@ -15,7 +15,7 @@
 #include "support/sample_accounts.h"
 #include "theme/app_theme.h"
 #include "toolkit/navigator.h"
-#include "views/staff_shell/staff_shell_screen.h"
+#include "views/staff/shell/staff_shell_screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@ set(literal "argb\\(0x|QColor\\([ \t]*[0-9]|#${hex}${hex}${hex}${hex}${hex}${hex
 set(allowed
   ui/widgets/buttons.cpp                  # left for now
   ui/widgets/badges.cpp                   # left for now
-  ui/views/staff_shell/staff_sidebar.cpp  # left for now
+  ui/views/staff/shell/staff_sidebar.cpp  # left for now
 )
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/*.cpp ${ROOT}/*.h)
 list(LENGTH sources count)

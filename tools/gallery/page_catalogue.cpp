@@ -6,8 +6,8 @@
 #include "repository/book_detail_repository.h"
 #include "repository/catalog_repository.h"
 #include "toolkit/provider.h"
-#include "views/catalogue/book_detail_screen.h"
-#include "views/catalogue/books_screen.h"
+#include "views/reader/catalogue/book_detail_screen.h"
+#include "views/reader/catalogue/books_screen.h"
 #include "widgets/choice_controls.h"
 #include "widgets/option_picker.h"
 

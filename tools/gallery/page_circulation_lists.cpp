@@ -8,10 +8,10 @@
 #include "providers/staff_state.h"
 #include "theme/app_colors.h"
 #include "toolkit/provider.h"
-#include "views/staff_circulation/staff_books_tab.h"
-#include "views/staff_circulation/staff_list_actions.h"
-#include "views/staff_circulation/staff_loans_tab.h"
-#include "views/staff_circulation/staff_membership_pieces.h"
+#include "views/staff/circulation/staff_books_tab.h"
+#include "views/staff/circulation/staff_list_actions.h"
+#include "views/staff/circulation/staff_loans_tab.h"
+#include "views/staff/common/staff_membership_pieces.h"
 #include "widgets/image_loader.h"
 
 #include <QVBoxLayout>

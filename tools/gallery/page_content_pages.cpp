@@ -7,7 +7,7 @@
 #include "models/system_content.h"
 #include "repository/system_content_repository.h"
 #include "toolkit/provider.h"
-#include "views/content_pages/content_page_screen.h"
+#include "views/account/content_pages/content_page_screen.h"
 
 namespace {
 

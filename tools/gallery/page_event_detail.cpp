@@ -8,9 +8,9 @@
 #include "repository/events_repository.h"
 #include "toolkit/async.h"
 #include "toolkit/provider.h"
-#include "views/events/event_detail_screen.h"
-#include "views/events/event_registration_block.h"
-#include "views/events/my_registrations_screen.h"
+#include "views/reader/events/event_detail_screen.h"
+#include "views/reader/events/event_registration_block.h"
+#include "views/reader/events/my_registrations_screen.h"
 #include "widgets/buttons.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "support/fake_service.h"
 #include "support/session_fixture.h"
 #include "toolkit/provider.h"
-#include "views/events/events_screen.h"
+#include "views/reader/events/events_screen.h"
 
 #include <QElapsedTimer>
 

@@ -8,9 +8,9 @@
 #include "providers/area_state.h"
 #include "support/fake_service.h"
 #include "toolkit/provider.h"
-#include "views/home/area_selection_screen.h"
-#include "views/home/home_screen.h"
-#include "views/home/location_unavailable_screen.h"
+#include "views/reader/home/area_selection_screen.h"
+#include "views/reader/home/home_screen.h"
+#include "views/reader/home/location_unavailable_screen.h"
 
 #include <QElapsedTimer>
 #include <QVBoxLayout>

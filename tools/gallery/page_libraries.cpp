@@ -10,8 +10,8 @@
 #include "support/session_fixture.h"
 #include "toolkit/provider.h"
 #include "env/server_address.h"
-#include "views/libraries/library_detail_screen.h"
-#include "views/libraries/library_directory_screen.h"
+#include "views/reader/libraries/library_detail_screen.h"
+#include "views/reader/libraries/library_directory_screen.h"
 
 #include <QVBoxLayout>
 

@@ -9,7 +9,7 @@
 #include "support/fake_service.h"
 #include "toolkit/navigator.h"
 #include "toolkit/provider.h"
-#include "views/staff_shell/staff_shell_screen.h"
+#include "views/staff/shell/staff_shell_screen.h"
 
 #include <QVBoxLayout>
 

@@ -7,9 +7,9 @@
 #include "repository/marketplace_repository.h"
 #include "toolkit/provider.h"
 #include "utils/device_text.h"
-#include "views/feedback/feedback_screen.h"
-#include "views/marketplace/listing_detail_screen.h"
-#include "views/marketplace/marketplace_screen.h"
+#include "views/account/feedback/feedback_screen.h"
+#include "views/reader/marketplace/listing_detail_screen.h"
+#include "views/reader/marketplace/marketplace_screen.h"
 #include "widgets/buttons.h"
 #include "widgets/text_fields.h"
 

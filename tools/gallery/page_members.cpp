@@ -9,10 +9,10 @@
 #include "support/fake_service.h"
 #include "support/session_fixture.h"
 #include "toolkit/clock.h"
-#include "views/staff_circulation/members/staff_members_screen.h"
-#include "views/staff_circulation/members/staff_membership_card.h"
-#include "views/staff_circulation/members/staff_membership_dialogs.h"
-#include "views/staff_circulation/staff_sheet.h"
+#include "views/staff/circulation/members/staff_members_screen.h"
+#include "views/staff/circulation/members/staff_membership_card.h"
+#include "views/staff/circulation/members/staff_membership_dialogs.h"
+#include "views/common/staff_sheet.h"
 #include "widgets/image_loader.h"
 
 #include <QScrollArea>

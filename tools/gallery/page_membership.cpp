@@ -8,8 +8,8 @@
 #include "support/fake_service.h"
 #include "support/session_fixture.h"
 #include "toolkit/provider.h"
-#include "views/membership_card/membership_card_screen.h"
-#include "views/my_libraries/my_libraries_screen.h"
+#include "views/reader/membership_card/membership_card_screen.h"
+#include "views/reader/my_libraries/my_libraries_screen.h"
 
 #include <QSize>
 

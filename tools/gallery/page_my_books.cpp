@@ -9,8 +9,8 @@
 #include "support/fake_service.h"
 #include "support/session_fixture.h"
 #include "toolkit/provider.h"
-#include "views/my_books/loan_detail_sheet.h"
-#include "views/my_books/my_books_screen.h"
+#include "views/reader/my_books/loan_detail_sheet.h"
+#include "views/reader/my_books/my_books_screen.h"
 #include "widgets/plain_snack_bar.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "providers/shell_state.h"
 #include "repository/notifications_repository.h"
 #include "toolkit/provider.h"
-#include "views/notifications/notifications_screen.h"
+#include "views/reader/notifications/notifications_screen.h"
 #include "widgets/paged_list_view.h"
 
 #include <QApplication>

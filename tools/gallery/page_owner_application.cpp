@@ -6,9 +6,9 @@
 #include "toolkit/async.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/provider.h"
-#include "views/request_owner/owner_application_form.h"
-#include "views/request_owner/owner_status_card.h"
-#include "views/request_owner/request_owner_screen.h"
+#include "views/reader/request_owner/owner_application_form.h"
+#include "views/reader/request_owner/owner_status_card.h"
+#include "views/reader/request_owner/request_owner_screen.h"
 #include "widgets/option_picker.h"
 #include "widgets/text_fields.h"
 

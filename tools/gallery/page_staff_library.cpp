@@ -4,9 +4,9 @@
 
 #include "providers/staff_state.h"
 #include "toolkit/provider.h"
-#include "views/staff_library/staff_library_detail_screen.h"
-#include "views/staff_library/staff_library_form_screen.h"
-#include "views/staff_library/staff_library_tab.h"
+#include "views/staff/library/staff_library_detail_screen.h"
+#include "views/staff/library/staff_library_form_screen.h"
+#include "views/staff/library/staff_library_tab.h"
 #include "widgets/buttons.h"
 
 #include <QVBoxLayout>

@@ -6,9 +6,9 @@
 #include "providers/staff_state.h"
 #include "toolkit/navigator.h"
 #include "toolkit/provider.h"
-#include "views/staff_more/staff_more_tab.h"
-#include "views/staff_more/staff_profile_screen.h"
-#include "views/staff_shell/staff_shell_screen.h"
+#include "views/staff/more/staff_more_tab.h"
+#include "views/staff/more/staff_profile_screen.h"
+#include "views/staff/shell/staff_shell_screen.h"
 
 #include <QVBoxLayout>
 

@@ -5,8 +5,8 @@
 #include "models/staff/staff_route_args.h"
 #include "providers/staff_state.h"
 #include "toolkit/provider.h"
-#include "views/staff_library/staff_place_form_screen.h"
-#include "views/staff_library/staff_room_screen.h"
+#include "views/staff/library/staff_place_form_screen.h"
+#include "views/staff/library/staff_room_screen.h"
 
 #include <QHBoxLayout>
 

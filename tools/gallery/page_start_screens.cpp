@@ -2,7 +2,7 @@
 
 #include "providers/shell_state.h"
 #include "toolkit/provider.h"
-#include "views/desktop/desktop_staff_only_screen.h"
+#include "views/account/sign_in/desktop_staff_only_screen.h"
 #include "views/splash/splash_view.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "support/session_fixture.h"
 #include "toolkit/async.h"
 #include "toolkit/provider.h"
-#include "views/subscribe/subscribe_parts.h"
-#include "views/subscribe/subscribe_screen.h"
+#include "views/reader/subscribe/subscribe_parts.h"
+#include "views/reader/subscribe/subscribe_screen.h"
 
 #include <QDir>
 #include <QPainter>

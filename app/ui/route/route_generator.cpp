@@ -8,7 +8,7 @@
 #include "route/public_link_pages.h"
 #include "route/route_names.h"
 #include "route/route_table.h"
-#include "views/desktop/desktop_staff_only_screen.h"
+#include "views/account/sign_in/desktop_staff_only_screen.h"
 
 #include <optional>
 

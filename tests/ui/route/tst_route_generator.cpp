@@ -15,7 +15,7 @@
 #include "route/route_table.h"
 #include "support/fake_platform_services.h"
 #include "toolkit/provider.h"
-#include "views/desktop/desktop_staff_only_screen.h"
+#include "views/account/sign_in/desktop_staff_only_screen.h"
 #include "widgets/app_label.h"
 
 using Kind = RouteDescription::Kind;

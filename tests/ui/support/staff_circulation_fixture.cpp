@@ -10,7 +10,7 @@
 #include "support/test_helpers.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
-#include "views/staff_shell/staff_shell_screen.h"
+#include "views/staff/shell/staff_shell_screen.h"
 
 StaffCirculationFixture::StaffCirculationFixture()
 {

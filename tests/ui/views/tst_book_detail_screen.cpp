@@ -5,7 +5,7 @@
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
-#include "views/catalogue/book_detail_screen.h"
+#include "views/reader/catalogue/book_detail_screen.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
 #include "widgets/buttons.h"

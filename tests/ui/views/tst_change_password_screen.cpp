@@ -7,7 +7,7 @@
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
-#include "views/profile/change_password_screen.h"
+#include "views/account/profile/change_password_screen.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/notes.h"

@@ -7,12 +7,12 @@
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/navigator.h"
-#include "views/content_pages/content_page_screen.h"
-#include "views/profile/profile_screen.h"
-#include "views/staff_more/staff_more_tab.h"
-#include "views/staff_shell/staff_shell_screen.h"
-#include "views/staff_shell/staff_sidebar.h"
-#include "views/staff_shell/staff_tabs.h"
+#include "views/account/content_pages/content_page_screen.h"
+#include "views/account/profile/profile_screen.h"
+#include "views/staff/more/staff_more_tab.h"
+#include "views/staff/shell/staff_shell_screen.h"
+#include "views/staff/shell/staff_sidebar.h"
+#include "views/staff/shell/staff_tabs.h"
 #include "widgets/menu_tile.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "l10n/app_localizations.h"
-#include "views/staff_dashboard/chart_geometry.h"
-#include "views/staff_dashboard/dashboard_texts.h"
+#include "views/staff/dashboard/chart_geometry.h"
+#include "views/staff/dashboard/dashboard_texts.h"
 
 #include <numbers>
 

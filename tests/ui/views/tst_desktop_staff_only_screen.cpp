@@ -10,7 +10,7 @@
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/navigator.h"
-#include "views/desktop/desktop_staff_only_screen.h"
+#include "views/account/sign_in/desktop_staff_only_screen.h"
 #include "widgets/buttons.h"
 
 // The notice on the real root stack: its texts for a reader and for a guest, the way

@@ -7,7 +7,7 @@
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "utils/device_text.h"
-#include "views/feedback/feedback_screen.h"
+#include "views/account/feedback/feedback_screen.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"

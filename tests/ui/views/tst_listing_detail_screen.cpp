@@ -6,7 +6,7 @@
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/overlay_host.h"
-#include "views/marketplace/listing_detail_screen.h"
+#include "views/reader/marketplace/listing_detail_screen.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
 #include "widgets/buttons.h"

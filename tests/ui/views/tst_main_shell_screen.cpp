@@ -8,8 +8,8 @@
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/navigator.h"
-#include "views/profile/profile_screen.h"
-#include "views/reader_shell/main_shell_screen.h"
+#include "views/account/profile/profile_screen.h"
+#include "views/reader/shell/main_shell_screen.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/staff_reader_notice.h"
 

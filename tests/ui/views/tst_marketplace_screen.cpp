@@ -8,7 +8,7 @@
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/overlay_host.h"
-#include "views/marketplace/marketplace_screen.h"
+#include "views/reader/marketplace/marketplace_screen.h"
 #include "widgets/app_label.h"
 #include "widgets/choice_controls.h"
 #include "widgets/custom_toast.h"

@@ -7,7 +7,7 @@
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/provider.h"
-#include "views/membership_card/membership_card_screen.h"
+#include "views/reader/membership_card/membership_card_screen.h"
 #include "widgets/app_label.h"
 #include "widgets/barcode_view.h"
 #include "widgets/headers.h"

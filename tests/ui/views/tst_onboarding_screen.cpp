@@ -5,9 +5,9 @@
 #include "support/row_routed_window.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
-#include "views/account/onboarding_screen.h"
-#include "views/desktop/desktop_staff_only_screen.h"
-#include "views/login/login_screen.h"
+#include "views/account/sign_in/onboarding_screen.h"
+#include "views/account/sign_in/desktop_staff_only_screen.h"
+#include "views/account/sign_in/login_screen.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 

@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
-#include "views/staff_circulation/staff_membership_pieces.h"
+#include "views/staff/common/staff_membership_pieces.h"
 #include "widgets/app_label.h"
 #include "widgets/image_loader.h"
 

@@ -1,0 +1,319 @@
+#include "views/staff/dashboard/dashboard_charts.h"
+
+#include "theme/picture_cache.h"
+
+#include "l10n/app_localizations.h"
+#include "theme/app_colors.h"
+#include "theme/app_text_style.h"
+#include "theme/screen_util.h"
+#include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
+#include "widgets/rise_in.h"
+#include "widgets/shown_animation.h"
+
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+TextStyle axisStyle() { return appTextStyle(ScreenUtil::sp(10.5), {.color = AppColors::muted}); }
+TextStyle selectedLabelStyle()
+{
+    return appTextStyle(ScreenUtil::sp(10.5), {.color = AppColors::ink, .fontWeight = QFont::Bold});
+}
+
+// Room above the plot for the top value label, and below the label band for letters
+// that reach below it (Urdu).
+constexpr int topInset = 8;
+constexpr int bottomInset = 14;
+
+QVariantAnimation* growthAnimation(int durationMs, QWidget* widget, qreal& value)
+{
+    auto* animation = new QVariantAnimation(widget);
+    animation->setDuration(durationMs);
+    animation->setEasingCurve(easeOutCubic());
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, widget,
+                     guarded("chart growth", [widget, &value](const QVariant& v) {
+                         value = v.toReal();
+                         widget->update();
+                     }));
+    runWhileSeen(animation, widget);
+    return animation;
+}
+
+size_t hashOf(const QList<BarGroup>& groups)
+{
+    size_t seed = qHash(groups.size());
+    for (const BarGroup& group : groups)
+        seed = qHashMulti(seed, group.label, group.a, group.b);
+    return seed;
+}
+
+QSizeF textSize(const QFontMetricsF& metrics, const QString& text)
+{
+    return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+}
+
+}  // namespace
+
+GroupedBarChart::GroupedBarChart(const QColor& colorA, const QColor& colorB, QWidget* parent)
+    : QWidget(parent), m_colorA(colorA), m_colorB(colorB), m_grow(growthAnimation(650, this, m_growth))
+{
+    // The axes read left to right in both languages.
+    setLayoutDirection(Qt::LeftToRight);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(tr2(QStringLiteral("Lending chart"), QStringLiteral("قرض کا چارٹ")));
+}
+
+void GroupedBarChart::setGroups(const QList<BarGroup>& groups)
+{
+    const size_t key = hashOf(groups);
+    m_groups = groups;
+    if (key != m_dataKey) {
+        m_dataKey = key;
+        m_grow->stop();
+        m_growth = 0;
+        m_grow->start();
+    }
+    updateAccessibleText();
+    update();
+}
+
+void GroupedBarChart::setSelected(std::optional<int> selected)
+{
+    m_selected = selected;
+    updateAccessibleText();
+    update();
+}
+
+void GroupedBarChart::finish()
+{
+    m_grow->stop();
+    m_growth = 1;
+    update();
+}
+
+ChartGeometry::BarLayout GroupedBarChart::currentLayout() const
+{
+    return ChartGeometry::layoutBars(m_groups, QSizeF(width(), height() - topInset - bottomInset), m_selected, m_growth);
+}
+
+QSize GroupedBarChart::sizeHint() const
+{
+    return QSize(300, int(ScreenUtil::h(150) + ChartGeometry::labelBand) + topInset + bottomInset);
+}
+QSize GroupedBarChart::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void GroupedBarChart::updateAccessibleText()
+{
+    const ChartGeometry::BarLayout layout = ChartGeometry::layoutBars(m_groups, QSizeF(300, 172), m_selected, 1);
+    if (!layout.selected) {
+        setAccessibleDescription(QString());
+        return;
+    }
+    const BarGroup& group = m_groups[*layout.selected];
+    setAccessibleDescription(tr2(QStringLiteral("%1: %2 issued, %3 returned, selected"),
+                                 QStringLiteral("%1: %2 جاری کیے، %3 واپس آئے، منتخب"))
+                                 .arg(group.label)
+                                 .arg(group.a)
+                                 .arg(group.b));
+}
+
+void GroupedBarChart::paintEvent(QPaintEvent*)
+{
+    runGuarded("GroupedBarChart::paintEvent", [&] {
+        QPainter painter(this);
+        if (m_growth < 1) {
+            drawChart(painter);
+            return;
+        }
+        // Settled, the chart is a kept picture: a year of days is hundreds of bars and
+        // labels, too many to draw on every repaint of the window.
+        const QString look = QStringLiteral("groupedBars/%1/%2/%3/%4/%5")
+                                 .arg(m_dataKey)
+                                 .arg(m_selected.value_or(-1))
+                                 .arg(m_colorA.rgba())
+                                 .arg(m_colorB.rgba())
+                                 .arg(QLocale().name());
+        paintCached(painter, rect(), look, [&](QPainter& picture, const QRectF&) { drawChart(picture); });
+    });
+}
+
+void GroupedBarChart::drawChart(QPainter& painter) const
+{
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ChartGeometry::BarLayout layout = currentLayout();
+        painter.translate(0, topInset);
+        const TextStyle axis = axisStyle();
+        const QFontMetricsF axisMetrics(axis.font);
+        const qreal w = width();
+
+        painter.setFont(axis.font);
+        for (const ChartGeometry::GridLine& line : layout.grid) {
+            painter.setPen(QPen(AppColors::divider, 1));
+            painter.drawLine(QPointF(ChartGeometry::gutter, line.y), QPointF(w, line.y));
+            const QString text = Utils::formatCount(line.value);
+            const qreal textWidth = axisMetrics.horizontalAdvance(text);
+            painter.setPen(axis.color);
+            painter.drawText(QRectF(ChartGeometry::gutter - 6 - textWidth, line.y - axisMetrics.height() / 2, textWidth,
+                                    axisMetrics.height()),
+                             Qt::AlignCenter, text);
+        }
+        if (layout.slot <= 0)
+            return;
+        if (layout.selectionBand) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withOpacity(AppColors::sage, 0.8));
+            painter.drawRoundedRect(*layout.selectionBand, 8, 8);
+        }
+        painter.setPen(Qt::NoPen);
+        for (const ChartGeometry::Bar& bar : layout.bars) {
+            const bool dimmed = layout.selected && *layout.selected != bar.group;
+            painter.setOpacity(dimmed ? 0.3 : 1);
+            painter.setBrush(bar.second ? m_colorB : m_colorA);
+            painter.drawPath(ChartGeometry::roundedTopBar(bar.rect, 4));
+        }
+        painter.setOpacity(1);
+
+        QList<QSizeF> sizes;
+        for (const BarGroup& group : m_groups)
+            sizes << textSize(axisMetrics, group.label);
+        const TextStyle bold = selectedLabelStyle();
+        const QFontMetricsF boldMetrics(bold.font);
+        std::optional<QSizeF> selectedSize;
+        if (layout.selected)
+            selectedSize = textSize(boldMetrics, m_groups[*layout.selected].label);
+        for (const ChartGeometry::LabelBox& box : ChartGeometry::placeLabels(sizes, selectedSize, layout, w)) {
+            const TextStyle& style = box.selectedStyle ? bold : axis;
+            const QSizeF size = box.selectedStyle ? *selectedSize : sizes[box.group];
+            painter.setFont(style.font);
+            painter.setPen(style.color);
+            painter.drawText(QRectF(box.topLeft, size), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                             m_groups[box.group].label);
+        }
+    }
+}
+
+void GroupedBarChart::mousePressEvent(QMouseEvent* event)
+{
+    runGuarded("GroupedBarChart::mousePressEvent", [&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_dragIndex = ChartGeometry::indexAt(event->position().x(), width(), int(m_groups.size()));
+        Q_EMIT selectRequested(m_dragIndex);
+    });
+}
+
+void GroupedBarChart::mouseMoveEvent(QMouseEvent* event)
+{
+    runGuarded("GroupedBarChart::mouseMoveEvent", [&] {
+        if (!(event->buttons() & Qt::LeftButton))
+            return;
+        // A drag reports a group as it enters it, so that moving inside one does not
+        // toggle it on and off.
+        const std::optional<int> index = ChartGeometry::indexAt(event->position().x(), width(), int(m_groups.size()));
+        if (index == m_dragIndex)
+            return;
+        m_dragIndex = index;
+        Q_EMIT selectRequested(index);
+    });
+}
+
+void GroupedBarChart::keyPressEvent(QKeyEvent* event)
+{
+    runGuarded("GroupedBarChart::keyPressEvent", [&] {
+        const int n = int(m_groups.size());
+        const bool valid = m_selected && *m_selected >= 0 && *m_selected < n;
+        if (n > 0 && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+            const int step = event->key() == Qt::Key_Right ? 1 : -1;
+            const int next = valid ? std::clamp(*m_selected + step, 0, n - 1) : (step > 0 ? 0 : n - 1);
+            if (!valid || next != *m_selected)
+                Q_EMIT selectRequested(next);
+            event->accept();
+            return;
+        }
+        if (n > 0 && event->key() == Qt::Key_Space) {
+            // Clears the selection, or selects the last group (the latest).
+            Q_EMIT selectRequested(valid ? m_selected : std::optional<int>(n - 1));
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    });
+}
+
+DonutChart::DonutChart(QWidget* center, QWidget* parent) : QWidget(parent), m_grow(growthAnimation(800, this, m_growth))
+{
+    setLayoutDirection(Qt::LeftToRight);
+    setFixedSize(sizeHint());
+    if (center) {
+        center->setParent(this);
+        const QSize hint = center->sizeHint();
+        const int side = int(diameter() - 2 * thickness());
+        center->setGeometry((width() - side) / 2, (height() - std::max(hint.height(), 0)) / 2, side, hint.height());
+    }
+}
+
+qreal DonutChart::diameter() { return ScreenUtil::r(132); }
+qreal DonutChart::thickness() { return ScreenUtil::r(16); }
+
+QSize DonutChart::sizeHint() const
+{
+    const int side = int(std::ceil(diameter()));
+    return QSize(side, side);
+}
+
+void DonutChart::setSlices(const QList<DonutSlice>& slices)
+{
+    bool changed = slices.size() != m_slices.size();
+    for (int i = 0; !changed && i < slices.size(); ++i)
+        changed = slices[i].value != m_slices[i].value;
+    m_slices = slices;
+    if (changed) {
+        m_grow->stop();
+        m_growth = 0;
+        m_grow->start();
+    }
+    update();
+}
+
+void DonutChart::finish()
+{
+    m_grow->stop();
+    m_growth = 1;
+    update();
+}
+
+void DonutChart::paintEvent(QPaintEvent*)
+{
+    runGuarded("DonutChart::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal d = diameter();
+        const qreal t = thickness();
+        const QRectF oval(t / 2, t / 2, d - t, d - t);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(AppColors::track, t, Qt::SolidLine, Qt::FlatCap));
+        painter.drawEllipse(oval);
+        QList<qint64> values;
+        for (const DonutSlice& slice : m_slices)
+            values << slice.value;
+        for (const ChartGeometry::RingArc& arc : ChartGeometry::ringArcs(values, m_growth)) {
+            painter.setPen(QPen(m_slices[arc.slice].color, t, Qt::SolidLine, arc.roundCap ? Qt::RoundCap : Qt::FlatCap));
+            // Qt's angles run counter-clockwise in sixteenths of a degree.
+            const auto sixteenths = [](qreal radians) { return int(std::lround(-radians * 180 / std::numbers::pi * 16)); };
+            painter.drawArc(oval, sixteenths(arc.start), sixteenths(arc.sweep));
+        }
+    });
+}

@@ -1,0 +1,493 @@
+#include "views/staff/library/staff_library_detail_screen.h"
+
+#include "l10n/app_localizations.h"
+#include "models/staff/staff_route_args.h"
+#include "providers/staff_state.h"
+#include "route/route_names.h"
+#include "theme/app_colors.h"
+#include "theme/app_text_style.h"
+#include "theme/screen_util.h"
+#include "toolkit/async.h"
+#include "toolkit/navigator.h"
+#include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
+#include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/library/staff_library_parts.h"
+#include "views/staff/library/staff_place_form_screen.h"
+#include "views/staff/common/staff_place_controls.h"
+#include "widgets/app_label.h"
+#include "widgets/app_refresh_indicator.h"
+#include "widgets/buttons.h"
+#include "widgets/decorated_box.h"
+#include "widgets/headers.h"
+#include "widgets/icon_view.h"
+#include "widgets/image_loader.h"
+#include "widgets/library_labels.h"
+#include "widgets/message_state_view.h"
+#include "widgets/notes.h"
+#include "widgets/page_scaffolds.h"
+#include "widgets/paint_util.h"
+#include "widgets/badges.h"
+#include "widgets/pictures.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+
+#include <cmath>
+
+namespace {
+
+QString libraryTitle() { return tr2("Library", "لائبریری"); }
+
+// A count of the hero: the number over its label.
+QWidget* heroStat(qint64 value, const QString& label, QWidget* parent)
+{
+    auto* stat = new QWidget(parent);
+    stat->setObjectName(QStringLiteral("heroStat"));
+    stat->setAccessibleName(label + QStringLiteral(": ") + Utils::formatCount(value));
+    auto* column = staffColumn(stat);
+    column->setSpacing(int(2_h));
+    auto* number = new AppLabel(Utils::formatCount(value), appTextStyle(22_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::ExtraBold}),
+                                stat);
+    number->setObjectName(QStringLiteral("heroStatValue"));
+    number->setAlignment(Qt::AlignHCenter);
+    column->addWidget(number);
+    auto* caption = new AppLabel(label, appTextStyle(12_sp, {.color = withOpacity(AppColors::onPrimary, 0.78)}), stat);
+    caption->setMaxLines(1);
+    caption->setAlignment(Qt::AlignHCenter);
+    column->addWidget(caption);
+    return stat;
+}
+
+// One line of the contact box: its icon on a small teal tile, then the text.
+QWidget* contactRow(AppIcon icon, const QString& value, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("contactRow"));
+    auto* line = staffRow(row);
+    line->setSpacing(int(12_w));
+    auto* tile = new DecoratedBox({.fill = AppColors::sage, .radius = 9_r}, QMarginsF(7, 7, 7, 7), row);
+    auto* tileLayout = staffColumn(tile);
+    tileLayout->addWidget(new IconView(icon, 18_r, AppColors::primary, tile));
+    line->addWidget(tile, 0, Qt::AlignTop);
+    auto* label = new AppLabel(value, appTextStyle(14_sp, {.color = AppColors::bodyText}), row);
+    label->setWordWrap(true);
+    readInOwnDirection(label);
+    line->addWidget(label, 1, Qt::AlignVCenter);
+    return row;
+}
+
+}  // namespace
+
+QString staffLibraryContactAddress(const StaffManagedLibrary& library)
+{
+    const QString location = library.location.value_or(QString());
+    const QString city = library.city.value_or(QString());
+    QStringList parts{location};
+    if (!city.isEmpty() && !location.toLower().contains(city.toLower()))
+        parts << city;
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+// --- StaffLibraryHero
+
+StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const StaffManagedLibrary& library,
+                                   QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("libraryHero"));
+    const QString name = library.name.value_or(QString());
+    auto* column = staffColumn(this);
+    column->setContentsMargins(int(18_w), int(18_h), int(18_w), int(16_h));
+    column->setSpacing(int(14_h));
+
+    auto* top = staffRow();
+    top->setSpacing(int(14_w));
+    top->addWidget(new LibraryLogo(std::move(loader), name, library.imageUrl, 60_r, true, this), 0, Qt::AlignTop);
+    auto* who = staffColumn();
+    who->setSpacing(int(8_h));
+    auto* title = new AppLabel(name, displayTextStyle(22_sp, AppColors::onPrimary), this);
+    title->setObjectName(QStringLiteral("heroName"));
+    title->setWordWrap(true);
+    title->setMaxLines(2);
+    readInOwnDirection(title);
+    who->addWidget(title);
+    auto* tags = staffRow();
+    tags->setSpacing(6);
+    // The library's type in warm amber on the hero.
+    auto* type = new PillBadge(LibraryLabels::type(library.type), PillTone::Amber,
+                               {.icon = libraryTypeIcon(library.type), .look = warmAmberPillLook()}, this);
+    type->setObjectName(QStringLiteral("heroTag"));
+    tags->addWidget(type);
+    if (!library.isActive())
+        tags->addWidget(new StaffStatusBadge(library.status.value_or(QString()), this));
+    tags->addStretch(1);
+    who->addLayout(tags);
+    top->addLayout(who, 1);
+    column->addLayout(top);
+
+    const QString description = library.description.value_or(QString()).trimmed();
+    if (!description.isEmpty()) {
+        auto* row = staffRow();
+        row->setSpacing(int(10_w));
+        row->addWidget(new ThinRule(Qt::Vertical, this, AppColors::gold, 3));
+        auto* about = new AppLabel(description, appTextStyle(14_sp, {.color = withOpacity(AppColors::onPrimary, 0.88)}), this);
+        about->setObjectName(QStringLiteral("heroDescription"));
+        about->setWordWrap(true);
+        about->setMaxLines(4);
+        readInOwnDirection(about);
+        row->addWidget(about, 1);
+        column->addLayout(row);
+    }
+
+    auto* stats = staffRow();
+    stats->setSpacing(int(8_w));
+    const QColor rule = withOpacity(AppColors::onPrimary, 0.25);
+    stats->addWidget(heroStat(library.roomsCount, tr2("Rooms", "کمرے"), this), 1);
+    stats->addWidget(new ThinRule(Qt::Vertical, this, rule));
+    stats->addWidget(heroStat(library.shelvesCount, tr2("Racks", "ریک"), this), 1);
+    stats->addWidget(new ThinRule(Qt::Vertical, this, rule));
+    stats->addWidget(heroStat(library.copiesCount, tr2("Books", "کتابیں"), this), 1);
+    column->addLayout(stats);
+}
+
+void StaffLibraryHero::paintEvent(QPaintEvent*)
+{
+    runGuarded("StaffLibraryHero::paintEvent", [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = rect();
+        // Lighter at the top left, darker at the bottom right, whatever the language.
+        QLinearGradient teal(box.topLeft(), box.bottomRight());
+        teal.setColorAt(0, AppColors::secondary);
+        teal.setColorAt(1, AppColors::primaryDeep);
+        painter.fillPath(roundedBox(box, 18_r), teal);
+    });
+}
+
+// --- StaffLibraryDetailsCard
+
+StaffLibraryDetailsCard::StaffLibraryDetailsCard(std::shared_ptr<ImageLoader> loader, const StaffManagedLibrary& library,
+                                                 QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("libraryDetailsCard"));
+    auto* column = staffColumn(this);
+    column->setSpacing(int(14_h));
+    column->addWidget(new StaffLibraryHero(std::move(loader), library, this));
+
+    const QList<QPair<AppIcon, QString>> rows{
+        {AppIcon::Place, staffLibraryContactAddress(library)},
+        {AppIcon::Phone, library.contactPhone.value_or(QString()).trimmed()},
+        {AppIcon::MailOutline, library.contactEmail.value_or(QString()).trimmed()},
+    };
+    for (const auto& row : rows) {
+        if (!row.second.isEmpty())
+            m_contacts << row.second;
+    }
+    if (!m_contacts.isEmpty()) {
+        auto* box = new DecoratedBox({.fill = AppColors::surface, .border = AppColors::outline, .radius = 16_r},
+                                     QMarginsF(14, 14, 14, 14), this);
+        box->setObjectName(QStringLiteral("contactBox"));
+        auto* lines = staffColumn(box);
+        lines->setSpacing(int(10_h));
+        for (const auto& row : rows) {
+            if (!row.second.isEmpty())
+                lines->addWidget(contactRow(row.first, row.second, box));
+        }
+        column->addWidget(box);
+    }
+
+    if (library.canEdit) {
+        m_edit = new AppButton(tr2("Edit library", "لائبریری میں ترمیم"), AppButtonStyle::Outline,
+                               {.icon = AppIcon::Edit, .height = 48_h}, this);
+        m_edit->setObjectName(QStringLiteral("editLibraryButton"));
+        connect(m_edit, &QAbstractButton::clicked, this, guarded("Edit library", [this, library] {
+            if (Navigator* stack = Navigator::of(this))
+                stack->pushNamed(RouteNames::staffLibraryForm, QVariant::fromValue(library));
+        }));
+        column->addWidget(m_edit);
+    } else {
+        m_note = new InfoNote(tr2("Only the library owner can edit library details. You can manage its Rooms and Racks.",
+                                   "لائبریری کی تفصیلات صرف مالک بدل سکتا ہے۔ آپ اس کے کمرے اور ریک سنبھال سکتے ہیں۔"),
+                              {.icon = AppIcon::Lock}, this);
+        m_note->setObjectName(QStringLiteral("ownerOnlyNote"));
+        column->addWidget(m_note);
+    }
+}
+
+// --- StaffLibraryDetailScreen
+
+StaffLibraryDetailScreen::StaffLibraryDetailScreen(ProviderContainer& container, qint64 libraryId, QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_libraryId(libraryId),
+      m_loader(container.read(imageLoaderProvider)),
+      m_header(new SubPageHeader(libraryTitle()))
+{
+    setObjectName(QStringLiteral("staffLibraryDetail"));
+    auto* page = staffColumn(this);
+    page->addWidget(m_header);
+    auto* scrolling = new ScrollingPage(this);
+    scrolling->setObjectName(QStringLiteral("libraryDetailPage"));
+    auto* content = new QWidget;
+    m_column = staffColumn(content);
+    m_column->setContentsMargins(20, 8, 20, 28);
+    m_column->setSpacing(int(16_h));
+    m_column->addStretch(1);
+    scrolling->setContent(content);
+    new AppRefreshIndicator(scrolling->scrollArea(), [this]() { return refresh(); });
+    page->addWidget(scrolling, 1);
+    showLibrary();
+}
+
+QString StaffLibraryDetailScreen::title() const
+{
+    return m_header->title();
+}
+
+void StaffLibraryDetailScreen::setTitle(const QString& title)
+{
+    if (m_header->title() != title)
+        m_header->setTitle(title);
+}
+
+void StaffLibraryDetailScreen::showEvent(QShowEvent* event)
+{
+    runGuarded("StaffLibraryDetailScreen::showEvent", [&] {
+        QWidget::showEvent(event);
+        // The loads start once the page shows: a page made and never shown asks nothing.
+        if (m_watching)
+            return;
+        m_watching = true;
+        m_librarySubscription = m_container.watch(staffLibraryDetailProvider(m_libraryId), this,
+                                                  [this](const AsyncValue<StaffManagedLibrary>& value) { libraryChanged(value); });
+        m_roomsSubscription = m_container.watch(staffRoomsProvider(m_libraryId), this,
+                                                [this](const AsyncValue<QList<StaffRoom>>& value) { roomsChanged(value); });
+        libraryChanged(m_container.read(staffLibraryDetailProvider(m_libraryId)));
+        roomsChanged(m_container.read(staffRoomsProvider(m_libraryId)));
+    });
+}
+
+QCoro::Task<void> StaffLibraryDetailScreen::refresh()
+{
+    ProviderContainer& container = m_container;
+    const qint64 id = m_libraryId;
+    container.invalidate(staffLibraryDetailProvider(id));
+    container.invalidate(staffRoomsProvider(id));
+    auto library = container.future(staffLibraryDetailProvider(id));
+    auto rooms = container.future(staffRoomsProvider(id));
+    // Both loads end before the refresh does; their failures show in their parts.
+    try {
+        co_await std::move(library);
+    } catch (...) {
+    }
+    try {
+        co_await std::move(rooms);
+    } catch (...) {
+    }
+}
+
+void StaffLibraryDetailScreen::retry()
+{
+    spawn(refresh(), QStringLiteral("StaffLibraryDetailScreen retry"));
+}
+
+void StaffLibraryDetailScreen::libraryChanged(const AsyncValue<StaffManagedLibrary>& value)
+{
+    if (value.hasValue() && (!value.isLoading() || value.isRefreshing()))
+        m_lastLibrary = value.value();
+    if (m_lastLibrary)
+        setTitle(m_lastLibrary->name.value_or(QString()).isEmpty() ? libraryTitle() : *m_lastLibrary->name);
+    // A reload keeps the record or the failure on screen until its answer comes.
+    if (value.isRefreshing() && m_libraryPart && !qobject_cast<StaffListLoading*>(m_libraryPart.data()))
+        return;
+    m_library = value;
+    showLibrary();
+}
+
+void StaffLibraryDetailScreen::roomsChanged(const AsyncValue<QList<StaffRoom>>& value)
+{
+    if (value.isRefreshing() && m_roomsPart && !qobject_cast<StaffListLoading*>(m_roomsPart.data()))
+        return;
+    m_rooms = value;
+    // A deletion re-reads the rooms: the swiped card stays until it has its answer.
+    if (m_deletions == 0)
+        showRooms();
+}
+
+void StaffLibraryDetailScreen::showLibrary()
+{
+    const bool hadFocus = m_libraryPart && m_libraryPart->isAncestorOf(QApplication::focusWidget());
+    if (m_libraryPart) {
+        m_libraryPart->hide();
+        m_libraryPart->deleteLater();
+    }
+    QWidget* part = nullptr;
+    if (m_library.hasError() && !m_library.isLoading())
+        part = new StaffLoadError(m_container, m_library.error(), [this] { retry(); });
+    else if (m_library.hasValue() && (!m_library.isLoading() || m_library.isRefreshing()))
+        part = new StaffLibraryDetailsCard(m_loader, *m_library.value());
+    else
+        part = new StaffListLoading;
+    m_column->insertWidget(0, part);
+    m_libraryPart = part;
+    if (hadFocus) {
+        if (auto* card = qobject_cast<StaffLibraryDetailsCard*>(part); card && card->editButton())
+            card->editButton()->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
+    showRooms();
+}
+
+void StaffLibraryDetailScreen::showRooms()
+{
+    // The rooms wait for their library: without a record there is no section.
+    if (!m_lastLibrary) {
+        if (m_roomsSection) {
+            m_roomsSection->hide();
+            m_roomsSection->deleteLater();
+        }
+        return;
+    }
+    if (!m_roomsSection) {
+        auto* section = new QWidget;
+        section->setObjectName(QStringLiteral("roomsSection"));
+        auto* column = staffColumn(section);
+        column->setSpacing(int(12_h));
+        column->addWidget(new StaffSectionHeader(tr2("Rooms", "کمرے"), tr2("Add Room", "کمرہ شامل کریں"),
+                                                 [this] { openRoomForm(); }, section));
+        m_column->insertWidget(1, section);
+        m_roomsSection = section;
+    }
+    // The focused room card gets the focus back once the list is made again.
+    QString focusedKey;
+    bool hadFocus = false;
+    if (m_roomsPart && m_roomsPart->isAncestorOf(QApplication::focusWidget())) {
+        hadFocus = true;
+        for (StaffPlaceCard* card : roomCards()) {
+            if (card->hasFocus())
+                focusedKey = card->dismissKey();
+        }
+    }
+    if (m_roomsPart) {
+        m_roomsPart->hide();
+        m_roomsPart->deleteLater();
+    }
+    QWidget* part = buildRooms();
+    m_roomsSection->layout()->addWidget(part);
+    m_roomsPart = part;
+    if (hadFocus) {
+        for (StaffPlaceCard* card : roomCards()) {
+            if (card->dismissKey() == focusedKey)
+                card->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+QWidget* StaffLibraryDetailScreen::buildRooms()
+{
+    if (m_rooms.hasError() && !m_rooms.isLoading())
+        return new StaffLoadError(m_container, m_rooms.error(), [this] { retry(); });
+    if (!m_rooms.hasValue() || (m_rooms.isLoading() && !m_rooms.isRefreshing()))
+        return new StaffListLoading;
+    const QList<StaffRoom>& rooms = *m_rooms.value();
+    if (rooms.isEmpty()) {
+        auto* empty = new MessageStateView(AppIcon::MeetingRoom, tr2("No Rooms yet", "ابھی کوئی کمرہ نہیں"),
+                                           {.message = tr2("Add a Room, then add its Racks.",
+                                                            "پہلے کمرہ شامل کریں، پھر اس کے ریک۔"),
+                                            .actionLabel = tr2("Add Room", "کمرہ شامل کریں"),
+                                            .onAction = [this] { openRoomForm(); },
+                                            .compact = true});
+        empty->setObjectName(QStringLiteral("noRoomsView"));
+        return empty;
+    }
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("roomCards"));
+    auto* column = staffColumn(list);
+    column->setSpacing(int(10_h));
+    for (const StaffRoom& room : rooms) {
+        if (m_deletedRooms.contains(room.id))
+            continue;
+        const qint64 libraryId = m_libraryId;
+        const QString key = QStringLiteral("room-%1").arg(room.id);
+        auto* card = new StaffPlaceCard(
+            {.icon = AppIcon::MeetingRoom,
+             .title = room.name.value_or(QString()),
+             .lines = {room.description.value_or(QString())},
+             .onTap =
+                 [this, libraryId, id = room.id] {
+                     if (Navigator* stack = Navigator::of(this))
+                         stack->pushNamed(RouteNames::staffRoom,
+                                          QVariant::fromValue(StaffRoomArgs{.libraryId = libraryId, .roomId = id}));
+                 },
+             .onEdit = [this, room] { openRoomForm(room); },
+             .editTooltip = tr2("Edit Room", "کمرے میں ترمیم"),
+             .racks = int(room.shelvesCount),
+             .books = int(room.copiesCount),
+             .onDelete = [this, room] { return deleteRoom(room); },
+             .dismissKey = key},
+            list);
+        connect(card, &StaffPlaceCard::dismissed, this,
+                guarded("StaffLibraryDetailScreen room dismissed", [this](const QString& dismissed) { dropRoomCard(dismissed); }));
+        column->addWidget(card);
+    }
+    return list;
+}
+
+QList<StaffPlaceCard*> StaffLibraryDetailScreen::roomCards() const
+{
+    return m_roomsPart ? m_roomsPart->findChildren<StaffPlaceCard*>() : QList<StaffPlaceCard*>();
+}
+
+StaffLibraryDetailsCard* StaffLibraryDetailScreen::detailsCard() const
+{
+    return qobject_cast<StaffLibraryDetailsCard*>(m_libraryPart.data());
+}
+
+void StaffLibraryDetailScreen::openRoomForm(const std::optional<StaffRoom>& room)
+{
+    // The form refreshes the library's values itself when it saves or deletes.
+    if (Navigator* stack = Navigator::of(this))
+        stack->pushNamed(RouteNames::staffPlaceForm,
+                         QVariant::fromValue(StaffPlaceFormArgs{.room = room, .isShelf = false, .libraryId = m_libraryId}));
+}
+
+QCoro::Task<bool> StaffLibraryDetailScreen::deleteRoom(StaffRoom room)
+{
+    const QPointer<StaffLibraryDetailScreen> self(this);
+    ++m_deletions;
+    bool deleted = false;
+    std::exception_ptr failure;
+    try {
+        deleted = co_await swipeDeleteStaffPlace(this, m_container, m_libraryId, room);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        --m_deletions;
+        if (deleted)
+            m_deletedRooms.insert(room.id);
+        if (m_deletions == 0)
+            showRooms();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return deleted;
+}
+
+void StaffLibraryDetailScreen::dropRoomCard(const QString& dismissKey)
+{
+    for (StaffPlaceCard* card : roomCards()) {
+        if (card->dismissKey() == dismissKey) {
+            card->hide();
+            card->deleteLater();
+        }
+    }
+}
