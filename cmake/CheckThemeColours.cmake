@@ -5,12 +5,6 @@
 cmake_minimum_required(VERSION 3.20)
 set(hex "[0-9a-fA-F]")
 set(literal "argb\\(0x|QColor\\([ \t]*[0-9]|#${hex}${hex}${hex}${hex}${hex}${hex}")
-# Files other work has open; their literals move to the theme when it is done.
-set(allowed
-  ui/widgets/buttons.cpp                  # left for now
-  ui/widgets/badges.cpp                   # left for now
-  ui/views/staff/shell/staff_sidebar.cpp  # left for now
-)
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/*.cpp ${ROOT}/*.h)
 list(LENGTH sources count)
 if(count EQUAL 0)
@@ -18,7 +12,7 @@ if(count EQUAL 0)
 endif()
 set(found)
 foreach(source ${sources})
-  if(source MATCHES "^ui/theme/" OR source IN_LIST allowed)
+  if(source MATCHES "^ui/theme/")
     continue()
   endif()
   file(STRINGS ${ROOT}/${source} lines REGEX "${literal}")

@@ -55,11 +55,13 @@ struct AppColors
     static constexpr QColor amberPale = argb(0xFFF6EBD5);      // pale amber tiles, book spines' bands, light text on teal
     static constexpr QColor success = argb(0xFF1F7A4D);        // done, matched, "all caught up"
     static constexpr QColor track = argb(0xFFE8E1D3);          // the empty part of progress bars and meters
+    static constexpr QColor navSelected = argb(0xFFF4FAF9);    // the selected tab of the staff sidebar, on teal
     static constexpr QColor chipFill = argb(0xFFEDF4F3);       // pale teal chips and tiles
     static constexpr QColor amberBody = argb(0xFF5A4320);      // body text on amberPale cards
     static constexpr QColor warning = argb(0xFFB45309);        // due soon, asked for, notes that want a look
     static constexpr QColor warningInk = argb(0xFF7A4A0C);     // overdue, and text on warningFill
     static constexpr QColor warningFill = argb(0xFFFFF6DC);    // pale amber behind overdue loans and notices
+    static constexpr QColor amberButton = argb(0xFFFEF0C2);    // the face of amber buttons, with warningInk on it
     static constexpr QColor warningBorder = argb(0xFFF1C76B);  // the edge of a loan due soon
     static constexpr QColor owedInk = argb(0xFF8A5A00);        // money still owed: text and icon
     static constexpr QColor owedFill = argb(0xFFFFF4E0);       // money still owed: the note behind it

@@ -46,7 +46,7 @@ PillToneLook pillToneLook(PillTone tone)
     case PillTone::Dark:
         return {AppColors::primary, AppColors::onPrimary, {}};
     case PillTone::Amber:
-        return {argb(0xFFFFF6DC), argb(0xFFB45309), {}};
+        return {AppColors::warningFill, AppColors::warning, {}};
     case PillTone::Outline:
         return {AppColors::surface, AppColors::muted, AppColors::outline};
     }
@@ -55,12 +55,12 @@ PillToneLook pillToneLook(PillTone tone)
 
 PillToneLook warmAmberPillLook()
 {
-    return {argb(0xFFF6EBD5), argb(0xFF7D5518), {}};
+    return {AppColors::amberPale, AppColors::amber, {}};
 }
 
 PillToneLook statusPillLook()
 {
-    return {argb(0xFFFFF6DC), argb(0xFF7A4A0C), {}};
+    return {AppColors::warningFill, AppColors::warningInk, {}};
 }
 
 PillBadge::PillBadge(const QString& text, PillTone tone, QWidget* parent)

@@ -45,9 +45,9 @@ AppButtonLook appButtonLook(AppButtonStyle style)
     case AppButtonStyle::AuthSage:
         return {AppColors::sage, AppColors::primary, {}, 0};
     case AppButtonStyle::Outline:
-        return {AppColors::surface, AppColors::primary, argb(0x8C1A5A61), 1.2};
+        return {AppColors::surface, AppColors::primary, withOpacity(AppColors::primary, 0x8C / 255.0), 1.2};
     case AppButtonStyle::Amber:
-        return {argb(0xFFFEF0C2), argb(0xFF7A4A0C), {}, 0};
+        return {AppColors::amberButton, AppColors::warningInk, {}, 0};
     case AppButtonStyle::Plain:
         return {AppColors::surface, AppColors::primary, {}, 0};
     }

@@ -79,7 +79,7 @@ void StaffNavTile::paintEvent(QPaintEvent*)
         const QRectF box = rect();
         if (selected) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(argb(0xFFF4FAF9));
+            painter.setBrush(AppColors::navSelected);
             painter.drawPath(roundedBox(box, 12_r));
         } else if (const qreal tint = stateLayerOpacity(); tint > 0) {
             painter.setPen(Qt::NoPen);
