@@ -6,7 +6,6 @@
 // the dashboard and counts again.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1366x768x24" build/bench/bench/bench_idle_wakeups [seconds]
 // (30 s per page unless given; offscreen works too, without the minimised case.)
-#include "l10n/app_localizations.h"
 #include "providers/shell_state.h"
 #include "providers/staff_state.h"
 #include "route/route_names.h"
@@ -14,7 +13,7 @@
 #include "support/sample_accounts.h"
 #include "support/session_fixture.h"
 #include "support/staff_dashboard_answers.h"
-#include "theme/app_theme.h"
+#include "support/widget_test_helpers.h"
 #include "toolkit/navigator.h"
 #include "views/staff/shell/staff_shell_screen.h"
 
@@ -165,8 +164,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
-    AppTheme::install();
-    AppLocalizations::install(AppLocalizations::load(QStringLiteral("en")));
+    useKitTheme(QStringLiteral("en"));
 
     AppWindowFixture app;
     script(app.fake);

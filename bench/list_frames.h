@@ -1,6 +1,6 @@
 #pragma once
 
-// What the list benchmarks share: the peak memory of the process, one timed frame, and
+// What the list benchmarks share: the platform, the peak memory of the process, one timed frame, and
 // the first paint of a list once it holds its records.
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -16,6 +16,14 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+// Called before the application exists: the list benchmarks paint offscreen unless a
+// platform is named (QT_QPA_PLATFORM=xcb under Xvfb).
+inline void paintOffscreenUnlessTold()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 inline double peakResidentMb()
 {

@@ -9,11 +9,10 @@
 // Run: build/bench/bench/bench_members_list records | long
 #include "list_frames.h"
 
-#include "l10n/app_localizations.h"
 #include "providers/staff_state.h"
 #include "route/route_names.h"
 #include "support/staff_circulation_fixture.h"
-#include "theme/app_theme.h"
+#include "support/widget_test_helpers.h"
 #include "toolkit/navigator.h"
 #include "views/staff/circulation/members/staff_members_screen.h"
 #include "widgets/paged_list_view.h"
@@ -67,12 +66,10 @@ Json membership(qint64 id, int textLength)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    paintOffscreenUnlessTold();
     const bool longTexts = argc > 1 && std::strcmp(argv[1], "long") == 0;
     QApplication application(argc, argv);
-    AppTheme::install();
-    AppLocalizations::install(AppLocalizations::load(QStringLiteral("en")));
+    useKitTheme(QStringLiteral("en"));
 
     StaffCirculationFixture app;
     if (!app.shell()) {

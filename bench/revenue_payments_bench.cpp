@@ -6,11 +6,10 @@
 // Run: build/bench/bench/bench_revenue_payments
 #include "list_frames.h"
 
-#include "l10n/app_localizations.h"
 #include "route/route_names.h"
 #include "support/staff_circulation_fixture.h"
 #include "support/staff_dashboard_answers.h"
-#include "theme/app_theme.h"
+#include "support/widget_test_helpers.h"
 #include "toolkit/navigator.h"
 #include "views/staff/dashboard/staff_revenue_screen.h"
 
@@ -36,11 +35,9 @@ Json payment(int i)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    paintOffscreenUnlessTold();
     QApplication application(argc, argv);
-    AppTheme::install();
-    AppLocalizations::install(AppLocalizations::load(QStringLiteral("en")));
+    useKitTheme(QStringLiteral("en"));
 
     StaffCirculationFixture app;
     if (!app.shell()) {

@@ -6,14 +6,13 @@
 // the scan page, then closes the page. Prints the cold first scan, the median and
 // the 95th percentile, in milliseconds and in 16.7 ms frames.
 // Run under Xvfb: xvfb-run -s "-screen 0 1280x800x24" build/bench/bench/bench_staff_scan
-#include "l10n/app_localizations.h"
 #include "providers/shell_state.h"
 #include "route/route_names.h"
 #include "support/app_window_fixture.h"
 #include "support/hardware_keyboard.h"
 #include "support/session_fixture.h"
 #include "support/sample_accounts.h"
-#include "theme/app_theme.h"
+#include "support/widget_test_helpers.h"
 #include "toolkit/navigator.h"
 #include "views/staff/shell/staff_shell_screen.h"
 
@@ -85,8 +84,7 @@ void report(const char* what, double ms)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    AppTheme::install();
-    AppLocalizations::install(AppLocalizations::load(QStringLiteral("en")));
+    useKitTheme(QStringLiteral("en"));
 
     AppWindowFixture app;
     app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/scan"), FakeReply::neverAnswer());
