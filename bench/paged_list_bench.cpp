@@ -243,6 +243,26 @@ void reportFrames(const std::vector<FrameRecord>& records)
     std::sort(cpu.begin(), cpu.end());
     std::printf("thread CPU ms per frame: median %.3f  p99 %.3f  max %.3f\n", percentile(cpu, 0.5), percentile(cpu, 0.99),
                 cpu.back());
+    // Frames in which a page of records arrived, against the rest.
+    for (const bool arrived : {true, false}) {
+        std::vector<double> ms;
+        std::vector<double> wheel;
+        double waits = 0;
+        for (const FrameRecord& record : records) {
+            if ((record.rowsAfter != record.rowsBefore) == arrived) {
+                ms.push_back(record.ms);
+                wheel.push_back(record.wheelMs);
+                waits += double(record.voluntary);
+            }
+        }
+        if (ms.empty())
+            continue;
+        std::sort(ms.begin(), ms.end());
+        std::sort(wheel.begin(), wheel.end());
+        std::printf("%s: %zu frames, median %.3f ms (wheel step %.3f), %.2f voluntary switches a frame\n",
+                    arrived ? "frames with a page arriving" : "frames without", ms.size(), percentile(ms, 0.5),
+                    percentile(wheel, 0.5), waits / double(ms.size()));
+    }
     std::printf("frames over 8 ms, and the first three: index, ms (wheel, update, of it the list's paint), thread CPU ms,"
                 " ms on the run queue, ms waiting (the rest), switches voluntary/involuntary, page faults, rows\n");
     for (size_t i = 0; i < records.size(); ++i) {
