@@ -6,9 +6,13 @@
 // while the cards still count up and grow, settled, and dimmed during a reload; the
 // activity chart is also rendered alone. On a real display (not offscreen) a settled
 // repaint of the window with its flush to the display is timed as well. Prints the
-// median and the 95th percentile of each, in milliseconds.
+// median and the 95th percentile of each, in milliseconds. The chart alone is also
+// timed while its bars grow (the growth restarted a few times).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench/bench_dashboard_paint, or under
-// xvfb-run -a -s "-screen 0 1366x768x24".
+// xvfb-run -a -s "-screen 0 1366x768x24". With `--frames DIR` it writes the chart as
+// the window shows it at a few moments of its growth, with and without a selection,
+// into DIR (PNG files named by language, points, selection and moment), to compare
+// two builds' drawings.
 #include "l10n/app_localizations.h"
 #include "providers/staff_state.h"
 #include "support/app_window_fixture.h"
@@ -26,6 +30,7 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <optional>
@@ -127,6 +132,52 @@ std::optional<Figures> measureOnDisplay(QWidget& window, QWidget& chart, int fra
     return figuresOf(times);
 }
 
+// Renders the chart alone while it grows, the growth restarted `rounds` times.
+Figures measureGrowing(GroupedBarChart& chart, int rounds)
+{
+    std::vector<double> times;
+    const QList<BarGroup> groups = chart.groups();
+    QImage image(chart.size() * chart.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(chart.devicePixelRatio());
+    for (int round = 0; round < rounds; ++round) {
+        chart.setGroups({});
+        chart.setGroups(groups);
+        while (chart.growth() < 1) {
+            QElapsedTimer clock;
+            clock.start();
+            chart.render(&image);
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            QCoreApplication::processEvents();
+        }
+    }
+    return figuresOf(times);
+}
+
+// The chart as the window shows it at moments of its growth (ms into it), selected or
+// not, written as PNG files.
+void writeFrames(QWidget& window, GroupedBarChart& chart, const QString& folder, const QString& name)
+{
+    auto* growth = chart.findChild<QVariantAnimation*>();
+    const QList<BarGroup> groups = chart.groups();
+    for (const std::optional<int> selected : {std::optional<int>(), std::optional<int>(int(groups.size()) - 3)}) {
+        chart.setSelected(selected);
+        for (const int ms : {0, 60, 200, 400, 640, 650}) {
+            chart.setGroups({});
+            chart.setGroups(groups);
+            growth->pause();
+            growth->setCurrentTime(ms);
+            if (ms >= growth->duration())
+                chart.finish();
+            const QRect box(chart.mapTo(&window, QPoint()), chart.size());
+            window.grab(box).save(QStringLiteral("%1/%2-%3-%4ms.png")
+                                      .arg(folder, name, selected ? QStringLiteral("selected") : QStringLiteral("plain"))
+                                      .arg(ms, 3, 10, QLatin1Char('0')));
+        }
+    }
+    chart.setSelected(std::nullopt);
+    chart.finish();
+}
+
 void report(const char* language, int points, const char* state, Figures figures)
 {
     std::printf("%-3s %3d points  %-16s median %6.2f ms   95%% %6.2f ms\n", language, points, state, figures.median,
@@ -159,6 +210,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     AppTheme::install();
     const bool onDisplay = QGuiApplication::platformName() != QLatin1String("offscreen");
+    const QString framesFolder = argc >= 3 && qstrcmp(argv[1], "--frames") == 0 ? QString::fromLocal8Bit(argv[2]) : QString();
     std::printf("platform %s, window 1280 x 800, scrolled to the charts\n", qPrintable(QGuiApplication::platformName()));
     for (const int points : {13, 52, 365}) {
         for (const char* language : {"en", "ur"}) {
@@ -187,10 +239,16 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "the chart has %lld groups, not %d\n", static_cast<long long>(chart->groups().size()), points);
                 return 1;
             }
+            if (!framesFolder.isEmpty()) {
+                QTest::qWait(1500);
+                writeFrames(app.window, *chart, framesFolder, QStringLiteral("%1-%2").arg(QString::fromLatin1(language)).arg(points));
+                continue;
+            }
             report(language, points, "mid-animation", measure(app.window, 30));
             QTest::qWait(1500);
             report(language, points, "settled", measure(app.window, 200));
             report(language, points, "chart alone", measure(*chart, 200));
+            report(language, points, "chart growing", measureGrowing(*chart, 4));
             if (onDisplay) {
                 const std::optional<Figures> flushed = measureOnDisplay(app.window, *chart, 200);
                 if (!flushed) {

@@ -767,6 +767,15 @@ void PagedListView::wheelEvent(QWheelEvent* event)
     });
 }
 
+void PagedListView::verticalScrollbarValueChanged(int)
+{
+    runGuarded("PagedListView::verticalScrollbarValueChanged", [&] {
+        // The rows move under a pointer that rests: the one under it now is hovered.
+        if (m_pointer)
+            setHovered(recordAt(*m_pointer));
+    });
+}
+
 void PagedListView::keyPressEvent(QKeyEvent* event)
 {
     runGuarded("PagedListView::keyPressEvent", [&] {
@@ -812,6 +821,7 @@ void PagedListView::mouseMoveEvent(QMouseEvent* event)
 {
     runGuarded("PagedListView::mouseMoveEvent", [&] {
         const QPoint point = event->position().toPoint();
+        m_pointer = point;
         setHovered(recordAt(point));
         if (m_options.swipeToDismiss && (event->buttons() & Qt::LeftButton) && m_pressed >= 0) {
             const int dx = point.x() - m_pressPoint.x();
@@ -868,6 +878,7 @@ bool PagedListView::viewportEvent(QEvent* event)
         "PagedListView::viewportEvent", [&] {
             switch (event->type()) {
             case QEvent::Leave:
+                m_pointer.reset();
                 setHovered(-1);
                 break;
             case QEvent::LayoutRequest:

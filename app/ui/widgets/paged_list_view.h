@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 #include <vector>
 
@@ -120,6 +121,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
+protected Q_SLOTS:
+    // The item view's own asks the display where the pointer is on every scroll step,
+    // a round trip to the display server in each frame of a scroll; the view knows
+    // where the pointer last was.
+    void verticalScrollbarValueChanged(int value) override;
+
 private:
     void measureAll();
     void measureNewRows(int firstRow, int lastRow);
@@ -162,6 +169,7 @@ private:
 
     bool m_settingRange = false;
     qsizetype m_hovered = -1;
+    std::optional<QPoint> m_pointer;   // where the pointer last moved over the viewport
     qsizetype m_pressed = -1;
     QPoint m_pressPoint;
     bool m_dragAttempted = false;

@@ -723,6 +723,56 @@ private Q_SLOTS:
         QVERIFY(chart.grab().toImage() != plain);
     }
 
+    void aGrowingChartKeepsOnlyWhatStandsStill_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("new data") << "data";
+        QTest::newRow("another selection") << "selection";
+        QTest::newRow("another size") << "size";
+    }
+
+    // While the bars grow, the grid, its values, the selection band and the labels are
+    // kept pictures: a change while it grows draws them anew. Outside the bars a growing
+    // frame is the settled chart.
+    void aGrowingChartKeepsOnlyWhatStandsStill()
+    {
+        QFETCH(QString, change);
+        GroupedBarChart chart(AppColors::primary, AppColors::gold);
+        chart.resize(400, chart.sizeHint().height());
+        chart.setGroups({{QStringLiteral("1 Dec"), 3, 1}, {QStringLiteral("2 Dec"), 2, 4}, {QStringLiteral("3 Dec"), 1, 2}});
+        chart.setSelected(0);
+        QVERIFY(chart.growth() < 1);
+        chart.grab();  // keeps the pictures of this look
+
+        if (change == QLatin1String("data"))
+            chart.setGroups({{QStringLiteral("7 Jan"), 30, 12}, {QStringLiteral("8 Jan"), 2, 40}, {QStringLiteral("9 Jan"), 0, 5}});
+        else if (change == QLatin1String("selection"))
+            chart.setSelected(2);
+        else
+            chart.resize(520, chart.height());
+        QVERIFY(chart.growth() < 1);
+        const QImage growing = chart.grab().toImage();
+        const ChartGeometry::BarLayout grown = chart.currentLayout();
+        chart.finish();
+        const QImage settled = chart.grab().toImage();
+        QCOMPARE(growing.size(), settled.size());
+        QVERIFY(growing != settled);  // the bars still grow
+
+        // The bars' columns, from the top down to a little below the plot, hold bars
+        // (growing or grown); everything else is the same pixel for pixel.
+        QRegion bars;
+        for (const ChartGeometry::BarLayout& layout : {grown, chart.currentLayout()}) {
+            for (const ChartGeometry::Bar& bar : layout.bars)
+                bars += QRect(int(bar.rect.left()) - 1, 0, int(bar.rect.width()) + 3, int(layout.plotHeight) + 10);
+        }
+        int differing = 0;
+        for (int y = 0; y < settled.height(); ++y) {
+            for (int x = 0; x < settled.width(); ++x)
+                differing += !bars.contains(QPoint(x, y)) && growing.pixel(x, y) != settled.pixel(x, y);
+        }
+        QCOMPARE(differing, 0);
+    }
+
     // The overdue item's halo moves only while the dashboard is seen, and repaints
     // only the square it fills.
     void thePulseRunsOnlyWhileSeenAndRepaintsItsHalo()

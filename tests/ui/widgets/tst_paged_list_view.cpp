@@ -39,6 +39,8 @@ public:
     int fixedRowHeight() const override { return numberRowHeight; }
     void paintRecord(QPainter* painter, const QStyleOptionViewItem& option, const int& record) const override
     {
+        if (option.state & QStyle::State_MouseOver)
+            hoveredPainted << record;
         painter->drawText(option.rect, QString::number(record));
         painter->drawRect(buttonOf(option));
     }
@@ -47,6 +49,9 @@ public:
     {
         return buttonOf(option).contains(position) ? 1 : 0;
     }
+
+    // The records painted as hovered, in turn.
+    mutable QList<int> hoveredPainted;
 };
 
 // A list of numbers 400 × 600 in a window, over pages the test answers.
@@ -413,6 +418,35 @@ private Q_SLOTS:
         QCOMPARE(activated.at(0).at(0).value<qsizetype>(), 2);
         QCOMPARE(activated.at(0).at(1).toInt(), 0);
         QCOMPARE(activated.at(1).at(1).toInt(), 1);
+    }
+
+    // Rows that scroll under a resting pointer: the one under it is the hovered one,
+    // and none once the pointer has left.
+    void theHoverFollowsTheRowsUnderARestingPointer()
+    {
+        ListFixture f(false);
+        QVERIFY(f.open());
+        f.pages.answerLast({numbered(1, 40), 1, 40});
+        settle();
+        auto* delegate = static_cast<NumberDelegate*>(f.view->recordDelegate());
+        const QPoint pointer = f.view->recordRect(2).center();
+        QTest::mouseMove(f.view->viewport(), pointer);
+        QVERIFY(waitUntil([&] { return delegate->hoveredPainted.contains(3); }));
+
+        delegate->hoveredPainted.clear();
+        turnWheel(f.view->viewport(), -1);
+        QVERIFY(f.bar()->value() > numberRowHeight);
+        const qsizetype under = f.view->recordAt(pointer);
+        QVERIFY(under > 2);
+        QVERIFY(waitUntil([&] { return !delegate->hoveredPainted.isEmpty(); }));
+        QCOMPARE(delegate->hoveredPainted.last(), int(under) + 1);
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(f.view->viewport(), &leave);
+        delegate->hoveredPainted.clear();
+        f.bar()->setValue(0);
+        f.view->viewport()->repaint();
+        QVERIFY(delegate->hoveredPainted.isEmpty());
     }
 
     void onlyASwipingListDismisses_data()

@@ -133,76 +133,106 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
 {
     runGuarded("GroupedBarChart::paintEvent", [&] {
         QPainter painter(this);
-        if (m_growth < 1) {
-            drawChart(painter);
-            return;
-        }
-        // Settled, the chart is a kept picture: a year of days is hundreds of bars and
-        // labels, too many to draw on every repaint of the window.
-        const QString look = QStringLiteral("groupedBars/%1/%2/%3/%4/%5")
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ChartGeometry::BarLayout layout = currentLayout();
+        // What the kept pictures show besides their size.
+        const QString look = QStringLiteral("%1/%2/%3/%4/%5")
                                  .arg(m_dataKey)
                                  .arg(m_selected.value_or(-1))
                                  .arg(m_colorA.rgba())
                                  .arg(m_colorB.rgba())
                                  .arg(QLocale().name());
-        paintCached(painter, rect(), look, [&](QPainter& picture, const QRectF&) { drawChart(picture); });
+        if (m_growth >= 1) {
+            // Settled, the chart is a kept picture: a year of days is hundreds of bars and
+            // labels, too many to draw on every repaint of the window.
+            paintCached(painter, rect(), QStringLiteral("groupedBars/") + look, [&](QPainter& picture, const QRectF&) {
+                drawUnderBars(picture, layout);
+                drawBars(picture, layout);
+                drawLabels(picture, layout);
+            });
+            return;
+        }
+        // Growing, only the bars move: what lies under them and the labels below them
+        // are kept pictures too, so a frame draws the bars alone.
+        paintCached(painter, rect(), QStringLiteral("groupedBarsUnder/") + look,
+                    [&](QPainter& picture, const QRectF&) { drawUnderBars(picture, layout); });
+        drawBars(painter, layout);
+        const QRectF band(0, topInset + layout.plotHeight, width(), height() - topInset - layout.plotHeight);
+        paintCached(painter, band, QStringLiteral("groupedBarsLabels/") + look, [&](QPainter& picture, const QRectF&) {
+            picture.translate(-band.topLeft());
+            drawLabels(picture, layout);
+        });
     });
 }
 
-void GroupedBarChart::drawChart(QPainter& painter) const
+// The grid with its values, and the selected group's band.
+void GroupedBarChart::drawUnderBars(QPainter& painter, const ChartGeometry::BarLayout& layout) const
 {
-    {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ChartGeometry::BarLayout layout = currentLayout();
-        painter.translate(0, topInset);
-        const TextStyle axis = axisStyle();
-        const QFontMetricsF axisMetrics(axis.font);
-        const qreal w = width();
-
-        painter.setFont(axis.font);
-        for (const ChartGeometry::GridLine& line : layout.grid) {
-            painter.setPen(QPen(AppColors::divider, 1));
-            painter.drawLine(QPointF(ChartGeometry::gutter, line.y), QPointF(w, line.y));
-            const QString text = Utils::formatCount(line.value);
-            const qreal textWidth = axisMetrics.horizontalAdvance(text);
-            painter.setPen(axis.color);
-            painter.drawText(QRectF(ChartGeometry::gutter - 6 - textWidth, line.y - axisMetrics.height() / 2, textWidth,
-                                    axisMetrics.height()),
-                             Qt::AlignCenter, text);
-        }
-        if (layout.slot <= 0)
-            return;
-        if (layout.selectionBand) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(AppColors::sage, 0.8));
-            painter.drawRoundedRect(*layout.selectionBand, 8, 8);
-        }
-        painter.setPen(Qt::NoPen);
-        for (const ChartGeometry::Bar& bar : layout.bars) {
-            const bool dimmed = layout.selected && *layout.selected != bar.group;
-            painter.setOpacity(dimmed ? 0.3 : 1);
-            painter.setBrush(bar.second ? m_colorB : m_colorA);
-            painter.drawPath(ChartGeometry::roundedTopBar(bar.rect, 4));
-        }
-        painter.setOpacity(1);
-
-        QList<QSizeF> sizes;
-        for (const BarGroup& group : m_groups)
-            sizes << textSize(axisMetrics, group.label);
-        const TextStyle bold = selectedLabelStyle();
-        const QFontMetricsF boldMetrics(bold.font);
-        std::optional<QSizeF> selectedSize;
-        if (layout.selected)
-            selectedSize = textSize(boldMetrics, m_groups[*layout.selected].label);
-        for (const ChartGeometry::LabelBox& box : ChartGeometry::placeLabels(sizes, selectedSize, layout, w)) {
-            const TextStyle& style = box.selectedStyle ? bold : axis;
-            const QSizeF size = box.selectedStyle ? *selectedSize : sizes[box.group];
-            painter.setFont(style.font);
-            painter.setPen(style.color);
-            painter.drawText(QRectF(box.topLeft, size), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                             m_groups[box.group].label);
-        }
+    painter.save();
+    painter.translate(0, topInset);
+    const TextStyle axis = axisStyle();
+    const QFontMetricsF axisMetrics(axis.font);
+    painter.setFont(axis.font);
+    for (const ChartGeometry::GridLine& line : layout.grid) {
+        painter.setPen(QPen(AppColors::divider, 1));
+        painter.drawLine(QPointF(ChartGeometry::gutter, line.y), QPointF(width(), line.y));
+        const QString text = Utils::formatCount(line.value);
+        const qreal textWidth = axisMetrics.horizontalAdvance(text);
+        painter.setPen(axis.color);
+        painter.drawText(QRectF(ChartGeometry::gutter - 6 - textWidth, line.y - axisMetrics.height() / 2, textWidth,
+                                axisMetrics.height()),
+                         Qt::AlignCenter, text);
     }
+    if (layout.slot > 0 && layout.selectionBand) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(AppColors::sage, 0.8));
+        painter.drawRoundedRect(*layout.selectionBand, 8, 8);
+    }
+    painter.restore();
+}
+
+void GroupedBarChart::drawBars(QPainter& painter, const ChartGeometry::BarLayout& layout) const
+{
+    if (layout.slot <= 0)
+        return;
+    painter.save();
+    painter.translate(0, topInset);
+    painter.setPen(Qt::NoPen);
+    for (const ChartGeometry::Bar& bar : layout.bars) {
+        const bool dimmed = layout.selected && *layout.selected != bar.group;
+        painter.setOpacity(dimmed ? 0.3 : 1);
+        painter.setBrush(bar.second ? m_colorB : m_colorA);
+        painter.drawPath(ChartGeometry::roundedTopBar(bar.rect, 4));
+    }
+    painter.restore();
+}
+
+// The group labels under the plot, thinned to those that fit.
+void GroupedBarChart::drawLabels(QPainter& painter, const ChartGeometry::BarLayout& layout) const
+{
+    if (layout.slot <= 0)
+        return;
+    painter.save();
+    painter.translate(0, topInset);
+    const TextStyle axis = axisStyle();
+    const QFontMetricsF axisMetrics(axis.font);
+    QList<QSizeF> sizes;
+    for (const BarGroup& group : m_groups)
+        sizes << textSize(axisMetrics, group.label);
+    const TextStyle bold = selectedLabelStyle();
+    const QFontMetricsF boldMetrics(bold.font);
+    std::optional<QSizeF> selectedSize;
+    if (layout.selected)
+        selectedSize = textSize(boldMetrics, m_groups[*layout.selected].label);
+    for (const ChartGeometry::LabelBox& box : ChartGeometry::placeLabels(sizes, selectedSize, layout, width())) {
+        const TextStyle& style = box.selectedStyle ? bold : axis;
+        const QSizeF size = box.selectedStyle ? *selectedSize : sizes[box.group];
+        painter.setFont(style.font);
+        painter.setPen(style.color);
+        painter.drawText(QRectF(box.topLeft, size), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                         m_groups[box.group].label);
+    }
+    painter.restore();
 }
 
 void GroupedBarChart::mousePressEvent(QMouseEvent* event)

@@ -49,7 +49,10 @@ protected:
 
 private:
     void updateAccessibleText();
-    void drawChart(QPainter& painter) const;
+    // The chart in three layers, bottom to top.
+    void drawUnderBars(QPainter& painter, const ChartGeometry::BarLayout& layout) const;
+    void drawBars(QPainter& painter, const ChartGeometry::BarLayout& layout) const;
+    void drawLabels(QPainter& painter, const ChartGeometry::BarLayout& layout) const;
 
     QColor m_colorA;
     QColor m_colorB;
