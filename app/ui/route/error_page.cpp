@@ -13,7 +13,7 @@ ErrorPage::ErrorPage(const QString& text, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* header = new SubPageHeader(QStringLiteral("Error"));
     layout->addWidget(header);
-    auto* message = new AppLabel(text, appTextStyle(15));
+    auto* message = new AppLabel(text, appTextStyle(TypeScale::bodyLarge));
     message->setObjectName(QStringLiteral("errorText"));
     message->setAlignment(Qt::AlignCenter);
     layout->addWidget(message, 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/app_colors.h"
+#include "theme/type_scale.h"
 
 #include <QColor>
 #include <QFont>
@@ -35,8 +36,8 @@ struct AppTextStyleOptions
     std::optional<qreal> letterSpacing = std::nullopt;
 };
 
-// Every text of the application gets its typeface through these helpers. Sizes come
-// in already scaled (e.g. 15_sp); the helpers scale nothing.
+// Every text of the application gets its typeface through these helpers. Sizes are the
+// steps of TypeScale (already scaled), or computed from a shape; the helpers scale nothing.
 TextStyle appTextStyle(qreal fontSize, const AppTextStyleOptions& options = {});
 TextStyle displayTextStyle(qreal fontSize, const QColor& color = AppColors::ink);
 TextStyle bookJacketTextStyle(const QColor& color, qreal fontSize);

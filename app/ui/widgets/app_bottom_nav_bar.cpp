@@ -29,7 +29,7 @@ constexpr qreal pillHeight = 30_h;
 constexpr qreal pillNarrow = 40_w;
 constexpr qreal pillWide = 52_w;
 constexpr qreal tabIconSize = 22_r;
-constexpr qreal labelSize = 11.5_sp;
+constexpr qreal labelSize = TypeScale::footnote;
 constexpr qreal dotHeight = 3_h;
 constexpr qreal dotWidth = 14_w;
 

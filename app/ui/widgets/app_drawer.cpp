@@ -68,7 +68,7 @@ QWidget* makeHolder(QWidget* parent)
 AppLabel* sectionLabel(const QString& label, QWidget* parent)
 {
     auto* title = new AppLabel(label.toUpper(),
-                               appTextStyle(11.5_sp, {.color = AppColors::muted, .fontWeight = QFont::Bold,
+                               appTextStyle(TypeScale::footnote, {.color = AppColors::muted, .fontWeight = QFont::Bold,
                                                       .letterSpacing = 0.8}),
                                parent);
     title->setObjectName(QStringLiteral("drawerSection"));
@@ -133,7 +133,7 @@ void DrawerTile::paintEvent(QPaintEvent*)
         const qreal textLeft = box.left() + iconSquare + 14_w;
         const qreal textWidth = box.right() - textLeft - (chevron > 0 ? chevron + 8_w : 0);
         const TextStyle style = appTextStyle(
-            14.5_sp, {.color = destructive ? AppColors::error : AppColors::ink,
+            TypeScale::rowTitle, {.color = destructive ? AppColors::error : AppColors::ink,
                       .fontWeight = m_look == Look::Entry ? QFont::Medium : QFont::DemiBold});
         TextBlock label(text(), style, {.wrap = false, .direction = layoutDirection()});
         label.layout(textWidth);
@@ -178,7 +178,7 @@ void DrawerAvatar::paintEvent(QPaintEvent*)
         if (m_photo)
             return;
         // Initials are a picture of the name: drawn as they are in both directions.
-        painter.setFont(appTextStyle(18_sp, {.fontWeight = QFont::Bold}).font);
+        painter.setFont(appTextStyle(TypeScale::dialogTitle, {.fontWeight = QFont::Bold}).font);
         painter.setPen(AppColors::primary);
         painter.drawText(inner, Qt::AlignCenter, m_initials);
     });
@@ -283,18 +283,18 @@ QWidget* AppDrawer::buildIdentity(const std::optional<User>& user)
         const QString introText = QStringLiteral("Sign in to borrow books, join libraries and track your loans.");
         identity->setLayoutDirection(naturalDirection(introText));
         auto* welcome = new AppLabel(QStringLiteral("Welcome to ZARVO"),
-                                     appTextStyle(20_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), identity);
+                                     appTextStyle(TypeScale::pageTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), identity);
         welcome->setObjectName(QStringLiteral("drawerWelcome"));
         welcome->setWordWrap(true);
         column->addWidget(welcome);
         auto* intro = new AppLabel(introText,
-                                   appTextStyle(13.5_sp, {.color = withOpacity(AppColors::onPrimary, 0.85), .height = 1.4}), identity);
+                                   appTextStyle(TypeScale::bodySmall, {.color = withOpacity(AppColors::onPrimary, 0.85), .height = 1.4}), identity);
         intro->setObjectName(QStringLiteral("drawerIntro"));
         intro->setWordWrap(true);
         column->addWidget(intro);
         column->addSpacing(int(8_h));
         m_signIn = new AppButton(QStringLiteral("Sign in"), AppButtonStyle::Primary,
-                                 {.trailingIcon = AppIcon::ArrowForward, .height = 42_h, .fontSize = 14_sp,
+                                 {.trailingIcon = AppIcon::ArrowForward, .height = 42_h, .fontSize = TypeScale::body,
                                   .expand = false, .look = AppButtonLook{AppColors::onPrimary, AppColors::primary, {}, 0}},
                                  identity);
         m_signIn->setObjectName(QStringLiteral("drawerSignInButton"));
@@ -316,12 +316,12 @@ QWidget* AppDrawer::buildIdentity(const std::optional<User>& user)
     who->setSpacing(int(3_h));
     // Names and addresses are shown as they are: one line each, cut with an ellipsis.
     auto* name = new AppLabel(user->name.value_or(QString()),
-                              appTextStyle(16_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), identity);
+                              appTextStyle(TypeScale::cardTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), identity);
     name->setObjectName(QStringLiteral("drawerUserName"));
     who->addWidget(name);
     const QString email = user->email.value_or(QString());
     if (!email.isEmpty()) {
-        m_email = new AppLabel(email, appTextStyle(12.5_sp, {.color = withOpacity(AppColors::onPrimary, 0.8)}), identity);
+        m_email = new AppLabel(email, appTextStyle(TypeScale::note, {.color = withOpacity(AppColors::onPrimary, 0.8)}), identity);
         m_email->setObjectName(QStringLiteral("drawerUserEmail"));
         who->addWidget(m_email);
     }
@@ -416,7 +416,7 @@ QWidget* AppDrawer::buildFooter(const std::optional<User>& user)
         connect(signOutTile, &QAbstractButton::clicked, this, guarded("AppDrawer sign out", [this] { signOut(); }));
     }
     auto* brand = new AppLabel(QStringLiteral("ZARVO"),
-                               appTextStyle(11_sp, {.color = AppColors::hint, .fontWeight = QFont::Medium,
+                               appTextStyle(TypeScale::badge, {.color = AppColors::hint, .fontWeight = QFont::Medium,
                                                     .letterSpacing = 1.2}),
                                footer);
     brand->setObjectName(QStringLiteral("drawerBrand"));

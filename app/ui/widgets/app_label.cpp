@@ -482,7 +482,7 @@ void TextBlock::draw(QPainter& painter, const QPointF& topLeft) const
     painter.restore();
 }
 
-AppLabel::AppLabel(QWidget* parent) : AppLabel(QString(), appTextStyle(14), parent)
+AppLabel::AppLabel(QWidget* parent) : AppLabel(QString(), appTextStyle(TypeScale::body), parent)
 {
 }
 

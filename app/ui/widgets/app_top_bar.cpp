@@ -94,7 +94,7 @@ void TopBarAvatar::paintEvent(QPaintEvent*)
             return;
         }
         // Initials are a picture of the name: always drawn left to right.
-        painter.setFont(appTextStyle(13_sp, {.fontWeight = QFont::Bold}).font);
+        painter.setFont(appTextStyle(TypeScale::label, {.fontWeight = QFont::Bold}).font);
         painter.setPen(AppColors::primary);
         painter.drawText(box, Qt::AlignCenter, m_initials);
     });
@@ -104,7 +104,7 @@ AppTopBar::AppTopBar(const QString& initials, bool hasUnread, QWidget* parent)
     : QWidget(parent),
       m_menu(new PlainIconButton(AppIcon::Menu, tr2(QStringLiteral("Open menu"), QStringLiteral("مینو کھولیں")),
                                  barButtonOptions(), this)),
-      m_wordmark(new ZarvoWordmark(22_sp, this)),
+      m_wordmark(new ZarvoWordmark(TypeScale::heading, this)),
       m_notifications(new NotificationBellButton(this)),
       m_avatar(new TopBarAvatar(this))
 {

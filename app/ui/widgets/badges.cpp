@@ -26,7 +26,7 @@ qreal iconSizeFor(const PillBadgeOptions& options)
 
 qreal fontSizeFor(const PillBadgeOptions& options)
 {
-    return options.compact ? 9.5_sp : 11_sp;
+    return options.compact ? TypeScale::badgeSmall : TypeScale::badge;
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TextStyle whiteLogoStyle(qreal height)
     const auto at = [](qreal size) {
         return appTextStyle(size, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold, .letterSpacing = 3});
     };
-    const qreal reference = 20;
+    const qreal reference = TypeScale::pageTitle;
     return at(reference * height / lineBoxHeight(at(reference)));
 }
 

@@ -12,7 +12,7 @@ class ZarvoWordmark : public QWidget
     Q_OBJECT
 
 public:
-    explicit ZarvoWordmark(qreal size = 22_sp, QWidget* parent = nullptr);
+    explicit ZarvoWordmark(qreal size = TypeScale::heading, QWidget* parent = nullptr);
 
     qreal wordSize() const { return m_size; }
     QSize sizeHint() const override;

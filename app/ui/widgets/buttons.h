@@ -3,6 +3,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_icons.h"
 #include "theme/screen_util.h"
+#include "theme/type_scale.h"
 #include "widgets/kit_interaction.h"
 
 #include <QAbstractButton>
@@ -47,7 +48,7 @@ struct AppButtonOptions
     std::optional<AppIcon> icon = std::nullopt;       // before the label
     std::optional<AppIcon> trailingIcon = std::nullopt;  // after the label
     qreal height = 48_h;
-    qreal fontSize = 15_sp;
+    qreal fontSize = TypeScale::bodyLarge;
     bool expand = true;                   // fill the width; the label then shrinks with an ellipsis
     qreal radius = 12_r;
     std::optional<AppButtonLook> look = std::nullopt;   // a look of its own in place of the style's

@@ -22,7 +22,7 @@ constexpr qreal chipIconSize = 14_r;
 
 TextStyle chipTextStyle(const QColor& color)
 {
-    return appTextStyle(12.5_sp, {.color = color, .fontWeight = QFont::DemiBold});
+    return appTextStyle(TypeScale::note, {.color = color, .fontWeight = QFont::DemiBold});
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 
 DetailSection::DetailSection(const QString& title, QWidget* content, PillBadge* badge, QWidget* parent)
     : DecoratedBox({AppColors::surface, AppColors::divider, 1, 16_r}, QMarginsF(16_w, 14_h, 16_w, 16_h), parent),
-      m_title(new AppLabel(title, appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this))
+      m_title(new AppLabel(title, appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_title->setObjectName(QStringLiteral("title"));
@@ -55,7 +55,7 @@ DetailRow::DetailRow(const QString& label, const std::optional<QString>& value, 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(4_w), int(6_h), int(4_w), int(6_h));
     row->setSpacing(int(12_w));
-    auto* name = new AppLabel(label, appTextStyle(13_sp, {.color = AppColors::muted}), this);
+    auto* name = new AppLabel(label, appTextStyle(TypeScale::label, {.color = AppColors::muted}), this);
     name->setObjectName(QStringLiteral("label"));
     name->setWordWrap(true);
     name->setFixedWidth(int(118_w));
@@ -63,7 +63,7 @@ DetailRow::DetailRow(const QString& label, const std::optional<QString>& value, 
     row->addWidget(name, 0, Qt::AlignTop);
     // Service data, shown as plain text.
     m_value = new AppLabel(*value,
-                           appTextStyle(13.5_sp, {.color = isTappable() ? AppColors::primary : AppColors::ink,
+                           appTextStyle(TypeScale::bodySmall, {.color = isTappable() ? AppColors::primary : AppColors::ink,
                                                   .fontWeight = QFont::DemiBold}),
                            this);
     m_value->setObjectName(QStringLiteral("value"));

@@ -58,7 +58,7 @@ DialogParts makeDialog(const DialogTexts& texts)
         icon->setObjectName(QStringLiteral("icon"));
         body->addWidget(icon, 0, Qt::AlignHCenter);
     }
-    auto* title = new AppLabel(texts.title, appTextStyle(18_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+    auto* title = new AppLabel(texts.title, appTextStyle(TypeScale::dialogTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                                card.get());
     title->setObjectName(QStringLiteral("title"));
     title->setLayoutDirection(naturalDirection(texts.title));
@@ -66,7 +66,7 @@ DialogParts makeDialog(const DialogTexts& texts)
     title->setAlignment(titleAlignment | Qt::AlignTop);
     body->addWidget(title);
     auto* message = new AppLabel(
-        texts.message, appTextStyle(14_sp, {.color = AppColors::bodyText, .height = texts.messageLineHeight}), card.get());
+        texts.message, appTextStyle(TypeScale::body, {.color = AppColors::bodyText, .height = texts.messageLineHeight}), card.get());
     message->setObjectName(QStringLiteral("message"));
     message->setLayoutDirection(naturalDirection(texts.message));
     message->setWordWrap(true);
@@ -103,7 +103,7 @@ AppButton* addButton(QHBoxLayout* row, const QString& objectName, const QString&
 // The compact rounded buttons at the end of a dialog.
 AppButtonOptions endButtonOptions()
 {
-    return {.height = 40_h, .fontSize = 14_sp, .expand = false, .radius = 20_r};
+    return {.height = 40_h, .fontSize = TypeScale::body, .expand = false, .radius = 20_r};
 }
 
 // True when closed by the button that answers yes; false when it answered no, was
@@ -156,7 +156,7 @@ QCoro::Task<void> DialogBuilder::showLogoutDialog(QWidget* context, QString titl
                                     .message = message,
                                     .messageLineHeight = 1.4});
     QHBoxLayout* row = addButtonRow(parts, QMargins(int(20_w), int(4_h), int(20_w), int(18_h)), int(12_w));
-    const AppButtonOptions options{.height = 44_h, .fontSize = 14_sp, .radius = 10_r};
+    const AppButtonOptions options{.height = 44_h, .fontSize = TypeScale::body, .radius = 10_r};
     AppButtonOptions cancelOptions = options;
     cancelOptions.look = AppButtonLook{AppColors::surface, AppColors::ink, AppColors::outline, 1};
     AppButtonOptions confirmOptions = options;

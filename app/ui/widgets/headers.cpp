@@ -59,7 +59,7 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
     {
         row->setContentsMargins(int(20_w), int(10_h), int(20_w), int(10_h));
         m_back = new BoxIconButton(AppIcon::ArrowBack, backText(), {.size = 38_r}, this);
-        m_title = titleLabel(title, 19_sp, true, this);
+        m_title = titleLabel(title, TypeScale::headerTitle, true, this);
         row->addWidget(m_back);
         row->addWidget(m_title, 1);
         QWidget* end = spaceOf(38_r, this);
@@ -76,7 +76,7 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
         // The arrow's glyph, 8 inside its round target, stands on the page's row edge.
         row->setContentsMargins(pageRowInset - 8, int(8_h), pageRowInset - 8, int(8_h));
         m_back = new PlainIconButton(AppIcon::ArrowBack, backText(), {.iconSize = 24_r}, this);
-        m_title = titleLabel(title, 20_sp, false, this);
+        m_title = titleLabel(title, TypeScale::pageTitle, false, this);
         row->addWidget(m_back);
         row->addSpacing(int(2_w));
         row->addWidget(m_title, 1);
@@ -107,7 +107,7 @@ AuthHeader::AuthHeader(const AuthHeaderOptions& options, QWidget* parent)
       m_back(new BoxIconButton(AppIcon::ArrowBack, backText(), {.size = 44_r}, this)),
       m_leadingSpace(spaceOf(44_r, this)),
       m_gap(spaceOf(14_w, this)),
-      m_title(titleLabel(options.title, 19_sp, options.centered, this))
+      m_title(titleLabel(options.title, TypeScale::headerTitle, options.centered, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);

@@ -49,7 +49,7 @@ QWidget* busyCard(QWidget* parent)
                       Qt::AlignHCenter);
     // The same text in both languages.
     auto* text = new AppLabel(QStringLiteral("Please wait..."),
-                              appTextStyle(13_sp, {.color = AppColors::ink, .fontWeight = QFont::Medium}), card);
+                              appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::Medium}), card);
     text->setAlignment(Qt::AlignCenter);
     text->setLayoutDirection(naturalDirection(text->text()));
     column->addWidget(text);

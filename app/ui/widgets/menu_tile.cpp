@@ -19,7 +19,7 @@ constexpr qreal endIconSize = 20_r;
 
 TextStyle labelStyle(const QColor& color)
 {
-    return appTextStyle(15_sp, {.color = color, .fontWeight = QFont::Medium});
+    return appTextStyle(TypeScale::bodyLarge, {.color = color, .fontWeight = QFont::Medium});
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ MessageStateView::MessageStateView(AppIcon icon, const QString& title, const Mes
     : QWidget(parent),
       m_tile(new IconTile(icon, options.compact ? 64_r : 92_r, this)),
       m_title(new AppLabel(title,
-                           appTextStyle(options.compact ? 17_sp : 21_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                           appTextStyle(options.compact ? TypeScale::sectionTitle : TypeScale::detailTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
                            this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -64,7 +64,7 @@ MessageStateView::MessageStateView(AppIcon icon, const QString& title, const Mes
     column->addWidget(m_title);
     if (!options.message.isEmpty())
     {
-        m_message = new AppLabel(options.message, appTextStyle(13.5_sp, {.color = AppColors::muted, .height = 1.45}), this);
+        m_message = new AppLabel(options.message, appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted, .height = 1.45}), this);
         m_message->setObjectName(QStringLiteral("message"));
         m_message->setLayoutDirection(naturalDirection(options.message));
         m_message->setWordWrap(true);

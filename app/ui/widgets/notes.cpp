@@ -35,7 +35,7 @@ InfoNote::InfoNote(const QString& text, QWidget* parent) : InfoNote(text, InfoNo
 
 InfoNote::InfoNote(const QString& text, const InfoNoteOptions& options, QWidget* parent)
     : DecoratedBox(noteBox(options.outlined), QMarginsF(14_w, 12_h, 14_w, 12_h), parent),
-      m_label(new AppLabel(text, appTextStyle(12.5_sp, {.color = AppColors::primary, .height = 1.4}), this))
+      m_label(new AppLabel(text, appTextStyle(TypeScale::note, {.color = AppColors::primary, .height = 1.4}), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = iconRow(this);
@@ -72,8 +72,8 @@ FormCard::FormCard(QWidget* form, QWidget* parent)
 
 FormErrorBanner::FormErrorBanner(const QString& title, const QString& message, QWidget* parent)
     : DecoratedBox({AppColors::errorFill, {}, 0, 12_r}, QMarginsF(14_w, 12_h, 14_w, 12_h), parent),
-      m_title(new AppLabel(title, appTextStyle(13.5_sp, {.color = AppColors::errorText, .fontWeight = QFont::Medium}), this)),
-      m_message(new AppLabel(message, appTextStyle(13_sp, {.color = AppColors::errorText, .height = 1.4}), this))
+      m_title(new AppLabel(title, appTextStyle(TypeScale::bodySmall, {.color = AppColors::errorText, .fontWeight = QFont::Medium}), this)),
+      m_message(new AppLabel(message, appTextStyle(TypeScale::label, {.color = AppColors::errorText, .height = 1.4}), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = iconRow(this);

@@ -58,7 +58,7 @@ private:
         const QRect check(row.right() - inset - checkSize + 1, row.center().y() - checkSize / 2, checkSize, checkSize);
         const QRect text(row.left() + inset, row.top(), row.width() - 2 * inset - (marked ? checkSize + int(12_w) : 0),
                          row.height());
-        const TextStyle style = appTextStyle(15_sp, {.color = marked ? AppColors::primary : AppColors::bodyText,
+        const TextStyle style = appTextStyle(TypeScale::bodyLarge, {.color = marked ? AppColors::primary : AppColors::bodyText,
                                                      .fontWeight = marked ? QFont::DemiBold : QFont::Normal});
         const QString label = index.data(Qt::DisplayRole).toString();
         TextBlock block(label, style, {.wrap = false, .maxLines = 1, .direction = option.direction});
@@ -136,7 +136,7 @@ OptionPickerSheet::OptionPickerSheet(const QString& title, const QStringList& la
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(int(20_w), 0, int(8_w), 0);
-    auto* heading = new AppLabel(title, appTextStyle(17_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
+    auto* heading = new AppLabel(title, appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
     heading->setObjectName(QStringLiteral("title"));
     heading->setWordWrap(true);
     header->addWidget(heading, 1);
@@ -167,7 +167,7 @@ OptionPickerSheet::OptionPickerSheet(const QString& title, const QStringList& la
     }
 
     m_noMatches = new AppLabel(tr2(QStringLiteral("No matches"), QStringLiteral("کوئی نتیجہ نہیں ملا")),
-                               appTextStyle(14_sp, {.color = AppColors::muted}), this);
+                               appTextStyle(TypeScale::body, {.color = AppColors::muted}), this);
     m_noMatches->setObjectName(QStringLiteral("noMatches"));
     m_noMatches->setAlignment(Qt::AlignCenter);
     m_noMatches->setContentsMargins(0, int(24_h), 0, int(24_h));

@@ -27,7 +27,7 @@ OtpCodeField::OtpCodeField(const OtpCodeFieldOptions& options, QWidget* parent)
     : QWidget(parent),
       m_options(options),
       m_input(new QLineEdit(this)),
-      m_errorLabel(new AppLabel(QString(), appTextStyle(12_sp, {.color = AppColors::errorText, .height = 1.35}), this)),
+      m_errorLabel(new AppLabel(QString(), appTextStyle(TypeScale::caption, {.color = AppColors::errorText, .height = 1.35}), this)),
       m_transition(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -199,7 +199,7 @@ void OtpCodeField::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const std::vector<BoxLook> looks = shownLooks();
         const QString text = m_input->text();
-        const TextStyle digitStyle = appTextStyle(22_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
+        const TextStyle digitStyle = appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
         for (int i = 0; i < m_options.length; ++i)
         {
             const QRectF box = boxRect(i);

@@ -466,7 +466,7 @@ void PagedListView::rebuildFooter(PagedListFooter footer)
     case PagedListFooter::End: {
         // English in both languages; only the singular follows the language.
         auto* note = new AppLabel(pagedListEndNote(m_controller ? m_controller->total() : 0),
-                                  appTextStyle(12.5_sp, {.color = AppColors::muted}), m_footer);
+                                  appTextStyle(TypeScale::note, {.color = AppColors::muted}), m_footer);
         note->setAlignment(Qt::AlignCenter);
         note->setLayoutDirection(Qt::LeftToRight);
         note->setContentsMargins(0, int(16_h), 0, int(16_h));

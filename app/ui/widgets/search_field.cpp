@@ -50,7 +50,7 @@ AppSearchField::AppSearchField(const AppSearchFieldOptions& options, QWidget* pa
     m_input->setReadOnly(options.readOnly);
     m_input->setPlaceholderText(options.hint);
     m_input->setAccessibleName(options.hint);
-    styleFieldEditor(m_input, appTextStyle(14_sp), AppColors::muted);
+    styleFieldEditor(m_input, appTextStyle(TypeScale::body), AppColors::muted);
     m_input->installEventFilter(this);
     // The input takes the box's whole height: Urdu hints need the room.
     m_input->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -23,7 +23,7 @@ StaffReaderNotice::StaffReaderNotice(ProviderContainer& container, const QString
     layout->setSpacing(0);
     layout->addStretch();
 
-    m_title = new AppLabel(title, displayTextStyle(26_sp), column);
+    m_title = new AppLabel(title, displayTextStyle(TypeScale::headlineLarge), column);
     m_title->setObjectName(QStringLiteral("noticeTitle"));
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignCenter);

@@ -24,13 +24,13 @@
 
 namespace {
 
-constexpr qreal textSize = 15_sp;
+constexpr qreal textSize = TypeScale::bodyLarge;
 constexpr qreal boxPaddingX = 14_w;
 constexpr qreal boxPaddingY = 13_h;
 
 TextStyle errorStyle()
 {
-    return appTextStyle(11.5_sp, {.color = AppColors::error});
+    return appTextStyle(TypeScale::footnote, {.color = AppColors::error});
 }
 
 } // namespace
@@ -281,7 +281,7 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
         auto* labelRow = new QHBoxLayout;
         labelRow->setSpacing(int(6_w));
         auto* label = new AppLabel(options.label,
-                                   appTextStyle(13_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
+                                   appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
         label->setObjectName(QStringLiteral("label"));
         label->setWordWrap(true);
         if (options.required)
@@ -318,7 +318,7 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
         auto* helperRow = new QHBoxLayout;
         helperRow->setSpacing(int(6_w));
         auto* icon = new IconView(AppIcon::InfoOutline, 13_r, AppColors::muted, this);
-        auto* helper = new AppLabel(options.helper, appTextStyle(11.5_sp, {.color = AppColors::muted, .height = 1.3}), this);
+        auto* helper = new AppLabel(options.helper, appTextStyle(TypeScale::footnote, {.color = AppColors::muted, .height = 1.3}), this);
         helper->setObjectName(QStringLiteral("helper"));
         helper->setWordWrap(true);
         helper->setAlignment(Qt::AlignLeading | Qt::AlignTop);

@@ -561,11 +561,11 @@ private Q_SLOTS:
         ActivityCard* activity = dashboard()->body()->activity();
         CrossFadeCaption* caption = activity->captionView();
         const int height = caption->height();
-        QVERIFY(height >= AppLabel::naturalSize(caption->text(), dashboardMuted(12.5), {.wrap = false}).height());
+        QVERIFY(height >= AppLabel::naturalSize(caption->text(), dashboardMuted(TypeScale::note), {.wrap = false}).height());
         activity->toggle(1);
         caption->fade()->setCurrentTime(180);
         settle();
-        QVERIFY(caption->height() >= AppLabel::naturalSize(caption->text(), dashboardMuted(12.5), {.wrap = false}).height());
+        QVERIFY(caption->height() >= AppLabel::naturalSize(caption->text(), dashboardMuted(TypeScale::note), {.wrap = false}).height());
         QCOMPARE(caption->height(), height);
     }
 

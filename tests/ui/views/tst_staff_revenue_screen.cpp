@@ -490,7 +490,7 @@ private Q_SLOTS:
         const QString line = revenueDetailLine(entry);
         const qsizetype at = line.indexOf(date);
         QVERIFY(at > 0);
-        QTextLayout layout(line, QFont(dashboardMuted(12).font));
+        QTextLayout layout(line, QFont(dashboardMuted(TypeScale::caption).font));
         QTextOption option;
         option.setTextDirection(Qt::RightToLeft);
         layout.setTextOption(option);

@@ -11,7 +11,7 @@
 IconLine::IconLine(AppIcon icon, const QString& text, bool emphasised, QWidget* parent)
     : QWidget(parent),
       m_text(new AppLabel(text,
-                          appTextStyle(13_sp, {.color = emphasised ? AppColors::primary : AppColors::muted,
+                          appTextStyle(TypeScale::label, {.color = emphasised ? AppColors::primary : AppColors::muted,
                                                .fontWeight = emphasised ? QFont::DemiBold : QFont::Normal}),
                           this)),
       m_emphasised(emphasised)

@@ -9,7 +9,7 @@
 
 DetailSection* serviceTextSection(const QString& title, const QString& text)
 {
-    auto* label = new AppLabel(text, appTextStyle(14_sp, {.color = AppColors::bodyText}));
+    auto* label = new AppLabel(text, appTextStyle(TypeScale::body, {.color = AppColors::bodyText}));
     label->setWordWrap(true);
     readInOwnDirection(label);
     return new DetailSection(title, label);

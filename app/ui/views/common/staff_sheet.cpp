@@ -171,7 +171,7 @@ public:
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(12);
         row->addWidget(new IconView(icon, 22_r, AppColors::primary, this));
-        row->addWidget(new AppLabel(label, appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+        row->addWidget(new AppLabel(label, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                                     this),
                        1);
         row->addWidget(new IconView(AppIcon::ChevronRight, 20_r, AppColors::hint, this));

@@ -62,11 +62,11 @@ SplashView::SplashView(QWidget* parent)
     : QWidget(parent),
       m_logo(new SplashLogo(subtitle(), this)),
       m_tagline(new AppLabel(tagline(),
-                             appTextStyle(12_sp, {.color = withOpacity(AppColors::onPrimary, 0.78),
+                             appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.78),
                                                   .fontWeight = QFont::DemiBold,
                                                   .letterSpacing = splashTracking(tagline(), 2.4)}),
                              this)),
-      m_version(new AppLabel(QString(), appTextStyle(11_sp, {.color = withOpacity(AppColors::onPrimary, 0.55)}), this))
+      m_version(new AppLabel(QString(), appTextStyle(TypeScale::badge, {.color = withOpacity(AppColors::onPrimary, 0.55)}), this))
 {
     setObjectName(QStringLiteral("splashView"));
     m_tagline->setObjectName(QStringLiteral("splashTagline"));

@@ -107,7 +107,7 @@ public:
     NumberBadge(const QString& number, QWidget* parent) : QWidget(parent), m_number(number)
     {
         setObjectName(QStringLiteral("sectionNumber"));
-        QFont font = appTextStyle(12_sp, {.fontWeight = QFont::Bold}).font;
+        QFont font = appTextStyle(TypeScale::caption, {.fontWeight = QFont::Bold}).font;
         const int width = qMax(int(diameter), QFontMetrics(font).horizontalAdvance(number) + int(12_w));
         setFixedSize(width, int(diameter));
     }
@@ -121,7 +121,7 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppColors::primary);
             painter.drawRoundedRect(QRectF(rect()), diameter / 2, diameter / 2);
-            const TextStyle style = appTextStyle(12_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold});
+            const TextStyle style = appTextStyle(TypeScale::caption, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold});
             painter.setFont(style.font);
             painter.setPen(style.color);
             painter.drawText(rect(), Qt::AlignCenter, m_number);
@@ -205,7 +205,7 @@ ContentBodyPlan planContentBody(const ContentDocument& document, bool helpPage)
 
 DatePill::DatePill(const QString& text, QWidget* parent)
     : DecoratedBox({.fill = AppColors::amberPale, .radius = 20_r}, QMarginsF(10_w, 5_h, 12_w, 5_h), parent),
-      m_label(wrapped(text, appTextStyle(12_sp, {.color = AppColors::amber, .fontWeight = QFont::Bold}), this))
+      m_label(wrapped(text, appTextStyle(TypeScale::caption, {.color = AppColors::amber, .fontWeight = QFont::Bold}), this))
 {
     setObjectName(QStringLiteral("datePill"));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
@@ -239,7 +239,7 @@ ContentIntro::ContentIntro(const QList<ContentBlock>& blocks, QWidget* parent) :
             column->addSpacing(int(10_h));
             continue;
         }
-        auto* line = wrapped(block.text, appTextStyle(15_sp, {.height = 1.55}), this);
+        auto* line = wrapped(block.text, appTextStyle(TypeScale::bodyLarge, {.height = 1.55}), this);
         line->setObjectName(QStringLiteral("introLine"));
         m_lines.append(line);
         column->addWidget(line);
@@ -271,7 +271,7 @@ ContentSectionCard::ContentSectionCard(const ContentSection& section, bool highl
     const QString title = section.title.value_or(QString());
     auto* heading = new QHBoxLayout;
     heading->setSpacing(int(10_w));
-    m_title = wrapped(m_number ? titleWithoutNumber(title) : title, displayTextStyle(17_sp, look.title), this);
+    m_title = wrapped(m_number ? titleWithoutNumber(title) : title, displayTextStyle(TypeScale::sectionTitle, look.title), this);
     m_title->setObjectName(QStringLiteral("sectionTitle"));
     if (m_number) {
         heading->addWidget(new NumberBadge(*m_number, this), 0, Qt::AlignTop);
@@ -289,17 +289,17 @@ ContentSectionCard::ContentSectionCard(const ContentSection& section, bool highl
         AppLabel* text = nullptr;
         if (block.kind == ContentBlockKind::Subheading) {
             column->addSpacing(int(12_h));
-            text = wrapped(block.text, appTextStyle(14_sp, {.color = look.subheading, .fontWeight = QFont::Bold}), this);
+            text = wrapped(block.text, appTextStyle(TypeScale::body, {.color = look.subheading, .fontWeight = QFont::Bold}), this);
             text->setObjectName(QStringLiteral("subheading"));
             column->addWidget(text);
         } else if (block.kind == ContentBlockKind::Bullet) {
             column->addSpacing(int(8_h));
-            text = wrapped(block.text, appTextStyle(14_sp, {.color = look.text, .height = 1.55}), this);
+            text = wrapped(block.text, appTextStyle(TypeScale::body, {.color = look.text, .height = 1.55}), this);
             text->setObjectName(QStringLiteral("bullet"));
             column->addWidget(new BulletLine(text, this));
         } else {
             column->addSpacing(int(8_h));
-            text = wrapped(block.text, appTextStyle(14_sp, {.color = look.text, .height = 1.6}), this);
+            text = wrapped(block.text, appTextStyle(TypeScale::body, {.color = look.text, .height = 1.6}), this);
             text->setObjectName(QStringLiteral("paragraph"));
             column->addWidget(text);
         }
@@ -339,9 +339,9 @@ ContactRow::ContactRow(AppIcon icon, const QString& label, const QString& value,
     row->addWidget(new IconView(icon, 22_r, AppColors::primary, this), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(2_h));
-    auto* caption = new AppLabel(label, appTextStyle(12_sp, {.color = AppColors::muted}), this);
+    auto* caption = new AppLabel(label, appTextStyle(TypeScale::caption, {.color = AppColors::muted}), this);
     caption->setObjectName(QStringLiteral("contactLabel"));
-    auto* shown = new AppLabel(isolated(value), appTextStyle(14.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Medium}),
+    auto* shown = new AppLabel(isolated(value), appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::Medium}),
                                this);
     shown->setObjectName(QStringLiteral("contactValue"));
     shown->setWordWrap(true);
@@ -482,7 +482,7 @@ ContentBody::ContentBody(const ContentDocument& document, bool helpPage, std::sh
     }
     if (plan.sections.isEmpty()) {
         const QString text = plan.plainText.isEmpty() ? documentUnavailableText() : plan.plainText;
-        m_plain = wrapped(text, appTextStyle(14_sp, {.height = 1.55}), column);
+        m_plain = wrapped(text, appTextStyle(TypeScale::body, {.height = 1.55}), column);
         m_plain->setObjectName(QStringLiteral("plainText"));
         if (plan.plainText.isEmpty())
             m_plain->setLayoutDirection(QApplication::layoutDirection());

@@ -40,7 +40,7 @@ QString optionalText() { return tr2(QStringLiteral("Optional"), QStringLiteral("
 // A field label, with a grey note after it when there is one.
 AppLabel* fieldLabel(const QString& text, const QString& note, QWidget* parent)
 {
-    auto* label = new AppLabel(text, appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
+    auto* label = new AppLabel(text, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
     label->setWordWrap(true);
     if (!note.isEmpty())
         label->setTrailingText(QStringLiteral("  ") + note, AppColors::hint);
@@ -62,10 +62,10 @@ QWidget* introCard(const QString& heading, const QString& text)
     row->addWidget(tile, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(6_h));
-    auto* title = new AppLabel(heading, appTextStyle(17_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), card);
+    auto* title = new AppLabel(heading, appTextStyle(TypeScale::sectionTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), card);
     title->setObjectName(QStringLiteral("feedbackIntroHeading"));
     title->setWordWrap(true);
-    auto* body = new AppLabel(text, appTextStyle(13.5_sp, {.color = withOpacity(AppColors::onPrimary, 220 / 255.0)}), card);
+    auto* body = new AppLabel(text, appTextStyle(TypeScale::bodySmall, {.color = withOpacity(AppColors::onPrimary, 220 / 255.0)}), card);
     body->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(body);
@@ -155,7 +155,7 @@ FeedbackStars::FeedbackStars(QWidget* parent) : QWidget(parent)
         m_stars << star;
     }
     row->addWidget(box);
-    m_word = new AppLabel(QString(), appTextStyle(15_sp, {.color = pillToneLook(PillTone::Amber).foreground,
+    m_word = new AppLabel(QString(), appTextStyle(TypeScale::bodyLarge, {.color = pillToneLook(PillTone::Amber).foreground,
                                                           .fontWeight = QFont::Bold}),
                           this);
     m_word->setObjectName(QStringLiteral("ratingWord"));
@@ -283,7 +283,7 @@ QWidget* FeedbackScreen::buildForm()
     reply->addSpacing(int(4_h));
     auto* note = new AppLabel(tr2(QStringLiteral("Leave your name and email and we can get back to you."),
                                   QStringLiteral("اپنا نام اور ای میل لکھیں تاکہ ہم آپ سے رابطہ کر سکیں۔")),
-                              appTextStyle(13_sp, {.color = AppColors::muted}), m_reply);
+                              appTextStyle(TypeScale::label, {.color = AppColors::muted}), m_reply);
     note->setWordWrap(true);
     reply->addWidget(note);
     reply->addSpacing(int(12_h));
@@ -327,7 +327,7 @@ QWidget* FeedbackScreen::buildForm()
                                           QStringLiteral("آپ کی رائے صرف ") + name + QStringLiteral(" کی ٹیم اور ZARVO ٹیم دیکھ سکتی ہے۔"))
                                     : tr2(QStringLiteral("Only the ZARVO team can see your feedback."),
                                           QStringLiteral("آپ کی رائے صرف ZARVO ٹیم دیکھ سکتی ہے۔")),
-                     appTextStyle(12.5_sp, {.color = AppColors::muted}), form);
+                     appTextStyle(TypeScale::note, {.color = AppColors::muted}), form);
     privacyText->setObjectName(QStringLiteral("feedbackPrivacy"));
     privacyText->setWordWrap(true);
     privacy->addWidget(privacyText, 1);
@@ -350,7 +350,7 @@ QWidget* FeedbackScreen::buildThanks()
     tile->setCircular(true);
     column->addWidget(tile, 0, Qt::AlignHCenter);
     column->addSpacing(int(20_h));
-    auto* title = new AppLabel(tr2(QStringLiteral("Thank you!"), QStringLiteral("شکریہ!")), displayTextStyle(24_sp), content);
+    auto* title = new AppLabel(tr2(QStringLiteral("Thank you!"), QStringLiteral("شکریہ!")), displayTextStyle(TypeScale::headline), content);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     column->addSpacing(int(10_h));
@@ -360,7 +360,7 @@ QWidget* FeedbackScreen::buildThanks()
                              QStringLiteral("آپ کی رائے ZARVO ٹیم تک پہنچ گئی ہے۔ اس سے ہمیں ZARVO کو سب کے لیے بہتر بنانے میں مدد ملتی ہے۔"))
                        : tr2(QStringLiteral("Your feedback has been sent to ") + name + QLatin1Char('.'),
                              QStringLiteral("آپ کی رائے ") + name + QStringLiteral(" کو بھیج دی گئی ہے۔")),
-        appTextStyle(14.5_sp, {.color = AppColors::muted}), content);
+        appTextStyle(TypeScale::rowTitle, {.color = AppColors::muted}), content);
     m_thanksText->setObjectName(QStringLiteral("thanksText"));
     m_thanksText->setAlignment(Qt::AlignHCenter);
     m_thanksText->setWordWrap(true);

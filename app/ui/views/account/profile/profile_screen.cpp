@@ -131,7 +131,7 @@ void ProfileAvatar::paintEvent(QPaintEvent*)
         }
         if (!m_photo && !m_spinner) {
             // Initials are a picture of the name: drawn as they are in both directions.
-            painter.setFont(appTextStyle(28_sp, {.fontWeight = QFont::Bold}).font);
+            painter.setFont(appTextStyle(TypeScale::display, {.fontWeight = QFont::Bold}).font);
             painter.setPen(AppColors::primary);
             painter.drawText(inner, Qt::AlignCenter, m_initials);
         }
@@ -220,10 +220,10 @@ QWidget* ProfileScreen::buildForm()
     auto* heading = new QHBoxLayout(m_heading);
     heading->setContentsMargins(0, 0, 0, int(20_h));
     auto* title = new AppLabel(tr2("Edit Profile", "پروفائل میں ترمیم"),
-                               appTextStyle(22_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), m_heading);
+                               appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), m_heading);
     title->setObjectName(QStringLiteral("profileHeading"));
     heading->addWidget(title, 1);
-    heading->addWidget(new ZarvoWordmark(18_sp, m_heading), 0, Qt::AlignVCenter);
+    heading->addWidget(new ZarvoWordmark(TypeScale::dialogTitle, m_heading), 0, Qt::AlignVCenter);
     column->addWidget(m_heading);
 
     // The avatar with its badge at the lower end, and the caption under it.
@@ -240,7 +240,7 @@ QWidget* ProfileScreen::buildForm()
     column->addWidget(avatarBox, 0, Qt::AlignHCenter);
     column->addSpacing(int(8_h));
     auto* caption = new AppLabel(tr2("Change photo", "تصویر تبدیل کریں"),
-                                 appTextStyle(13_sp, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}),
+                                 appTextStyle(TypeScale::label, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}),
                                  form);
     caption->setObjectName(QStringLiteral("profilePhotoCaption"));
     column->addWidget(caption, 0, Qt::AlignHCenter);

@@ -27,13 +27,13 @@ AccountPage::AccountPage(const Texts& texts, QWidget* parent)
     auto* tile = new IconTile(texts.icon, 72_r, rows);
     column->addWidget(tile, 0, Qt::AlignHCenter);
     addGivingGap(int(18_h), int(18_h), int(6_h));
-    auto* heading = new AppLabel(texts.heading, displayTextStyle(22_sp), rows);
+    auto* heading = new AppLabel(texts.heading, displayTextStyle(TypeScale::heading), rows);
     heading->setObjectName(QStringLiteral("accountHeading"));
     heading->setWordWrap(true);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     addGivingGap(int(8_h), int(8_h), int(4_h));
-    auto* intro = new AppLabel(texts.intro, appTextStyle(14_sp, {.color = AppColors::muted, .height = 1.45}), rows);
+    auto* intro = new AppLabel(texts.intro, appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.45}), rows);
     intro->setObjectName(QStringLiteral("accountIntro"));
     intro->setWordWrap(true);
     intro->setAlignment(Qt::AlignCenter);

@@ -28,11 +28,11 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
       m_container(container),
       m_title(new AppLabel(tr2(QStringLiteral("ZARVO for Windows is for library staff"),
                                QStringLiteral("ونڈوز کے لیے ZARVO لائبریری عملے کے لیے ہے")),
-                           displayTextStyle(22_sp))),
-      m_message(new AppLabel(QString(), appTextStyle(14.5_sp, {.color = AppColors::muted, .height = 1.5}))),
+                           displayTextStyle(TypeScale::heading))),
+      m_message(new AppLabel(QString(), appTextStyle(TypeScale::rowTitle, {.color = AppColors::muted, .height = 1.5}))),
       m_signIn(new AppButton(QString(), AppButtonStyle::Primary, {.icon = AppIcon::Logout})),
       m_website(new AppButton(tr2(QStringLiteral("Open the ZARVO website"), QStringLiteral("ZARVO ویب سائٹ کھولیں")),
-                              AppButtonStyle::Plain, {.height = 40_h, .fontSize = 14_sp, .look = textButtonLook()}))
+                              AppButtonStyle::Plain, {.height = 40_h, .fontSize = TypeScale::body, .look = textButtonLook()}))
 {
     setObjectName(QStringLiteral("desktopStaffOnlyScreen"));
     setAutoFillBackground(true);

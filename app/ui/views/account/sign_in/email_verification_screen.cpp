@@ -120,7 +120,7 @@ void EmailVerificationScreen::buildRows()
 
     auto* expiry = new AppLabel(tr2(QStringLiteral("Code expires in 10 minutes. Check your spam folder."),
                                     QStringLiteral("کوڈ 10 منٹ میں ختم ہو جائے گا۔ اپنا اسپام فولڈر بھی دیکھیں۔")),
-                                appTextStyle(12.5_sp, {.color = AppColors::muted, .height = 1.4}), rows);
+                                appTextStyle(TypeScale::note, {.color = AppColors::muted, .height = 1.4}), rows);
     expiry->setObjectName(QStringLiteral("expiryLine"));
     expiry->setWordWrap(true);
     expiry->setAlignment(Qt::AlignCenter);

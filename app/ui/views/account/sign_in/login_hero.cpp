@@ -20,7 +20,7 @@ namespace {
 QWidget* wordmark(QWidget* parent)
 {
     auto* mark = new AppLabel(QStringLiteral("ZARVO"),
-                              appTextStyle(20_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold, .letterSpacing = 3}), parent);
+                              appTextStyle(TypeScale::pageTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold, .letterSpacing = 3}), parent);
     mark->setObjectName(QStringLiteral("heroLogo"));
     mark->setAccessibleName(QStringLiteral("ZARVO"));
     return mark;
@@ -35,7 +35,7 @@ QWidget* secureAccessPill(QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(6_w));
     row->addWidget(new IconView(AppIcon::VerifiedUser, 16_r, AppColors::onPrimary, pill), 0, Qt::AlignVCenter);
-    const TextStyle style = appTextStyle(12.5_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Medium});
+    const TextStyle style = appTextStyle(TypeScale::note, {.color = AppColors::onPrimary, .fontWeight = QFont::Medium});
     auto* text =
         new AppLabel(tr2(QStringLiteral("Secure member access"), QStringLiteral("محفوظ رکنی رسائی")), style, pill);
     row->addWidget(text, 0, Qt::AlignVCenter);
@@ -72,14 +72,14 @@ LoginHero::LoginHero(ScrollingPage& page, QWidget* parent)
     textColumn->setContentsMargins(int(4_w), 0, int(4_w), 0);
     textColumn->setSpacing(0);
     auto* title = new AppLabel(tr2(QStringLiteral("Welcome back."), QStringLiteral("خوش آمدید۔")),
-                               displayTextStyle(32_sp, AppColors::onPrimary), texts);
+                               displayTextStyle(TypeScale::displayLarge, AppColors::onPrimary), texts);
     title->setObjectName(QStringLiteral("heroTitle"));
     title->setWordWrap(true);
     textColumn->addWidget(title);
     textColumn->addSpacing(int(8_h));
     auto* subtitle = new AppLabel(tr2(QStringLiteral("Your libraries, shelves and loans — in one place."),
                                       QStringLiteral("آپ کی لائبریریاں، ریک اور قرض — ایک جگہ۔")),
-                                  appTextStyle(14.5_sp, {.color = withOpacity(AppColors::onPrimary, 0.84), .height = 1.4}), texts);
+                                  appTextStyle(TypeScale::rowTitle, {.color = withOpacity(AppColors::onPrimary, 0.84), .height = 1.4}), texts);
     subtitle->setWordWrap(true);
     textColumn->addWidget(subtitle);
     page.addGivingGap(textColumn, int(16_h), int(10_h), int(4_h));

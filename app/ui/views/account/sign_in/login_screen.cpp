@@ -132,7 +132,7 @@ QWidget* LoginScreen::buildPage()
                                                    "Android or the website."),
                                     QStringLiteral("لائبریری مالکان اور لائبریرینز کے لیے۔ قارئین: اینڈرائیڈ کی ZARVO ایپ "
                                                    "یا ویب سائٹ استعمال کریں۔")),
-                                appTextStyle(12.5_sp, {.color = AppColors::muted, .height = 1.4}), formColumn);
+                                appTextStyle(TypeScale::note, {.color = AppColors::muted, .height = 1.4}), formColumn);
     footer->setObjectName(QStringLiteral("loginFooter"));
     footer->setContentsMargins(boxInset, 0, boxInset, 0);
     footer->setWordWrap(true);
@@ -160,13 +160,13 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     column->setSpacing(0);
 
     auto* title = new AppLabel(tr2(QStringLiteral("Sign In"), QStringLiteral("سائن اِن")),
-                               appTextStyle(22_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), form);
+                               appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), form);
     title->setObjectName(QStringLiteral("cardTitle"));
     column->addWidget(title);
     column->addSpacing(int(4_h));
     auto* intro = new AppLabel(tr2(QStringLiteral("Sign in to continue your library journey."),
                                    QStringLiteral("اپنا لائبریری کا سفر جاری رکھنے کے لیے سائن اِن کریں۔")),
-                               appTextStyle(13.5_sp, {.color = AppColors::muted, .height = 1.4}), form);
+                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted, .height = 1.4}), form);
     intro->setWordWrap(true);
     column->addWidget(intro);
     m_scroll->addGivingGap(column, int(20_h), int(12_h), int(6_h));
@@ -197,7 +197,7 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
 
     const QString forgotText = tr2(QStringLiteral("Forgot Password?"), QStringLiteral("پاس ورڈ بھول گئے؟"));
     m_forgotPassword = new AppButton(forgotText, AppButtonStyle::Plain,
-                                     {.height = 36_h, .fontSize = 13.5_sp, .expand = false,
+                                     {.height = 36_h, .fontSize = TypeScale::bodySmall, .expand = false,
                                       .look = textButtonLook()},
                                      form);
     m_forgotPassword->setObjectName(QStringLiteral("forgotPasswordButton"));

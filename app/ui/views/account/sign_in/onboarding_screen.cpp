@@ -110,7 +110,7 @@ QWidget* OnboardingScreen::buildPicture()
     m_picture = new OnboardingPicture(this);
     m_picture->setObjectName(QStringLiteral("onboardingPicture"));
     const QString guestText = QStringLiteral("Browse as guest");  // English only
-    auto* guest = new AppButton(guestText, AppButtonStyle::Outline, {.height = 36_h, .fontSize = 13_sp, .expand = false, .radius = 18_r},
+    auto* guest = new AppButton(guestText, AppButtonStyle::Outline, {.height = 36_h, .fontSize = TypeScale::label, .expand = false, .radius = 18_r},
                                 m_picture);
     guest->setObjectName(QStringLiteral("browseAsGuestButton"));
     guest->setLayoutDirection(naturalDirection(guestText));
@@ -132,20 +132,20 @@ QWidget* OnboardingScreen::buildContent()
     column->addStretch(1);
 
     auto* word = new AppLabel(QStringLiteral("ZARVO"),
-                              appTextStyle(13_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold, .letterSpacing = 2}),
+                              appTextStyle(TypeScale::label, {.color = AppColors::primary, .fontWeight = QFont::Bold, .letterSpacing = 2}),
                               m_content);
     word->setObjectName(QStringLiteral("onboardingWord"));
     column->addWidget(word);
     column->addSpacing(int(10_h));
     auto* title = new AppLabel(tr2(QStringLiteral("Your library,\nin your pocket."), QStringLiteral("آپ کی لائبریری،\nآپ کی جیب میں۔")),
-                               displayTextStyle(28_sp), m_content);
+                               displayTextStyle(TypeScale::display), m_content);
     title->setObjectName(QStringLiteral("onboardingTitle"));
     title->setWordWrap(true);
     column->addWidget(title);
     column->addSpacing(int(10_h));
     auto* line = new AppLabel(tr2(QStringLiteral("Explore collections, manage loans, and rediscover the joy of reading."),
                                   QStringLiteral("مجموعے دریافت کریں، مستعار کتابوں کا انتظام کریں اور مطالعے کا لطف دوبارہ پائیں۔")),
-                              appTextStyle(15_sp, {.color = AppColors::muted, .height = 1.45}), m_content);
+                              appTextStyle(TypeScale::bodyLarge, {.color = AppColors::muted, .height = 1.45}), m_content);
     line->setWordWrap(true);
     column->addWidget(line);
     column->addSpacing(int(24_h));
@@ -162,7 +162,7 @@ QWidget* OnboardingScreen::buildContent()
     column->addSpacing(int(6_h));
     const QString browseText = QStringLiteral("Browse without an account");  // English only
     auto* browseButton = new AppButton(browseText, AppButtonStyle::Plain,
-                                       {.height = 40_h, .fontSize = 14_sp, .expand = false, .look = textButtonLook()},
+                                       {.height = 40_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()},
                                        m_content);
     browseButton->setObjectName(QStringLiteral("browseButton"));
     browseButton->setLayoutDirection(naturalDirection(browseText));

@@ -61,7 +61,7 @@ public:
     explicit PhonePrefix(QWidget* parent = nullptr)
         : QWidget(parent),
           m_icon(new IconView(AppIcon::Phone, 20_r, AppColors::muted, this)),
-          m_code(new AppLabel(QString(), appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this)),
+          m_code(new AppLabel(QString(), appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this)),
           m_divider(ruleLine(AppColors::outline, this))
     {
         m_code->setObjectName(QStringLiteral("dialCode"));
@@ -126,7 +126,7 @@ public:
         m_sentence->setAccessibleName(plain);
         m_sentence->setWordWrap(true);
         m_sentence->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        const TextStyle style = appTextStyle(13.5_sp, {.color = AppColors::bodyText});
+        const TextStyle style = appTextStyle(TypeScale::bodySmall, {.color = AppColors::bodyText});
         m_sentence->setFont(style.font);
         QPalette palette = m_sentence->palette();
         palette.setColor(QPalette::WindowText, style.color);
@@ -219,14 +219,14 @@ RegisterScreen::RegisterScreen(ProviderContainer& container, AuthArgs args, QWid
     : QWidget(parent), m_container(container), m_args(std::move(args))
 {
     setObjectName(QStringLiteral("registerScreen"));
-    m_header = new AuthHeader({.wordmark = new ZarvoWordmark(17_sp)});
+    m_header = new AuthHeader({.wordmark = new ZarvoWordmark(TypeScale::sectionTitle)});
     m_header->setObjectName(QStringLiteral("accountHeader"));
     m_page = new FormPage(m_header, QMargins(0, int(8_h), 0, int(28_h)), this);
     QVBoxLayout* column = m_page->column();
     QWidget* rows = column->parentWidget();
 
     auto* heading = new AppLabel(tr2(QStringLiteral("Create your account"), QStringLiteral("اپنا اکاؤنٹ بنائیں")),
-                                 displayTextStyle(24_sp), rows);
+                                 displayTextStyle(TypeScale::headline), rows);
     heading->setObjectName(QStringLiteral("registerHeading"));
     heading->setWordWrap(true);
     heading->setContentsMargins(boxInset, 0, boxInset, 0);
@@ -235,7 +235,7 @@ RegisterScreen::RegisterScreen(ProviderContainer& container, AuthArgs args, QWid
     auto* intro = new AppLabel(tr2(QStringLiteral("Join ZARVO to explore collections and manage your loans."),
                                    QStringLiteral("مجموعے دریافت کرنے اور اپنی مستعار کتابوں کا انتظام کرنے کے لیے ZARVO میں "
                                                   "شامل ہوں۔")),
-                               appTextStyle(14_sp, {.color = AppColors::muted, .height = 1.45}), rows);
+                               appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.45}), rows);
     intro->setWordWrap(true);
     intro->setContentsMargins(boxInset, 0, boxInset, 0);
     column->addWidget(intro);
@@ -398,7 +398,7 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
     auto* agreementBlock = new QVBoxLayout;
     agreementBlock->setSpacing(int(4_h));
     agreementBlock->addWidget(m_agreement);
-    auto* agreementError = new AppLabel(agreementMessage(), appTextStyle(12_sp, {.color = AppColors::errorText}), form);
+    auto* agreementError = new AppLabel(agreementMessage(), appTextStyle(TypeScale::caption, {.color = AppColors::errorText}), form);
     agreementError->setObjectName(QStringLiteral("agreementError"));
     agreementError->setWordWrap(true);
     agreementError->hide();
@@ -463,9 +463,9 @@ QWidget* RegisterScreen::buildSignInLine(QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(4_w));
     auto* question = new AppLabel(tr2(QStringLiteral("Already have an account?"), QStringLiteral("پہلے سے اکاؤنٹ ہے؟")),
-                                  appTextStyle(13.5_sp, {.color = AppColors::muted}), line);
+                                  appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), line);
     auto* signIn = new AppButton(tr2(QStringLiteral("Sign In"), QStringLiteral("سائن اِن")), AppButtonStyle::Plain,
-                                 {.height = 36_h, .fontSize = 13.5_sp, .expand = false, .look = textButtonLook()}, line);
+                                 {.height = 36_h, .fontSize = TypeScale::bodySmall, .expand = false, .look = textButtonLook()}, line);
     signIn->setObjectName(QStringLiteral("signInLink"));
     row->addWidget(question);
     row->addWidget(signIn);

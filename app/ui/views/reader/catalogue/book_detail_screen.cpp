@@ -92,13 +92,13 @@ BookHoldingRow::BookHoldingRow(const BookHolding& holding, QWidget* parent)
     column->setContentsMargins(start, int(rowPadding), end, int(rowPadding));
     column->setSpacing(int(2_h));
     column->addWidget(textLine(QStringLiteral("holdingName"), nonEmpty(holding.libraryName),
-                               appTextStyle(14.5_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this));
+                               appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this));
     if (const QString place = placeOf(holding); !place.isEmpty())
-        column->addWidget(textLine(QStringLiteral("holdingPlace"), place, appTextStyle(12.5_sp, {.color = AppColors::muted}),
+        column->addWidget(textLine(QStringLiteral("holdingPlace"), place, appTextStyle(TypeScale::note, {.color = AppColors::muted}),
                                    this));
     const BookAvailability availability = BookAvailability::of(holding.availableCopies, holding.copiesTotal);
     auto* copies = new AppLabel(availability.text,
-                                appTextStyle(12.5_sp, {.color = availability.onLoan ? AppColors::hint : AppColors::primary,
+                                appTextStyle(TypeScale::note, {.color = availability.onLoan ? AppColors::hint : AppColors::primary,
                                                        .fontWeight = QFont::Medium}),
                                 this);
     copies->setObjectName(QStringLiteral("holdingCopies"));
@@ -157,14 +157,14 @@ BookDetailBody::BookDetailBody(ProviderContainer& container, const BookDetail& d
     auto* facts = new QVBoxLayout;
     facts->setSpacing(int(6_h));
     facts->addWidget(textLine(QStringLiteral("bookTitle"), nonEmpty(detail.title),
-                              appTextStyle(21_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this));
+                              appTextStyle(TypeScale::detailTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this));
     if (!detail.authors.isEmpty()) {
         facts->addWidget(textLine(QStringLiteral("bookAuthors"), QStringLiteral("by ") + detail.authors.join(QStringLiteral(", ")),
-                                  appTextStyle(14_sp, {.color = AppColors::muted}), this));
+                                  appTextStyle(TypeScale::body, {.color = AppColors::muted}), this));
     }
     if (const std::optional<QString> rating = ratingText(detail)) {
         facts->addWidget(textLine(QStringLiteral("bookRating"), *rating,
-                                  appTextStyle(14_sp, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), this));
+                                  appTextStyle(TypeScale::body, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), this));
     }
     auto* badges = new QHBoxLayout;
     badges->setSpacing(int(6_w));

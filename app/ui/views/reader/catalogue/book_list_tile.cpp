@@ -27,11 +27,11 @@ BookCard BookListTile::cardOf(const Book& book)
 {
     BookCard card{.cover = book, .opens = book.id.has_value()};
     card.lines << BookCard::Line{book.title.value_or(QString()),
-                                 appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), 2};
+                                 appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), 2};
     if (const QString author = book.author.value_or(QString()); !author.isEmpty())
-        card.lines << BookCard::Line{author, appTextStyle(13_sp, {.color = AppColors::muted}), 1, 2};
+        card.lines << BookCard::Line{author, appTextStyle(TypeScale::label, {.color = AppColors::muted}), 1, 2};
     if (const QString category = book.category.value_or(QString()); !category.isEmpty())
-        card.lines << BookCard::Line{category, appTextStyle(12.5_sp, {.color = AppColors::muted}), 1, 4};
+        card.lines << BookCard::Line{category, appTextStyle(TypeScale::note, {.color = AppColors::muted}), 1, 4};
     if (const std::optional<BookAvailability> availability = availabilityOf(book)) {
         card.badge = availability->text;
         card.badgeTone = availability->onLoan ? PillTone::Outline : PillTone::Sage;

@@ -84,7 +84,7 @@ BooksScreen::BooksScreen(ProviderContainer& container, const BooksArgs& args, QW
     connect(m_languageChip, &QAbstractButton::clicked, this,
             guarded("books language", [this] { spawn(pickLanguage(), QStringLiteral("books language")); }));
     m_clear = new AppButton(QStringLiteral("Clear"), AppButtonStyle::Plain,
-                            {.height = 34_h, .fontSize = 14_sp, .expand = false, .look = textButtonLook()}, filtersBox);
+                            {.height = 34_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()}, filtersBox);
     m_clear->setObjectName(QStringLiteral("clearFilters"));
     connect(m_clear, &QAbstractButton::clicked, this, guarded("books clear", [this] {
         apply(BookFilters{.search = m_filters.search});
@@ -96,7 +96,7 @@ BooksScreen::BooksScreen(ProviderContainer& container, const BooksArgs& args, QW
     chips->addStretch(1);
     column->addLayout(chips);
 
-    m_count = new AppLabel(QString(), appTextStyle(13_sp, {.color = AppColors::muted}), filtersBox);
+    m_count = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::muted}), filtersBox);
     m_count->setObjectName(QStringLiteral("booksCount"));
     m_count->setContentsMargins(0, int(12_h), 0, 0);
     m_count->hide();

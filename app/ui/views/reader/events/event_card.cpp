@@ -106,9 +106,9 @@ QString EventCardTexts::month(const QDateTime& start)
 EventDateBlock::EventDateBlock(const QDateTime& start, QWidget* parent)
     : QWidget(parent),
       m_month(new AppLabel(EventCardTexts::month(start),
-                           appTextStyle(11.5_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold}))),
+                           appTextStyle(TypeScale::footnote, {.color = AppColors::primary, .fontWeight = QFont::Bold}))),
       m_day(new AppLabel(QString::number(start.date().day()),
-                         appTextStyle(20_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold})))
+                         appTextStyle(TypeScale::pageTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold})))
 {
     setObjectName(QStringLiteral("eventDateBlock"));
     setFixedWidth(int(52_w));
@@ -169,7 +169,7 @@ EventCard::EventCard(std::shared_ptr<ImageLoader> loader, const Event& event, QW
     }
     auto* details = new QVBoxLayout;
     details->setSpacing(int(4_h));
-    auto* heading = new AppLabel(ownReadingOrder(title), appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* heading = new AppLabel(ownReadingOrder(title), appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     heading->setObjectName(QStringLiteral("eventTitle"));
     heading->setWordWrap(true);
     heading->setMaxLines(2);
@@ -202,7 +202,7 @@ EventCard::EventCard(std::shared_ptr<ImageLoader> loader, const Event& event, QW
         m_pills->add(new PillBadge(state->first, state->second, {.compact = true}));
     strip->addWidget(m_pills, 1, Qt::AlignVCenter);
     m_view = new AppButton(tr2(QStringLiteral("View Event"), QStringLiteral("تقریب دیکھیں")), AppButtonStyle::Plain,
-                           {.trailingIcon = AppIcon::ArrowForward, .height = 34_h, .fontSize = 13.5_sp, .expand = false,
+                           {.trailingIcon = AppIcon::ArrowForward, .height = 34_h, .fontSize = TypeScale::bodySmall, .expand = false,
                             .look = textButtonLook()},
                            this);
     m_view->setObjectName(QStringLiteral("viewEventButton"));

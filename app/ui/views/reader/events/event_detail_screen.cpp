@@ -85,7 +85,7 @@ EventDetailBody::EventDetailBody(ProviderContainer& container, const Event& even
         row->addStretch(1);
         column->addLayout(row);
     }
-    auto* title = new AppLabel(text(event.title), displayTextStyle(24_sp), content);
+    auto* title = new AppLabel(text(event.title), displayTextStyle(TypeScale::headline), content);
     title->setObjectName(QStringLiteral("eventTitle"));
     title->setWordWrap(true);
     readInOwnDirection(title);

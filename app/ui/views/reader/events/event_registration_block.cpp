@@ -105,11 +105,11 @@ void EventRegistrationBlock::buildForm(const Event& event)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(int(8_h));
         column->addWidget(line(QStringLiteral("Payment proof"),
-                               appTextStyle(14.5_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+                               appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                                "paymentProofLabel", proof));
         column->addWidget(line(QStringLiteral("Pay %1 to the library, then add a photo or screenshot of the receipt.")
                                    .arg(EventCardTexts::price(event)),
-                               appTextStyle(13.5_sp, {.color = AppColors::muted}), "paymentProofHint", proof));
+                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), "paymentProofHint", proof));
         m_previewSlot = new QVBoxLayout;
         m_previewSlot->setContentsMargins(0, 0, 0, 0);
         column->addLayout(m_previewSlot);
@@ -117,7 +117,7 @@ void EventRegistrationBlock::buildForm(const Event& event)
         m_choose->setObjectName(QStringLiteral("chooseProofButton"));
         connect(m_choose, &QAbstractButton::clicked, this, &EventRegistrationBlock::chooseProofRequested);
         column->addWidget(m_choose);
-        m_proofError = line(QString(), appTextStyle(13_sp, {.color = AppColors::errorText}), "proofError", proof);
+        m_proofError = line(QString(), appTextStyle(TypeScale::label, {.color = AppColors::errorText}), "proofError", proof);
         m_proofError->hide();
         column->addWidget(m_proofError);
         m_column->addWidget(proof);

@@ -103,13 +103,13 @@ EventsScreen::EventsScreen(ProviderContainer& container, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(int(12_w));
     auto* title = new AppLabel(tr2(QStringLiteral("Events"), QStringLiteral("تقریبات")),
-                               appTextStyle(22_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), column);
+                               appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), column);
     title->setObjectName(QStringLiteral("eventsTitle"));
     title->setMaxLines(1);
     header->addWidget(title, 1, Qt::AlignVCenter);
     m_registrations = new AppButton(tr2(QStringLiteral("My registrations"), QStringLiteral("میری رجسٹریشنز")),
                                     AppButtonStyle::Sage,
-                                    {.trailingIcon = AppIcon::ArrowForward, .height = 38_h, .fontSize = 13.5_sp, .expand = false},
+                                    {.trailingIcon = AppIcon::ArrowForward, .height = 38_h, .fontSize = TypeScale::bodySmall, .expand = false},
                                     column);
     m_registrations->setObjectName(QStringLiteral("myRegistrationsButton"));
     connect(m_registrations, &QAbstractButton::clicked, this,

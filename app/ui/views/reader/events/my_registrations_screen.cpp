@@ -49,7 +49,7 @@ RegistrationCard::RegistrationCard(const EventRegistration& registration, QWidge
     column->setSpacing(int(6_h));
     auto* top = new QHBoxLayout;
     top->setSpacing(int(8_w));
-    auto* heading = new AppLabel(title, appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* heading = new AppLabel(title, appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     heading->setObjectName(QStringLiteral("registrationTitle"));
     heading->setWordWrap(true);
     readInOwnDirection(heading);
@@ -61,7 +61,7 @@ RegistrationCard::RegistrationCard(const EventRegistration& registration, QWidge
     }
     column->addLayout(top);
     if (!details.isEmpty()) {
-        auto* line = new AppLabel(details, appTextStyle(13.5_sp, {.color = AppColors::muted}), this);
+        auto* line = new AppLabel(details, appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), this);
         line->setObjectName(QStringLiteral("registrationDetails"));
         line->setWordWrap(true);
         column->addWidget(line);

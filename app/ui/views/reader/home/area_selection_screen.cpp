@@ -49,7 +49,7 @@ QString withinLabel(qint64 km)
 // The field labels of the filters card.
 AppLabel* fieldLabel(const QString& text, QWidget* parent)
 {
-    return new AppLabel(text, appTextStyle(13_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
+    return new AppLabel(text, appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
 }
 
 // The white box with a thin border of the location row and the dropdown, tinted
@@ -101,10 +101,10 @@ protected:
             paintIcon(painter, tileRect, AppIcon::Place, 20_r, AppColors::primary, direction);
             const qreal textStart = 10_w + tile + 12_w;
             const qreal textWidth = qMax<qreal>(0, box.width() - textStart - 12_w);
-            drawLineIn(painter, text(), appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+            drawLineIn(painter, text(), appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                        place(textStart, 4_h, textWidth, box.height() / 2 - 4_h), direction);
             drawLineIn(painter, tr2("Optional device permission", "اختیاری ڈیوائس اجازت"),
-                       appTextStyle(12_sp, {.color = AppColors::muted}),
+                       appTextStyle(TypeScale::caption, {.color = AppColors::muted}),
                        place(textStart, box.height() / 2, textWidth, box.height() / 2 - 4_h), direction);
         });
     }
@@ -181,7 +181,7 @@ void DropdownField::paintEvent(QPaintEvent*)
         const QRectF textRect = box.adjusted(rtl ? 14_w + arrow : 14_w, 0, rtl ? -14_w : -(14_w + arrow), 0);
         const QRectF arrowRect = rtl ? QRectF(box.left() + 10_w, box.top(), arrow, box.height())
                                      : QRectF(box.right() - 10_w - arrow, box.top(), arrow, box.height());
-        drawLineIn(painter, currentLabel(), appTextStyle(14_sp, {.color = AppColors::ink}), textRect, direction);
+        drawLineIn(painter, currentLabel(), appTextStyle(TypeScale::body, {.color = AppColors::ink}), textRect, direction);
         paintIcon(painter, arrowRect, AppIcon::KeyboardArrowDown, arrow, AppColors::muted, direction);
     });
 }
@@ -261,7 +261,7 @@ QWidget* AreaSelectionScreen::buildMapCard()
                                   QMarginsF(10_w, 6_h, 10_w, 6_h), overlay);
     auto* chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(0, 0, 0, 0);
-    m_areaChip = new AppLabel(QString(), appTextStyle(13_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), chip);
+    m_areaChip = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), chip);
     m_areaChip->setObjectName(QStringLiteral("areaChip"));
     chipRow->addWidget(m_areaChip);
     row->addWidget(chip, 0, Qt::AlignTop);
@@ -296,7 +296,7 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
 
     auto* heading = new QHBoxLayout;
     auto* title = new AppLabel(tr2("Where would you like to explore?", "آپ کہاں دیکھنا چاہیں گے؟"),
-                               appTextStyle(17_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), card);
+                               appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), card);
     title->setWordWrap(true);
     heading->addWidget(title, 1);
     auto* close = new PlainIconButton(AppIcon::Close, tr2("Close", "بند کریں"), {.iconSize = 20_r, .color = AppColors::muted},
@@ -320,7 +320,7 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
     column->addSpacing(int(18_h));
 
     auto* suggested = new AppLabel(tr2("Suggested areas", "تجویز کردہ علاقے").toUpper(),
-                                   appTextStyle(12_sp, {.color = AppColors::muted, .fontWeight = QFont::DemiBold,
+                                   appTextStyle(TypeScale::caption, {.color = AppColors::muted, .fontWeight = QFont::DemiBold,
                                                         .letterSpacing = 0.8}),
                                    card);
     column->addWidget(suggested);
@@ -329,7 +329,7 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
     m_chipBox->setObjectName(QStringLiteral("areaChips"));
     m_chipFlow = new FlowLayout(int(8_w), int(8_h), m_chipBox);
     column->addWidget(m_chipBox);
-    m_noMatch = new AppLabel(QString(), appTextStyle(13_sp, {.color = AppColors::muted}), card);
+    m_noMatch = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::muted}), card);
     m_noMatch->setObjectName(QStringLiteral("areaNoMatch"));
     m_noMatch->setWordWrap(true);
     column->addWidget(m_noMatch);

@@ -118,7 +118,7 @@ protected:
 
 private:
     static qreal shadowRoom() { return 4; }
-    static TextStyle style() { return appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}); }
+    static TextStyle style() { return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}); }
 
     AppIcon m_icon;
     std::optional<AppIcon> m_trailing;
@@ -242,15 +242,15 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(int(2_h));
     auto* title = new AppLabel(tr2("Libraries Near You", "آپ کے قریب لائبریریاں"),
-                               appTextStyle(17_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+                               appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     title->setObjectName(QStringLiteral("nearbySheetTitle"));
     titles->addWidget(title);
-    m_count = new AppLabel(countText(0), appTextStyle(13_sp, {.color = AppColors::muted}), this);
+    m_count = new AppLabel(countText(0), appTextStyle(TypeScale::label, {.color = AppColors::muted}), this);
     m_count->setObjectName(QStringLiteral("nearbySheetCount"));
     titles->addWidget(m_count);
     header->addLayout(titles, 1);
     m_viewAll = new AppButton(tr2("View all", "سب دیکھیں"), AppButtonStyle::Plain,
-                              {.trailingIcon = AppIcon::ArrowForward, .height = 36_h, .fontSize = 14_sp, .expand = false,
+                              {.trailingIcon = AppIcon::ArrowForward, .height = 36_h, .fontSize = TypeScale::body, .expand = false,
                                .look = textButtonLook()},
                               this);
     m_viewAll->setObjectName(QStringLiteral("nearbyViewAllButton"));
@@ -268,7 +268,7 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
     emptyColumn->setContentsMargins(int(16_w), 0, int(16_w), 0);
     m_empty = new AppButton(tr2("No libraries found here. Tap to choose another area.",
                                       "یہاں کوئی لائبریری نہیں ملی۔ کوئی اور علاقہ منتخب کرنے کے لیے ٹیپ کریں۔"),
-                            AppButtonStyle::Plain, {.height = 44_h, .fontSize = 14_sp, .expand = false, .look = textButtonLook()},
+                            AppButtonStyle::Plain, {.height = 44_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()},
                             emptyPage);
     m_empty->setObjectName(QStringLiteral("nearbyEmptyButton"));
     emptyColumn->addWidget(m_empty, 0, Qt::AlignCenter);

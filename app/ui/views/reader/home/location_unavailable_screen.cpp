@@ -55,7 +55,7 @@ LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& containe
     body->addWidget(new IconTile(AppIcon::LocationOn, 92_r, content), 0, Qt::AlignHCenter);
     body->addSpacing(int(20_h));
     auto* heading = new AppLabel(tr2("We couldn’t find your location", "ہم آپ کا مقام معلوم نہیں کر سکے"),
-                                 appTextStyle(20_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                                 appTextStyle(TypeScale::pageTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     heading->setObjectName(QStringLiteral("locationHeading"));
     heading->setAlignment(Qt::AlignHCenter);
     heading->setWordWrap(true);
@@ -65,7 +65,7 @@ LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& containe
                                            "neighborhood to keep browsing.",
                                            "آپ کی ڈیوائس کا مقام ابھی دستیاب نہیں۔ دوبارہ کوشش کریں، یا براؤزنگ جاری رکھنے کے "
                                            "لیے کوئی علاقہ منتخب کریں۔"),
-                                 appTextStyle(14_sp, {.color = AppColors::muted, .height = 1.4}), content);
+                                 appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.4}), content);
     message->setAlignment(Qt::AlignHCenter);
     message->setWordWrap(true);
     body->addWidget(message);

@@ -34,7 +34,7 @@ QString viewLabel()
 
 TextStyle pillTextStyle()
 {
-    return appTextStyle(12_sp, {.color = AppColors::primary, .fontWeight = QFont::DemiBold});
+    return appTextStyle(TypeScale::caption, {.color = AppColors::primary, .fontWeight = QFont::DemiBold});
 }
 
 // The name, the detail line and the holdings, one line each, drawn smaller as a whole
@@ -47,10 +47,10 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_rows = {{library.name.value_or(QString()),
-                   appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold})},
-                  {NearbyLibraryCard::detailLine(library), appTextStyle(12_sp, {.color = AppColors::muted})},
+                   appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold})},
+                  {NearbyLibraryCard::detailLine(library), appTextStyle(TypeScale::caption, {.color = AppColors::muted})},
                   {LibraryLabels::holdings(library),
-                   appTextStyle(12_sp, {.color = AppColors::secondary, .fontWeight = QFont::Medium})}};
+                   appTextStyle(TypeScale::caption, {.color = AppColors::secondary, .fontWeight = QFont::Medium})}};
         // The name keeps its line even when empty; the others only when they say something.
         m_rows.erase(std::remove_if(m_rows.begin() + 1, m_rows.end(), [](const Row& row) { return row.text.isEmpty(); }),
                      m_rows.end());

@@ -49,12 +49,12 @@ QString joined(const QStringList& parts, const QString& separator)
 
 TextStyle bodyStyle()
 {
-    return appTextStyle(14_sp, {.color = AppColors::bodyText});
+    return appTextStyle(TypeScale::body, {.color = AppColors::bodyText});
 }
 
 TextStyle mutedStyle()
 {
-    return appTextStyle(13.5_sp, {.color = AppColors::muted});
+    return appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted});
 }
 
 QString titlesInCatalog(qint64 total)
@@ -144,7 +144,7 @@ QWidget* LibraryDetailBody::buildHeading()
         column->addWidget(picture);
         column->addSpacing(int(4_h));
     }
-    column->addWidget(ownOrderLabel(text(library.name), displayTextStyle(24_sp), "libraryName", box));
+    column->addWidget(ownOrderLabel(text(library.name), displayTextStyle(TypeScale::headline), "libraryName", box));
     const QString subtitle = joined({LibraryLabels::type(library.type), m_place}, QStringLiteral(" · "));
     if (!subtitle.isEmpty())
         column->addWidget(ownOrderLabel(subtitle, mutedStyle(), "librarySubtitle", box));
@@ -257,8 +257,8 @@ QWidget* LibraryDetailBody::buildPlanCard(const MembershipPlan& plan, bool tappa
     column->setSpacing(int(4_h));
     auto* top = new QHBoxLayout;
     top->setSpacing(int(8_w));
-    top->addWidget(ownOrderLabel(name, appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "planName", card), 1);
-    auto* price = new AppLabel(planPriceText(plan), appTextStyle(15_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold}), card);
+    top->addWidget(ownOrderLabel(name, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "planName", card), 1);
+    auto* price = new AppLabel(planPriceText(plan), appTextStyle(TypeScale::bodyLarge, {.color = AppColors::primary, .fontWeight = QFont::Bold}), card);
     price->setObjectName(QStringLiteral("planPrice"));
     top->addWidget(price, 0, Qt::AlignTop);
     column->addLayout(top);
@@ -317,7 +317,7 @@ QWidget* LibraryDetailBody::buildBookRow(const Book& book)
     line->addWidget(new BookCover(m_loader, book, 44_r, 62_r, row));
     auto* words = new QVBoxLayout;
     words->setSpacing(int(2_h));
-    auto* heading = ownOrderLabel(title, appTextStyle(14.5_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+    auto* heading = ownOrderLabel(title, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                               "bookTitle", row);
     heading->setMaxLines(2);
     words->addWidget(heading);
@@ -367,7 +367,7 @@ QWidget* LibraryDetailBody::buildFeedback(qint64 libraryId)
     auto* top = new QHBoxLayout;
     top->setSpacing(int(10_w));
     auto* title = ownOrderLabel(tr2(QStringLiteral("How is this library doing?"), QStringLiteral("یہ لائبریری کیسی ہے؟")),
-                            appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "feedbackTitle", card);
+                            appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "feedbackTitle", card);
     auto* icon = new IconView(AppIcon::RateReview, 22_r, AppColors::gold, card);
     icon->centreOnFirstLineOf(title);
     top->addWidget(icon);

@@ -33,7 +33,7 @@ QWidget* footer(QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(6_w));
     auto* label = new AppLabel(tr2(QStringLiteral("View Details"), QStringLiteral("تفصیل دیکھیں")),
-                               appTextStyle(13.5_sp, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}), band);
+                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}), band);
     label->setMaxLines(1);
     row->addWidget(label, 1);
     row->addWidget(new IconView(AppIcon::ArrowForward, 18_r, AppColors::primary, band));
@@ -76,7 +76,7 @@ LibraryDirectoryCard::LibraryDirectoryCard(std::shared_ptr<ImageLoader> loader, 
     }
     auto* heading = new QVBoxLayout;
     heading->setSpacing(int(6_h));
-    auto* title = new AppLabel(ownReadingOrder(name), appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* title = new AppLabel(ownReadingOrder(name), appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     title->setObjectName(QStringLiteral("libraryName"));
     title->setWordWrap(true);
     title->setMaxLines(2);

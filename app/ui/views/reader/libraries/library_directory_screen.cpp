@@ -100,7 +100,7 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
     areaLine->setContentsMargins(0, 0, 0, 0);
     areaLine->setSpacing(int(8_w));
     areaLine->addWidget(new IconView(AppIcon::Place, 20_r, AppColors::primary, m_areaRow));
-    m_area = new AppLabel(QString(), appTextStyle(14.5_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+    m_area = new AppLabel(QString(), appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                           m_areaRow);
     m_area->setObjectName(QStringLiteral("areaLabel"));
     m_area->setMaxLines(1);
@@ -126,12 +126,12 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
 
     auto* countRow = new QHBoxLayout;
     countRow->setSpacing(int(8_w));
-    m_count = new AppLabel(QString(), appTextStyle(13.5_sp, {.color = AppColors::muted}), column);
+    m_count = new AppLabel(QString(), appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), column);
     m_count->setObjectName(QStringLiteral("directoryCount"));
     m_count->setMaxLines(1);
     countRow->addWidget(m_count, 1);
     m_sort = new AppButton(QString(), AppButtonStyle::Plain,
-                           {.trailingIcon = AppIcon::SwapVert, .height = 34_h, .fontSize = 13.5_sp, .expand = false,
+                           {.trailingIcon = AppIcon::SwapVert, .height = 34_h, .fontSize = TypeScale::bodySmall, .expand = false,
                             .look = textButtonLook()},
                            column);
     m_sort->setObjectName(QStringLiteral("directorySort"));

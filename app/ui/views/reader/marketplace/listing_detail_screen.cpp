@@ -52,12 +52,12 @@ RequestToBuySheet::RequestToBuySheet(ProviderContainer& container, const Marketp
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* heading = new AppLabel(QStringLiteral("Request to buy"), displayTextStyle(20_sp), this);
+    auto* heading = new AppLabel(QStringLiteral("Request to buy"), displayTextStyle(TypeScale::pageTitle), this);
     heading->setWordWrap(true);
     column->addWidget(heading);
     column->addSpacing(int(4_h));
     m_subtitle = new AppLabel(nonEmpty(listing.title) + QStringLiteral(" · ") + Utils::formatAmount(listing.price, listing.currency),
-                              appTextStyle(13.5_sp, {.color = AppColors::muted}), this);
+                              appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), this);
     m_subtitle->setObjectName(QStringLiteral("requestSubtitle"));
     m_subtitle->setWordWrap(true);
     column->addWidget(m_subtitle);
@@ -115,7 +115,7 @@ RequestToBuySheet::RequestToBuySheet(ProviderContainer& container, const Marketp
         column->addSpacing(int(14_h));
     }
 
-    m_formError = new AppLabel(QString(), appTextStyle(13_sp, {.color = AppColors::errorText}), this);
+    m_formError = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::errorText}), this);
     m_formError->setObjectName(QStringLiteral("requestFormError"));
     m_formError->setWordWrap(true);
     m_formError->hide();
@@ -273,7 +273,7 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
     head->addWidget(new BookCover(m_container.read(imageLoaderProvider), listing.asBook(), 104, 148, content), 0, Qt::AlignTop);
     auto* facts = new QVBoxLayout;
     facts->setSpacing(int(6_h));
-    auto* title = new AppLabel(nonEmpty(listing.title), appTextStyle(21_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+    auto* title = new AppLabel(nonEmpty(listing.title), appTextStyle(TypeScale::detailTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
                                content);
     title->setObjectName(QStringLiteral("listingTitle"));
     title->setWordWrap(true);
@@ -281,14 +281,14 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
     facts->addWidget(title);
     if (!listing.authors.isEmpty()) {
         auto* authors = new AppLabel(QStringLiteral("by ") + listing.authors.join(QStringLiteral(", ")),
-                                     appTextStyle(14_sp, {.color = AppColors::muted}), content);
+                                     appTextStyle(TypeScale::body, {.color = AppColors::muted}), content);
         authors->setObjectName(QStringLiteral("listingAuthors"));
         authors->setWordWrap(true);
         readInOwnDirection(authors);
         facts->addWidget(authors);
     }
     auto* price = new AppLabel(Utils::formatAmount(listing.price, listing.currency),
-                               appTextStyle(22_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold}), content);
+                               appTextStyle(TypeScale::heading, {.color = AppColors::primary, .fontWeight = QFont::Bold}), content);
     price->setObjectName(QStringLiteral("listingPrice"));
     readInOwnDirection(price);
     facts->addWidget(price);

@@ -48,14 +48,14 @@ BookCard listingCard(const MarketplaceListing& record)
 {
     BookCard card{.cover = record.asBook(), .badge = record.condition.value_or(QString()), .opens = record.id.has_value()};
     card.lines << BookCard::Line{record.title.value_or(QString()),
-                                 appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), 2};
+                                 appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), 2};
     if (!record.authors.isEmpty())
-        card.lines << BookCard::Line{record.authors.join(QStringLiteral(", ")), appTextStyle(13_sp, {.color = AppColors::muted}),
+        card.lines << BookCard::Line{record.authors.join(QStringLiteral(", ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
                                      1, 2};
     card.lines << BookCard::Line{Utils::formatAmount(record.price, record.currency),
-                                 appTextStyle(15_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold})};
+                                 appTextStyle(TypeScale::bodyLarge, {.color = AppColors::primary, .fontWeight = QFont::Bold})};
     if (const QString place = placeLine(record); !place.isEmpty())
-        card.lines << BookCard::Line{place, appTextStyle(12.5_sp, {.color = AppColors::muted})};
+        card.lines << BookCard::Line{place, appTextStyle(TypeScale::note, {.color = AppColors::muted})};
     return card;
 }
 
@@ -106,7 +106,7 @@ MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* pare
     column->setSpacing(0);
     auto* intro = new AppLabel(QStringLiteral("Library books for sale. Send a request and the library will contact you — "
                                               "ZARVO takes no payment."),
-                               appTextStyle(13.5_sp, {.color = AppColors::muted}), filtersBox);
+                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), filtersBox);
     intro->setWordWrap(true);
     readInOwnDirection(intro);
     column->addWidget(intro);

@@ -55,7 +55,7 @@ QString dated(const QString& english, const QString& urdu, const std::optional<Q
 
 TextStyle mutedLine()
 {
-    return appTextStyle(13_sp, {.color = AppColors::muted});
+    return appTextStyle(TypeScale::label, {.color = AppColors::muted});
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ QWidget* LoanCard::buildBanner()
     m_banner->setObjectName(QStringLiteral("loanBanner"));
     auto* row = new QHBoxLayout(m_banner);
     row->setContentsMargins(int(14_w), int(8_h), int(14_w), int(8_h));
-    m_bannerLabel = new AppLabel(banner, appTextStyle(13_sp, {.color = ink, .fontWeight = QFont::DemiBold}), m_banner);
+    m_bannerLabel = new AppLabel(banner, appTextStyle(TypeScale::label, {.color = ink, .fontWeight = QFont::DemiBold}), m_banner);
     m_bannerLabel->setObjectName(QStringLiteral("loanBannerText"));
     m_bannerLabel->setWordWrap(true);
     if (status == QLatin1String("return_requested"))
@@ -139,7 +139,7 @@ QWidget* LoanCard::buildBody(std::shared_ptr<ImageLoader> loader)
     lines->setSpacing(int(3_h));
     const Book book = m_loan.book.value_or(Book{});
     auto* title = new AppLabel(ownReadingOrder(text(book.title)),
-                               appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), m_details);
+                               appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), m_details);
     title->setObjectName(QStringLiteral("loanTitle"));
     title->setWordWrap(true);
     title->setMaxLines(2);
@@ -163,7 +163,7 @@ QWidget* LoanCard::buildBody(std::shared_ptr<ImageLoader> loader)
     if (!m_loan.isWishlist && !m_loan.isReturned() && !text(m_loan.dueOn).isEmpty()) {
         m_dueColor = m_loan.isOverdue() ? AppColors::error : m_loan.isDueSoon() ? AppColors::warning : AppColors::ink;
         m_due = addLine("loanDue", dated(QStringLiteral("Due: %1"), QStringLiteral("واپسی: %1"), m_loan.dueOn),
-                        appTextStyle(13_sp, {.color = m_dueColor, .fontWeight = QFont::DemiBold}));
+                        appTextStyle(TypeScale::label, {.color = m_dueColor, .fontWeight = QFont::DemiBold}));
     }
     if (m_loan.status() == QLatin1String("returned"))
         addLine("loanReturned",
@@ -174,7 +174,7 @@ QWidget* LoanCard::buildBody(std::shared_ptr<ImageLoader> loader)
     if (m_loan.isWishlist && book.copiesTotal) {
         const BookAvailability availability = BookAvailability::of(book.availableCopies.value_or(0), *book.copiesTotal);
         addLine("loanAvailability", availability.text,
-                appTextStyle(13_sp, {.color = availability.onLoan ? AppColors::muted : AppColors::primary,
+                appTextStyle(TypeScale::label, {.color = availability.onLoan ? AppColors::muted : AppColors::primary,
                                      .fontWeight = QFont::Medium}));
     }
     lines->addStretch(1);

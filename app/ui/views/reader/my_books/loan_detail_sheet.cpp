@@ -95,15 +95,15 @@ QWidget* LoanDetailSheet::buildContent()
 
     const Book book = m_loan.book.value_or(Book{});
     auto* caption = new AppLabel(ownReadingOrder(QStringLiteral("Loan details")),
-                                 appTextStyle(12.5_sp, {.color = AppColors::muted, .fontWeight = QFont::Medium}), content);
+                                 appTextStyle(TypeScale::note, {.color = AppColors::muted, .fontWeight = QFont::Medium}), content);
     caption->setObjectName(QStringLiteral("loanSheetCaption"));
     column->addWidget(caption);
-    auto* title = new AppLabel(ownReadingOrder(text(book.title)), displayTextStyle(22_sp), content);
+    auto* title = new AppLabel(ownReadingOrder(text(book.title)), displayTextStyle(TypeScale::heading), content);
     title->setObjectName(QStringLiteral("loanSheetTitle"));
     title->setWordWrap(true);
     column->addWidget(title);
     if (!text(book.author).isEmpty()) {
-        auto* author = new AppLabel(ownReadingOrder(*book.author), appTextStyle(14_sp, {.color = AppColors::muted}),
+        auto* author = new AppLabel(ownReadingOrder(*book.author), appTextStyle(TypeScale::body, {.color = AppColors::muted}),
                                     content);
         author->setObjectName(QStringLiteral("loanSheetAuthor"));
         author->setWordWrap(true);
@@ -124,7 +124,7 @@ QWidget* LoanDetailSheet::buildContent()
         column->addWidget(m_note);
     }
 
-    m_error = new AppLabel(QString(), appTextStyle(13.5_sp, {.color = AppColors::error, .fontWeight = QFont::Medium}),
+    m_error = new AppLabel(QString(), appTextStyle(TypeScale::bodySmall, {.color = AppColors::error, .fontWeight = QFont::Medium}),
                            content);
     m_error->setObjectName(QStringLiteral("loanSheetError"));
     m_error->setWordWrap(true);

@@ -49,7 +49,7 @@ LoanSummaryCard::LoanSummaryCard(QWidget* parent) : QWidget(parent)
         auto* column = new QVBoxLayout(stat);
         column->setContentsMargins(int(4_w), 0, int(4_w), 0);
         column->setSpacing(int(2_h));
-        auto* label = new AppLabel(labels.at(i), appTextStyle(12_sp, {.color = AppColors::muted}), stat);
+        auto* label = new AppLabel(labels.at(i), appTextStyle(TypeScale::caption, {.color = AppColors::muted}), stat);
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
         row->addWidget(stat, 1);
@@ -70,7 +70,7 @@ void LoanSummaryCard::setSummary(const std::optional<LoanSummary>& summary)
         // A label's colour is its style's: a new figure takes the old one's place.
         QWidget* stat = m_stats.at(i);
         delete m_figures.at(i);
-        auto* figure = new AppLabel(Utils::formatCount(values[i]), displayTextStyle(24_sp, color), stat);
+        auto* figure = new AppLabel(Utils::formatCount(values[i]), displayTextStyle(TypeScale::headline, color), stat);
         figure->setObjectName(QStringLiteral("summaryFigure%1").arg(i));
         figure->setAlignment(Qt::AlignCenter);
         static_cast<QVBoxLayout*>(stat->layout())->insertWidget(0, figure);
@@ -128,7 +128,7 @@ void MyBooksTabSegment::paintEvent(QPaintEvent*)
             painter.setBrush(withOpacity(AppColors::primary, tint));
             painter.drawRoundedRect(QRectF(rect()), trackRadius - trackPadding, trackRadius - trackPadding);
         }
-        const TextStyle style = appTextStyle(12.5_sp, {.color = isSelected() ? AppColors::primary : AppColors::muted,
+        const TextStyle style = appTextStyle(TypeScale::note, {.color = isSelected() ? AppColors::primary : AppColors::muted,
                                                        .fontWeight = QFont::Bold,
                                                        .letterSpacing = 0.6});
         TextBlock label(text(), style,

@@ -109,7 +109,7 @@ QWidget* MyBooksScreen::buildContent()
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(int(8_w));
-    auto* title = new AppLabel(tr2(QStringLiteral("My Books"), QStringLiteral("میری کتابیں")), displayTextStyle(26_sp),
+    auto* title = new AppLabel(tr2(QStringLiteral("My Books"), QStringLiteral("میری کتابیں")), displayTextStyle(TypeScale::headlineLarge),
                                content);
     title->setObjectName(QStringLiteral("myBooksTitle"));
     heading->addWidget(title, 1);

@@ -120,7 +120,7 @@ MembershipCard::MembershipCard(std::shared_ptr<ImageLoader> loader, const Member
     auto* heading = new QHBoxLayout;
     heading->setSpacing(int(10_w));
     auto* name = line(QStringLiteral("membershipLibraryName"), library.name.value_or(QString()),
-                      appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+                      appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     readInOwnDirection(name);
     heading->addWidget(name, 1);
     const auto [statusText, tone] = statusOf(membership);
@@ -131,7 +131,7 @@ MembershipCard::MembershipCard(std::shared_ptr<ImageLoader> loader, const Member
 
     const QString place = placeLine(library);
     if (!place.isEmpty()) {
-        m_place = line(QStringLiteral("membershipPlace"), place, appTextStyle(12.5_sp, {.color = AppColors::muted}), this);
+        m_place = line(QStringLiteral("membershipPlace"), place, appTextStyle(TypeScale::note, {.color = AppColors::muted}), this);
         column->addWidget(m_place);
     }
 
@@ -143,7 +143,7 @@ MembershipCard::MembershipCard(std::shared_ptr<ImageLoader> loader, const Member
     auto* planRow = new QHBoxLayout;
     planRow->setSpacing(int(8_w));
     m_plan = line(QStringLiteral("membershipPlan"), planTitle(membership.plan),
-                  appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), panel);
+                  appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::Bold}), panel);
     planRow->addWidget(m_plan, 1);
     if (membership.isActive()) {
         m_memberPill = new PillBadge(tr2(QStringLiteral("Member"), QStringLiteral("رکن")), PillTone::Dark, panel);
@@ -156,7 +156,7 @@ MembershipCard::MembershipCard(std::shared_ptr<ImageLoader> loader, const Member
     for (const QString& text : details) {
         if (text.isEmpty())
             continue;
-        auto* detail = line(QStringLiteral("membershipDetail"), text, appTextStyle(13_sp, {.color = AppColors::bodyText}), panel);
+        auto* detail = line(QStringLiteral("membershipDetail"), text, appTextStyle(TypeScale::label, {.color = AppColors::bodyText}), panel);
         panelRows->addWidget(detail);
         m_details << detail;
     }

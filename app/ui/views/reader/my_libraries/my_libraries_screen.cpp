@@ -53,12 +53,12 @@ TapCard* exploreMoreCard(QWidget* parent)
     row->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(2_h));
-    auto* heading = new AppLabel(title, appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), card);
+    auto* heading = new AppLabel(title, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), card);
     heading->setWordWrap(true);
     texts->addWidget(heading);
     auto* line = new AppLabel(tr2(QStringLiteral("Find and join libraries near you"),
                                   QStringLiteral("اپنے قریب لائبریریاں تلاش کریں اور شامل ہوں")),
-                              appTextStyle(13_sp, {.color = AppColors::muted}), card);
+                              appTextStyle(TypeScale::label, {.color = AppColors::muted}), card);
     line->setWordWrap(true);
     texts->addWidget(line);
     row->addLayout(texts, 1);
@@ -122,18 +122,18 @@ QWidget* MyLibrariesScreen::buildContent()
     rows->setSpacing(0);
 
     auto* title = new AppLabel(tr2(QStringLiteral("My Libraries"), QStringLiteral("میری لائبریریاں")),
-                               appTextStyle(22_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), column);
+                               appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), column);
     title->setObjectName(QStringLiteral("myLibrariesTitle"));
     rows->addWidget(title);
     rows->addSpacing(int(4_h));
     auto* lead = new AppLabel(tr2(QStringLiteral("Your joined libraries and membership access."),
                                   QStringLiteral("آپ کی شامل کردہ لائبریریاں اور رکنیت کی رسائی۔")),
-                              appTextStyle(13.5_sp, {.color = AppColors::muted}), column);
+                              appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), column);
     lead->setWordWrap(true);
     rows->addWidget(lead);
     rows->addSpacing(int(18_h));
     auto* section = new AppLabel(tr2(QStringLiteral("Joined libraries"), QStringLiteral("شامل کردہ لائبریریاں")).toUpper(),
-                                 appTextStyle(12_sp, {.color = AppColors::muted, .fontWeight = QFont::DemiBold,
+                                 appTextStyle(TypeScale::caption, {.color = AppColors::muted, .fontWeight = QFont::DemiBold,
                                                       .letterSpacing = 1.2}),
                                  column);
     section->setObjectName(QStringLiteral("joinedLibrariesLabel"));

@@ -24,10 +24,10 @@ constexpr qreal radius = 16_r;
 
 TextStyle titleStyle(bool unread)
 {
-    return appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = unread ? QFont::Bold : QFont::DemiBold});
+    return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = unread ? QFont::Bold : QFont::DemiBold});
 }
-TextStyle bodyStyle() { return appTextStyle(13.5_sp, {.color = AppColors::muted}); }
-TextStyle timeStyle() { return appTextStyle(12_sp, {.color = AppColors::hint}); }
+TextStyle bodyStyle() { return appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}); }
+TextStyle timeStyle() { return appTextStyle(TypeScale::caption, {.color = AppColors::hint}); }
 
 // The blocks of text beside the badge, from the top.
 struct TilePart

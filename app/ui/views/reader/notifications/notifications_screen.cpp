@@ -66,7 +66,7 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, QWidget* 
 
     m_markAll = new AppButton(tr2(QStringLiteral("Mark all read"), QStringLiteral("سب پڑھی ہوئی کریں")),
                               AppButtonStyle::Plain,
-                              {.height = 36_h, .fontSize = 14_sp, .expand = false, .look = textButtonLook()});
+                              {.height = 36_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()});
     m_markAll->setObjectName(QStringLiteral("markAllRead"));
     connect(m_markAll, &QAbstractButton::clicked, this,
             guarded("notifications mark all", [this] { spawn(markAllRead(), QStringLiteral("notifications mark all")); }));

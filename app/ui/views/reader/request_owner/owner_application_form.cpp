@@ -97,7 +97,7 @@ QWidget* sectionTitle(AppIcon icon, const QString& text, QWidget* parent)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, int(22_h), 0, int(10_h));
     layout->setSpacing(int(8_w));
-    auto* label = new AppLabel(text, appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), row);
+    auto* label = new AppLabel(text, appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), row);
     label->setWordWrap(true);
     auto* iconView = new IconView(icon, 20_r, AppColors::primary, row);
     iconView->centreOnFirstLineOf(label);
@@ -109,7 +109,7 @@ QWidget* sectionTitle(AppIcon icon, const QString& text, QWidget* parent)
 // One line of error text under a control that is not a text field.
 AppLabel* fieldError(QWidget* parent)
 {
-    auto* label = new AppLabel(QString(), appTextStyle(12_sp, {.color = AppColors::errorText}), parent);
+    auto* label = new AppLabel(QString(), appTextStyle(TypeScale::caption, {.color = AppColors::errorText}), parent);
     label->setWordWrap(true);
     // In line with the messages under the text fields.
     label->setContentsMargins(int(14_w), 0, int(14_w), 0);
@@ -242,7 +242,7 @@ PlatformAccountCard::PlatformAccountCard(QWidget* parent) : QWidget(parent)
     column->setSpacing(int(8_h));
     auto* intro = new AppLabel(tr2(QStringLiteral("Pay the plan fee to this ZARVO account, then add the reference number and a screenshot of the payment."),
                                    QStringLiteral("پلان کی فیس اس ZARVO اکاؤنٹ میں ادا کریں، پھر ریفرنس نمبر اور ادائیگی کا اسکرین شاٹ شامل کریں۔")),
-                               appTextStyle(13_sp, {.color = AppColors::muted}), box);
+                               appTextStyle(TypeScale::label, {.color = AppColors::muted}), box);
     intro->setWordWrap(true);
     column->addWidget(intro);
     m_rows = new CardColumn(int(2_h), box);
@@ -273,9 +273,9 @@ void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(int(8_w));
-        auto* label = new AppLabel(row.label, appTextStyle(13_sp, {.color = AppColors::muted}), line);
+        auto* label = new AppLabel(row.label, appTextStyle(TypeScale::label, {.color = AppColors::muted}), line);
         label->setFixedWidth(int(110_w));
-        auto* shown = new AppLabel(value, appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), line);
+        auto* shown = new AppLabel(value, appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), line);
         shown->setObjectName(QStringLiteral("accountValue"));
         shown->setWordWrap(true);
         // Account numbers and names are written as the bank gives them.
@@ -316,7 +316,7 @@ OwnerApplicationForm::OwnerApplicationForm(QWidget* parent) : QWidget(parent)
     auto* intro = new AppLabel(
         tr2(QStringLiteral("Apply to manage your library on ZARVO. Choose a platform plan and add your library and bank details — ZARVO reviews every request before owner access is granted."),
             QStringLiteral("ZARVO پر اپنی لائبریری کا انتظام کرنے کے لیے درخواست دیں۔ پلیٹ فارم پلان منتخب کریں اور لائبریری اور بینک کی تفصیلات شامل کریں — مالک کی رسائی دینے سے پہلے ZARVO ہر درخواست کا جائزہ لیتا ہے۔")),
-        appTextStyle(14_sp, {.color = AppColors::muted}), this);
+        appTextStyle(TypeScale::body, {.color = AppColors::muted}), this);
     intro->setObjectName(QStringLiteral("ownerIntro"));
     intro->setWordWrap(true);
     column->addWidget(intro);
@@ -345,7 +345,7 @@ OwnerApplicationForm::OwnerApplicationForm(QWidget* parent) : QWidget(parent)
     auto* helperRow = new QHBoxLayout(m_planHelper);
     helperRow->setContentsMargins(0, int(6_h), 0, 0);
     helperRow->setSpacing(int(6_w));
-    m_planSummary = new AppLabel(QString(), appTextStyle(11.5_sp, {.color = AppColors::muted, .height = 1.3}), m_planHelper);
+    m_planSummary = new AppLabel(QString(), appTextStyle(TypeScale::footnote, {.color = AppColors::muted, .height = 1.3}), m_planHelper);
     m_planSummary->setObjectName(QStringLiteral("planSummary"));
     m_planSummary->setWordWrap(true);
     auto* helperIcon = new IconView(AppIcon::InfoOutline, 13_r, AppColors::muted, m_planHelper);
@@ -370,7 +370,7 @@ OwnerApplicationForm::OwnerApplicationForm(QWidget* parent) : QWidget(parent)
     lockRow->setSpacing(int(8_w));
     auto* lockText = new AppLabel(tr2(QStringLiteral("Submitting doesn’t grant owner access. After approval, manage your library from the ZARVO website."),
                                       QStringLiteral("درخواست جمع کرانے سے مالک کی رسائی نہیں ملتی۔ منظوری کے بعد اپنی لائبریری کا انتظام ZARVO ویب سائٹ سے کریں۔")),
-                                  appTextStyle(12.5_sp, {.color = AppColors::muted}), this);
+                                  appTextStyle(TypeScale::note, {.color = AppColors::muted}), this);
     lockText->setObjectName(QStringLiteral("ownerAccessNote"));
     lockText->setWordWrap(true);
     auto* lock = new IconView(AppIcon::LockOutline, 16_r, AppColors::muted, this);
@@ -443,7 +443,7 @@ QWidget* OwnerApplicationForm::buildPayment()
     fields->addSpacing(int(14_h));
 
     auto* screenshotLabel = new AppLabel(tr2(QStringLiteral("Payment screenshot *"), QStringLiteral("ادائیگی کا اسکرین شاٹ *")),
-                                         appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), m_paymentFields);
+                                         appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), m_paymentFields);
     screenshotLabel->setWordWrap(true);
     fields->addWidget(screenshotLabel);
     fields->addSpacing(int(8_h));
@@ -492,7 +492,7 @@ QWidget* OwnerApplicationForm::buildLibrary()
     column->addSpacing(int(14_h));
 
     auto* typeLabel = new AppLabel(tr2(QStringLiteral("Library type"), QStringLiteral("لائبریری کی قسم")),
-                                   appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), section);
+                                   appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), section);
     column->addWidget(typeLabel);
     column->addSpacing(int(8_h));
     auto* chips = new QWidget(section);
@@ -600,7 +600,7 @@ QWidget* OwnerApplicationForm::buildBank()
                                    tr2(QStringLiteral("Library bank details"), QStringLiteral("لائبریری کے بینک کی تفصیلات")), section));
     auto* note = new AppLabel(tr2(QStringLiteral("The library’s official account. Payments from paid library memberships are recorded against it."),
                                   QStringLiteral("لائبریری کا سرکاری اکاؤنٹ۔ ادا شدہ لائبریری رکنیتوں کی ادائیگیاں اسی کے تحت درج ہوتی ہیں۔")),
-                              appTextStyle(13_sp, {.color = AppColors::muted}), section);
+                              appTextStyle(TypeScale::label, {.color = AppColors::muted}), section);
     note->setWordWrap(true);
     column->addWidget(note);
     column->addSpacing(int(12_h));

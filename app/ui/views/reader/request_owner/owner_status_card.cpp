@@ -75,7 +75,7 @@ OwnerStatusCard::OwnerStatusCard(const OwnerRequestData& application, QWidget* p
     auto* heading = new QHBoxLayout;
     heading->setSpacing(int(10_w));
     auto* title = new AppLabel(tr2(QStringLiteral("Your owner request"), QStringLiteral("آپ کی مالک کی درخواست")),
-                               appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+                               appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     title->setObjectName(QStringLiteral("ownerStatusTitle"));
     title->setWordWrap(true);
     heading->addWidget(title, 1);
@@ -86,7 +86,7 @@ OwnerStatusCard::OwnerStatusCard(const OwnerRequestData& application, QWidget* p
     column->addSpacing(int(4_h));
 
     for (const QString& line : texts.lines) {
-        auto* label = new AppLabel(line, appTextStyle(14_sp, {.color = AppColors::bodyText}), this);
+        auto* label = new AppLabel(line, appTextStyle(TypeScale::body, {.color = AppColors::bodyText}), this);
         label->setWordWrap(true);
         // Names of plans, libraries and places come from the service as written.
         readInOwnDirection(label);
@@ -94,7 +94,7 @@ OwnerStatusCard::OwnerStatusCard(const OwnerRequestData& application, QWidget* p
         m_lines << label;
     }
     column->addSpacing(int(4_h));
-    m_explanation = new AppLabel(texts.explanation, appTextStyle(13_sp, {.color = AppColors::muted}), this);
+    m_explanation = new AppLabel(texts.explanation, appTextStyle(TypeScale::label, {.color = AppColors::muted}), this);
     m_explanation->setObjectName(QStringLiteral("ownerStatusExplanation"));
     m_explanation->setWordWrap(true);
     column->addWidget(m_explanation);

@@ -49,7 +49,7 @@ MemberViewBar::MemberViewBar(QWidget* parent) : KitInteraction<QAbstractButton>(
     row->setContentsMargins(int(16_w), int(8_h), int(12_w), int(8_h));
     row->setSpacing(int(10_w));
     row->addWidget(new IconView(AppIcon::LocalLibrary, 20_r, AppColors::onPrimary, this), 0, Qt::AlignVCenter);
-    auto* label = new AppLabel(text(), appTextStyle(13.5_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::DemiBold}),
+    auto* label = new AppLabel(text(), appTextStyle(TypeScale::bodySmall, {.color = AppColors::onPrimary, .fontWeight = QFont::DemiBold}),
                                this);
     label->setObjectName(QStringLiteral("memberViewText"));
     label->setWordWrap(true);

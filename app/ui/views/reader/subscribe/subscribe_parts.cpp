@@ -105,10 +105,10 @@ PlanOption::PlanOption(const MembershipPlan& plan, bool selected, QWidget* paren
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(3_h));
     texts->addWidget(ownOrderLabel(plan.name.value_or(QString()),
-                                   appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "planName", this));
-    texts->addWidget(ownOrderLabel(planDetailsText(plan), appTextStyle(13_sp, {.color = AppColors::muted}), "planDetails", this));
+                                   appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "planName", this));
+    texts->addWidget(ownOrderLabel(planDetailsText(plan), appTextStyle(TypeScale::label, {.color = AppColors::muted}), "planDetails", this));
     row()->addLayout(texts, 1);
-    AppLabel* priceLabel = ownOrderLabel(price, appTextStyle(15_sp, {.color = AppColors::primary, .fontWeight = QFont::Bold}),
+    AppLabel* priceLabel = ownOrderLabel(price, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::primary, .fontWeight = QFont::Bold}),
                                          "planPrice", this);
     priceLabel->setWordWrap(false);
     row()->addWidget(priceLabel, 0, Qt::AlignVCenter);
@@ -137,7 +137,7 @@ PaymentMethodOption::PaymentMethodOption(const PaymentMethod& method, bool selec
 {
     setObjectName(QStringLiteral("paymentMethodOption"));
     row()->addWidget(ownOrderLabel(method.name.value_or(QString()),
-                                   appTextStyle(14.5_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+                                   appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                                    "paymentMethodName", this),
                      1);
 }

@@ -39,12 +39,12 @@ QString text(const std::optional<QString>& value)
 
 TextStyle bodyStyle()
 {
-    return appTextStyle(14_sp, {.color = AppColors::bodyText});
+    return appTextStyle(TypeScale::body, {.color = AppColors::bodyText});
 }
 
 TextStyle errorStyle()
 {
-    return appTextStyle(13_sp, {.color = AppColors::errorText, .fontWeight = QFont::Medium});
+    return appTextStyle(TypeScale::label, {.color = AppColors::errorText, .fontWeight = QFont::Medium});
 }
 
 // The plan asked for, else the only plan there is, else none.
@@ -131,10 +131,10 @@ QWidget* SubscribeScreen::buildForm()
     column->setContentsMargins(int(16_w), int(4_h), int(16_w), int(28_h));
     column->setSpacing(int(14_h));
 
-    column->addWidget(ownOrderLabel(m_args.libraryDisplayName, displayTextStyle(22_sp), "libraryName", form));
+    column->addWidget(ownOrderLabel(m_args.libraryDisplayName, displayTextStyle(TypeScale::heading), "libraryName", form));
     column->addWidget(ownOrderLabel(QStringLiteral("Choose a membership plan. The library reviews your request; "
                                                "your membership starts once they approve it."),
-                                appTextStyle(14_sp, {.color = AppColors::muted}), "subscribeIntro", form));
+                                appTextStyle(TypeScale::body, {.color = AppColors::muted}), "subscribeIntro", form));
 
     auto* plans = new QWidget;
     auto* planColumn = new QVBoxLayout(plans);
@@ -276,7 +276,7 @@ void SubscribeScreen::showMethods()
     } else if (m_methods->isEmpty()) {
         m_methodsColumn->addWidget(ownOrderLabel(QStringLiteral("This library hasn’t added a payment method yet. "
                                                             "Please contact the library."),
-                                             appTextStyle(14_sp, {.color = AppColors::muted}), "noPaymentMethods", box));
+                                             appTextStyle(TypeScale::body, {.color = AppColors::muted}), "noPaymentMethods", box));
     }
     for (const PaymentMethod& method : m_methods.value_or(QList<PaymentMethod>())) {
         auto* option = new PaymentMethodOption(method, false, box);
@@ -293,7 +293,7 @@ void SubscribeScreen::showMethods()
         // Each paragraph reads in its own direction, all of them starting where the page does.
         details->setAlignment(Qt::AlignAbsolute | Qt::AlignTop
                               | (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-        applyTextStyle(details, appTextStyle(13.5_sp, {.color = AppColors::bodyText}));
+        applyTextStyle(details, appTextStyle(TypeScale::bodySmall, {.color = AppColors::bodyText}));
         // Under the name, past the mark (the layout mirrors the indent under Urdu).
         auto* indented = new QHBoxLayout;
         indented->setContentsMargins(int(38_w), 0, int(6_w), int(6_h));

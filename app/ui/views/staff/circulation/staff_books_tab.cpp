@@ -77,7 +77,7 @@ void StaffBooksTab::addRows(QVBoxLayout* rows)
     showChips();
     m_status = m_container.watch(staffCopiesStatusProvider, this, [this](const std::optional<QString>&) { showChips(); });
 
-    m_count = new AppLabel(QString(), appTextStyle(13_sp, {.color = AppColors::muted, .fontWeight = QFont::DemiBold}));
+    m_count = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::muted, .fontWeight = QFont::DemiBold}));
     m_count->setObjectName(QStringLiteral("staffBooksCount"));
     m_count->setContentsMargins(2, 14, 2, 0);
     m_count->hide();

@@ -239,12 +239,12 @@ StaffDoneSheet::StaffDoneSheet(const QString& title, const std::optional<QString
     column->setSpacing(12);
     m_check = new CheckMark(&m_checkScale, this);
     column->addWidget(m_check, 0, Qt::AlignHCenter);
-    auto* titleLabel = new AppLabel(title, displayTextStyle(21_sp), this);
+    auto* titleLabel = new AppLabel(title, displayTextStyle(TypeScale::detailTitle), this);
     titleLabel->setObjectName(QStringLiteral("staffDoneTitle"));
     titleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     column->addWidget(titleLabel);
     if (subtitle && !subtitle->isEmpty()) {
-        auto* line = new AppLabel(*subtitle, appTextStyle(14_sp, {.color = AppColors::muted}), this);
+        auto* line = new AppLabel(*subtitle, appTextStyle(TypeScale::body, {.color = AppColors::muted}), this);
         line->setObjectName(QStringLiteral("staffDoneSubtitle"));
         line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         column->addWidget(line);

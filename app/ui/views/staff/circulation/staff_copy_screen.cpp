@@ -232,33 +232,33 @@ QWidget* StaffCopyScreen::buildHeader(const StaffCopy& copy)
     row->addWidget(new StaffJacket(m_loader, copy.title, copy.authors, copy.coverUrl, 92, 132, header), 0, Qt::AlignTop);
     auto* column = staffColumn();
     column->setSpacing(6);
-    auto* title = new AppLabel(copy.title.value_or(QString()), displayTextStyle(22_sp), header);
+    auto* title = new AppLabel(copy.title.value_or(QString()), displayTextStyle(TypeScale::heading), header);
     title->setObjectName(QStringLiteral("staffCopyTitle"));
     column->addWidget(title);
     if (!copy.authors.isEmpty())
         column->addWidget(new AppLabel(copy.authors.join(QStringLiteral(", ")),
-                                       appTextStyle(14_sp, {.color = AppColors::bodyText}), header));
+                                       appTextStyle(TypeScale::body, {.color = AppColors::bodyText}), header));
     QStringList publication;
     if (!copy.publisher.value_or(QString()).isEmpty())
         publication << *copy.publisher;
     if (copy.publicationYear)
         publication << staffLeftToRight(QString::number(*copy.publicationYear));
     if (!publication.isEmpty())
-        column->addWidget(new AppLabel(publication.join(QStringLiteral(" · ")), appTextStyle(13_sp, {.color = AppColors::muted}),
+        column->addWidget(new AppLabel(publication.join(QStringLiteral(" · ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
                                        header));
     auto* pill = staffRow();
     pill->addWidget(new StaffCopyStatusPill(copy, header));
     pill->addStretch();
     column->addLayout(pill);
     if (const QString location = copy.location(); !location.isEmpty())
-        column->addWidget(new AppLabel(location, appTextStyle(13_sp, {.color = AppColors::muted}), header));
+        column->addWidget(new AppLabel(location, appTextStyle(TypeScale::label, {.color = AppColors::muted}), header));
     if (copy.coverUrl.value_or(QString()).isEmpty()) {
         m_cover = new AppButton(m_uploading ? tr2(QStringLiteral("Uploading…"), QStringLiteral("اپ لوڈ ہو رہی ہے…"))
                                             : tr2(QStringLiteral("Add cover photo"), QStringLiteral("سرورق کی تصویر شامل کریں")),
                                 AppButtonStyle::Plain,
                                 AppButtonOptions{.icon = m_uploading ? std::nullopt : std::optional<AppIcon>(AppIcon::PhotoCamera),
                                                  .height = 36_h,
-                                                 .fontSize = 14_sp,
+                                                 .fontSize = TypeScale::body,
                                                  .expand = false,
                                                  .look = textButtonLook()},
                                 header);
@@ -292,12 +292,12 @@ QWidget* StaffCopyScreen::buildLoanCard(const StaffCopy& copy)
     auto* column = staffColumn();
     column->setSpacing(3);
     column->addWidget(new AppLabel(tr2(QStringLiteral("On loan to"), QStringLiteral("جاری کی گئی")),
-                                   appTextStyle(12.5_sp, {.color = AppColors::muted}), content));
+                                   appTextStyle(TypeScale::note, {.color = AppColors::muted}), content));
     column->addWidget(new AppLabel(loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),
-                                   appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content));
+                                   appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content));
     const QString contact = loan.borrower ? loan.borrower->phone.value_or(loan.borrower->email.value_or(QString())) : QString();
     if (!contact.isEmpty())
-        column->addWidget(new AppLabel(staffLeftToRight(contact), appTextStyle(13_sp, {.color = AppColors::bodyText}), content));
+        column->addWidget(new AppLabel(staffLeftToRight(contact), appTextStyle(TypeScale::label, {.color = AppColors::bodyText}), content));
     QString due;
     QColor dueColour = AppColors::primary;
     if (loan.isOverdue) {
@@ -308,13 +308,13 @@ QWidget* StaffCopyScreen::buildLoanCard(const StaffCopy& copy)
     } else {
         due = dueText(loan.dueAt);
     }
-    auto* dueLabel = new AppLabel(due, appTextStyle(14_sp, {.color = dueColour, .fontWeight = QFont::DemiBold}), content);
+    auto* dueLabel = new AppLabel(due, appTextStyle(TypeScale::body, {.color = dueColour, .fontWeight = QFont::DemiBold}), content);
     dueLabel->setObjectName(QStringLiteral("staffCopyDue"));
     column->addWidget(dueLabel);
     if (loan.returnRequestedAt)
         column->addWidget(new AppLabel(tr2(QStringLiteral("Asked to return %1"), QStringLiteral("واپسی کی درخواست %1"))
                                            .arg(staffDate(loan.returnRequestedAt)),
-                                       appTextStyle(13_sp, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), content));
+                                       appTextStyle(TypeScale::label, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), content));
     row->addLayout(column, 1);
     auto* card = new StaffCard(content, {}, StaffCard::defaultPadding, loan.isOverdue ? AppColors::warningFill : AppColors::chipFill);
     card->setObjectName(QStringLiteral("staffCopyLoanCard"));
@@ -380,7 +380,7 @@ QWidget* StaffCopyScreen::buildHistory(const AsyncValue<StaffCopyDetail>& value)
     column->setSpacing(10);
     if (loans.isEmpty()) {
         column->addWidget(new AppLabel(tr2(QStringLiteral("No loans yet."), QStringLiteral("ابھی تک کوئی اجرا نہیں۔")),
-                                       appTextStyle(14_sp, {.color = AppColors::muted}), history));
+                                       appTextStyle(TypeScale::body, {.color = AppColors::muted}), history));
         return history;
     }
     for (const StaffLoan& loan : loans) {
@@ -390,15 +390,15 @@ QWidget* StaffCopyScreen::buildHistory(const AsyncValue<StaffCopyDetail>& value)
         auto* text = staffColumn();
         text->setSpacing(2);
         text->addWidget(new AppLabel(loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),
-                                     appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), history));
+                                     appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), history));
         const QString dates = loan.returnedAt ? staffDate(loan.issuedAt) + QStringLiteral(" – ") + staffDate(loan.returnedAt)
                                               : staffDate(loan.issuedAt) + QStringLiteral(" · ") + dueText(loan.dueAt);
-        auto* line = new AppLabel(dates, appTextStyle(12.5_sp, {.color = AppColors::muted}), history);
+        auto* line = new AppLabel(dates, appTextStyle(TypeScale::note, {.color = AppColors::muted}), history);
         line->setObjectName(QStringLiteral("staffHistoryDates"));
         text->addWidget(line);
         row->addLayout(text, 1);
         if (!loan.conditionIn.value_or(QString()).isEmpty())
-            row->addWidget(new AppLabel(*loan.conditionIn, appTextStyle(12_sp, {.color = AppColors::hint}), history));
+            row->addWidget(new AppLabel(*loan.conditionIn, appTextStyle(TypeScale::caption, {.color = AppColors::hint}), history));
         column->addLayout(row);
     }
     return history;

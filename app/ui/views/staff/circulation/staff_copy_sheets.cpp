@@ -37,12 +37,12 @@ QString savingLabel()
 
 AppLabel* boldLabel(const QString& text)
 {
-    return new AppLabel(text, appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}));
+    return new AppLabel(text, appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::Bold}));
 }
 
 AppLabel* errorLine()
 {
-    auto* error = new AppLabel(QString(), appTextStyle(13.5_sp, {.color = AppColors::errorText}));
+    auto* error = new AppLabel(QString(), appTextStyle(TypeScale::bodySmall, {.color = AppColors::errorText}));
     error->setObjectName(QStringLiteral("staffSheetError"));
     error->hide();
     return error;
@@ -194,7 +194,7 @@ StaffReturnSheet::StaffReturnSheet(ProviderContainer& container, const StaffCopy
     auto* paidLayout = new QHBoxLayout(m_paidRow);
     paidLayout->setContentsMargins(0, 0, 0, 0);
     paidLayout->addWidget(new AppLabel(tr2(QStringLiteral("Fine paid"), QStringLiteral("جرمانہ ادا ہو گیا")),
-                                       appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+                                       appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                                        m_paidRow),
                           1);
     paidLayout->addWidget(m_paid);
@@ -402,8 +402,8 @@ StaffMoveCopySheet::StaffMoveCopySheet(ProviderContainer& container, const Staff
       m_container(container),
       m_copy(copy),
       m_rackHint(new AppLabel(tr2(QStringLiteral("Choose Rack"), QStringLiteral("ریک منتخب کریں")),
-                              appTextStyle(15_sp, {.color = AppColors::hint}))),
-      m_rackLabel(new AppLabel(QString(), appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}))),
+                              appTextStyle(TypeScale::bodyLarge, {.color = AppColors::hint}))),
+      m_rackLabel(new AppLabel(QString(), appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}))),
       m_reason(new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Reason"), QStringLiteral("وجہ")),
                                                     .badge = optionalBadge(),
                                                     .textCapitalization = TextCapitalization::Sentences})),

@@ -19,12 +19,12 @@ constexpr qreal glyphBox = 40;
 
 TextStyle actionTitleStyle(bool primary)
 {
-    return displayTextStyle(18_sp, primary ? AppColors::onPrimary : AppColors::primary);
+    return displayTextStyle(TypeScale::dialogTitle, primary ? AppColors::onPrimary : AppColors::primary);
 }
 
 TextStyle actionSubtitleStyle(bool primary)
 {
-    return appTextStyle(12.5_sp, {.color = primary ? withOpacity(AppColors::onPrimary, 0.82) : AppColors::amber});
+    return appTextStyle(TypeScale::note, {.color = primary ? withOpacity(AppColors::onPrimary, 0.82) : AppColors::amber});
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ StaffTileFeed* StaffLoansTab::makeFeed()
     });
     if (!m_confirm) {
         m_confirm = new AppButton(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")),
-                                  AppButtonStyle::Outline, AppButtonOptions{.height = 40_h, .fontSize = 14_sp});
+                                  AppButtonStyle::Outline, AppButtonOptions{.height = 40_h, .fontSize = TypeScale::body});
         m_confirm->setObjectName(QStringLiteral("staffConfirmReturn"));
         connect(m_confirm, &QAbstractButton::clicked, this, guarded("staff loans confirm return", [this] {
             if (!list() || !tiles())

@@ -128,7 +128,7 @@ StaffScanScreen::StaffScanScreen(ProviderContainer& container, const StaffScanAr
                                                    .prefixIcon = AppIcon::Keyboard})),
       m_keys(new UsLayoutKeyReader(m_field->lineEdit())),
       m_progress(new StaffThinProgress),
-      m_error(new AppLabel(QString(), appTextStyle(14_sp, {.color = AppColors::error}))),
+      m_error(new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = AppColors::error}))),
       m_request(this, [this](bool busy) { setBusy(busy); }),
       m_start([this] {
           const QString code = m_args.code.value_or(QString()).trimmed();
@@ -156,7 +156,7 @@ StaffScanScreen::StaffScanScreen(ProviderContainer& container, const StaffScanAr
     items->setSpacing(16);
     items->addWidget(new IconView(AppIcon::QrCodeScanner, 96_r, AppColors::primary, column), 0, Qt::AlignHCenter);
     auto* headline = new AppLabel(headlineFor(args.mode),
-                                  appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), column);
+                                  appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), column);
     headline->setAlignment(Qt::AlignHCenter);
     items->addWidget(headline);
     items->addWidget(m_field);

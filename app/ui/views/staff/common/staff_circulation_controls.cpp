@@ -194,10 +194,10 @@ StaffInfoRow::StaffInfoRow(AppIcon icon, const QString& label, const QString& va
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         return;
     }
-    auto* name = new AppLabel(label, appTextStyle(13_sp, {.color = AppColors::muted}), this);
+    auto* name = new AppLabel(label, appTextStyle(TypeScale::label, {.color = AppColors::muted}), this);
     name->setFixedWidth(labelWidth);
     auto* shown = new AppLabel(staffLeftToRight(value),
-                               appTextStyle(13.5_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
+                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
     auto* glyph = new IconView(icon, 16_r, AppColors::muted, this);
     glyph->centreOnFirstLineOf(shown);
     row->addWidget(glyph);
@@ -212,11 +212,11 @@ StaffSheetHeader::StaffSheetHeader(const QString& title, const QString& subtitle
 {
     auto* column = staffColumn(this);
     column->setSpacing(4);
-    auto* titleLabel = new AppLabel(title, displayTextStyle(21_sp), this);
+    auto* titleLabel = new AppLabel(title, displayTextStyle(TypeScale::detailTitle), this);
     titleLabel->setObjectName(QStringLiteral("staffSheetTitle"));
     column->addWidget(titleLabel);
     if (!subtitle.isEmpty()) {
-        m_subtitle = new AppLabel(subtitle, appTextStyle(13.5_sp, {.color = AppColors::muted}), this);
+        m_subtitle = new AppLabel(subtitle, appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), this);
         m_subtitle->setObjectName(QStringLiteral("staffSheetSubtitle"));
         m_subtitle->setWordWrap(true);
         column->addWidget(m_subtitle);
@@ -308,7 +308,7 @@ constexpr qreal tagLetterSpacing = 0.3;
 
 TextStyle tagStyle()
 {
-    return appTextStyle(11.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Medium});
+    return appTextStyle(TypeScale::footnote, {.color = AppColors::ink, .fontWeight = QFont::Medium});
 }
 
 constexpr qreal tagIconSize = 13;
@@ -429,12 +429,12 @@ QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
     auto* column = staffColumn();
     column->setSpacing(4);
     auto* title = new AppLabel(copy.title.value_or(QString()),
-                               appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                               appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     title->setMaxLines(2);
     title->setObjectName(QStringLiteral("staffCopyTitle"));
     column->addWidget(title);
     if (!copy.authors.isEmpty()) {
-        auto* authors = new AppLabel(copy.authors.join(QStringLiteral(", ")), appTextStyle(13_sp, {.color = AppColors::muted}),
+        auto* authors = new AppLabel(copy.authors.join(QStringLiteral(", ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
                                      content);
         authors->setMaxLines(1);
         column->addWidget(authors);
@@ -449,7 +449,7 @@ QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
     if (const std::optional<StaffCopyDetailLine> line = staffCopyDetailLine(copy)) {
         const QColor colour = line->alarming ? AppColors::error : AppColors::bodyText;
         QWidget* detail = iconLine(line->icon, line->text,
-                                   appTextStyle(12.5_sp, {.color = colour,
+                                   appTextStyle(TypeScale::note, {.color = colour,
                                                           .fontWeight = line->alarming ? QFont::DemiBold : QFont::Normal}));
         detail->setObjectName(QStringLiteral("staffCopyDetailLine"));
         column->addWidget(detail);
@@ -499,19 +499,19 @@ QWidget* loanTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
     auto* text = staffColumn();
     text->setSpacing(5);
     auto* title = new AppLabel(loan.title.value_or(QString()),
-                               appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                               appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     title->setMaxLines(2);
     text->addWidget(title);
     auto* borrower = staffRow();
     borrower->setSpacing(6);
     borrower->addWidget(new StaffAvatar(loader, loan.borrower, 22, content));
     auto* name = new AppLabel(loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),
-                              appTextStyle(13_sp, {.color = AppColors::bodyText}), content);
+                              appTextStyle(TypeScale::label, {.color = AppColors::bodyText}), content);
     name->setMaxLines(1);
     borrower->addWidget(name, 1);
     text->addLayout(borrower);
     const StaffLoanStateLine state = staffLoanStateLine(loan);
-    QWidget* line = iconLine(state.icon, state.text, appTextStyle(12.5_sp, {.color = state.color,
+    QWidget* line = iconLine(state.icon, state.text, appTextStyle(TypeScale::note, {.color = state.color,
                                                                           .fontWeight = QFont::DemiBold}));
     line->setObjectName(QStringLiteral("staffLoanStateLine"));
     line->setAccessibleName(state.text);
@@ -529,7 +529,7 @@ AppButton* makeConfirmReturnButton(const StaffLoan& loan, const std::function<vo
     if (!onConfirmReturn || loan.returnedAt)
         return nullptr;
     auto* button = new AppButton(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")),
-                                 AppButtonStyle::Outline, AppButtonOptions{.height = 40_h, .fontSize = 14_sp});
+                                 AppButtonStyle::Outline, AppButtonOptions{.height = 40_h, .fontSize = TypeScale::body});
     button->setObjectName(QStringLiteral("staffConfirmReturn"));
     QObject::connect(button, &QAbstractButton::clicked, button,
                      guarded("StaffLoanTile confirm return", [onConfirmReturn] { onConfirmReturn(); }));
@@ -611,7 +611,7 @@ StaffLoadMoreFooter::StaffLoadMoreFooter(qint64 page, qint64 lastPage, bool load
     m_button = new AppButton(label, AppButtonStyle::Plain,
                              AppButtonOptions{.icon = loadMoreFailed ? AppIcon::Refresh : AppIcon::ArrowDownward,
                                               .height = 40_h,
-                                              .fontSize = 14_sp,
+                                              .fontSize = TypeScale::body,
                                               .expand = false,
                                               .look = AppButtonLook{Qt::transparent, colour, {}, 0}},
                              this);

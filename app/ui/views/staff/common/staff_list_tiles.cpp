@@ -70,7 +70,7 @@ Line lineOf(const QString& text, const TextStyle& style, int maxLines, qreal wid
 
 TextStyle titleStyle()
 {
-    return appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold});
+    return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold});
 }
 
 // --- copy tile
@@ -103,7 +103,7 @@ CopyLayout layOutCopy(const StaffCopy& copy, int width, Qt::LayoutDirection dire
     layout.title = lineOf(copy.title.value_or(QString()), titleStyle(), 2, layout.textWidth, direction);
     qreal height = layout.title.height;
     if (!copy.authors.isEmpty()) {
-        layout.authors = lineOf(copy.authors.join(QStringLiteral(", ")), appTextStyle(13_sp, {.color = AppColors::muted}), 1,
+        layout.authors = lineOf(copy.authors.join(QStringLiteral(", ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}), 1,
                                 layout.textWidth, direction);
         height += columnGap + layout.authors.height;
     }
@@ -120,7 +120,7 @@ CopyLayout layOutCopy(const StaffCopy& copy, int width, Qt::LayoutDirection dire
     if (layout.detail) {
         const QColor colour = layout.detail->alarming ? AppColors::error : AppColors::bodyText;
         layout.detailText = lineOf(layout.detail->text,
-                                   appTextStyle(12.5_sp, {.color = colour, .fontWeight = layout.detail->alarming
+                                   appTextStyle(TypeScale::note, {.color = colour, .fontWeight = layout.detail->alarming
                                                                                    ? QFont::DemiBold
                                                                                    : QFont::Normal}),
                                    1, layout.textWidth - 15_r - 6, direction);
@@ -165,11 +165,11 @@ LoanLayout layOutLoan(const StaffLoan& loan, int width, Qt::LayoutDirection dire
     layout.textWidth = width - layout.textLeft - tilePadding;
     layout.title = lineOf(loan.title.value_or(QString()), titleStyle(), 2, layout.textWidth, direction);
     layout.name = lineOf(loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),
-                         appTextStyle(13_sp, {.color = AppColors::bodyText}), 1,
+                         appTextStyle(TypeScale::label, {.color = AppColors::bodyText}), 1,
                          layout.textWidth - ScreenUtil::r(avatarSize) - 6, direction);
     layout.state = staffLoanStateLine(loan);
     layout.stateText = lineOf(layout.state.text,
-                              appTextStyle(12.5_sp, {.color = layout.state.color, .fontWeight = QFont::DemiBold}), 1,
+                              appTextStyle(TypeScale::note, {.color = layout.state.color, .fontWeight = QFont::DemiBold}), 1,
                               layout.textWidth - 15_r - 6, direction);
     const qreal text = layout.title.height + 5 + qMax(ScreenUtil::r(avatarSize), layout.name.height) + 5 +
                        layout.stateText.height;
@@ -329,7 +329,7 @@ void StaffLoanTileLook::paint(QPainter& painter, const QRect& tile, const StaffL
     painter.setBrush(AppColors::surface);
     painter.drawRoundedRect(button, 12_r, 12_r);
     TextBlock label(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")),
-                    appTextStyle(14_sp, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}),
+                    appTextStyle(TypeScale::body, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}),
                     {.wrap = false, .direction = direction});
     label.layout(-1);
     label.draw(painter, QPointF(button.center().x() - label.size().width() / 2,

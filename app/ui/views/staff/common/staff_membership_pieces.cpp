@@ -35,7 +35,7 @@ void paintPanel(QWidget* widget, const QColor& fill, qreal radius)
 
 TextStyle numberStyle()
 {
-    return appTextStyle(12.5_sp, {.color = AppColors::amber, .fontWeight = QFont::Bold});
+    return appTextStyle(TypeScale::note, {.color = AppColors::amber, .fontWeight = QFont::Bold});
 }
 
 QString captionText(const QString& text)
@@ -45,26 +45,26 @@ QString captionText(const QString& text)
 
 TextStyle captionStyle(const QColor& colour)
 {
-    return appTextStyle(10.5_sp, {.color = colour, .fontWeight = QFont::Bold, .letterSpacing = 1.2});
+    return appTextStyle(TypeScale::chartAxis, {.color = colour, .fontWeight = QFont::Bold, .letterSpacing = 1.2});
 }
 
-TextStyle planNameStyle() { return appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
-TextStyle planLimitStyle() { return appTextStyle(12.5_sp, {.color = AppColors::muted}); }
-TextStyle freeStyle() { return appTextStyle(15_sp, {.color = AppColors::success, .fontWeight = QFont::Bold}); }
-TextStyle amountStyle() { return displayTextStyle(18_sp, AppColors::amber); }
-TextStyle proofTitleStyle() { return appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
-TextStyle proofLineStyle() { return appTextStyle(12.5_sp, {.color = AppColors::muted}); }
-TextStyle factValueStyle() { return appTextStyle(14_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle planNameStyle() { return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle planLimitStyle() { return appTextStyle(TypeScale::note, {.color = AppColors::muted}); }
+TextStyle freeStyle() { return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::success, .fontWeight = QFont::Bold}); }
+TextStyle amountStyle() { return displayTextStyle(TypeScale::dialogTitle, AppColors::amber); }
+TextStyle proofTitleStyle() { return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle proofLineStyle() { return appTextStyle(TypeScale::note, {.color = AppColors::muted}); }
+TextStyle factValueStyle() { return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
 
 TextStyle factNoteStyle(const StaffFact& fact)
 {
-    return fact.noteColor ? appTextStyle(12_sp, {.color = *fact.noteColor, .fontWeight = QFont::Bold})
-                          : appTextStyle(12_sp, {.color = AppColors::muted});
+    return fact.noteColor ? appTextStyle(TypeScale::caption, {.color = *fact.noteColor, .fontWeight = QFont::Bold})
+                          : appTextStyle(TypeScale::caption, {.color = AppColors::muted});
 }
 
 TextStyle reasonStyle()
 {
-    TextStyle italic = appTextStyle(13_sp, {.color = AppColors::bodyText});
+    TextStyle italic = appTextStyle(TypeScale::label, {.color = AppColors::bodyText});
     italic.font.setItalic(true);
     return italic;
 }

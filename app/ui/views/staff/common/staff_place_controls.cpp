@@ -73,7 +73,7 @@ protected:
 private:
     static TextStyle style(const QColor& color = AppColors::bodyText)
     {
-        return appTextStyle(11.5_sp, {.color = color, .fontWeight = QFont::DemiBold});
+        return appTextStyle(TypeScale::footnote, {.color = color, .fontWeight = QFont::DemiBold});
     }
 
     AppIcon m_icon;
@@ -163,14 +163,14 @@ StaffSectionHeader::StaffSectionHeader(const QString& title, const QString& acti
     setObjectName(QStringLiteral("staffSectionHeader"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* label = new AppLabel(title, appTextStyle(17_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* label = new AppLabel(title, appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     label->setObjectName(QStringLiteral("sectionTitle"));
     label->setWordWrap(true);
     row->addWidget(label, 1);
     if (actionLabel.isEmpty())
         return;
     m_action = new AppButton(actionLabel, AppButtonStyle::Primary,
-                             {.icon = AppIcon::Add, .height = 36_h, .fontSize = 13_sp, .expand = false, .radius = 10_r}, this);
+                             {.icon = AppIcon::Add, .height = 36_h, .fontSize = TypeScale::label, .expand = false, .radius = 10_r}, this);
     m_action->setObjectName(QStringLiteral("sectionActionButton"));
     m_action->setEnabled(bool(onAction));
     if (onAction)
@@ -235,7 +235,7 @@ StaffPlaceCard::StaffPlaceCard(const StaffPlaceCardOptions& options, QWidget* pa
     row->addWidget(new IconTile(options.icon, 44_r, m_face), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(int(4_h));
-    auto* title = new AppLabel(options.title, appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), m_face);
+    auto* title = new AppLabel(options.title, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), m_face);
     title->setObjectName(QStringLiteral("placeTitle"));
     title->setWordWrap(true);
     title->setMaxLines(2);
@@ -245,7 +245,7 @@ StaffPlaceCard::StaffPlaceCard(const StaffPlaceCardOptions& options, QWidget* pa
     for (const QString& line : options.lines) {
         if (line.trimmed().isEmpty())
             continue;
-        auto* label = new AppLabel(line, appTextStyle(13_sp, {.color = AppColors::muted}), m_face);
+        auto* label = new AppLabel(line, appTextStyle(TypeScale::label, {.color = AppColors::muted}), m_face);
         label->setObjectName(QStringLiteral("placeLine"));
         label->setWordWrap(true);
         label->setMaxLines(2);
@@ -350,7 +350,7 @@ void StaffPlaceCard::paintEvent(QPaintEvent*)
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppColors::error);
             painter.drawPath(roundedBox(rect(), 14_r));
-            const TextStyle style = appTextStyle(14_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold});
+            const TextStyle style = appTextStyle(TypeScale::body, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold});
             TextBlock word(tr2(QStringLiteral("Delete"), QStringLiteral("حذف کریں")), style,
                            {.wrap = false, .direction = layoutDirection()});
             word.layout(-1);

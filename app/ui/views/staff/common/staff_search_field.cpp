@@ -228,8 +228,8 @@ QSize StaffScanHero::sizeHint() const
 int StaffScanHero::heightForWidth(int width) const
 {
     const qreal textWidth = qMax<qreal>(1, width - 2 * 18 - heroTile - 14 - 40 - 12);
-    TextBlock title(text(), appTextStyle(17_sp, {.fontWeight = QFont::Bold}), {.wrap = false, .maxLines = 1});
-    TextBlock subtitle(m_subtitle, appTextStyle(13_sp), {.wrap = true, .maxLines = 2});
+    TextBlock title(text(), appTextStyle(TypeScale::sectionTitle, {.fontWeight = QFont::Bold}), {.wrap = false, .maxLines = 1});
+    TextBlock subtitle(m_subtitle, appTextStyle(TypeScale::label), {.wrap = true, .maxLines = 2});
     title.layout(textWidth);
     subtitle.layout(textWidth);
     return int(std::ceil(qMax(heroTile, title.size().height() + 4 + subtitle.size().height()) + 2 * 18));
@@ -276,9 +276,9 @@ void StaffScanHero::paintEvent(QPaintEvent*)
         const qreal textEnd = rtl ? tile.left() - 14 : badgeBox.left() - 12;
         const qreal textWidth = qMax<qreal>(0, textEnd - textStart);
         const Qt::LayoutDirection direction = layoutDirection();
-        TextBlock title(text(), appTextStyle(17_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}),
+        TextBlock title(text(), appTextStyle(TypeScale::sectionTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}),
                         {.wrap = false, .maxLines = 1, .direction = direction});
-        TextBlock subtitle(m_subtitle, appTextStyle(13_sp, {.color = withOpacity(AppColors::onPrimary, 0.82)}),
+        TextBlock subtitle(m_subtitle, appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.82)}),
                            {.wrap = true, .maxLines = 2, .direction = direction});
         title.layout(textWidth);
         subtitle.layout(textWidth);

@@ -48,19 +48,19 @@ TextBlock::Options labelOptions(const QWidget* box)
 }  // namespace
 
 StaffTabHeader::StaffTabHeader(const QString& title, const std::optional<QString>& subtitle, QWidget* parent)
-    : QWidget(parent), m_wordmark(new ZarvoWordmark(22_sp, this))
+    : QWidget(parent), m_wordmark(new ZarvoWordmark(TypeScale::heading, this))
 {
     setObjectName(QStringLiteral("staffTabHeader"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(4_h));
-    auto* titleLabel = new AppLabel(title, displayTextStyle(28_sp), this);
+    auto* titleLabel = new AppLabel(title, displayTextStyle(TypeScale::display), this);
     titleLabel->setObjectName(QStringLiteral("staffTabTitle"));
     titleLabel->setWordWrap(true);
     texts->addWidget(titleLabel);
     if (subtitle) {
-        auto* subtitleLabel = new AppLabel(*subtitle, appTextStyle(14_sp, {.color = AppColors::muted}), this);
+        auto* subtitleLabel = new AppLabel(*subtitle, appTextStyle(TypeScale::body, {.color = AppColors::muted}), this);
         subtitleLabel->setObjectName(QStringLiteral("staffTabSubtitle"));
         subtitleLabel->setWordWrap(true);
         texts->addWidget(subtitleLabel);
@@ -106,7 +106,7 @@ TextStyle StaffLibraryBox::labelStyle() const
     QColor color = m_onDark ? AppColors::onPrimary : AppColors::ink;
     if (m_hint)
         color = m_onDark ? withOpacity(AppColors::onPrimary, 0.7) : AppColors::hint;
-    return appTextStyle(14_sp, {.color = color, .fontWeight = QFont::DemiBold});
+    return appTextStyle(TypeScale::body, {.color = color, .fontWeight = QFont::DemiBold});
 }
 
 qreal StaffLibraryBox::labelStart() const { return boxPadding + boxIcon + boxGap; }

@@ -31,7 +31,7 @@ namespace {
 
 TextStyle figureStyle(qreal size)
 {
-    return appTextStyle(ScreenUtil::sp(size), {.color = AppColors::ink, .fontWeight = QFont::ExtraBold});
+    return appTextStyle(size, {.color = AppColors::ink, .fontWeight = QFont::ExtraBold});
 }
 
 // One segment: filled teal with white bold text when selected, easing between looks.
@@ -88,7 +88,7 @@ protected:
 private:
     TextStyle style(bool) const
     {
-        return appTextStyle(ScreenUtil::sp(m_compact ? 12 : 13), {.fontWeight = QFont::Bold});
+        return appTextStyle(m_compact ? TypeScale::caption : TypeScale::label, {.fontWeight = QFont::Bold});
     }
 
     bool m_compact;
@@ -177,9 +177,9 @@ QWidget* legendFigure(const QColor& colour, const QString& label, CountUp** coun
     auto* figure = new QWidget(parent);
     auto* row = bareRow(figure, 8);
     row->addWidget(new TintedIcon(AppIcon::Check, Qt::transparent, 0, colour, 10, 3, figure), 0, Qt::AlignVCenter);
-    *count = new CountUp(0, figureStyle(20), figure);
+    *count = new CountUp(0, figureStyle(TypeScale::pageTitle), figure);
     row->addWidget(*count);
-    row->addWidget(oneLineLabel(label, dashboardMuted(13), figure), 1);
+    row->addWidget(oneLineLabel(label, dashboardMuted(TypeScale::label), figure), 1);
     return figure;
 }
 
@@ -220,7 +220,7 @@ ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent) : QWid
     legend->addWidget(legendFigure(AppColors::gold, tr2(QStringLiteral("Returned"), QStringLiteral("واپس آئے")), &m_returned, content), 1);
     column->addLayout(legend);
     column->addSpacing(6);
-    m_caption = new CrossFadeCaption(dashboardMuted(12.5), content);
+    m_caption = new CrossFadeCaption(dashboardMuted(TypeScale::note), content);
     m_caption->setObjectName(QStringLiteral("activityCaption"));
     column->addWidget(m_caption);
     column->addSpacing(14);
@@ -237,7 +237,7 @@ ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent) : QWid
     noteRow->setContentsMargins(10, 5, 10, 5);
     noteRow->addWidget(new AppLabel(tr2(QStringLiteral("No loans in this period yet."),
                                         QStringLiteral("اس مدت میں ابھی کوئی قرض نہیں۔")),
-                                    dashboardMuted(12.5), m_emptyNote));
+                                    dashboardMuted(TypeScale::note), m_emptyNote));
     m_emptyNote->setAttribute(Qt::WA_StyledBackground);
     m_emptyNote->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(AppColors::surface.name()));
     m_emptyNote->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -347,7 +347,7 @@ protected:
 private:
     static TextStyle style()
     {
-        return appTextStyle(ScreenUtil::sp(12.5), {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
+        return appTextStyle(TypeScale::note, {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
     }
 
     AppIcon m_icon;
@@ -360,9 +360,9 @@ CollectionCard::CollectionCard(ProviderContainer& container, QWidget* parent) : 
     setObjectName(QStringLiteral("collectionCard"));
     auto* centre = new QWidget;
     auto* centreColumn = bareColumn(centre, 0);
-    m_centre = new CountUp(0, figureStyle(22), centre);
+    m_centre = new CountUp(0, figureStyle(TypeScale::heading), centre);
     centreColumn->addWidget(m_centre, 0, Qt::AlignHCenter);
-    centreColumn->addWidget(new AppLabel(tr2(QStringLiteral("books"), QStringLiteral("کتابیں")), dashboardMuted(12), centre), 0,
+    centreColumn->addWidget(new AppLabel(tr2(QStringLiteral("books"), QStringLiteral("کتابیں")), dashboardMuted(TypeScale::caption), centre), 0,
                             Qt::AlignHCenter);
     m_ring = new DonutChart(centre);
     m_ring->setObjectName(QStringLiteral("collectionRing"));
@@ -384,12 +384,12 @@ CollectionCard::CollectionCard(ProviderContainer& container, QWidget* parent) : 
     };
     for (int i = 0; i < slices.size(); ++i) {
         legend->addWidget(new TintedIcon(AppIcon::Check, Qt::transparent, 0, slices[i].second, 10, 5, content), i, 0);
-        auto* label = oneLineLabel(slices[i].first, appTextStyle(ScreenUtil::sp(13), {.color = AppColors::ink}), content);
+        auto* label = oneLineLabel(slices[i].first, appTextStyle(TypeScale::label, {.color = AppColors::ink}), content);
         legend->addWidget(label, i, 1);
-        auto* value = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink,
+        auto* value = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = AppColors::ink,
                                                                               .fontWeight = QFont::Bold}), content);
         legend->addWidget(value, i, 2);
-        auto* percent = new AppLabel(QString(), dashboardMuted(12.5), content);
+        auto* percent = new AppLabel(QString(), dashboardMuted(TypeScale::note), content);
         percent->setFixedWidth(44);
         percent->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
         legend->addWidget(percent, i, 3);
@@ -478,13 +478,13 @@ public:
         column->setSpacing(6);
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
-        auto* label = oneLineLabel(name, appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink,
+        auto* label = oneLineLabel(name, appTextStyle(TypeScale::body, {.color = AppColors::ink,
                                                                       .fontWeight = QFont::DemiBold}), this);
         if (withLibrary && !library.isEmpty())
             label->setTrailingText(QStringLiteral("  ·  ") + library, AppColors::muted);
         top->addWidget(label, 1);
         const QString books = staffBookCount(int(room.copies));
-        top->addWidget(new AppLabel(books, dashboardMuted(12.5), this));
+        top->addWidget(new AppLabel(books, dashboardMuted(TypeScale::note), this));
         column->addLayout(top);
         column->addWidget(new DashboardProgressBar(double(room.copies) / double(largest), AppColors::primary, this));
         setAccessibleName(name + QStringLiteral(", ") + books);
@@ -571,7 +571,7 @@ void PopularCard::setInsights(const StaffInsights& insights)
     if (insights.popularTitles.isEmpty()) {
         m_list->layout()->addWidget(new AppLabel(tr2(QStringLiteral("No loans in this period yet."),
                                                      QStringLiteral("اس مدت میں ابھی کوئی قرض نہیں۔")),
-                                                 dashboardMuted(13), m_list));
+                                                 dashboardMuted(TypeScale::label), m_list));
         return;
     }
     qint64 largest = 1;
@@ -583,7 +583,7 @@ void PopularCard::setInsights(const StaffInsights& insights)
         auto* row = new QWidget(m_list);
         auto* line = bareRow(row, 12);
         const bool first = rank == 1;
-        auto* badge = new AppLabel(QString::number(rank), appTextStyle(ScreenUtil::sp(12.5), {.color = first ? AppColors::onPrimary : AppColors::amber,
+        auto* badge = new AppLabel(QString::number(rank), appTextStyle(TypeScale::note, {.color = first ? AppColors::onPrimary : AppColors::amber,
                                                                                         .fontWeight = QFont::Bold}), row);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(28, 28);
@@ -594,12 +594,12 @@ void PopularCard::setInsights(const StaffInsights& insights)
         auto* middle = new QVBoxLayout;
         middle->setSpacing(6);
         const QString name = title.title.value_or(QString());
-        middle->addWidget(oneLineLabel(name, appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink,
+        middle->addWidget(oneLineLabel(name, appTextStyle(TypeScale::body, {.color = AppColors::ink,
                                                                          .fontWeight = QFont::DemiBold}), row));
         middle->addWidget(new DashboardProgressBar(double(title.loans) / double(largest), AppColors::gold, row));
         line->addLayout(middle, 1);
         const QString loans = loanCount(title.loans);
-        line->addWidget(new AppLabel(loans, dashboardMuted(12.5), row));
+        line->addWidget(new AppLabel(loans, dashboardMuted(TypeScale::note), row));
         m_list->layout()->addWidget(row);
         m_rowTexts << QStringLiteral("%1 %2 %3").arg(rank).arg(name, loans);
     }
@@ -626,9 +626,9 @@ PeopleCard::PeopleCard(QWidget* parent) : QWidget(parent)
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(4);
         column->addWidget(new TintedIcon(icon, AppColors::primary, 22, Qt::transparent, 24, 0, tile));
-        auto* count = new CountUp(0, figureStyle(20), tile);
+        auto* count = new CountUp(0, figureStyle(TypeScale::pageTitle), tile);
         column->addWidget(count);
-        column->addWidget(oneLineLabel(label, dashboardMuted(12.5), tile));
+        column->addWidget(oneLineLabel(label, dashboardMuted(TypeScale::note), tile));
         row->addWidget(tile, 1);
         m_tiles << tile;
         m_counts << count;

@@ -23,10 +23,10 @@
 
 namespace {
 
-TextStyle axisStyle() { return appTextStyle(ScreenUtil::sp(10.5), {.color = AppColors::muted}); }
+TextStyle axisStyle() { return appTextStyle(TypeScale::chartAxis, {.color = AppColors::muted}); }
 TextStyle selectedLabelStyle()
 {
-    return appTextStyle(ScreenUtil::sp(10.5), {.color = AppColors::ink, .fontWeight = QFont::Bold});
+    return appTextStyle(TypeScale::chartAxis, {.color = AppColors::ink, .fontWeight = QFont::Bold});
 }
 
 // Room above the plot for the top value label, and below the label band for letters

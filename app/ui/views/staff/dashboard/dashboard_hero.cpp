@@ -75,7 +75,7 @@ QWidget* chevron(QWidget* parent)
 HeroKpi::HeroKpi(const QString& label, std::function<void()> onTap, QWidget* parent)
     : KitInteraction(parent),
       m_label(label),
-      m_count(new CountUp(0, appTextStyle(ScreenUtil::sp(22), {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this))
+      m_count(new CountUp(0, appTextStyle(TypeScale::heading, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this))
 {
     setAccessibleName(label);
     connect(this, &QAbstractButton::clicked, this, guarded("HeroKpi tap", std::move(onTap)));
@@ -83,7 +83,7 @@ HeroKpi::HeroKpi(const QString& label, std::function<void()> onTap, QWidget* par
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(2);
     column->addWidget(m_count);
-    column->addWidget(oneLineLabel(label, appTextStyle(ScreenUtil::sp(12.5), {.color = withOpacity(AppColors::onPrimary, 0.8)}), this));
+    column->addWidget(oneLineLabel(label, appTextStyle(TypeScale::note, {.color = withOpacity(AppColors::onPrimary, 0.8)}), this));
     column->addStretch(1);
     // As tall as the row: an Urdu label's letters set its height, and the tiles of a
     // row line up, their numbers on one line.
@@ -113,9 +113,9 @@ void HeroKpi::paintEvent(QPaintEvent*)
 DashboardHero::DashboardHero(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
       m_container(container),
-      m_role(new AppLabel(QString(), appTextStyle(ScreenUtil::sp(11.5), {.color = AppColors::amberPale, .fontWeight = QFont::DemiBold}), this)),
-      m_greeting(oneLineLabel(QString(), appTextStyle(ScreenUtil::sp(14), {.color = withOpacity(AppColors::amberPale, 0.9)}), this)),
-      m_title(new AppLabel(QString(), displayTextStyle(ScreenUtil::sp(26), AppColors::onPrimary), this)),
+      m_role(new AppLabel(QString(), appTextStyle(TypeScale::footnote, {.color = AppColors::amberPale, .fontWeight = QFont::DemiBold}), this)),
+      m_greeting(oneLineLabel(QString(), appTextStyle(TypeScale::body, {.color = withOpacity(AppColors::amberPale, 0.9)}), this)),
+      m_title(new AppLabel(QString(), displayTextStyle(TypeScale::headlineLarge, AppColors::onPrimary), this)),
       m_switcher(new StaffLibrarySwitcher(container, true, this)),
       m_kpiRow(new QWidget(this))
 {
@@ -133,7 +133,7 @@ DashboardHero::DashboardHero(ProviderContainer& container, QWidget* parent)
     header->setSpacing(8);
     header->addWidget(new TintedIcon(AppIcon::MenuBook, AppColors::amberPale, 20, Qt::transparent, 22, 0, this));
     header->addWidget(new AppLabel(QStringLiteral("ZARVO"),
-                                   appTextStyle(ScreenUtil::sp(13), {.color = AppColors::amberPale, .fontWeight = QFont::Bold,
+                                   appTextStyle(TypeScale::label, {.color = AppColors::amberPale, .fontWeight = QFont::Bold,
                                                                      .letterSpacing = 3}),
                                    this));
     header->addStretch(1);
@@ -315,7 +315,7 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
     // Its own gap: the column's spacing is taken back by the cards' shadow room.
     header->setSpacing(8);
     header->addWidget(new AppLabel(tr2(QStringLiteral("Needs attention"), QStringLiteral("توجہ طلب")), dashboardHeading(), this));
-    m_pillText = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(12), {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this);
+    m_pillText = new AppLabel(QString(), appTextStyle(TypeScale::caption, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this);
     m_pill = new Pill(m_pillText, AppColors::error, QColor(), this);
     m_pill->setObjectName(QStringLiteral("attentionTotal"));
     header->addWidget(m_pill);
@@ -351,11 +351,11 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
         row->addWidget(new PulseIcon(item.icon, item.colour, item.pulse, content));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(oneLineLabel(item.title, appTextStyle(ScreenUtil::sp(14.5), {.color = AppColors::ink,
+        texts->addWidget(oneLineLabel(item.title, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink,
                                                                               .fontWeight = QFont::Bold}), content));
-        texts->addWidget(oneLineLabel(item.subtitle, dashboardMuted(12), content));
+        texts->addWidget(oneLineLabel(item.subtitle, dashboardMuted(TypeScale::caption), content));
         row->addLayout(texts, 1);
-        TextStyle countStyle = displayTextStyle(ScreenUtil::sp(24), item.colour);
+        TextStyle countStyle = displayTextStyle(TypeScale::headline, item.colour);
         countStyle.height = 1.0;
         auto* count = new CountUp(0, countStyle, content);
         row->addWidget(count);
@@ -377,10 +377,10 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
     row->addWidget(new TintedIcon(AppIcon::CheckCircle, AppColors::success, 24, withOpacity(AppColors::success, 0.12), 44, 12, caughtUp));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new AppLabel(tr2(QStringLiteral("All caught up"), QStringLiteral("سب کچھ مکمل ہے")), dashboardHeading(16), caughtUp));
+    texts->addWidget(new AppLabel(tr2(QStringLiteral("All caught up"), QStringLiteral("سب کچھ مکمل ہے")), dashboardHeading(TypeScale::cardTitle), caughtUp));
     auto* note = new AppLabel(tr2(QStringLiteral("No overdue loans or waiting requests."),
                                   QStringLiteral("کوئی تاخیر شدہ قرض یا زیرِ التوا درخواست نہیں۔")),
-                              dashboardMuted(13), caughtUp);
+                              dashboardMuted(TypeScale::label), caughtUp);
     note->setWordWrap(true);
     texts->addWidget(note);
     row->addLayout(texts, 1);
@@ -477,8 +477,8 @@ RevenueTeaser::RevenueTeaser(ProviderContainer& container, QWidget* parent) : QW
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(oneLineLabel(tr2(QStringLiteral("Revenue · last 30 days"), QStringLiteral("آمدنی · پچھلے 30 دن")),
-                             dashboardMuted(12.5), content));
-    m_amount = oneLineLabel(QString(), dashboardHeading(20), content);
+                             dashboardMuted(TypeScale::note), content));
+    m_amount = oneLineLabel(QString(), dashboardHeading(TypeScale::pageTitle), content);
     m_amount->setObjectName(QStringLiteral("teaserAmount"));
     texts->addWidget(m_amount);
     row->addLayout(texts, 1);
@@ -539,7 +539,7 @@ public:
         column->setSpacing(8);
         column->addWidget(new TintedIcon(icon, AppColors::primary, 24, AppColors::sage, 48, 14, this), 0,
                           Qt::AlignHCenter);
-        auto* text = new AppLabel(label, appTextStyle(ScreenUtil::sp(12), {.color = AppColors::ink,
+        auto* text = new AppLabel(label, appTextStyle(TypeScale::caption, {.color = AppColors::ink,
                                                                           .fontWeight = QFont::DemiBold}), this);
         text->setWordWrap(true);
         text->setMaxLines(2);

@@ -107,12 +107,12 @@ AppLabel* oneLineLabel(const QString& text, const TextStyle& style, QWidget* par
 
 TextStyle dashboardHeading(qreal size)
 {
-    return displayTextStyle(ScreenUtil::sp(size), AppColors::ink);
+    return displayTextStyle(size, AppColors::ink);
 }
 
 TextStyle dashboardMuted(qreal size)
 {
-    return appTextStyle(ScreenUtil::sp(size), {.color = AppColors::muted});
+    return appTextStyle(size, {.color = AppColors::muted});
 }
 
 QMargins dashboardCardShadowRoom() { return shadowRoom(); }
@@ -228,7 +228,7 @@ DashboardCard::DashboardCard(const QString& title, const QString& subtitle, QWid
                              QWidget* parent)
     : QWidget(parent),
       m_title(new AppLabel(title, dashboardHeading(), this)),
-      m_subtitle(new AppLabel(subtitle, dashboardMuted(12.5), this))
+      m_subtitle(new AppLabel(subtitle, dashboardMuted(TypeScale::note), this))
 {
     m_title->setWordWrap(true);
     m_subtitle->setWordWrap(true);

@@ -35,9 +35,10 @@ void fillWith(QWidget* owner, QWidget* child);
 // A label that fills its width and cuts its one line with an ellipsis.
 AppLabel* oneLineLabel(const QString& text, const TextStyle& style, QWidget* parent);
 
-// The heading style of the dashboard's cards and sections.
-TextStyle dashboardHeading(qreal size = 17);
-TextStyle dashboardMuted(qreal size = 13);
+// The heading style of the dashboard's cards and sections, and its muted lines, at a step
+// of TypeScale.
+TextStyle dashboardHeading(qreal size = TypeScale::sectionTitle);
+TextStyle dashboardMuted(qreal size = TypeScale::label);
 
 // A titled card: the title (and a subtitle under it) with an optional control at the
 // end of the header row, and the content below across the card.

@@ -96,12 +96,12 @@ constexpr int paymentLineGap = 2;
 
 TextStyle paymentTitleStyle()
 {
-    return appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
+    return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
 }
-TextStyle paymentDetailStyle() { return dashboardMuted(12); }
+TextStyle paymentDetailStyle() { return dashboardMuted(TypeScale::caption); }
 TextStyle paymentAmountStyle()
 {
-    return appTextStyle(ScreenUtil::sp(14), {.color = AppColors::success, .fontWeight = QFont::Bold});
+    return appTextStyle(TypeScale::body, {.color = AppColors::success, .fontWeight = QFont::Bold});
 }
 QString paymentAmount(const RevenueEntry& entry) { return Utils::formatAmount(entry.amount, entry.currency); }
 
@@ -188,14 +188,14 @@ void RevenueTotal::finish()
 
 QSize RevenueTotal::sizeHint() const
 {
-    return QSize(200, int(std::ceil(lineBoxHeight(displayTextStyle(ScreenUtil::sp(32), AppColors::onPrimary)))));
+    return QSize(200, int(std::ceil(lineBoxHeight(displayTextStyle(TypeScale::displayLarge, AppColors::onPrimary)))));
 }
 
 void RevenueTotal::paintEvent(QPaintEvent*)
 {
     runGuarded("RevenueTotal::paintEvent", [&] {
         QPainter painter(this);
-        const TextStyle style = displayTextStyle(ScreenUtil::sp(32), AppColors::onPrimary);
+        const TextStyle style = displayTextStyle(TypeScale::displayLarge, AppColors::onPrimary);
         painter.setFont(style.font);
         painter.setPen(style.color);
         painter.drawText(rect(), int(Qt::AlignVCenter | Qt::AlignLeading),
@@ -325,7 +325,7 @@ void MonthlyBars::paintEvent(QPaintEvent*)
             }
             painter.setOpacity(1);
             const bool chosen = m_selected == i;
-            const TextStyle style = appTextStyle(ScreenUtil::sp(12), {.color = chosen ? AppColors::ink : AppColors::muted,
+            const TextStyle style = appTextStyle(TypeScale::caption, {.color = chosen ? AppColors::ink : AppColors::muted,
                                                                      .fontWeight = chosen ? QFont::Bold : QFont::Medium});
             painter.setFont(style.font);
             painter.setPen(style.color);
@@ -409,16 +409,17 @@ public:
         update();
     }
 
-    // The size the text is drawn at in a width.
+    // The size the text is drawn at in a width: its step, made smaller by half points down
+    // to half of it.
     qreal fittedSize(qreal width) const
     {
-        qreal size = 20;
-        while (size > 10 && QFontMetricsF(dashboardHeading(size).font).horizontalAdvance(m_text) > width)
+        qreal size = TypeScale::pageTitle;
+        while (size > TypeScale::pageTitle / 2 && QFontMetricsF(dashboardHeading(size).font).horizontalAdvance(m_text) > width)
             size -= 0.5;
         return size;
     }
 
-    QSize sizeHint() const override { return QSize(80, int(std::ceil(lineBoxHeight(dashboardHeading(20))))); }
+    QSize sizeHint() const override { return QSize(80, int(std::ceil(lineBoxHeight(dashboardHeading(TypeScale::pageTitle))))); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -449,14 +450,14 @@ public:
         auto* top = new QHBoxLayout;
         top->addWidget(new TintedIcon(look.icon, look.color, 20, withOpacity(look.color, 0.12), 36, 11, this));
         top->addStretch(1);
-        m_share = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(12.5), {.color = look.color, .fontWeight = QFont::Bold}), this);
+        m_share = new AppLabel(QString(), appTextStyle(TypeScale::note, {.color = look.color, .fontWeight = QFont::Bold}), this);
         top->addWidget(m_share, 0, Qt::AlignTop);
         column->addLayout(top);
         m_amount = new FittedText(this);
         column->addWidget(m_amount);
-        column->addWidget(oneLineLabel(look.label, appTextStyle(ScreenUtil::sp(13), {.color = AppColors::ink,
+        column->addWidget(oneLineLabel(look.label, appTextStyle(TypeScale::label, {.color = AppColors::ink,
                                                                                      .fontWeight = QFont::DemiBold}), this));
-        m_count = oneLineLabel(QString(), dashboardMuted(12), this);
+        m_count = oneLineLabel(QString(), dashboardMuted(TypeScale::caption), this);
         column->addWidget(m_count);
         m_label = look.label;
     }
@@ -501,13 +502,13 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
     totalColumn->setSpacing(6);
     const QString heading = tr2(QStringLiteral("Total earned"), QStringLiteral("کل آمدنی"));
     totalColumn->addWidget(new AppLabel(loc().isUrdu() ? heading : heading.toUpper(),
-                                        appTextStyle(ScreenUtil::sp(12), {.color = withOpacity(AppColors::onPrimary, 0.8),
+                                        appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.8),
                                                                          .fontWeight = QFont::Bold, .letterSpacing = 1.2}),
                                         totalCard));
     m_total = new RevenueTotal(totalCard);
     m_total->setObjectName(QStringLiteral("revenueTotal"));
     totalColumn->addWidget(m_total);
-    m_caption = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(13), {.color = withOpacity(AppColors::onPrimary, 0.85)}), totalCard);
+    m_caption = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.85)}), totalCard);
     totalColumn->addWidget(m_caption);
     m_others = new QWidget(totalCard);
     bareColumn(m_others, 2);
@@ -540,7 +541,7 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
     note->setContentsMargins(14, 12, 14, 12);
     note->setSpacing(10);
     note->addWidget(new TintedIcon(AppIcon::InfoOutline, AppColors::owedInk, 20, Qt::transparent, 22, 0, m_outstanding), 0, Qt::AlignTop);
-    m_outstandingText = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(13), {.color = AppColors::owedInk}), m_outstanding);
+    m_outstandingText = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::owedInk}), m_outstanding);
     m_outstandingText->setWordWrap(true);
     note->addWidget(m_outstandingText, 1);
     auto* noteHolder = new QWidget(this);
@@ -564,7 +565,7 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
         auto* entry = new QWidget(monthly);
         auto* row = bareRow(entry, 6);
         row->addWidget(new TintedIcon(AppIcon::Check, Qt::transparent, 0, look.color, 9, 3, entry), 0, Qt::AlignVCenter);
-        auto* label = oneLineLabel(look.label, dashboardMuted(12.5), entry);
+        auto* label = oneLineLabel(look.label, dashboardMuted(TypeScale::note), entry);
         row->addWidget(label, 1);
         legend->addWidget(entry, i / 2, i % 2);
         m_legend << label;
@@ -605,7 +606,7 @@ void RevenueReport::setReport(const StaffRevenue& report, const QString& period)
     for (const RevenueCurrencyTotal& other : report.otherCurrencies)
         // A left-to-right mark keeps the "+" before the amount in Urdu too.
         others->addWidget(new AppLabel(QStringLiteral("\u200E+ ") + Utils::formatAmount(other.total, other.currency),
-                                       appTextStyle(ScreenUtil::sp(13), {.color = AppColors::onPrimary, .fontWeight = QFont::DemiBold}),
+                                       appTextStyle(TypeScale::label, {.color = AppColors::onPrimary, .fontWeight = QFont::DemiBold}),
                                        m_others));
     m_others->setVisible(!report.otherCurrencies.isEmpty());
     m_share->setReport(report);
@@ -739,13 +740,13 @@ QWidget* noPaymentsCard(QWidget* parent)
     auto* emptyColumn = bareColumn(empty, 6);
     emptyColumn->addWidget(new TintedIcon(AppIcon::Receipt, AppColors::muted, 28, Qt::transparent, 32, 0, empty), 0,
                            Qt::AlignHCenter);
-    auto* title = new AppLabel(tr2(QStringLiteral("No revenue yet"), QStringLiteral("ابھی کوئی آمدنی نہیں")), dashboardHeading(15), empty);
+    auto* title = new AppLabel(tr2(QStringLiteral("No revenue yet"), QStringLiteral("ابھی کوئی آمدنی نہیں")), dashboardHeading(TypeScale::bodyLarge), empty);
     title->setObjectName(QStringLiteral("noPaymentsTitle"));
     title->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(title);
     auto* line = new AppLabel(tr2(QStringLiteral("Paid memberships, book sales, paid events and collected fines show up here."),
                                   QStringLiteral("ادا شدہ رکنیتیں، کتابوں کی فروخت، ادا شدہ تقریبات اور وصول شدہ جرمانے یہاں نظر آئیں گے۔")),
-                              dashboardMuted(13), empty);
+                              dashboardMuted(TypeScale::label), empty);
     line->setWordWrap(true);
     line->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(line);

@@ -38,9 +38,9 @@ constexpr int messageLimit = 500;
 
 QString chooseLibraryText() { return tr2(QStringLiteral("Choose a library"), QStringLiteral("لائبریری منتخب کریں")); }
 
-TextStyle titleStyle() { return appTextStyle(ScreenUtil::sp(15), {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
-TextStyle bodyStyle() { return appTextStyle(ScreenUtil::sp(13.5), {.color = AppColors::muted}); }
-TextStyle detailStyle() { return appTextStyle(ScreenUtil::sp(12), {.color = AppColors::hint}); }
+TextStyle titleStyle() { return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle bodyStyle() { return appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}); }
+TextStyle detailStyle() { return appTextStyle(TypeScale::caption, {.color = AppColors::hint}); }
 
 // A sent notification on a white card: title, body and the detail line.
 class SentNotificationDelegate : public RecordDelegate<StaffSentNotification>
@@ -166,7 +166,7 @@ StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& cont
                                    {.icon = AppIcon::InfoOutline}));
     column->addSpacing(18);
     column->addWidget(new AppLabel(tr2(QStringLiteral("Library"), QStringLiteral("لائبریری")),
-                                   appTextStyle(ScreenUtil::sp(14), {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), form));
+                                   appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), form));
     column->addSpacing(8);
     m_chooser = new StaffLibraryBox(false, form);
     m_chooser->setObjectName(QStringLiteral("libraryChooser"));
@@ -177,7 +177,7 @@ StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& cont
         spawn(pickLibrary(), QStringLiteral("choose library"));
     }));
     column->addWidget(m_chooser, 0, Qt::AlignLeading);
-    m_libraryErrorLabel = new AppLabel(QString(), appTextStyle(ScreenUtil::sp(12.5), {.color = AppColors::errorText}), form);
+    m_libraryErrorLabel = new AppLabel(QString(), appTextStyle(TypeScale::note, {.color = AppColors::errorText}), form);
     m_libraryErrorLabel->setObjectName(QStringLiteral("libraryError"));
     m_libraryErrorLabel->setWordWrap(true);
     m_libraryErrorLabel->hide();
@@ -224,7 +224,7 @@ StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& cont
     column->addWidget(m_send);
     column->addSpacing(24);
     column->addWidget(new AppLabel(tr2(QStringLiteral("Sent notifications"), QStringLiteral("بھیجی گئی اطلاعات")),
-                                   displayTextStyle(ScreenUtil::sp(17)), form));
+                                   displayTextStyle(TypeScale::sectionTitle), form));
     column->addSpacing(4);
 
     auto* delegate = new SentNotificationDelegate(m_history, this);

@@ -51,12 +51,12 @@ QWidget* heroStat(qint64 value, const QString& label, QWidget* parent)
     stat->setAccessibleName(label + QStringLiteral(": ") + Utils::formatCount(value));
     auto* column = staffColumn(stat);
     column->setSpacing(int(2_h));
-    auto* number = new AppLabel(Utils::formatCount(value), appTextStyle(22_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::ExtraBold}),
+    auto* number = new AppLabel(Utils::formatCount(value), appTextStyle(TypeScale::heading, {.color = AppColors::onPrimary, .fontWeight = QFont::ExtraBold}),
                                 stat);
     number->setObjectName(QStringLiteral("heroStatValue"));
     number->setAlignment(Qt::AlignHCenter);
     column->addWidget(number);
-    auto* caption = new AppLabel(label, appTextStyle(12_sp, {.color = withOpacity(AppColors::onPrimary, 0.78)}), stat);
+    auto* caption = new AppLabel(label, appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.78)}), stat);
     caption->setMaxLines(1);
     caption->setAlignment(Qt::AlignHCenter);
     column->addWidget(caption);
@@ -74,7 +74,7 @@ QWidget* contactRow(AppIcon icon, const QString& value, QWidget* parent)
     auto* tileLayout = staffColumn(tile);
     tileLayout->addWidget(new IconView(icon, 18_r, AppColors::primary, tile));
     line->addWidget(tile, 0, Qt::AlignTop);
-    auto* label = new AppLabel(value, appTextStyle(14_sp, {.color = AppColors::bodyText}), row);
+    auto* label = new AppLabel(value, appTextStyle(TypeScale::body, {.color = AppColors::bodyText}), row);
     label->setWordWrap(true);
     readInOwnDirection(label);
     line->addWidget(label, 1, Qt::AlignVCenter);
@@ -111,7 +111,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
     top->addWidget(new LibraryLogo(std::move(loader), name, library.imageUrl, 60_r, true, this), 0, Qt::AlignTop);
     auto* who = staffColumn();
     who->setSpacing(int(8_h));
-    auto* title = new AppLabel(name, displayTextStyle(22_sp, AppColors::onPrimary), this);
+    auto* title = new AppLabel(name, displayTextStyle(TypeScale::heading, AppColors::onPrimary), this);
     title->setObjectName(QStringLiteral("heroName"));
     title->setWordWrap(true);
     title->setMaxLines(2);
@@ -136,7 +136,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
         auto* row = staffRow();
         row->setSpacing(int(10_w));
         row->addWidget(new ThinRule(Qt::Vertical, this, AppColors::gold, 3));
-        auto* about = new AppLabel(description, appTextStyle(14_sp, {.color = withOpacity(AppColors::onPrimary, 0.88)}), this);
+        auto* about = new AppLabel(description, appTextStyle(TypeScale::body, {.color = withOpacity(AppColors::onPrimary, 0.88)}), this);
         about->setObjectName(QStringLiteral("heroDescription"));
         about->setWordWrap(true);
         about->setMaxLines(4);

@@ -49,7 +49,7 @@ QString photoTitle() { return tr2("Library photo", "لائبریری کی تصو
 
 AppLabel* sectionLabel(const QString& label, QWidget* parent)
 {
-    return new AppLabel(label, appTextStyle(13_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
+    return new AppLabel(label, appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
 }
 
 // A chosen photo file, filling its box and clipped to rounded corners.
@@ -170,7 +170,7 @@ LibraryPhotoBlock::LibraryPhotoBlock(std::shared_ptr<ImageLoader> loader, QWidge
     column->setSpacing(int(8_h));
     column->addWidget(sectionLabel(photoTitle(), this));
     column->addLayout(m_frameSlot);
-    m_error = new AppLabel(QString(), appTextStyle(12.5_sp, {.color = AppColors::errorText}), this);
+    m_error = new AppLabel(QString(), appTextStyle(TypeScale::note, {.color = AppColors::errorText}), this);
     m_error->setObjectName(QStringLiteral("photoError"));
     m_error->setWordWrap(true);
     m_error->hide();
@@ -179,14 +179,14 @@ LibraryPhotoBlock::LibraryPhotoBlock(std::shared_ptr<ImageLoader> loader, QWidge
     auto* buttons = staffRow();
     buttons->setSpacing(8);
     m_pick = new AppButton(tr2("Add photo", "تصویر شامل کریں"), AppButtonStyle::Plain,
-                           {.icon = AppIcon::PhotoCamera, .height = 40_h, .fontSize = 14_sp, .expand = false,
+                           {.icon = AppIcon::PhotoCamera, .height = 40_h, .fontSize = TypeScale::body, .expand = false,
                             .look = textButtonLook()},
                            this);
     m_pick->setObjectName(QStringLiteral("pickPhotoButton"));
     connect(m_pick, &QAbstractButton::clicked, this, guarded("LibraryPhotoBlock pick", [this] { Q_EMIT pickRequested(); }));
     buttons->addWidget(m_pick);
     m_undo = new AppButton(tr2("Undo", "واپس لیں"), AppButtonStyle::Plain,
-                           {.height = 40_h, .fontSize = 14_sp, .expand = false,
+                           {.height = 40_h, .fontSize = TypeScale::body, .expand = false,
                             .look = AppButtonLook{Qt::transparent, AppColors::error, {}, 0}},
                            this);
     m_undo->setObjectName(QStringLiteral("undoPhotoButton"));

@@ -57,10 +57,10 @@ constexpr qreal pinSize = 15;
 constexpr qreal statIconSize = 16;
 constexpr int libraryGap = 12;
 
-TextStyle nameStyle() { return appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
-TextStyle addressStyle() { return appTextStyle(13_sp, {.color = AppColors::muted}); }
-TextStyle statValueStyle(const QColor& ink) { return appTextStyle(16_sp, {.color = ink, .fontWeight = QFont::ExtraBold}); }
-TextStyle statCaptionStyle() { return appTextStyle(12_sp, {.color = AppColors::muted}); }
+TextStyle nameStyle() { return appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle addressStyle() { return appTextStyle(TypeScale::label, {.color = AppColors::muted}); }
+TextStyle statValueStyle(const QColor& ink) { return appTextStyle(TypeScale::cardTitle, {.color = ink, .fontWeight = QFont::ExtraBold}); }
+TextStyle statCaptionStyle() { return appTextStyle(TypeScale::caption, {.color = AppColors::muted}); }
 
 // The spacing of the tab's and the card's columns, which they leave to the style.
 int columnSpacing()

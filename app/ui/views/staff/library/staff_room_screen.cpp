@@ -43,7 +43,7 @@ StaffRoomScreen::StaffRoomScreen(ProviderContainer& container, const StaffRoomAr
     auto* column = staffColumn(content);
     column->setContentsMargins(int(20_w), int(8_h), int(20_w), int(28_h));
     column->setSpacing(int(12_h));
-    m_description = new AppLabel(QString(), appTextStyle(14_sp, {.color = AppColors::bodyText}), content);
+    m_description = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = AppColors::bodyText}), content);
     m_description->setObjectName(QStringLiteral("roomDescription"));
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignTop);

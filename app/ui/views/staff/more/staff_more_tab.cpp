@@ -106,9 +106,9 @@ StaffProfileCard::StaffProfileCard(ProviderContainer& container, QWidget* parent
       m_container(container),
       m_loader(container.read(imageLoaderProvider)),
       m_avatarHolder(new QWidget(this)),
-      m_name(new AppLabel(QString(), appTextStyle(17_sp, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this)),
+      m_name(new AppLabel(QString(), appTextStyle(TypeScale::sectionTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this)),
       m_roleSlot(new QVBoxLayout),
-      m_email(new AppLabel(QString(), appTextStyle(13_sp, {.color = withOpacity(AppColors::onPrimary, 0.82)}), this)),
+      m_email(new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.82)}), this)),
       m_edit(new PlainIconButton(AppIcon::Edit, tr2("Edit profile", "پروفائل میں ترمیم"),
                                  {.iconSize = 22_r, .color = AppColors::onPrimary, .boxSize = 42_r}, this))
 {
@@ -275,7 +275,7 @@ void StaffMoreTab::rebuild()
         // Spaced capitals in English; Urdu letters join, so they are not spaced.
         const qreal spacing = AppFonts::hasUrduText(group.title) ? 0.0 : 1.0;
         auto* title = new AppLabel(group.title.toUpper(),
-                                   appTextStyle(AppFonts::readableSize(11.5_sp, group.title),
+                                   appTextStyle(AppFonts::readableSize(TypeScale::footnote, group.title),
                                                 {.color = AppColors::muted, .fontWeight = QFont::Bold,
                                                  .letterSpacing = spacing}),
                                    groups);

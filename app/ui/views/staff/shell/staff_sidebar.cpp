@@ -88,7 +88,7 @@ void StaffNavTile::paintEvent(QPaintEvent*)
         }
         const QColor color = selected ? AppColors::primary : withOpacity(white, 0.85);
         const TextStyle style =
-            appTextStyle(14.5_sp, {.color = color, .fontWeight = selected ? QFont::Bold : QFont::Medium});
+            appTextStyle(TypeScale::rowTitle, {.color = color, .fontWeight = selected ? QFont::Bold : QFont::Medium});
         paintIconAndLabel(painter, this, box.adjusted(12_w, 0, -12_w, 0), selected ? m_item.activeIcon : m_item.icon,
                           color, text(), style);
     });
@@ -130,7 +130,7 @@ void StaffSidebarAction::paintEvent(QPaintEvent*)
             painter.drawPath(roundedBox(box, 12_r));
         }
         paintIconAndLabel(painter, this, box.adjusted(14_w, 0, -14_w, 0), m_icon, white, text(),
-                          appTextStyle(14_sp, {.color = white, .fontWeight = QFont::DemiBold}));
+                          appTextStyle(TypeScale::body, {.color = white, .fontWeight = QFont::DemiBold}));
     });
 }
 
@@ -203,19 +203,19 @@ StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWid
     circle->setFixedSize(int(40_r), int(40_r));
     auto* circleLayout = new QVBoxLayout(circle);
     circleLayout->setContentsMargins(0, 0, 0, 0);
-    m_initials = new AppLabel(QString(), appTextStyle(14_sp, {.color = white, .fontWeight = QFont::Bold}), circle);
+    m_initials = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = white, .fontWeight = QFont::Bold}), circle);
     m_initials->setObjectName(QStringLiteral("sidebarInitials"));
     m_initials->setAlignment(Qt::AlignCenter);
     circleLayout->addWidget(m_initials);
     footer->addWidget(circle, 0, Qt::AlignVCenter);
     auto* who = new QVBoxLayout;
     who->setSpacing(int(2_h));
-    m_name = new AppLabel(QString(), appTextStyle(14_sp, {.color = white, .fontWeight = QFont::DemiBold}), content);
+    m_name = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = white, .fontWeight = QFont::DemiBold}), content);
     m_name->setObjectName(QStringLiteral("sidebarUserName"));
     m_name->setWordWrap(true);
     m_name->setMaxLines(2);
     who->addWidget(m_name);
-    m_role = new AppLabel(QString(), appTextStyle(12_sp, {.color = withOpacity(white, 0.7)}), content);
+    m_role = new AppLabel(QString(), appTextStyle(TypeScale::caption, {.color = withOpacity(white, 0.7)}), content);
     m_role->setObjectName(QStringLiteral("sidebarRole"));
     who->addWidget(m_role);
     footer->addLayout(who, 1);

@@ -24,7 +24,7 @@ AppButton* textButton(const QString& label, std::optional<AppIcon> icon, const Q
     AppButtonLook look = textButtonLook();
     look.foreground = color;
     return new AppButton(label, AppButtonStyle::Plain,
-                         AppButtonOptions{.icon = icon, .height = 36_h, .fontSize = 14_sp, .expand = false, .look = look});
+                         AppButtonOptions{.icon = icon, .height = 36_h, .fontSize = TypeScale::body, .expand = false, .look = look});
 }
 
 }  // namespace
@@ -73,17 +73,17 @@ StaffCatalogMatch::StaffCatalogMatch(std::shared_ptr<ImageLoader> loader, const 
     auto* text = staffColumn();
     text->setSpacing(3);
     auto* known = new AppLabel(tr2(QStringLiteral("Already in the ZARVO catalog"), QStringLiteral("ZARVO کیٹلاگ میں پہلے سے موجود")),
-                               appTextStyle(12.5_sp, {.color = AppColors::success, .fontWeight = QFont::Bold}), content);
+                               appTextStyle(TypeScale::note, {.color = AppColors::success, .fontWeight = QFont::Bold}), content);
     known->setObjectName(QStringLiteral("staffCatalogKnown"));
     text->addWidget(known);
     auto* name = new AppLabel(title.title.value_or(QString()),
-                              appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                              appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     name->setObjectName(QStringLiteral("staffCatalogTitle"));
     name->setWordWrap(true);
     name->setMaxLines(2);
     text->addWidget(name);
     if (!title.authors.isEmpty()) {
-        auto* authors = new AppLabel(title.authors.join(QStringLiteral(", ")), appTextStyle(13_sp, {.color = AppColors::muted}),
+        auto* authors = new AppLabel(title.authors.join(QStringLiteral(", ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
                                      content);
         authors->setObjectName(QStringLiteral("staffCatalogAuthors"));
         authors->setWordWrap(true);
@@ -91,7 +91,7 @@ StaffCatalogMatch::StaffCatalogMatch(std::shared_ptr<ImageLoader> loader, const 
         text->addWidget(authors);
     }
     m_count = new AppLabel(staffCatalogueCountText(title.copiesInMyLibraries),
-                           appTextStyle(13_sp, {.color = AppColors::bodyText}), content);
+                           appTextStyle(TypeScale::label, {.color = AppColors::bodyText}), content);
     m_count->setObjectName(QStringLiteral("staffCatalogCount"));
     m_count->setWordWrap(true);
     text->addWidget(m_count);
@@ -176,12 +176,12 @@ StaffCoverPicker::StaffCoverPicker(std::shared_ptr<ImageLoader> loader, const St
     else
         note = tr2(QStringLiteral("No cover yet. A photo helps members find the book."),
                    QStringLiteral("ابھی کوئی سرورق نہیں۔ تصویر سے ممبرز کو کتاب ڈھونڈنے میں مدد ملتی ہے۔"));
-    m_note = new AppLabel(note, appTextStyle(13.5_sp, {.color = AppColors::bodyText}), content);
+    m_note = new AppLabel(note, appTextStyle(TypeScale::bodySmall, {.color = AppColors::bodyText}), content);
     m_note->setObjectName(QStringLiteral("staffCoverNote"));
     m_note->setWordWrap(true);
     text->addWidget(m_note);
     if (options.error) {
-        m_error = new AppLabel(*options.error, appTextStyle(13_sp, {.color = AppColors::errorText}), content);
+        m_error = new AppLabel(*options.error, appTextStyle(TypeScale::label, {.color = AppColors::errorText}), content);
         m_error->setObjectName(QStringLiteral("staffCoverError"));
         m_error->setWordWrap(true);
         text->addWidget(m_error);
@@ -222,7 +222,7 @@ StaffCountStepper::StaffCountStepper(int value, std::function<void(int)> onChang
       m_onChange(std::move(onChange)),
       m_minus(new PlainIconButton(AppIcon::Remove, tr2(QStringLiteral("One fewer"), QStringLiteral("ایک کم")),
                                   PlainIconButtonOptions{.iconSize = 22_r, .boxSize = 40_r}, this)),
-      m_number(new AppLabel(QString(), appTextStyle(18_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this)),
+      m_number(new AppLabel(QString(), appTextStyle(TypeScale::dialogTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this)),
       m_plus(new PlainIconButton(AppIcon::Add, tr2(QStringLiteral("One more"), QStringLiteral("ایک زیادہ")),
                                  PlainIconButtonOptions{.iconSize = 22_r, .boxSize = 40_r}, this))
 {

@@ -67,7 +67,7 @@ QString languageTitle()
 
 AppLabel* heading(const QString& text)
 {
-    auto* label = new AppLabel(text, appTextStyle(15_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}));
+    auto* label = new AppLabel(text, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}));
     label->setWordWrap(true);
     return label;
 }
@@ -165,7 +165,7 @@ QWidget* StaffAddCopyScreen::buildIsbnCard()
     column->addWidget(heading(tr2(QStringLiteral("Start with the ISBN"), QStringLiteral("آئی ایس بی این سے شروع کریں"))));
     auto* intro = new AppLabel(tr2(QStringLiteral("Scan the barcode on the back cover. ZARVO fills in the details it can find."),
                                    QStringLiteral("پچھلے سرورق کا بارکوڈ اسکین کریں۔ ZARVO جو تفصیلات ملیں خود بھر دے گا۔")),
-                               appTextStyle(13.5_sp, {.color = AppColors::muted}), content);
+                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), content);
     intro->setWordWrap(true);
     column->addWidget(intro);
 
@@ -325,7 +325,7 @@ QWidget* StaffAddCopyScreen::buildPlacement()
     m_rackCard->setObjectName(QStringLiteral("staffAddCopyRack"));
     m_rackCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     rows->addWidget(m_rackCard);
-    m_rackError = new AppLabel(QString(), appTextStyle(13_sp, {.color = AppColors::errorText}), box);
+    m_rackError = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::errorText}), box);
     m_rackError->setObjectName(QStringLiteral("staffAddCopyRackError"));
     m_rackError->setWordWrap(true);
     m_rackError->hide();
@@ -475,7 +475,7 @@ void StaffAddCopyScreen::renderRack()
         m_rackText->deleteLater();
     }
     m_rackText = new AppLabel(m_rack ? m_rack->label : chooseRack,
-                              appTextStyle(14.5_sp, {.color = m_rack ? AppColors::ink : AppColors::hint,
+                              appTextStyle(TypeScale::rowTitle, {.color = m_rack ? AppColors::ink : AppColors::hint,
                                                      .fontWeight = QFont::DemiBold}));
     m_rackText->setObjectName(QStringLiteral("staffAddCopyRackText"));
     m_rackText->setMaxLines(2);

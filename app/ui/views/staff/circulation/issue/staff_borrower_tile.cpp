@@ -25,7 +25,7 @@ QWidget* tileContent(const std::shared_ptr<ImageLoader>& loader, const StaffBorr
     auto* column = staffColumn();
     column->setSpacing(4);
     auto* name = new AppLabel(member.name.value_or(QString()),
-                              appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                              appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     name->setObjectName(QStringLiteral("staffBorrowerName"));
     name->setMaxLines(1);
     column->addWidget(name);
@@ -33,7 +33,7 @@ QWidget* tileContent(const std::shared_ptr<ImageLoader>& loader, const StaffBorr
     for (const std::optional<QString>& part : {member.email, member.phone})
         if (!part.value_or(QString()).trimmed().isEmpty())
             contact << staffLeftToRight(*part);
-    auto* contactLine = new AppLabel(contact.join(QStringLiteral(" · ")), appTextStyle(13_sp, {.color = AppColors::muted}),
+    auto* contactLine = new AppLabel(contact.join(QStringLiteral(" · ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
                                      content);
     contactLine->setObjectName(QStringLiteral("staffBorrowerContact"));
     contactLine->setMaxLines(1);

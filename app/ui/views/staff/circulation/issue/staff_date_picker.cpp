@@ -42,7 +42,7 @@ StaffDatePicker::StaffDatePicker(const QString& title, QDate first, QDate initia
     const int inset = int(20_r);
     column->setContentsMargins(inset, inset, inset, inset);
     column->setSpacing(int(12_h));
-    column->addWidget(new AppLabel(title, appTextStyle(18_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+    column->addWidget(new AppLabel(title, appTextStyle(TypeScale::dialogTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                                    this));
 
     m_calendar->setObjectName(QStringLiteral("staffDateCalendar"));
@@ -52,7 +52,7 @@ StaffDatePicker::StaffDatePicker(const QString& title, QDate first, QDate initia
     m_calendar->setGridVisible(false);
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(initial);
-    m_calendar->setFont(appTextStyle(14_sp).font);
+    m_calendar->setFont(appTextStyle(TypeScale::body).font);
     QTextCharFormat weekend = m_calendar->weekdayTextFormat(Qt::Monday);
     m_calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
     m_calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
@@ -69,7 +69,7 @@ StaffDatePicker::StaffDatePicker(const QString& title, QDate first, QDate initia
     // The day names in Urdu stand taller than the rows the calendar measures by.
     if (loc().isUrdu()) {
         QTextCharFormat header = m_calendar->headerTextFormat();
-        header.setFont(appTextStyle(10.5_sp).font);
+        header.setFont(appTextStyle(TypeScale::chartAxis).font);
         m_calendar->setHeaderTextFormat(header);
     }
     column->addWidget(m_calendar);

@@ -57,7 +57,7 @@ QString loanPeriodText()
 
 AppLabel* heading(const QString& text)
 {
-    return new AppLabel(text, appTextStyle(16_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}));
+    return new AppLabel(text, appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}));
 }
 
 // The issue request. An issue the service accepted after the screen was left still
@@ -150,13 +150,13 @@ QWidget* StaffIssueScreen::buildCopyCard()
     auto* text = staffColumn();
     text->setSpacing(4);
     auto* title = new AppLabel(m_copy.title.value_or(QString()),
-                               appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                               appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     title->setObjectName(QStringLiteral("staffIssueTitle"));
     title->setWordWrap(true);
     title->setMaxLines(2);
     text->addWidget(title);
     if (const QString location = m_copy.location(); !location.isEmpty()) {
-        auto* where = new AppLabel(location, appTextStyle(13_sp, {.color = AppColors::muted}), content);
+        auto* where = new AppLabel(location, appTextStyle(TypeScale::label, {.color = AppColors::muted}), content);
         where->setObjectName(QStringLiteral("staffIssueLocation"));
         where->setMaxLines(1);
         text->addWidget(where);
@@ -218,7 +218,7 @@ void StaffIssueScreen::showConfirm()
     if (!m_confirm)
         m_confirm = buildConfirm();
     m_change = new AppButton(tr2(QStringLiteral("Change"), QStringLiteral("تبدیل کریں")), AppButtonStyle::Plain,
-                             AppButtonOptions{.height = 36_h, .fontSize = 14_sp, .expand = false, .look = textButtonLook()});
+                             AppButtonOptions{.height = 36_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()});
     m_change->setObjectName(QStringLiteral("staffIssueChange"));
     // The member's texts give way first: the button keeps its whole label.
     m_change->setMinimumWidth(m_change->sizeHint().width());
@@ -256,7 +256,7 @@ QWidget* StaffIssueScreen::buildPicker()
     m_search->setObjectName(QStringLiteral("staffIssueSearch"));
     m_search->lineEdit()->installEventFilter(this);
     column->addWidget(m_search);
-    m_cardLine = new AppLabel(QString(), appTextStyle(13_sp, {.color = AppColors::muted}), panel);
+    m_cardLine = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::muted}), panel);
     m_cardLine->setObjectName(QStringLiteral("staffIssueCardLine"));
     column->addWidget(m_cardLine);
     renderCardLine();
@@ -373,7 +373,7 @@ void StaffIssueScreen::renderDue()
     row->setSpacing(10);
     row->addWidget(new IconView(AppIcon::CalendarToday, 20_r, AppColors::primary, content), 0, Qt::AlignVCenter);
     const QString text = m_due ? staffDate(QDateTime(*m_due, QTime(12, 0))) : loanPeriodText();
-    m_dueLabel = new AppLabel(text, appTextStyle(14.5_sp, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+    m_dueLabel = new AppLabel(text, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                               content);
     m_dueLabel->setObjectName(QStringLiteral("staffIssueDueText"));
     m_dueLabel->setMaxLines(1);

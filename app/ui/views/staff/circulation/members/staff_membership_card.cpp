@@ -59,9 +59,9 @@ constexpr int cardTop = StaffMembershipCard::stripeHeight + 14;
 constexpr int pieceGap = 12;
 constexpr int nameGap = 2;
 
-TextStyle nameStyle() { return appTextStyle(15.5_sp, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
-TextStyle quietStyle() { return appTextStyle(12.5_sp, {.color = AppColors::muted}); }
-TextStyle warningStyle() { return appTextStyle(13_sp, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}); }
+TextStyle nameStyle() { return appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle quietStyle() { return appTextStyle(TypeScale::note, {.color = AppColors::muted}); }
+TextStyle warningStyle() { return appTextStyle(TypeScale::label, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}); }
 
 QString warningText()
 {
@@ -261,11 +261,11 @@ void StaffMembershipCard::buildRequest(QBoxLayout* column)
     bar->setSpacing(10);
     bar->addWidget(addButton(StaffMembershipAction::Reject,
                              new AppButton(tr2(QStringLiteral("Reject"), QStringLiteral("مسترد کریں")), AppButtonStyle::Outline,
-                                           AppButtonOptions{.height = requestButtonHeight, .fontSize = 14.5_sp}, this)),
+                                           AppButtonOptions{.height = requestButtonHeight, .fontSize = TypeScale::rowTitle}, this)),
                    2);
     bar->addWidget(addButton(StaffMembershipAction::Approve,
                              new AppButton(tr2(QStringLiteral("Approve"), QStringLiteral("منظور کریں")), AppButtonStyle::Primary,
-                                           AppButtonOptions{.icon = AppIcon::Check, .height = requestButtonHeight, .fontSize = 14.5_sp}, this)),
+                                           AppButtonOptions{.icon = AppIcon::Check, .height = requestButtonHeight, .fontSize = TypeScale::rowTitle}, this)),
                    3);
     column->addLayout(bar);
 }
@@ -306,7 +306,7 @@ void StaffMembershipCard::buildMember(QBoxLayout* column)
         bar->addWidget(addButton(StaffMembershipAction::Deactivate,
                                  new AppButton(tr2(QStringLiteral("Mark inactive"), QStringLiteral("غیر فعال کریں")),
                                                AppButtonStyle::Plain,
-                                               AppButtonOptions{.icon = AppIcon::PersonOff, .height = deactivateButtonHeight, .fontSize = 14_sp,
+                                               AppButtonOptions{.icon = AppIcon::PersonOff, .height = deactivateButtonHeight, .fontSize = TypeScale::body,
                                                                 .expand = false,
                                                                 .look = AppButtonLook{Qt::transparent, AppColors::error, {}, 0}},
                                                this)));
@@ -315,7 +315,7 @@ void StaffMembershipCard::buildMember(QBoxLayout* column)
         column->addWidget(addButton(StaffMembershipAction::Reactivate,
                                     new AppButton(tr2(QStringLiteral("Reactivate"), QStringLiteral("دوبارہ فعال کریں")),
                                                   AppButtonStyle::Sage,
-                                                  AppButtonOptions{.icon = AppIcon::Check, .height = requestButtonHeight, .fontSize = 14.5_sp},
+                                                  AppButtonOptions{.icon = AppIcon::Check, .height = requestButtonHeight, .fontSize = TypeScale::rowTitle},
                                                   this)));
     }
 }

@@ -52,7 +52,7 @@ public:
         auto* row = staffRow(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(10);
-        auto* label = new AppLabel(text, appTextStyle(13_sp, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), this);
+        auto* label = new AppLabel(text, appTextStyle(TypeScale::label, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), this);
         label->setWordWrap(true);
         auto* glyph = new IconView(icon, 18, AppColors::warning, this);
         glyph->centreOnFirstLineOf(label);
@@ -239,7 +239,7 @@ StaffProofDialog::StaffProofDialog(std::shared_ptr<ImageLoader> loader, const QS
     column->setContentsMargins(18, 12, 12, 18);
     column->setSpacing(10);
     auto* header = staffRow();
-    auto* title = new AppLabel(tr2(QStringLiteral("Payment proof"), QStringLiteral("ادائیگی کا ثبوت")), displayTextStyle(19_sp), this);
+    auto* title = new AppLabel(tr2(QStringLiteral("Payment proof"), QStringLiteral("ادائیگی کا ثبوت")), displayTextStyle(TypeScale::headerTitle), this);
     header->addWidget(title, 1, Qt::AlignVCenter);
     m_close = new PlainIconButton(AppIcon::Close, tr2(QStringLiteral("Close"), QStringLiteral("بند کریں")), this);
     m_close->setObjectName(QStringLiteral("staffProofClose"));
