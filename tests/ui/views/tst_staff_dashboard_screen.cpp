@@ -593,6 +593,41 @@ private Q_SLOTS:
         }
     }
 
+    // Urdu titles and subtitles are as tall as their own letters reach: the attention
+    // cards, one under another, still share one height and set their texts alike.
+    void theAttentionCardsShareOneHeight_data() { theHeadlineTilesShareOneHeight_data(); }
+
+    void theAttentionCardsShareOneHeight()
+    {
+        QFETCH(QString, language);
+        AppLocalizations::install(AppLocalizations::load(language));
+        const auto english = qScopeGuard([] { AppLocalizations::install(AppLocalizations::load(u"en")); });
+        answer(dashboardAnswer(stats(5480, 412, 37, 5, 9, 1284), insights(30, 1, 1)));
+        open(1366, 768);
+        settle();
+        DashboardAttention* attention = dashboard()->body()->attention();
+        QCOMPARE(attention->shownItems().size(), 3);
+        const auto textBoxes = [](QWidget* card) {
+            QList<QRect> boxes;
+            for (QLabel* label : card->findChildren<QLabel*>())
+                boxes << QRect(label->mapTo(card, QPoint()), label->size());
+            return boxes;
+        };
+        const QList<QRect> first = textBoxes(attention->item(0));
+        QCOMPARE(first.size(), 2);
+        // The title above the subtitle, neither over the other.
+        QVERIFY(first[0].bottom() < first[1].top());
+        for (int i = 1; i < 3; ++i) {
+            QCOMPARE(attention->item(i)->height(), attention->item(0)->height());
+            const QList<QRect> boxes = textBoxes(attention->item(i));
+            QCOMPARE(boxes.size(), 2);
+            for (int k = 0; k < 2; ++k) {
+                QCOMPARE(boxes[k].top(), first[k].top());
+                QCOMPARE(boxes[k].height(), first[k].height());
+            }
+        }
+    }
+
     void tilesLeadWhereTheySay()
     {
         const Json rooms = Json::array({{{"id", 5}, {"library_id", 7}, {"name", "Hall"}, {"copies", 3}},
