@@ -437,6 +437,38 @@ private Q_SLOTS:
         QVERIFY(!bannerShown());
     }
 
+    // The service's English refusal on an Urdu page reads left to right, its full stop
+    // at its end, and starts where the page starts: at the right, under the Urdu title.
+    void anEnglishRefusalStartsWhereTheUrduPageStarts()
+    {
+        useKitTheme(QStringLiteral("ur"));
+        const auto english = qScopeGuard([] { useKitTheme(); });
+        app->window.resize(1366, 768);
+        openLogin();
+        app->fake.reply(post, loginPath, FakeReply::json(401, Json{{"message", "These credentials do not match our records."}}));
+        fillIn();
+        signIn();
+        settle();
+        QVERIFY(bannerShown());
+        auto* message = banner()->findChild<AppLabel*>(QStringLiteral("message"));
+        QCOMPARE(message->layoutDirection(), Qt::LeftToRight);
+        const QImage drawn = message->grab().toImage();
+        const QColor paper = drawn.pixelColor(0, 0);
+        int left = drawn.width();
+        int right = -1;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (drawn.pixelColor(x, y) != paper) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        }
+        QVERIFY(right >= 0);
+        // Its ink ends at the label's right edge and leaves the room at the left.
+        QVERIFY2(drawn.width() - 1 - right < left, qPrintable(QStringLiteral("%1 .. %2 of %3").arg(left).arg(right).arg(drawn.width())));
+    }
+
     void unverifiedAddressGoesOnToTheCode_data()
     {
         QTest::addColumn<FakeReply>("reply");
