@@ -16,6 +16,8 @@
 #include "support/staff_session.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
+#include "theme/app_fonts.h"
+#include "theme/app_icons.h"
 #include "theme/app_text_style.h"
 #include "toolkit/clock.h"
 #include "views/staff/dashboard/dashboard_cards.h"
@@ -31,8 +33,11 @@
 #include "widgets/app_label.h"
 #include "widgets/page_scaffolds.h"
 
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QVariantAnimation>
 
 Q_DECLARE_METATYPE(DashboardView)
@@ -626,6 +631,41 @@ private Q_SLOTS:
                 QCOMPARE(boxes[k].height(), first[k].height());
             }
         }
+    }
+
+    // The dashboard's icons are the glyphs their names say: the icon font also reaches
+    // each glyph by its name as a ligature, which must give the code point's glyph.
+    void theIconsAreTheGlyphsTheirNamesSay_data()
+    {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("name");
+        const auto row = [](AppIcon icon, const char* name) { QTest::newRow(name) << uint(icon) << QString::fromLatin1(name); };
+        row(AppIcon::Schedule, "schedule");
+        row(AppIcon::AssignmentReturn, "assignment_return");
+        row(AppIcon::HowToReg, "how_to_reg");
+        row(AppIcon::CheckCircle, "check_circle");
+        row(AppIcon::QrCodeScanner, "qr_code_scanner");
+        row(AppIcon::Add, "add");
+        row(AppIcon::Groups, "groups");
+        row(AppIcon::ViewAgenda, "view_agenda");
+        row(AppIcon::Payments, "payments");
+    }
+
+    void theIconsAreTheGlyphsTheirNamesSay()
+    {
+        QFETCH(uint, code);
+        QFETCH(QString, name);
+        const QFont font = AppFonts::iconFont(24);
+        QTextLayout byName(name, font);
+        byName.beginLayout();
+        byName.createLine();
+        byName.endLayout();
+        const QList<QGlyphRun> runs = byName.glyphRuns();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].glyphIndexes().size(), 1);
+        const char32_t point = code;
+        const QList<quint32> byCode = QRawFont::fromFont(font).glyphIndexesForString(QString::fromUcs4(&point, 1));
+        QCOMPARE(runs[0].glyphIndexes()[0], byCode.value(0));
     }
 
     void tilesLeadWhereTheySay()
