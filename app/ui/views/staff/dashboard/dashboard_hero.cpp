@@ -367,11 +367,11 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
         row->addWidget(new PulseIcon(item.icon, item.colour, item.pulse, content));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        titleLabels << oneLineLabel(item.title, appTextStyle(ScreenUtil::sp(14.5), {.color = AppColors::ink,
-                                                                              .fontWeight = QFont::Bold}), content);
-        texts->addWidget(titleLabels.last());
-        subtitleLabels << oneLineLabel(item.subtitle, dashboardMuted(12), content);
-        texts->addWidget(subtitleLabels.last());
+        texts->addWidget(oneLineLabel(item.title, appTextStyle(ScreenUtil::sp(14.5), {.color = AppColors::ink,
+                                                                              .fontWeight = QFont::Bold}), content));
+        texts->addWidget(oneLineLabel(item.subtitle, dashboardMuted(12), content));
+        titleLabels << texts->itemAt(0)->widget();
+        subtitleLabels << texts->itemAt(1)->widget();
         row->addLayout(texts, 1);
         TextStyle countStyle = displayTextStyle(ScreenUtil::sp(24), item.colour);
         countStyle.height = 1.0;
