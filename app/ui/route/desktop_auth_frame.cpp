@@ -6,8 +6,10 @@
 #include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 
 namespace {
 const BoxShadow kCardShadow{withOpacity(AppColors::ink, 0.12), QPointF(0, 10), 30};
@@ -19,7 +21,7 @@ const BoxShadow kCardShadow{withOpacity(AppColors::ink, 0.12), QPointF(0, 10), 3
 class CardCorners : public QWidget
 {
 public:
-    explicit CardCorners(DesktopAuthFrame* frame) : QWidget(frame), m_frame(frame)
+    CardCorners(DesktopAuthFrame* frame, QWidget* parent) : QWidget(parent), m_frame(frame)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -52,13 +54,49 @@ private:
     QPixmap m_backdrop;
 };
 
-DesktopAuthFrame::DesktopAuthFrame(std::unique_ptr<QWidget> child, QWidget* parent) : QWidget(parent)
+// What the window scrolls: the sand with the card's shadow, under the card.
+class AuthBackdrop : public QWidget
+{
+public:
+    explicit AuthBackdrop(DesktopAuthFrame* frame) : QWidget(frame), m_frame(frame) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        runGuarded("AuthBackdrop::paintEvent", [&] {
+            if (!m_frame->isFramed())
+                return;
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            m_frame->paintBackdrop(painter);
+        });
+    }
+
+private:
+    DesktopAuthFrame* m_frame;
+};
+
+DesktopAuthFrame::DesktopAuthFrame(std::unique_ptr<QWidget> child, QWidget* parent)
+    : QWidget(parent), m_scroll(new QScrollArea(this)), m_backdrop(new AuthBackdrop(this))
 {
     setObjectName(QStringLiteral("desktopAuthFrame"));
-    child->setParent(this);
+    m_scroll->setObjectName(QStringLiteral("authFrameScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    // Sized here, to the window's width and the card's height.
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setWidget(m_backdrop);
+    m_backdrop->setAutoFillBackground(false);
+    child->setParent(m_backdrop);
     m_child = child.release();
-    m_corners = new CardCorners(this);
+    m_corners = new CardCorners(this, m_backdrop);
     setFocusProxy(m_child);
+    // The page's content grows or shrinks (a banner shows): the card follows it.
+    for (ScrollingPage* page : m_child->findChildren<ScrollingPage*>()) {
+        if (QWidget* content = page->content())
+            content->installEventFilter(this);
+    }
     placeChild();
 }
 
@@ -72,6 +110,9 @@ QRect DesktopAuthFrame::cardRect() const
     int leanest = needed;
     for (const ScrollingPage* page : m_child->findChildren<ScrollingPage*>())
         leanest -= page->roomToGive();
+    // Too tall even so: the card keeps its gaps whole and the window scrolls.
+    if (leanest > height() - 2 * kShortVerticalSpace)
+        return QRect((width() - cardWidth) / 2, kVerticalSpace, cardWidth, needed);
     int available = height() - 2 * kVerticalSpace;
     if (leanest > available)
         available = qMin(leanest, height() - 2 * kShortVerticalSpace);
@@ -84,10 +125,10 @@ void DesktopAuthFrame::placeChild()
     if (!m_child)
         return;
     const bool framed = isFramed();
-    // A page that scrolls keeps its scroll bar clear of the card's corners.
-    for (ScrollingPage* page : m_child->findChildren<ScrollingPage*>())
-        page->setScrollBarEndInset(framed ? kRadius : 0);
     const QRect card = framed ? cardRect() : rect();
+    m_scroll->setGeometry(rect());
+    // As much sand under the card as above it: taller than the window only when the card is.
+    m_backdrop->resize(width(), framed ? qMax(height(), card.bottom() + 1 + card.top()) : height());
     m_child->setGeometry(card);
     m_corners->setGeometry(card);
     m_corners->setVisible(framed);
@@ -102,21 +143,19 @@ void DesktopAuthFrame::resizeEvent(QResizeEvent* event)
     });
 }
 
+bool DesktopAuthFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    return runGuarded("DesktopAuthFrame::eventFilter", [&] {
+        if (event->type() == QEvent::LayoutRequest)
+            placeChild();
+        return QWidget::eventFilter(watched, event);
+    }, false);
+}
+
 void DesktopAuthFrame::paintBackdrop(QPainter& painter) const
 {
-    painter.fillRect(rect(), AppColors::sand);
+    painter.fillRect(m_backdrop->rect(), AppColors::sand);
     // The card is where placeChild put the page.
     if (m_child)
         paintBoxShadow(painter, QRectF(m_child->geometry()), kRadius, kCardShadow);
-}
-
-void DesktopAuthFrame::paintEvent(QPaintEvent*)
-{
-    runGuarded("DesktopAuthFrame::paintEvent", [&] {
-        if (!isFramed())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintBackdrop(painter);
-    });
 }

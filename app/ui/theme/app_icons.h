@@ -17,7 +17,7 @@ enum class AppIcon : char32_t
     ArrowBack = 0xe5c4,
     ArrowDownward = 0xe5db,
     ArrowForward = 0xe5c8,
-    AssignmentReturn = 0xe85c,
+    AssignmentReturn = 0xe860,
     AutoStories = 0xe666,
     Badge = 0xea67,
     BookmarkBorder = 0xe867,

@@ -98,8 +98,9 @@ void FormErrorBanner::setError(const QString& title, const QString& message)
 {
     m_title->setText(title);
     m_message->setText(message);
-    // The service's messages are English on an Urdu page too.
-    m_message->setLayoutDirection(naturalDirection(message));
+    // The service's messages are English on an Urdu page too: they read in their own
+    // direction from where the page starts.
+    readInOwnDirection(m_message);
     setAccessibleName(title);
     setAccessibleDescription(message);
     if (isVisible())

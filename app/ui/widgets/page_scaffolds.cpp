@@ -165,18 +165,13 @@ QWidget* readableColumn(QWidget* column, int maxWidth)
 }
 
 ScrollingPage::ScrollingPage(QWidget* parent)
-    : QWidget(parent), m_scroll(new QScrollArea(this)), m_barTop(new QWidget), m_barBottom(new QWidget)
+    : QWidget(parent), m_scroll(new QScrollArea(this))
 {
     m_scroll->setObjectName(QStringLiteral("pageScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    // Empty ends beside the bar: they shorten it where a card rounds its corners.
-    for (QWidget* end : {m_barTop, m_barBottom})
-        end->setFixedHeight(0);
-    m_scroll->addScrollBarWidget(m_barTop, Qt::AlignTop);
-    m_scroll->addScrollBarWidget(m_barBottom, Qt::AlignBottom);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -275,12 +270,6 @@ void ScrollingPage::giveRoom(int room)
 QWidget* ScrollingPage::content() const
 {
     return m_scroll->widget();
-}
-
-void ScrollingPage::setScrollBarEndInset(int inset)
-{
-    for (QWidget* end : {m_barTop, m_barBottom})
-        end->setFixedHeight(inset);
 }
 
 bool ScrollingPage::hasHeightForWidth() const

@@ -67,10 +67,6 @@ public:
     int givenRoom() const { return m_given; }
     int roomToGive() const;
 
-    // Keeps the scroll bar this far from the page's top and bottom, clear of the
-    // rounded corners of a card that holds the page.
-    void setScrollBarEndInset(int inset);
-
     // As tall as the content at that width with its gaps at their full height, so that
     // a frame can fit its card to it.
     bool hasHeightForWidth() const override;
@@ -94,8 +90,6 @@ private:
     void giveRoom(int room);
 
     QScrollArea* m_scroll;
-    QWidget* m_barTop;
-    QWidget* m_barBottom;
     std::vector<GivingGap> m_gaps;
     int m_given = 0;
 };

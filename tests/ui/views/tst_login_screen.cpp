@@ -133,38 +133,57 @@ private Q_SLOTS:
         QVERIFY(footer->mapTo(screen(), QPoint(0, footer->height())).y() <= screen()->height());
     }
 
-    // The error banner makes the page too tall for a 720 px window however far its gaps
-    // give: nothing is squeezed then, the welcome header keeps its gaps and the page
-    // scrolls. Where giving is enough (768 px) the page still fits without scrolling.
+    // The error banner may make the page too tall for the window however far its gaps
+    // give: nothing is squeezed then, the card takes its whole height and the window
+    // scrolls, its bar at the window's edge (the left in Urdu), never in the card over
+    // the hero. Where giving is enough the page fits without scrolling.
     void theBannerSqueezesNothingWhenThePageMustScroll_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QSize>("window");
         QTest::addColumn<bool>("scrolls");
-        QTest::newRow("1280x720") << QSize(1280, 720) << true;
-        QTest::newRow("1366x768") << QSize(1366, 768) << false;
+        QTest::newRow("1280x720") << "en" << QSize(1280, 720) << false;
+        QTest::newRow("1366x768") << "en" << QSize(1366, 768) << false;
+        QTest::newRow("Urdu 1280x720") << "ur" << QSize(1280, 720) << true;
+        QTest::newRow("Urdu 1366x768") << "ur" << QSize(1366, 768) << true;
     }
 
     void theBannerSqueezesNothingWhenThePageMustScroll()
     {
+        QFETCH(QString, language);
         QFETCH(QSize, window);
         QFETCH(bool, scrolls);
+        useKitTheme(language);
+        const auto english = qScopeGuard([] { useKitTheme(); });
         app->window.resize(window);
         openLogin();
         settle();
         QTest::mouseClick(button(QStringLiteral("signInButton")), Qt::LeftButton);
         settle();
         QVERIFY(bannerShown());
+        auto* frame = qobject_cast<DesktopAuthFrame*>(app->navigator->currentPage());
+        QVERIFY(frame && frame->isFramed());
         auto* page = screen()->findChild<ScrollingPage*>();
-        QCOMPARE(page->scrollArea()->verticalScrollBar()->maximum() > 0, scrolls);
-        if (scrolls)
+        QCOMPARE(page->scrollArea()->verticalScrollBar()->maximum(), 0);
+        QScrollBar* bar = frame->scrollArea()->verticalScrollBar();
+        QCOMPARE(bar->maximum() > 0, scrolls);
+        if (scrolls) {
             QCOMPARE(page->givenRoom(), 0);
-        else
+            QVERIFY(bar->isVisible());
+            const QRect onWindow(bar->parentWidget()->mapTo(frame, bar->pos()), bar->size());
+            if (language == QLatin1String("ur"))
+                QCOMPARE(onWindow.left(), 0);
+            else
+                QCOMPARE(onWindow.right(), frame->width() - 1);
+            QVERIFY(!onWindow.intersects(frame->cardRect()));
+        } else {
             QVERIFY(page->givenRoom() > 0);
+        }
     }
 
     // Nastaliq's tall lines still fit a laptop's window: the sizes are what the program
     // opens at on screens of 1366x768 and 1280x720, with room left for a title bar. At
-    // the smallest window the program allows the card scrolls.
+    // the smallest window the program allows the window scrolls, never the card.
     void urduCardsFitALaptopWindow_data()
     {
         QTest::addColumn<QString>("route");
@@ -196,19 +215,12 @@ private Q_SLOTS:
         auto* frame = qobject_cast<DesktopAuthFrame*>(app->navigator->currentPage());
         QVERIFY(frame && frame->isFramed());
         auto* page = frame->findChild<ScrollingPage*>();
-        QScrollBar* bar = page->scrollArea()->verticalScrollBar();
-        const bool scrolled = bar->isVisible();
-        const int range = bar->maximum();
+        const int inCard = page->scrollArea()->verticalScrollBar()->maximum();
+        const int inWindow = frame->scrollArea()->verticalScrollBar()->maximum();
         useKitTheme();
 
-        QCOMPARE(scrolled, scrolls);
-        QCOMPARE(range > 0, scrolls);
-        if (scrolls) {
-            // The theme's bar keeps clear of the card's rounded corners.
-            const QRect onCard(bar->parentWidget()->mapTo(frame->child(), bar->pos()), bar->size());
-            QVERIFY(onCard.top() >= DesktopAuthFrame::kRadius);
-            QVERIFY(onCard.bottom() < frame->cardRect().height() - DesktopAuthFrame::kRadius);
-        }
+        QCOMPARE(inCard, 0);
+        QCOMPARE(inWindow > 0, scrolls);
     }
 
     // The card's corners are smoothed, not cut in whole pixels: along the curve there
@@ -423,6 +435,38 @@ private Q_SLOTS:
         QTest::keyClicks(email()->lineEdit(), QStringLiteral("x"));
 
         QVERIFY(!bannerShown());
+    }
+
+    // The service's English refusal on an Urdu page reads left to right, its full stop
+    // at its end, and starts where the page starts: at the right, under the Urdu title.
+    void anEnglishRefusalStartsWhereTheUrduPageStarts()
+    {
+        useKitTheme(QStringLiteral("ur"));
+        const auto english = qScopeGuard([] { useKitTheme(); });
+        app->window.resize(1366, 768);
+        openLogin();
+        app->fake.reply(post, loginPath, FakeReply::json(401, Json{{"message", "These credentials do not match our records."}}));
+        fillIn();
+        signIn();
+        settle();
+        QVERIFY(bannerShown());
+        auto* message = banner()->findChild<AppLabel*>(QStringLiteral("message"));
+        QCOMPARE(message->layoutDirection(), Qt::LeftToRight);
+        const QImage drawn = message->grab().toImage();
+        const QColor paper = drawn.pixelColor(0, 0);
+        int left = drawn.width();
+        int right = -1;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (drawn.pixelColor(x, y) != paper) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        }
+        QVERIFY(right >= 0);
+        // Its ink ends at the label's right edge and leaves the room at the left.
+        QVERIFY2(drawn.width() - 1 - right < left, qPrintable(QStringLiteral("%1 .. %2 of %3").arg(left).arg(right).arg(drawn.width())));
     }
 
     void unverifiedAddressGoesOnToTheCode_data()

@@ -16,6 +16,8 @@
 #include "support/staff_session.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
+#include "theme/app_fonts.h"
+#include "theme/app_icons.h"
 #include "theme/app_text_style.h"
 #include "toolkit/clock.h"
 #include "views/staff/dashboard/dashboard_cards.h"
@@ -31,8 +33,11 @@
 #include "widgets/app_label.h"
 #include "widgets/page_scaffolds.h"
 
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QVariantAnimation>
 
 Q_DECLARE_METATYPE(DashboardView)
@@ -591,6 +596,76 @@ private Q_SLOTS:
             QCOMPARE(kpi->height(), kpis[0]->height());
             QCOMPARE(kpi->count()->geometry().top(), kpis[0]->count()->geometry().top());
         }
+    }
+
+    // Urdu titles and subtitles are as tall as their own letters reach: the attention
+    // cards, one under another, still share one height and set their texts alike.
+    void theAttentionCardsShareOneHeight_data() { theHeadlineTilesShareOneHeight_data(); }
+
+    void theAttentionCardsShareOneHeight()
+    {
+        QFETCH(QString, language);
+        AppLocalizations::install(AppLocalizations::load(language));
+        const auto english = qScopeGuard([] { AppLocalizations::install(AppLocalizations::load(u"en")); });
+        answer(dashboardAnswer(stats(5480, 412, 37, 5, 9, 1284), insights(30, 1, 1)));
+        open(1366, 768);
+        settle();
+        DashboardAttention* attention = dashboard()->body()->attention();
+        QCOMPARE(attention->shownItems().size(), 3);
+        const auto textBoxes = [](QWidget* card) {
+            QList<QRect> boxes;
+            for (QLabel* label : card->findChildren<QLabel*>())
+                boxes << QRect(label->mapTo(card, QPoint()), label->size());
+            return boxes;
+        };
+        const QList<QRect> first = textBoxes(attention->item(0));
+        QCOMPARE(first.size(), 2);
+        // The title above the subtitle, neither over the other.
+        QVERIFY(first[0].bottom() < first[1].top());
+        for (int i = 1; i < 3; ++i) {
+            QCOMPARE(attention->item(i)->height(), attention->item(0)->height());
+            const QList<QRect> boxes = textBoxes(attention->item(i));
+            QCOMPARE(boxes.size(), 2);
+            for (int k = 0; k < 2; ++k) {
+                QCOMPARE(boxes[k].top(), first[k].top());
+                QCOMPARE(boxes[k].height(), first[k].height());
+            }
+        }
+    }
+
+    // The dashboard's icons are the glyphs their names say: the icon font also reaches
+    // each glyph by its name as a ligature, which must give the code point's glyph.
+    void theIconsAreTheGlyphsTheirNamesSay_data()
+    {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("name");
+        const auto row = [](AppIcon icon, const char* name) { QTest::newRow(name) << uint(icon) << QString::fromLatin1(name); };
+        row(AppIcon::Schedule, "schedule");
+        row(AppIcon::AssignmentReturn, "assignment_return");
+        row(AppIcon::HowToReg, "how_to_reg");
+        row(AppIcon::CheckCircle, "check_circle");
+        row(AppIcon::QrCodeScanner, "qr_code_scanner");
+        row(AppIcon::Add, "add");
+        row(AppIcon::Groups, "groups");
+        row(AppIcon::ViewAgenda, "view_agenda");
+        row(AppIcon::Payments, "payments");
+    }
+
+    void theIconsAreTheGlyphsTheirNamesSay()
+    {
+        QFETCH(uint, code);
+        QFETCH(QString, name);
+        const QFont font = AppFonts::iconFont(24);
+        QTextLayout byName(name, font);
+        byName.beginLayout();
+        byName.createLine();
+        byName.endLayout();
+        const QList<QGlyphRun> runs = byName.glyphRuns();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].glyphIndexes().size(), 1);
+        const char32_t point = code;
+        const QList<quint32> byCode = QRawFont::fromFont(font).glyphIndexesForString(QString::fromUcs4(&point, 1));
+        QCOMPARE(runs[0].glyphIndexes()[0], byCode.value(0));
     }
 
     void tilesLeadWhereTheySay()

@@ -124,6 +124,19 @@ private:
         QVERIFY(waitUntil([&] { return page() && page()->isVisible(); }));
     }
 
+    // The program in Urdu, right to left, when asked, until the guard goes.
+    [[nodiscard]] static auto onAnUrduPage(bool urdu)
+    {
+        if (urdu) {
+            AppLocalizations::install(AppLocalizations::load(u"ur"));
+            qApp->setLayoutDirection(Qt::RightToLeft);
+        }
+        return qScopeGuard([] {
+            AppLocalizations::install(AppLocalizations::load(u"en"));
+            qApp->setLayoutDirection(Qt::LeftToRight);
+        });
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -307,14 +320,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(int, width);
         QFETCH(bool, urdu);
-        if (urdu) {
-            AppLocalizations::install(AppLocalizations::load(u"ur"));
-            qApp->setLayoutDirection(Qt::RightToLeft);
-        }
-        const auto english = qScopeGuard([] {
-            AppLocalizations::install(AppLocalizations::load(u"en"));
-            qApp->setLayoutDirection(Qt::LeftToRight);
-        });
+        const auto english = onAnUrduPage(urdu);
         StaffManagedLibrary library = StaffManagedLibrary::fromJson(libraryJson(7, "x"));
         library.name = name;
         library.location = location;
@@ -326,6 +332,37 @@ private Q_SLOTS:
         StaffLibraryCard card(app->container.read(imageLoaderProvider), library, {});
         card.setLayoutDirection(qApp->layoutDirection());
         QCOMPARE(StaffLibraryCard::heightFor(library, width), card.heightForWidth(width));
+    }
+
+    // A library that is not active shows its status beside its type: the two pills
+    // stand equally tall, in either language.
+    void theTypeAndTheStatusShareOneHeight_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("urdu");
+        QTest::newRow("private") << "private" << false;
+        QTest::newRow("public") << "public" << false;
+        QTest::newRow("private, Urdu") << "private" << true;
+        QTest::newRow("public, Urdu") << "public" << true;
+    }
+
+    void theTypeAndTheStatusShareOneHeight()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, urdu);
+        const auto english = onAnUrduPage(urdu);
+        StaffManagedLibrary library = StaffManagedLibrary::fromJson(libraryJson(7, "Central"));
+        library.type = type;
+        library.status = QStringLiteral("inactive");
+        StaffLibraryCard card(app->container.read(imageLoaderProvider), library, {});
+        card.setLayoutDirection(qApp->layoutDirection());
+        card.resize(420, StaffLibraryCard::heightFor(library, 420));
+        QVERIFY(showActive(card));
+        auto* typeBadge = card.findChild<PillBadge*>(QStringLiteral("libraryTypeBadge"));
+        auto* status = card.findChild<StaffStatusBadge*>();
+        QVERIFY(typeBadge && status);
+        QCOMPARE(status->height(), typeBadge->height());
+        QCOMPARE(status->y(), typeBadge->y());
     }
 
     // Ten thousand libraries follow one another without a gap or an overlap, each row

@@ -175,20 +175,6 @@ private Q_SLOTS:
         QCOMPARE(holder.grab().toImage().pixelColor(100, 50), QColor(Qt::red));
     }
 
-    // In a card with rounded corners the bar keeps clear of them.
-    void scrollBarKeepsClearOfTheEnds()
-    {
-        ScrollingPage page;
-        GivingContent content(page);
-        page.setScrollBarEndInset(24);
-        page.resize(300, 150);
-        QVERIFY(showActive(page));
-        const QRect bar = barOf(page)->geometry();
-        const QPoint top = barOf(page)->parentWidget()->mapTo(&page, bar.topLeft());
-        QCOMPARE(top.y(), 24);
-        QCOMPARE(bar.height(), 150 - 2 * 24);
-    }
-
     // The header stays put while the form's rows scroll under it.
     void formPageKeepsItsHeaderInPlace()
     {

@@ -187,17 +187,19 @@ QString statusText(const QString& status)
 
 }  // namespace
 
-StaffStatusBadge::StaffStatusBadge(const QString& status, QWidget* parent)
-    : PillBadge(statusText(status), PillTone::Amber, {.look = statusPillLook()}, parent)
+StaffStatusBadge::StaffStatusBadge(const QString& status, QWidget* parent) : StaffStatusBadge(status, false, parent) {}
+
+StaffStatusBadge::StaffStatusBadge(const QString& status, bool compact, QWidget* parent)
+    : PillBadge(statusText(status), PillTone::Amber, {.compact = compact, .look = statusPillLook()}, parent)
 {
     setObjectName(QStringLiteral("staffStatusBadge"));
     // The status is the service's word: it reads in its own direction.
     setLayoutDirection(naturalDirection(text()));
 }
 
-QSize StaffStatusBadge::sizeFor(const QString& status)
+QSize StaffStatusBadge::sizeFor(const QString& status, bool compact)
 {
-    const QSizeF size = PillBadge::sizeFor(statusText(status), {});
+    const QSizeF size = PillBadge::sizeFor(statusText(status), {.compact = compact});
     return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 

@@ -84,9 +84,11 @@ class StaffStatusBadge : public PillBadge
 
 public:
     explicit StaffStatusBadge(const QString& status, QWidget* parent = nullptr);
+    // Compact: the small size, beside a small pill.
+    StaffStatusBadge(const QString& status, bool compact, QWidget* parent);
 
     // The size of the badge of a status, without making one.
-    static QSize sizeFor(const QString& status);
+    static QSize sizeFor(const QString& status, bool compact = false);
 };
 
 // The counts of a room or rack: racks (when given) and books, the books chip

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -302,6 +303,19 @@ void PulseIcon::paintEvent(QPaintEvent*)
     });
 }
 
+namespace {
+
+void shareTallestHeight(const QList<QWidget*>& widgets)
+{
+    int tallest = 0;
+    for (const QWidget* widget : widgets)
+        tallest = std::max({tallest, widget->sizeHint().height(), widget->minimumHeight()});
+    for (QWidget* widget : widgets)
+        widget->setFixedHeight(tallest);
+}
+
+}  // namespace
+
 DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dashboardAttention"));
@@ -345,6 +359,8 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
          tr2(QStringLiteral("Members waiting for approval"), QStringLiteral("منظوری کے منتظر اراکین")),
          AppColors::primary, false, [this, c] { openStaffMembers(this, *c, QStringLiteral("pending")); }},
     };
+    QList<QWidget*> titleLabels;
+    QList<QWidget*> subtitleLabels;
     for (const Item& item : items) {
         auto* content = new QWidget;
         auto* row = bareRow(content, 12);
@@ -354,6 +370,8 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
         texts->addWidget(oneLineLabel(item.title, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink,
                                                                               .fontWeight = QFont::Bold}), content));
         texts->addWidget(oneLineLabel(item.subtitle, dashboardMuted(TypeScale::caption), content));
+        titleLabels << texts->itemAt(0)->widget();
+        subtitleLabels << texts->itemAt(1)->widget();
         row->addLayout(texts, 1);
         TextStyle countStyle = displayTextStyle(TypeScale::headline, item.colour);
         countStyle.height = 1.0;
@@ -371,6 +389,12 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
         m_counts << count;
         m_entered << false;
     }
+    // Urdu words reach as far up and down as their letters do: every title and every
+    // subtitle takes the tallest one's height, and every card the tallest card's, so the
+    // cards stand equally tall and set their texts alike.
+    shareTallestHeight(titleLabels);
+    shareTallestHeight(subtitleLabels);
+    shareTallestHeight({m_items.begin(), m_items.end()});
 
     auto* caughtUp = new QWidget;
     auto* row = bareRow(caughtUp, 12);

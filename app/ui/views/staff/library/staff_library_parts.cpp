@@ -38,8 +38,15 @@ QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent
                                typeBadgeOptions(library), parent);
     type->setObjectName(QStringLiteral("libraryTypeBadge"));
     row->addWidget(type);
-    if (!library.isActive())
-        row->addWidget(new StaffStatusBadge(library.status.value_or(QString()), parent));
+    // Small as the type pill beside it, and as tall: pills side by side stand equally tall
+    // whatever their letters.
+    if (!library.isActive()) {
+        auto* status = new StaffStatusBadge(library.status.value_or(QString()), true, parent);
+        const int height = libraryBadgeRowHeight(library);
+        type->setFixedHeight(height);
+        status->setFixedHeight(height);
+        row->addWidget(status);
+    }
     row->addStretch(1);
     return row;
 }
@@ -48,7 +55,7 @@ int libraryBadgeRowHeight(const StaffManagedLibrary& library)
 {
     int height = int(std::ceil(PillBadge::sizeFor(LibraryLabels::type(library.type), typeBadgeOptions(library)).height()));
     if (!library.isActive())
-        height = qMax(height, StaffStatusBadge::sizeFor(library.status.value_or(QString())).height());
+        height = qMax(height, StaffStatusBadge::sizeFor(library.status.value_or(QString()), true).height());
     return height;
 }
 
