@@ -15,6 +15,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include <QAbstractNativeEventFilter>
 #include <qt_windows.h>
@@ -110,6 +114,13 @@ QRect DesktopRunner::initialGeometry(const QRect& availableArea)
 
 int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
 {
+#ifdef __GLIBC__
+    // glibc raises its threshold for mapping a block of its own to the size of every
+    // large block freed (an answer's buffer, a picture), after which such blocks come
+    // from the heap, which gives back little of what is freed. Held at its first value,
+    // every large block goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 #ifdef Q_OS_WIN
     // The libraries the program imports sit beside it, where Windows looks first. Those
     // loaded from here on (Qt's plugins and what they import) come from the program's
