@@ -15,6 +15,16 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#ifdef Q_OS_LINUX
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#endif
+
 #ifdef Q_OS_WIN
 #include <QAbstractNativeEventFilter>
 #include <qt_windows.h>
@@ -83,6 +93,29 @@ private:
 };
 #endif
 
+#ifdef Q_OS_LINUX
+// Fontconfig reads its configuration and the system's font list at the first font
+// (about 10 ms, which a bare window never spends). Read on a thread of its own while Qt
+// connects to the display, it is ready when the application registers its fonts.
+class FontConfigurationReader
+{
+public:
+    FontConfigurationReader() : m_thread([] { FcInit(); }) {}
+    FontConfigurationReader(const FontConfigurationReader&) = delete;
+    FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
+    ~FontConfigurationReader() { wait(); }
+
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+#endif
+
 } // namespace
 
 QStringList DesktopRunner::programArguments(int argc, char* argv[])
@@ -110,6 +143,16 @@ QRect DesktopRunner::initialGeometry(const QRect& availableArea)
 
 int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
 {
+#ifdef __GLIBC__
+    // glibc raises its threshold for mapping a block of its own to the size of every
+    // large block freed (an answer's buffer, a picture), after which such blocks come
+    // from the heap, which gives back little of what is freed. Held at its first value,
+    // every large block goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+#ifdef Q_OS_LINUX
+    FontConfigurationReader fontConfiguration;
+#endif
 #ifdef Q_OS_WIN
     // The libraries the program imports sit beside it, where Windows looks first. Those
     // loaded from here on (Qt's plugins and what they import) come from the program's
@@ -135,6 +178,9 @@ int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
     RegisteredServices services;
     registerDesktopPlatformServices(QStringLiteral("Zarvo"), QStringLiteral("Zarvo"));
 
+#ifdef Q_OS_LINUX
+    fontConfiguration.wait();
+#endif
     std::unique_ptr<ZarvoApplication> zarvo = startOrExplain(start, arguments);
     if (!zarvo)
         return 1;

@@ -8,7 +8,7 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPixmap>
+#include <QPainterPath>
 #include <QScrollArea>
 
 namespace {
@@ -16,8 +16,8 @@ const BoxShadow kCardShadow{withOpacity(AppColors::ink, 0.12), QPointF(0, 10), 3
 }  // namespace
 
 // Rounds the card's corners: it lies over the page and draws the frame's backdrop
-// outside the rounded box, smoothed along the curve. A widget mask would cut the page
-// in whole pixels, in steps.
+// outside the rounded box, through a clip that is smoothed along the curve. A widget
+// mask would cut the page in whole pixels, in steps.
 class CardCorners : public QWidget
 {
 public:
@@ -31,27 +31,19 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         runGuarded("CardCorners::paintEvent", [&] {
-            const qreal ratio = devicePixelRatioF();
-            if (m_backdrop.size() != size() * ratio) {
-                m_backdrop = QPixmap(size() * ratio);
-                m_backdrop.setDevicePixelRatio(ratio);
-                QPainter backdrop(&m_backdrop);
-                backdrop.setRenderHint(QPainter::Antialiasing);
-                backdrop.translate(-pos());
-                m_frame->paintBackdrop(backdrop);
-            }
             QPainterPath outside;
             outside.addRect(rect());
             outside = outside.subtracted(roundedBox(QRectF(rect()), DesktopAuthFrame::kRadius));
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(outside, QBrush(m_backdrop));
+            painter.setClipPath(outside);
+            painter.translate(-pos());
+            m_frame->paintBackdrop(painter);
         });
     }
 
 private:
     DesktopAuthFrame* m_frame;
-    QPixmap m_backdrop;
 };
 
 // What the window scrolls: the sand with the card's shadow, under the card.

@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 #include <QScreen>
 #include <algorithm>
 
@@ -25,9 +26,16 @@ struct LoadedFamilies
     QString icons = QStringLiteral("Material Icons");
 };
 
+// Registered from the program's own pages, not a copy on the heap: the fonts are stored
+// uncompressed (app/ui/CMakeLists.txt), so only the parts Qt and FreeType read become
+// resident. Qt reads a resource path into the heap and, for each face it draws, once more.
 QString registerFont(const QString& resource, const QString& fallbackFamily)
 {
-    const int id = QFontDatabase::addApplicationFont(resource);
+    const QResource file(resource);
+    const QByteArray data = file.compressionAlgorithm() == QResource::NoCompression
+                                ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
+                                : file.uncompressedData();
+    const int id = QFontDatabase::addApplicationFontFromData(data);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? fallbackFamily : families.first();
 }

@@ -1,9 +1,11 @@
 #include "theme/shadows.h"
 
 #include <QHash>
+#include <QList>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <cmath>
 #include <vector>
 
@@ -43,29 +45,70 @@ void boxBlur(QImage& image, int radius, bool horizontal)
     }
 }
 
+// The radius of each of the three box blurs that come close to the Gaussian the
+// designs assume.
+int blurPassRadius(qreal blurRadius)
+{
+    const qreal sigma = blurRadius * 0.57735 + 0.5;
+    return qMax(0, int(std::lround(sigma * 0.9)));
+}
+
 // The blurred alpha mask of a rounded box, with room for the blur on every side.
-QImage shadowMask(const QSize& boxSize, qreal cornerRadius, qreal blurRadius, int pad)
+QImage shadowMask(const QSize& boxSize, qreal radius, qreal blurRadius, int pad)
 {
     QImage mask(boxSize + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32);
     mask.fill(Qt::transparent);
     {
         QPainter painter(&mask);
         painter.setRenderHint(QPainter::Antialiasing);
-        // As the box is drawn: a radius beyond half the shorter side makes round ends.
-        const qreal radius = qMin(cornerRadius, qMin(boxSize.width(), boxSize.height()) / 2.0);
         QPainterPath path;
         path.addRoundedRect(QRectF(pad, pad, boxSize.width(), boxSize.height()), radius, radius);
         painter.fillPath(path, Qt::black);
     }
-    // Three box blurs come close to the Gaussian the designs assume.
-    const qreal sigma = blurRadius * 0.57735 + 0.5;
-    const int radius = qMax(0, int(std::lround(sigma * 0.9)));
+    const int passRadius = blurPassRadius(blurRadius);
     for (int pass = 0; pass < 3; ++pass)
     {
-        boxBlur(mask, radius, true);
-        boxBlur(mask, radius, false);
+        boxBlur(mask, passRadius, true);
+        boxBlur(mask, passRadius, false);
     }
     return mask;
+}
+
+// Along one side of the box: past the corner and the blur's reach from it, every line
+// across the shadow is the same. A longer side is drawn from an image only as long as
+// both ends, with the one line between them stretched over the rest.
+struct ShadowSide
+{
+    int imageLength;    // of the box in the image
+    int stretchedLine;  // in the image, or -1 when the image is the whole side
+};
+
+ShadowSide shadowSide(int boxLength, int corner, int blurReach, int pad)
+{
+    const int ends = 2 * (corner + blurReach) + 1;
+    if (boxLength <= ends)
+        return {boxLength, -1};
+    return {ends, pad + corner + blurReach};
+}
+
+// One piece of a side: a stretch of the image and where it goes in the shadow.
+struct SidePiece
+{
+    int from;
+    int length;
+    int to;
+    int drawnLength;
+};
+
+QList<SidePiece> sidePieces(const ShadowSide& side, int shadowLength, int pad)
+{
+    const int imageLength = side.imageLength + 2 * pad;
+    if (side.stretchedLine < 0)
+        return {{0, imageLength, 0, imageLength}};
+    const int line = side.stretchedLine;
+    const int stretch = shadowLength - imageLength + 1;
+    const int rest = imageLength - line - 1;
+    return {{0, line, 0, line}, {line, 1, line, stretch}, {line + 1, rest, line + stretch, rest}};
 }
 
 } // namespace
@@ -88,10 +131,17 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, co
         return;
     const int pad = int(std::ceil(shadow.blurRadius * 1.6));
     const QSize boxSize = box.size().toSize();
+    // As the box is drawn: a radius beyond half the shorter side makes round ends.
+    const qreal radius = qMin(cornerRadius, qMin(boxSize.width(), boxSize.height()) / 2.0);
+    const int corner = int(std::ceil(radius));
+    const int blurReach = 3 * blurPassRadius(shadow.blurRadius);
+    const ShadowSide across = shadowSide(boxSize.width(), corner, blurReach, pad);
+    const ShadowSide down = shadowSide(boxSize.height(), corner, blurReach, pad);
+    const QSize imageBox(across.imageLength, down.imageLength);
     const QString key = QStringLiteral("%1x%2/%3/%4/%5")
-                            .arg(boxSize.width())
-                            .arg(boxSize.height())
-                            .arg(cornerRadius)
+                            .arg(imageBox.width())
+                            .arg(imageBox.height())
+                            .arg(radius)
                             .arg(shadow.blurRadius)
                             .arg(shadow.color.rgba());
     // Blurring is the costly part; a screen repaints the same few shadows.
@@ -101,7 +151,7 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, co
     {
         if (shadows.size() > 64)
             shadows.clear();
-        QImage image = shadowMask(boxSize, cornerRadius, shadow.blurRadius, pad);
+        QImage image = shadowMask(imageBox, radius, shadow.blurRadius, pad);
         QPainter tint(&image);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(image.rect(), shadow.color);
@@ -110,5 +160,13 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, co
         // would convert every pixel of any other format on every paint.
         found = shadows.insert(key, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
-    painter.drawImage(box.topLeft() + shadow.offset - QPointF(pad, pad), *found);
+    // On whole pixels of the device, so that the pieces meet without a seam.
+    QPointF origin = box.topLeft() + shadow.offset - QPointF(pad, pad);
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() <= QTransform::TxScale)
+        origin = toDevice.inverted().map(QPointF(toDevice.map(origin).toPoint()));
+    for (const SidePiece& column : sidePieces(across, boxSize.width() + 2 * pad, pad))
+        for (const SidePiece& row : sidePieces(down, boxSize.height() + 2 * pad, pad))
+            painter.drawImage(QRectF(origin.x() + column.to, origin.y() + row.to, column.drawnLength, row.drawnLength),
+                              *found, QRectF(column.from, row.from, column.length, row.length));
 }

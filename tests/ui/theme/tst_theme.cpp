@@ -2,13 +2,20 @@
 #include "theme/app_fonts.h"
 #include "theme/app_icons.h"
 #include "theme/app_text_style.h"
+#include "theme/shadows.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+Q_DECLARE_METATYPE(BoxShadow)
 
 class TestTheme : public QObject
 {
@@ -68,7 +75,12 @@ private Q_SLOTS:
     {
         for (const char* file : {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf",
                                  "NotoNastaliqUrdu-Regular.ttf", "MaterialIcons-Regular.ttf"})
-            QVERIFY2(QFile::exists(QStringLiteral(":/fonts/") + QLatin1String(file)), file);
+        {
+            // Stored as they are, so that they are registered from the program's own pages.
+            const QResource font(QStringLiteral(":/fonts/") + QLatin1String(file));
+            QVERIFY2(font.isValid(), file);
+            QCOMPARE(font.compressionAlgorithm(), QResource::NoCompression);
+        }
         QCOMPARE(AppFonts::bodyFamily(), QStringLiteral("Inter"));
         QCOMPARE(QFontInfo(appTextStyle(15).font).family(), QStringLiteral("Inter"));
         QVERIFY(QFontDatabase::families().contains(AppFonts::urduFamily()));
@@ -129,6 +141,91 @@ private Q_SLOTS:
         QFETCH(int, icon);
         QFETCH(bool, mirrors);
         QCOMPARE(mirrorsInRightToLeft(AppIcon(icon)), mirrors);
+    }
+
+    // A shadow is drawn from an image no longer than its ends, its straight run
+    // stretched from one line: it must look as one blurred piece, without a seam, a gap
+    // or a doubled line where the pieces meet, whatever the box's length.
+    void boxShadowsAreSeamless_data()
+    {
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<BoxShadow>("shadow");
+        QTest::addColumn<qreal>("pixelRatio");
+        QTest::addColumn<bool>("hasStraightRun");  // far enough between its corners
+        const BoxShadow card{QColor(20, 40, 40, 90), QPointF(0, 10), 30};
+        QTest::newRow("tall card") << QRectF(120, 110, 560, 700) << 24.0 << card << 1.0 << true;
+        QTest::newRow("tall card, high density") << QRectF(120, 110, 560, 700) << 24.0 << card << 2.0 << true;
+        QTest::newRow("pill") << QRectF(60, 60, 700, 40) << 100.0 << BoxShadow{QColor(0, 0, 0, 80), {0, 2}, 8} << 1.0 << true;
+        QTest::newRow("half-pixel lift") << QRectF(60.5, 60.25, 300, 180) << 16.0
+                                         << BoxShadow::forElevation(3, QColor(0, 0, 0, 90)) << 1.0 << true;
+        QTest::newRow("square corners, fractional density")
+            << QRectF(60, 60, 90, 700) << 0.0 << BoxShadow::forElevation(4, QColor(0, 0, 0, 90)) << 1.5 << true;
+        QTest::newRow("too small to stretch") << QRectF(60, 60, 30, 30) << 12.0
+                                              << BoxShadow{QColor(0, 0, 0, 90), {0, 2}, 4} << 1.0 << false;
+    }
+
+    void boxShadowsAreSeamless()
+    {
+        QFETCH(QRectF, box);
+        QFETCH(qreal, radius);
+        QFETCH(BoxShadow, shadow);
+        QFETCH(qreal, pixelRatio);
+        QFETCH(bool, hasStraightRun);
+        // The shadow's alpha, pixel by pixel.
+        const auto shadowOf = [&](const QRectF& drawn) {
+            // Room for the box 40 pixels wider, and its shadow, with the margin on the left
+            // on the right as well.
+            const QPointF farCorner = box.bottomRight() + shadow.offset + QPointF(box.left() + 50, 10)
+                                      + 2 * QPointF(shadow.blurRadius, shadow.blurRadius);
+            QImage image((QSizeF(farCorner.x(), farCorner.y()) * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(pixelRatio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintBoxShadow(painter, drawn, radius, shadow);
+            painter.end();
+            return image.convertToFormat(QImage::Format_Alpha8);
+        };
+        const QImage image = shadowOf(box);
+        const auto alpha = [](const QImage& of, int x, int y) { return int(of.constScanLine(y)[x]); };
+        // Beside a gap or a doubled line the alpha jumps; a blur changes it gently.
+        int steepest = 0;
+        for (int y = 0; y + 1 < image.height(); ++y) {
+            const uchar* row = image.constScanLine(y);
+            const uchar* below = image.constScanLine(y + 1);
+            for (int x = 0; x + 1 < image.width(); ++x)
+                steepest = std::max(steepest, std::max(std::abs(row[x] - row[x + 1]), std::abs(row[x] - below[x])));
+        }
+        QVERIFY2(steepest <= 12, qPrintable(QStringLiteral("alpha steps by %1 between neighbours").arg(steepest)));
+        // Lifted straight up, it is the same on the left and the right: it ends as far out
+        // on both sides (where the box lies on whole pixels; elsewhere it snaps to them).
+        if (std::fmod(box.left(), 1.0) == 0 && std::fmod(box.width(), 1.0) == 0 && std::fmod(pixelRatio, 1.0) == 0) {
+            const int mirror = int((box.left() + box.right()) * pixelRatio) - 1;
+            int unlike = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x <= mirror / 2; ++x)
+                    unlike += std::abs(alpha(image, x, y) - alpha(image, mirror - x, y)) > 1;
+            QCOMPARE(unlike, 0);
+        }
+        // Under the middle of the box the shadow is as dark as it gets, and it is
+        // there at all: no piece left out.
+        const QPoint middle = ((box.center() + shadow.offset) * pixelRatio).toPoint();
+        QVERIFY(alpha(image, middle.x(), middle.y()) > shadow.color.alpha() * 9 / 10);
+        if (!hasStraightRun)
+            return;
+        // A box 40 pixels wider keeps the same left half, right half moved along.
+        const QImage wider = shadowOf(box.adjusted(0, 0, 40, 0));
+        const int half = int((box.center().x() - box.left()) * pixelRatio) / 2;
+        const int shift = int(40 * pixelRatio);
+        const int left = int((box.left() - 2 * shadow.blurRadius) * pixelRatio);
+        const int right = int((box.right() + 2 * shadow.blurRadius) * pixelRatio);
+        int moved = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int dx = 0; dx < half; ++dx)
+                moved += alpha(wider, left + dx, y) != alpha(image, left + dx, y)
+                         || alpha(wider, right - dx + shift, y) != alpha(image, right - dx, y);
+        QCOMPARE(moved, 0);
     }
 };
 
