@@ -134,7 +134,6 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
     runGuarded("GroupedBarChart::paintEvent", [&] {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const ChartGeometry::BarLayout layout = currentLayout();
         // What the kept pictures show besides their size.
         const QString look = QStringLiteral("%1/%2/%3/%4/%5")
                                  .arg(m_dataKey)
@@ -146,6 +145,8 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
             // Settled, the chart is a kept picture: a year of days is hundreds of bars and
             // labels, too many to draw on every repaint of the window.
             paintCached(painter, rect(), QStringLiteral("groupedBars/") + look, [&](QPainter& picture, const QRectF&) {
+                // Laid out only when the picture is drawn again, not on every repaint.
+                const ChartGeometry::BarLayout layout = currentLayout();
                 drawUnderBars(picture, layout);
                 drawBars(picture, layout);
                 drawLabels(picture, layout);
@@ -154,6 +155,7 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
         }
         // Growing, only the bars move: what lies under them and the labels below them
         // are kept pictures too, so a frame draws the bars alone.
+        const ChartGeometry::BarLayout layout = currentLayout();
         paintCached(painter, rect(), QStringLiteral("groupedBarsUnder/") + look,
                     [&](QPainter& picture, const QRectF&) { drawUnderBars(picture, layout); });
         drawBars(painter, layout);
