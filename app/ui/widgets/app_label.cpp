@@ -537,6 +537,19 @@ std::unique_ptr<TextBlock> AppLabel::makeBlock(qreal width) const
     return block;
 }
 
+qreal largestSizeOnOneLine(const QString& text, qreal width, std::initializer_list<qreal> sizes,
+                           const std::function<TextStyle(qreal)>& styleAt)
+{
+    Q_ASSERT(sizes.size() > 0);
+    for (const qreal size : sizes) {
+        TextBlock block(text, styleAt(size), {.wrap = false});
+        block.layout(-1);
+        if (block.size().width() <= width)
+            return size;
+    }
+    return *std::prev(sizes.end());
+}
+
 QSize AppLabel::naturalSize(const QString& text, const TextStyle& style, const TextBlock::Options& options)
 {
     TextBlock block(text, style, options);

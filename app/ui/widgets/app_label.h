@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QTextLayout>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -102,6 +104,13 @@ qreal lineBoxHeight(const TextStyle& style);
 // The vertical padding that keeps a one-line control as tall as with English text:
 // Urdu glyphs taller than the English line may reach into the padding.
 qreal oneLinePadding(qreal englishPadding, qreal textHeight, const TextStyle& style);
+
+// Of `sizes` (largest first), the first whose style (`styleAt`) holds `text` on one
+// line of `width`; the last when none does. A label in a room of fixed width (the
+// sidebar's) steps down the type scale before it is cut: Windows shapes Nastaliq a
+// little wider than the other platforms, so a label that fits on one may not on another.
+qreal largestSizeOnOneLine(const QString& text, qreal width, std::initializer_list<qreal> sizes,
+                           const std::function<TextStyle(qreal)>& styleAt);
 
 // The direction a text reads in, by its first strong letter: English text (a service's
 // message) keeps its full stop at its end inside an Urdu page.

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTextLayout>
 #include <QtTest>
+#include <array>
 
 namespace {
 // Every page is a header, so the header's back button works on a real page stack.
@@ -502,6 +503,45 @@ private Q_SLOTS:
         const QSize regular = hintAt(QFont::Normal);
         QCOMPARE(hintAt(QFont::DemiBold), regular);
         QCOMPARE(hintAt(QFont::Bold), regular);
+    }
+
+    // A label in a room of fixed width takes the largest size that keeps it whole, and
+    // the smallest it is offered when none does (then it is cut there).
+    void aLabelInAFixedRoomStepsDownBeforeItIsCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("roomAt");    // the room is the text's width at this size …
+        QTest::addColumn<qreal>("slack");   // … and this much more
+        QTest::addColumn<int>("expected");  // the size taken, and whole unless the last
+        const QString urdu = QString::fromUtf8("جاری کرنے کے لیے اسکین کریں");
+        for (const auto& [name, text] : {std::pair{"en", QStringLiteral("Scan to issue")}, std::pair{"ur", urdu}}) {
+            QTest::addRow("%s fits at the first size", name) << text << 0 << 0.0 << 0;
+            QTest::addRow("%s a pixel short of the first", name) << text << 0 << -1.0 << 1;
+            QTest::addRow("%s a pixel short of the last", name) << text << 2 << -1.0 << 2;
+        }
+    }
+    void aLabelInAFixedRoomStepsDownBeforeItIsCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, roomAt);
+        QFETCH(qreal, slack);
+        QFETCH(int, expected);
+        const auto styleAt = [](qreal size) { return appTextStyle(size, {.fontWeight = QFont::DemiBold}); };
+        const auto widthAt = [&](qreal size) {
+            TextBlock block(text, styleAt(size), {.wrap = false});
+            block.layout(-1);
+            return block.size().width();
+        };
+        const std::array sizes{14.0, 13.0, 12.0};
+        QVERIFY(widthAt(sizes[1]) < widthAt(sizes[0]) - 1);
+        const qreal room = widthAt(sizes[roomAt]) + slack;
+        const qreal chosen = largestSizeOnOneLine(text, room, {sizes[0], sizes[1], sizes[2]}, styleAt);
+        QCOMPARE(chosen, sizes[expected]);
+        if (expected == 2)
+            return;  // too wide even at the last: cut there
+        TextBlock drawn(text, styleAt(chosen), {.wrap = false});
+        drawn.layout(room);
+        QCOMPARE(drawn.lineTexts().join(QString()), text);
     }
 
     // The note's icon stands level with the first line of its text, in either script.

@@ -32,17 +32,22 @@ constexpr qreal tileHeight = 44_h;
 constexpr qreal actionHeight = 44_h;
 constexpr qreal rowIconSize = 22_r;
 constexpr qreal sidePadding = 14_w;
+// Tiles and action buttons start their icons at one line.
+constexpr qreal rowInset = 12_w;
 
-// An icon and a label in a row, drawn from the start of rect.
+// An icon and a label in a row, drawn from the start of rect. The sidebar's width is
+// fixed, so a label too long for its row takes the next of `sizes` before it is cut.
 void paintIconAndLabel(QPainter& painter, const QWidget* widget, const QRectF& rect, AppIcon icon, const QColor& iconColor,
-                       const QString& label, const TextStyle& style)
+                       const QString& label, std::initializer_list<qreal> sizes,
+                       const std::function<TextStyle(qreal)>& styleAt)
 {
     const qreal iconLeft = rect.left();
     const QRectF iconBox(visualX(widget, iconLeft, rowIconSize), rect.center().y() - rowIconSize / 2, rowIconSize, rowIconSize);
     paintIcon(painter, iconBox, icon, rowIconSize, iconColor, widget->layoutDirection());
     const qreal textLeft = iconLeft + rowIconSize + 12_w;
     const qreal textWidth = rect.right() - textLeft;
-    TextBlock text(label, style, {.wrap = false, .direction = widget->layoutDirection()});
+    TextBlock text(label, styleAt(largestSizeOnOneLine(label, textWidth, sizes, styleAt)),
+                   {.wrap = false, .direction = widget->layoutDirection()});
     text.layout(textWidth);
     // The block sets its line at the start of the width for its direction.
     const qreal x = visualX(widget, textLeft, textWidth);
@@ -87,10 +92,12 @@ void StaffNavTile::paintEvent(QPaintEvent*)
             painter.drawPath(roundedBox(box, 12_r));
         }
         const QColor color = selected ? AppColors::primary : withOpacity(white, 0.85);
-        const TextStyle style =
-            appTextStyle(TypeScale::rowTitle, {.color = color, .fontWeight = selected ? QFont::Bold : QFont::Medium});
-        paintIconAndLabel(painter, this, box.adjusted(12_w, 0, -12_w, 0), selected ? m_item.activeIcon : m_item.icon,
-                          color, text(), style);
+        const auto styleAt = [&](qreal size) {
+            return appTextStyle(size, {.color = color, .fontWeight = selected ? QFont::Bold : QFont::Medium});
+        };
+        paintIconAndLabel(painter, this, box.adjusted(rowInset, 0, -rowInset, 0), selected ? m_item.activeIcon : m_item.icon,
+                          color, text(), {TypeScale::rowTitle, TypeScale::body, TypeScale::label, TypeScale::caption},
+                          styleAt);
     });
 }
 
@@ -129,8 +136,9 @@ void StaffSidebarAction::paintEvent(QPaintEvent*)
             painter.setBrush(withOpacity(white, tint * 1.5));
             painter.drawPath(roundedBox(box, 12_r));
         }
-        paintIconAndLabel(painter, this, box.adjusted(14_w, 0, -14_w, 0), m_icon, white, text(),
-                          appTextStyle(TypeScale::body, {.color = white, .fontWeight = QFont::DemiBold}));
+        const auto styleAt = [](qreal size) { return appTextStyle(size, {.color = white, .fontWeight = QFont::DemiBold}); };
+        paintIconAndLabel(painter, this, box.adjusted(rowInset, 0, -rowInset, 0), m_icon, white, text(),
+                          {TypeScale::body, TypeScale::label, TypeScale::caption}, styleAt);
     });
 }
 
