@@ -801,6 +801,24 @@ private Q_SLOTS:
         QVERIFY(chart.grab().toImage() != plain);
     }
 
+    // The settled ring's track and arcs are kept pictures: they must still follow the
+    // slices' values and colours.
+    void theKeptRingFollowsItsSlices()
+    {
+        DonutChart ring(nullptr);
+        const auto settle = [&](const QList<DonutSlice>& slices) {
+            ring.setSlices(slices);
+            ring.finish();
+            return ring.grab().toImage();
+        };
+        const QList<DonutSlice> first{{40, AppColors::primary}, {25, AppColors::error}};
+        const QImage shown = settle(first);
+        QVERIFY(settle({{40, AppColors::primary}, {35, AppColors::error}}) != shown);
+        QVERIFY(settle({{40, AppColors::primary}, {25, AppColors::gold}}) != shown);
+        QVERIFY(settle({{40, AppColors::primary}}) != shown);
+        QCOMPARE(settle(first), shown);
+    }
+
     void aGrowingChartKeepsOnlyWhatStandsStill_data()
     {
         QTest::addColumn<QString>("change");

@@ -423,16 +423,34 @@ void DonutChart::paintEvent(QPaintEvent*)
         const qreal t = thickness();
         const QRectF oval(t / 2, t / 2, d - t, d - t);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(AppColors::track, t, Qt::SolidLine, Qt::FlatCap));
-        painter.drawEllipse(oval);
+        // The track and each settled arc are a kept picture of their own: a ring this thick
+        // is too many rows to stroke on every repaint (Qt hands them to its thread pool),
+        // and one shape in a picture of its own blends onto the card as it would drawn.
+        const auto stroke = [&](const QString& look, const QPen& pen, const std::function<void(QPainter&)>& draw) {
+            paintCached(painter, rect(), QStringLiteral("donut/%1/%2/").arg(d).arg(t) + look, [&](QPainter& picture, const QRectF&) {
+                picture.setBrush(Qt::NoBrush);
+                picture.setPen(pen);
+                draw(picture);
+            });
+        };
+        stroke(QStringLiteral("track/%1").arg(AppColors::track.rgba()), QPen(AppColors::track, t, Qt::SolidLine, Qt::FlatCap),
+               [&](QPainter& picture) { picture.drawEllipse(oval); });
         QList<qint64> values;
         for (const DonutSlice& slice : m_slices)
             values << slice.value;
         for (const ChartGeometry::RingArc& arc : ChartGeometry::ringArcs(values, m_growth)) {
-            painter.setPen(QPen(m_slices[arc.slice].color, t, Qt::SolidLine, arc.roundCap ? Qt::RoundCap : Qt::FlatCap));
+            const QPen pen(m_slices[arc.slice].color, t, Qt::SolidLine, arc.roundCap ? Qt::RoundCap : Qt::FlatCap);
             // Qt's angles run counter-clockwise in sixteenths of a degree.
             const auto sixteenths = [](qreal radians) { return int(std::lround(-radians * 180 / std::numbers::pi * 16)); };
-            painter.drawArc(oval, sixteenths(arc.start), sixteenths(arc.sweep));
+            const int start = sixteenths(arc.start);
+            const int sweep = sixteenths(arc.sweep);
+            if (m_growth < 1) {
+                painter.setPen(pen);
+                painter.drawArc(oval, start, sweep);
+                continue;
+            }
+            stroke(QStringLiteral("arc/%1/%2/%3/%4").arg(start).arg(sweep).arg(pen.color().rgba()).arg(int(pen.capStyle())), pen,
+                   [&](QPainter& picture) { picture.drawArc(oval, start, sweep); });
         }
     });
 }
