@@ -5,14 +5,15 @@
 // The whole window is rendered into an image, in English and in Urdu, three ways:
 // while the cards still count up and grow, settled, and dimmed during a reload; the
 // activity chart is also rendered alone. On a real display (not offscreen) a settled
-// repaint of the window with its flush to the display is timed as well. Prints the
+// repaint of the window with its flush to the display is timed as well, and so is every
+// frame the window makes while a new answer grows in. Prints the
 // median and the 95th percentile of each, in milliseconds. The chart alone is also
 // timed while its bars grow (the growth restarted a few times).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench/bench_dashboard_paint, or under
 // xvfb-run -a -s "-screen 0 1366x768x24". With `--frames DIR` it writes the chart as
 // the window shows it at a few moments of its growth, with and without a selection,
 // into DIR (PNG files named by language, points, selection and moment), to compare
-// two builds' drawings.
+// two builds' drawings; the collection ring too.
 #include "l10n/app_localizations.h"
 #include "providers/staff_state.h"
 #include "support/app_window_fixture.h"
@@ -45,14 +46,14 @@ Json account()
             {"staff", {{"role", "owner"}, {"libraries", {{{"id", 7}, {"name", "Central Library"}}, {{"id", 8}, {"name", "East Wing"}}}}}}};
 }
 
-// 13 and 52 points are weeks, 365 are days.
-Json realisticAnswer(int points)
+// 13 and 52 points are weeks, 365 are days. A later `round` moves every figure.
+Json realisticAnswer(int points, int round = 0)
 {
     const bool weekly = points < 365;
     Json trend = Json::array();
     for (int i = 0; i < points; ++i)
         trend.push_back({{"start", QDate(2025, 12, 29).addDays((weekly ? 7 : 1) * i).toString(Qt::ISODate).toStdString()},
-                         {"issued", 5 + (i * 7) % 13}, {"returned", 3 + (i * 5) % 11}});
+                         {"issued", 5 + (i * 7 + round) % 13}, {"returned", 3 + (i * 5 + round) % 11}});
     Json rooms = Json::array();
     for (int i = 0; i < 12; ++i)
         rooms.push_back({{"id", 100 + i}, {"library_id", 7 + i % 2}, {"name", "Room " + std::to_string(i + 1)},
@@ -60,11 +61,11 @@ Json realisticAnswer(int points)
     Json titles = Json::array();
     for (int i = 0; i < 10; ++i)
         titles.push_back({{"title", "A much borrowed title number " + std::to_string(i + 1)}, {"loans", 24 - 2 * i}});
-    const Json stats{{"libraries", 2}, {"rooms", 12}, {"shelves", 86}, {"titles", 3120}, {"copies", 5480},
-                     {"active_loans", 412}, {"overdue_loans", 37}, {"pending_returns", 5}, {"pending_memberships", 9},
-                     {"members", 1284}, {"librarians", 6}};
+    const Json stats{{"libraries", 2}, {"rooms", 12}, {"shelves", 86}, {"titles", 3120 + round}, {"copies", 5480 + 40 * round},
+                     {"active_loans", 412 + 9 * round}, {"overdue_loans", 37 + round}, {"pending_returns", 5}, {"pending_memberships", 9},
+                     {"members", 1284 + round}, {"librarians", 6}};
     return dashboardAnswer(stats, {{"period", weekly ? points * 7 : points}, {"interval", weekly ? "week" : "day"},
-                                   {"issued", 163}, {"returned", 131},
+                                   {"issued", 163 + round}, {"returned", 131 + round},
                                    {"trend", trend}, {"popular_titles", titles}, {"rooms", rooms}});
 }
 
@@ -132,6 +133,44 @@ std::optional<Figures> measureOnDisplay(QWidget& window, QWidget& chart, int fra
     return figuresOf(times);
 }
 
+// Every frame the window paints and flushes to its display for `ms`, as the event loop
+// makes them. Returns none when the chart was not among what they painted.
+std::optional<Figures> measureFrames(QWidget& window, QWidget& chart, int ms)
+{
+    struct FrameClock : QObject
+    {
+        QWidget* window = nullptr;
+        QWidget* chart = nullptr;
+        bool inside = false;
+        int chartPaints = 0;
+        std::vector<double> times;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            chartPaints += watched == chart && event->type() == QEvent::Paint;
+            if (inside || watched != window || event->type() != QEvent::UpdateRequest)
+                return false;
+            // The frame is delivered from here, so that its end can be timed.
+            inside = true;
+            QElapsedTimer clock;
+            clock.start();
+            QCoreApplication::sendEvent(window, event);
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            inside = false;
+            return true;
+        }
+    } frames;
+    frames.window = &window;
+    frames.chart = &chart;
+    window.installEventFilter(&frames);
+    chart.installEventFilter(&frames);
+    QTest::qWait(ms);
+    window.removeEventFilter(&frames);
+    chart.removeEventFilter(&frames);
+    if (frames.chartPaints == 0 || frames.times.empty())
+        return std::nullopt;
+    return figuresOf(frames.times);
+}
+
 // Renders the chart alone while it grows, the growth restarted `rounds` times.
 Figures measureGrowing(GroupedBarChart& chart, int rounds)
 {
@@ -154,9 +193,13 @@ Figures measureGrowing(GroupedBarChart& chart, int rounds)
 }
 
 // The chart as the window shows it at moments of its growth (ms into it), selected or
-// not, written as PNG files.
-void writeFrames(QWidget& window, GroupedBarChart& chart, const QString& folder, const QString& name)
+// not, and the collection ring likewise, written as PNG files.
+void writeFrames(QWidget& window, GroupedBarChart& chart, DonutChart& ring, const QString& folder, const QString& name)
 {
+    const auto write = [&](QWidget& widget, const QString& what, int ms) {
+        const QRect box(widget.mapTo(&window, QPoint()), widget.size());
+        window.grab(box).save(QStringLiteral("%1/%2-%3-%4ms.png").arg(folder, name, what).arg(ms, 3, 10, QLatin1Char('0')));
+    };
     auto* growth = chart.findChild<QVariantAnimation*>();
     const QList<BarGroup> groups = chart.groups();
     for (const std::optional<int> selected : {std::optional<int>(), std::optional<int>(int(groups.size()) - 3)}) {
@@ -168,19 +211,29 @@ void writeFrames(QWidget& window, GroupedBarChart& chart, const QString& folder,
             growth->setCurrentTime(ms);
             if (ms >= growth->duration())
                 chart.finish();
-            const QRect box(chart.mapTo(&window, QPoint()), chart.size());
-            window.grab(box).save(QStringLiteral("%1/%2-%3-%4ms.png")
-                                      .arg(folder, name, selected ? QStringLiteral("selected") : QStringLiteral("plain"))
-                                      .arg(ms, 3, 10, QLatin1Char('0')));
+            write(chart, selected ? QStringLiteral("selected") : QStringLiteral("plain"), ms);
         }
     }
     chart.setSelected(std::nullopt);
     chart.finish();
+
+    auto* filling = ring.findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<DonutSlice> slices = ring.slices();
+    for (const int ms : {0, 60, 200, 400, 790, 800}) {
+        ring.setSlices({});
+        ring.setSlices(slices);
+        filling->pause();
+        filling->setCurrentTime(ms);
+        if (ms >= filling->duration())
+            ring.finish();
+        write(ring, QStringLiteral("ring"), ms);
+    }
+    ring.finish();
 }
 
 void report(const char* language, int points, const char* state, Figures figures)
 {
-    std::printf("%-3s %3d points  %-16s median %6.2f ms   95%% %6.2f ms\n", language, points, state, figures.median,
+    std::printf("%-3s %3d points  %-18s median %6.2f ms   95%% %6.2f ms\n", language, points, state, figures.median,
                 figures.p95);
 }
 
@@ -241,7 +294,8 @@ int main(int argc, char* argv[])
             }
             if (!framesFolder.isEmpty()) {
                 QTest::qWait(1500);
-                writeFrames(app.window, *chart, framesFolder, QStringLiteral("%1-%2").arg(QString::fromLatin1(language)).arg(points));
+                writeFrames(app.window, *chart, *screen->body()->collection()->ring(), framesFolder,
+                            QStringLiteral("%1-%2").arg(QString::fromLatin1(language)).arg(points));
                 continue;
             }
             report(language, points, "mid-animation", measure(app.window, 30));
@@ -265,6 +319,24 @@ int main(int argc, char* argv[])
             QTest::qWait(300);
             report(language, points, "dimmed", measure(app.window, 200));
             waitForStaffDashboard(app.container);
+
+            if (onDisplay) {
+                // A new answer: the figures count up to their new values, the bars and
+                // the ring grow again, frame by frame as the window makes them.
+                app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, realisticAnswer(points, 1)));
+                spawn(app.container.notifier(apiStaffDashboardNotifierProvider).load(false));
+                if (!QTest::qWaitFor([&] { return chart->growth() < 1; })) {
+                    std::fprintf(stderr, "the new answer did not grow the chart\n");
+                    return 1;
+                }
+                const std::optional<Figures> frames = measureFrames(app.window, *chart, 900);
+                if (!frames) {
+                    std::fprintf(stderr, "the frames of the new answer left the chart out\n");
+                    return 1;
+                }
+                report(language, points, "new answer, frames", *frames);
+                waitForStaffDashboard(app.container);
+            }
         }
     }
     return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
@@ -18,5 +19,16 @@ class QPainter;
 //
 // The images are kept within a byte budget, the least recently used going first. They
 // are plain images, so they may outlive the application.
+// Whether `box` starts and ends on whole device pixels under the painter's transform,
+// which only moves: where a kept picture, or a part of one, gives the same pixels as
+// drawing it there.
+bool liesOnWholePixels(const QPainter& painter, const QRectF& box);
+
 void paintCached(QPainter& painter, const QRectF& box, const QString& look,
                  const std::function<void(QPainter& painter, const QRectF& box)>& draw);
+
+// The kept image of `look` at `pixels` device pixels and `ratio` (the key paintCached
+// uses, within the same budget), made by `make` the first time: it gets the image
+// transparent, its ratio set. For pictures drawn in parts. The image is shared, so it
+// stays whole when the budget lets it go.
+QImage keptImage(const QSize& pixels, qreal ratio, const QString& look, const std::function<void(QImage& image)>& make);

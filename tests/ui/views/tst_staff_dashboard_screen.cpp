@@ -21,6 +21,7 @@
 #include "theme/app_text_style.h"
 #include "toolkit/clock.h"
 #include "views/staff/dashboard/dashboard_cards.h"
+#include "views/staff/dashboard/dashboard_charts.h"
 #include "views/staff/dashboard/dashboard_hero.h"
 #include "views/staff/dashboard/dashboard_parts.h"
 #include "views/staff/dashboard/staff_dashboard_screen.h"
@@ -34,6 +35,8 @@
 #include "widgets/page_scaffolds.h"
 
 #include <QGlyphRun>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QRawFont>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -798,6 +801,24 @@ private Q_SLOTS:
         QVERIFY(chart.grab().toImage() != plain);
     }
 
+    // The settled ring's track and arcs are kept pictures: they must still follow the
+    // slices' values and colours.
+    void theKeptRingFollowsItsSlices()
+    {
+        DonutChart ring(nullptr);
+        const auto settle = [&](const QList<DonutSlice>& slices) {
+            ring.setSlices(slices);
+            ring.finish();
+            return ring.grab().toImage();
+        };
+        const QList<DonutSlice> first{{40, AppColors::primary}, {25, AppColors::error}};
+        const QImage shown = settle(first);
+        QVERIFY(settle({{40, AppColors::primary}, {35, AppColors::error}}) != shown);
+        QVERIFY(settle({{40, AppColors::primary}, {25, AppColors::gold}}) != shown);
+        QVERIFY(settle({{40, AppColors::primary}}) != shown);
+        QCOMPARE(settle(first), shown);
+    }
+
     void aGrowingChartKeepsOnlyWhatStandsStill_data()
     {
         QTest::addColumn<QString>("change");
@@ -846,6 +867,70 @@ private Q_SLOTS:
                 differing += !bars.contains(QPoint(x, y)) && growing.pixel(x, y) != settled.pixel(x, y);
         }
         QCOMPARE(differing, 0);
+    }
+
+    void growingBarsHaveThePixelsOfTheirShapes_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("selected");  // -1: none
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("fromImage");
+        QTest::newRow("a year of days") << 365 << 968.0 << -1 << 1.0 << true;
+        QTest::newRow("a year, one day chosen") << 365 << 968.0 << 200 << 1.0 << true;
+        QTest::newRow("weeks, wide bars, one chosen") << 13 << 968.0 << 4 << 1.0 << true;
+        QTest::newRow("a year of weeks, narrow") << 52 << 331.0 << -1 << 1.0 << true;
+        QTest::newRow("a year of days, twice as dense") << 365 << 968.0 << 12 << 2.0 << true;
+        QTest::newRow("weeks at one and a half") << 52 << 640.0 << 3 << 1.5 << true;
+        // Too narrow for a series' bars to keep apart: each bar is its own shape.
+        QTest::newRow("days that touch") << 365 << 400.0 << -1 << 1.0 << false;
+        // The plot does not end on a whole device pixel.
+        QTest::newRow("weeks at one and a quarter") << 13 << 641.0 << -1 << 1.25 << false;
+    }
+
+    // Growing bars are drawn in parts, their bodies copied from a kept image of each
+    // series: every pixel must be what filling each bar's shape gives, blended over a
+    // backdrop in the same order.
+    void growingBarsHaveThePixelsOfTheirShapes()
+    {
+        QFETCH(int, points);
+        QFETCH(qreal, width);
+        QFETCH(int, selected);
+        QFETCH(qreal, ratio);
+        QFETCH(bool, fromImage);
+        QList<BarGroup> groups;
+        for (int i = 0; i < points; ++i)
+            groups.append({QString::number(i), i % 11 == 4 ? 0 : 5 + (i * 7) % 13, i == points / 2 ? 60 : 3 + (i * 5) % 11});
+        const qreal plotHeight = 150;
+        const std::optional<int> chosen = selected < 0 ? std::nullopt : std::optional<int>(selected);
+        const QString look = QString::fromLatin1(QTest::currentDataTag());
+        const auto paint = [&](qreal growth, const QColor& a, const QColor& b, bool inParts) {
+            const ChartGeometry::BarLayout layout =
+                ChartGeometry::layoutBars(groups, QSizeF(width, plotHeight + ChartGeometry::labelBand), chosen, growth);
+            QImage image(QSize(int(std::ceil((width + 10) * ratio)), int(std::ceil((plotHeight + 12) * ratio))),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            QPainter painter(&image);
+            QLinearGradient backdrop(0, 0, width, plotHeight);
+            backdrop.setColorAt(0, AppColors::cream);
+            backdrop.setColorAt(1, AppColors::sage);
+            painter.fillRect(QRectF(0, 0, width + 10, plotHeight + 12), backdrop);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(6, 8);
+            if (inParts)
+                paintGrowingBars(painter, layout, a, b, width, look);
+            else
+                paintBars(painter, layout, a, b);
+            return image;
+        };
+        for (const qreal growth : {0.0, 0.04, 0.31, 0.66, 0.93, 1.0}) {
+            const QImage shapes = paint(growth, AppColors::primary, AppColors::gold, false);
+            QVERIFY2(paint(growth, AppColors::primary, AppColors::gold, true) == shapes, qPrintable(QString::number(growth)));
+        }
+        // The kept image answers for the look it was made under: another colour under
+        // the same look shows whether the frames took their bodies from it.
+        const QImage otherColours = paint(0.5, AppColors::ink, AppColors::success, false);
+        QCOMPARE(paint(0.5, AppColors::ink, AppColors::success, true) != otherColours, fromImage);
     }
 
     // The overdue item's halo moves only while the dashboard is seen, and repaints

@@ -103,6 +103,25 @@ QPainterPath roundedTopBar(const QRectF& rect, qreal radius)
     return path;
 }
 
+QRect devicePixelsOf(const QRectF& rect, qreal ratio)
+{
+    const QPoint first(int(std::floor(rect.left() * ratio)), int(std::floor(rect.top() * ratio)));
+    const QPoint end(int(std::ceil(rect.right() * ratio)), int(std::ceil(rect.bottom() * ratio)));
+    return QRect(first, end - QPoint(1, 1));
+}
+
+BarParts splitBar(const QRectF& rect, qreal radius, qreal ratio)
+{
+    const qreal r = std::min({radius, rect.width() / 2, rect.height()});
+    const qreal foot = rect.bottom() * ratio;
+    const int bodyTop = int(std::ceil((rect.top() + r) * ratio));
+    if (std::abs(foot - std::round(foot)) > 1e-6 || bodyTop >= std::lround(foot))
+        return {rect, QRect()};
+    const QRect pixels = devicePixelsOf(rect, ratio);
+    return {QRectF(rect.topLeft(), QPointF(rect.right(), bodyTop / ratio)),
+            QRect(QPoint(pixels.left(), bodyTop), QPoint(pixels.right(), int(std::lround(foot)) - 1))};
+}
+
 QList<LabelBox> placeLabels(const QList<QSizeF>& sizes, std::optional<QSizeF> selectedSize, const BarLayout& layout,
                             qreal width)
 {

@@ -67,6 +67,21 @@ BarLayout layoutBars(const QList<BarGroup>& groups, QSizeF size, std::optional<i
 // A bar with its top corners rounded and a square foot.
 QPainterPath roundedTopBar(const QRectF& rect, qreal radius);
 
+// The device pixels a rectangle touches at a device pixel ratio.
+QRect devicePixelsOf(const QRectF& rect, qreal ratio);
+
+// A bar (rounded by `radius` as roundedTopBar rounds it) in two parts that together
+// cover its pixels: `top`, the rows its rounded top crosses, and `body`, in device
+// pixels, the whole rows below them down to its foot, where the bar covers each of its
+// columns alike on every row. The body is empty when the top reaches the foot or the
+// foot is not on a whole device row.
+struct BarParts
+{
+    QRectF top{};
+    QRect body{};
+};
+BarParts splitBar(const QRectF& rect, qreal radius, qreal ratio);
+
 struct LabelBox
 {
     int group = 0;

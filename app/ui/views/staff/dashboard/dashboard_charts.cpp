@@ -19,6 +19,8 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -63,7 +65,104 @@ QSizeF textSize(const QFontMetricsF& metrics, const QString& text)
     return QSizeF(metrics.horizontalAdvance(text), metrics.height());
 }
 
+constexpr qreal barRadius = 4;
+constexpr qreal dimmedBarOpacity = 0.3;
+
+// Sets the painter up for one bar.
+void takeBarLook(QPainter& painter, const ChartGeometry::BarLayout& layout, const ChartGeometry::Bar& bar, const QColor& a,
+                 const QColor& b)
+{
+    const bool dimmed = layout.selected && *layout.selected != bar.group;
+    painter.setOpacity(dimmed ? dimmedBarOpacity : 1);
+    painter.setBrush(bar.second ? b : a);
+}
+
+// Whether no two bars of one series touch the same column of device pixels, so that a
+// column of a series' image holds one bar.
+bool seriesStandApart(const ChartGeometry::BarLayout& layout, qreal ratio)
+{
+    int ends[2] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    for (const ChartGeometry::Bar& bar : layout.bars) {
+        const QRect pixels = ChartGeometry::devicePixelsOf(bar.rect, ratio);
+        if (pixels.left() < ends[bar.second])
+            return false;
+        ends[bar.second] = pixels.right() + 1;
+    }
+    return true;
+}
+
+// One series' bars standing the whole plot high, in device pixels: every row is the
+// first, since under its top a bar covers each of its columns alike on every row.
+QImage seriesImage(const ChartGeometry::BarLayout& layout, bool second, const QColor& a, const QColor& b, QSizeF plot,
+                   qreal ratio, const QString& look)
+{
+    const QSize pixels(int(std::lround(plot.width() * ratio)), int(std::lround(plot.height() * ratio)));
+    return keptImage(pixels, ratio, QStringLiteral("groupedBarsSeries/%1/").arg(int(second)) + look, [&](QImage& image) {
+        {
+            QPainter picture(&image);
+            picture.setRenderHint(QPainter::Antialiasing);
+            picture.setPen(Qt::NoPen);
+            for (const ChartGeometry::Bar& bar : layout.bars) {
+                if (bar.second != second)
+                    continue;
+                takeBarLook(picture, layout, bar, a, b);
+                // A path, as the bar's own is: a rectangle is filled by another rasteriser.
+                const QRectF row(bar.rect.left(), 0, bar.rect.width(), 1 / ratio);
+                QPainterPath path;
+                path.addPolygon(QPolygonF(row));
+                picture.drawPath(path);
+            }
+        }
+        const qsizetype rowBytes = image.bytesPerLine();
+        for (int y = 1; y < image.height(); ++y)
+            std::memcpy(image.scanLine(y), image.constScanLine(0), size_t(rowBytes));
+    });
+}
+
 }  // namespace
+
+void paintBars(QPainter& painter, const ChartGeometry::BarLayout& layout, const QColor& a, const QColor& b)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (const ChartGeometry::Bar& bar : layout.bars) {
+        takeBarLook(painter, layout, bar, a, b);
+        painter.drawPath(ChartGeometry::roundedTopBar(bar.rect, barRadius));
+    }
+    painter.restore();
+}
+
+void paintGrowingBars(QPainter& painter, const ChartGeometry::BarLayout& layout, const QColor& a, const QColor& b,
+                      qreal width, const QString& look)
+{
+    // A bar's whole path of a hundred rows or more is blended by Qt's raster thread pool
+    // (docs/ARCHITECTURE.md), which costs more than the fill; a year of days is 730 such
+    // bars on every frame. Each bar is drawn in two parts that give the pixels of its
+    // path: the rows its rounded top crosses are filled as a path, the rows below are
+    // copied from its series' image, in the same order bar by bar, so that neighbours
+    // sharing a pixel blend as before.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QSizeF plot(width, layout.plotHeight);
+    if (layout.bars.isEmpty() || !liesOnWholePixels(painter, QRectF(QPointF(0, 0), plot)) || !seriesStandApart(layout, ratio)) {
+        paintBars(painter, layout, a, b);
+        return;
+    }
+    const QImage series[2] = {seriesImage(layout, false, a, b, plot, ratio, look),
+                              seriesImage(layout, true, a, b, plot, ratio, look)};
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (const ChartGeometry::Bar& bar : layout.bars) {
+        const ChartGeometry::BarParts parts = ChartGeometry::splitBar(bar.rect, barRadius, ratio);
+        takeBarLook(painter, layout, bar, a, b);
+        painter.drawPath(ChartGeometry::roundedTopBar(parts.top, barRadius));
+        if (parts.body.isEmpty())
+            continue;
+        painter.setOpacity(1);
+        painter.drawImage(QRectF(QPointF(parts.body.topLeft()) / ratio, QSizeF(parts.body.size()) / ratio), series[bar.second],
+                          parts.body);
+    }
+    painter.restore();
+}
 
 GroupedBarChart::GroupedBarChart(const QColor& colorA, const QColor& colorB, QWidget* parent)
     : QWidget(parent), m_colorA(colorA), m_colorB(colorB), m_grow(growthAnimation(650, this, m_growth))
@@ -148,7 +247,9 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
                 // Laid out only when the picture is drawn again, not on every repaint.
                 const ChartGeometry::BarLayout layout = currentLayout();
                 drawUnderBars(picture, layout);
-                drawBars(picture, layout);
+                picture.translate(0, topInset);
+                paintBars(picture, layout, m_colorA, m_colorB);
+                picture.translate(0, -topInset);
                 drawLabels(picture, layout);
             });
             return;
@@ -158,7 +259,9 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
         const ChartGeometry::BarLayout layout = currentLayout();
         paintCached(painter, rect(), QStringLiteral("groupedBarsUnder/") + look,
                     [&](QPainter& picture, const QRectF&) { drawUnderBars(picture, layout); });
-        drawBars(painter, layout);
+        painter.translate(0, topInset);
+        paintGrowingBars(painter, layout, m_colorA, m_colorB, width(), look);
+        painter.translate(0, -topInset);
         const QRectF band(0, topInset + layout.plotHeight, width(), height() - topInset - layout.plotHeight);
         paintCached(painter, band, QStringLiteral("groupedBarsLabels/") + look, [&](QPainter& picture, const QRectF&) {
             picture.translate(-band.topLeft());
@@ -189,22 +292,6 @@ void GroupedBarChart::drawUnderBars(QPainter& painter, const ChartGeometry::BarL
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(AppColors::sage, 0.8));
         painter.drawRoundedRect(*layout.selectionBand, 8, 8);
-    }
-    painter.restore();
-}
-
-void GroupedBarChart::drawBars(QPainter& painter, const ChartGeometry::BarLayout& layout) const
-{
-    if (layout.slot <= 0)
-        return;
-    painter.save();
-    painter.translate(0, topInset);
-    painter.setPen(Qt::NoPen);
-    for (const ChartGeometry::Bar& bar : layout.bars) {
-        const bool dimmed = layout.selected && *layout.selected != bar.group;
-        painter.setOpacity(dimmed ? 0.3 : 1);
-        painter.setBrush(bar.second ? m_colorB : m_colorA);
-        painter.drawPath(ChartGeometry::roundedTopBar(bar.rect, 4));
     }
     painter.restore();
 }
@@ -336,16 +423,34 @@ void DonutChart::paintEvent(QPaintEvent*)
         const qreal t = thickness();
         const QRectF oval(t / 2, t / 2, d - t, d - t);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(AppColors::track, t, Qt::SolidLine, Qt::FlatCap));
-        painter.drawEllipse(oval);
+        // The track and each settled arc are a kept picture of their own: a ring this thick
+        // is too many rows to stroke on every repaint (Qt hands them to its thread pool),
+        // and one shape in a picture of its own blends onto the card as it would drawn.
+        const auto stroke = [&](const QString& look, const QPen& pen, const std::function<void(QPainter&)>& draw) {
+            paintCached(painter, rect(), QStringLiteral("donut/%1/%2/").arg(d).arg(t) + look, [&](QPainter& picture, const QRectF&) {
+                picture.setBrush(Qt::NoBrush);
+                picture.setPen(pen);
+                draw(picture);
+            });
+        };
+        stroke(QStringLiteral("track/%1").arg(AppColors::track.rgba()), QPen(AppColors::track, t, Qt::SolidLine, Qt::FlatCap),
+               [&](QPainter& picture) { picture.drawEllipse(oval); });
         QList<qint64> values;
         for (const DonutSlice& slice : m_slices)
             values << slice.value;
         for (const ChartGeometry::RingArc& arc : ChartGeometry::ringArcs(values, m_growth)) {
-            painter.setPen(QPen(m_slices[arc.slice].color, t, Qt::SolidLine, arc.roundCap ? Qt::RoundCap : Qt::FlatCap));
+            const QPen pen(m_slices[arc.slice].color, t, Qt::SolidLine, arc.roundCap ? Qt::RoundCap : Qt::FlatCap);
             // Qt's angles run counter-clockwise in sixteenths of a degree.
             const auto sixteenths = [](qreal radians) { return int(std::lround(-radians * 180 / std::numbers::pi * 16)); };
-            painter.drawArc(oval, sixteenths(arc.start), sixteenths(arc.sweep));
+            const int start = sixteenths(arc.start);
+            const int sweep = sixteenths(arc.sweep);
+            if (m_growth < 1) {
+                painter.setPen(pen);
+                painter.drawArc(oval, start, sweep);
+                continue;
+            }
+            stroke(QStringLiteral("arc/%1/%2/%3/%4").arg(start).arg(sweep).arg(pen.color().rgba()).arg(int(pen.capStyle())), pen,
+                   [&](QPainter& picture) { picture.drawArc(oval, start, sweep); });
         }
     });
 }

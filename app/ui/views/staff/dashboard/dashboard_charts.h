@@ -14,6 +14,15 @@
 class QPainter;
 class QVariantAnimation;
 
+// The bars of a layout, a's in colour a and b's in colour b, those beside a selection
+// dimmed, each filled as its shape; the painter stands at the plot's top left.
+void paintBars(QPainter& painter, const ChartGeometry::BarLayout& layout, const QColor& a, const QColor& b);
+// The same pixels at a fraction of the cost, for the frames of bars that grow: the parts
+// of the bars that look alike from row to row come from a kept image named by `look`
+// (what the bars' places and colours depend on besides the plot's size).
+void paintGrowingBars(QPainter& painter, const ChartGeometry::BarLayout& layout, const QColor& a, const QColor& b,
+                      qreal width, const QString& look);
+
 // Two bars per group over a value axis, group labels under them, the selected group
 // on a band. A press, a drag across the groups, Left/Right and Space report groups
 // through selectRequested; the chart never changes its selection itself.
@@ -51,7 +60,6 @@ private:
     void updateAccessibleText();
     // The chart in three layers, bottom to top.
     void drawUnderBars(QPainter& painter, const ChartGeometry::BarLayout& layout) const;
-    void drawBars(QPainter& painter, const ChartGeometry::BarLayout& layout) const;
     void drawLabels(QPainter& painter, const ChartGeometry::BarLayout& layout) const;
 
     QColor m_colorA;
