@@ -19,13 +19,13 @@ class QPainter;
 //
 // The images are kept within a byte budget, the least recently used going first. They
 // are plain images, so they may outlive the application.
+void paintCached(QPainter& painter, const QRectF& box, const QString& look,
+                 const std::function<void(QPainter& painter, const QRectF& box)>& draw);
+
 // Whether `box` starts and ends on whole device pixels under the painter's transform,
 // which only moves: where a kept picture, or a part of one, gives the same pixels as
 // drawing it there.
 bool liesOnWholePixels(const QPainter& painter, const QRectF& box);
-
-void paintCached(QPainter& painter, const QRectF& box, const QString& look,
-                 const std::function<void(QPainter& painter, const QRectF& box)>& draw);
 
 // The kept image of `look` at `pixels` device pixels and `ratio` (the key paintCached
 // uses, within the same budget), made by `make` the first time: it gets the image
