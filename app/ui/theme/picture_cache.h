@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -20,3 +22,10 @@ class QPainter;
 // are plain images, so they may outlive the application.
 void paintCached(QPainter& painter, const QRectF& box, const QString& look,
                  const std::function<void(QPainter& painter, const QRectF& box)>& draw);
+
+// Like paintCached, for a picture that is the same on every line between its ends (a
+// plain box and its shadow): it is drawn and kept only `compact` large, and its column
+// `stretched.x()` and row `stretched.y()` (negative: none) are drawn as many times as
+// `box` is larger. `draw` must draw the picture for any box it is given.
+void paintStretched(QPainter& painter, const QRectF& box, const QSizeF& compact, const QPoint& stretched,
+                    const QString& look, const std::function<void(QPainter& painter, const QRectF& box)>& draw);
