@@ -117,10 +117,16 @@ void SessionStore::clearStaffMemberView()
 QCoro::Task<std::optional<User>> SessionStore::restore()
 {
     try {
+        // The flag first: a start with nobody signed in leaves the keychain closed (on
+        // Linux opening it loads libsecret and GLib's D-Bus stack, with three threads).
+        // A plain copy from an older version is still moved, as on every token read.
+        if (!co_await getIsLoggedIn()) {
+            if (m_preferences->contains(tokenKey))
+                co_await getAccessToken();
+            co_return std::nullopt;
+        }
         const std::optional<QString> token = co_await getAccessToken();
         if (!token || token->isEmpty())
-            co_return std::nullopt;
-        if (!co_await getIsLoggedIn())
             co_return std::nullopt;
         co_return co_await getUserData();
     } catch (...) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,6 +23,57 @@ QCache<QString, QImage>& pictures()
 bool isWhole(qreal value) { return std::abs(value - std::round(value)) < 1e-6; }
 
 qreal ratioOf(const QPainter& painter) { return painter.device() ? painter.device()->devicePixelRatio() : 1.0; }
+
+// The box's size in device pixels where it starts and ends on whole ones under a plain
+// move (see liesOnWholePixels); none elsewhere.
+std::optional<QSize> wholePixels(const QPainter& painter, const QRectF& box, qreal ratio)
+{
+    if (!liesOnWholePixels(painter, box))
+        return std::nullopt;
+    const QSizeF pixels = box.size() * ratio;
+    return QSize(int(std::lround(pixels.width())), int(std::lround(pixels.height())));
+}
+
+// The kept picture of `size` logical pixels for `look`, drawn with `draw` if it is not
+// kept yet.
+QImage keptPicture(QPainter& painter, const QSize& pixels, qreal ratio, const QSizeF& size, const QString& look,
+                   const std::function<void(QPainter& painter, const QRectF& box)>& draw)
+{
+    return keptImage(pixels, ratio, look, [&](QImage& made) {
+        QPainter picture(&made);
+        picture.setRenderHints(painter.renderHints());
+        draw(picture, QRectF(QPointF(0, 0), size));
+    });
+}
+
+void drawDirectly(QPainter& painter, const QRectF& box,
+                  const std::function<void(QPainter& painter, const QRectF& box)>& draw)
+{
+    painter.save();
+    painter.translate(box.topLeft());
+    draw(painter, QRectF(QPointF(0, 0), box.size()));
+    painter.restore();
+}
+
+// Along one side: the stretches of the picture (in its logical pixels) and where each
+// goes, the line `stretched` (none when negative) filling what the side is longer.
+struct Piece
+{
+    qreal from;
+    qreal length;
+    qreal to;
+    qreal drawnLength;
+};
+
+QList<Piece> pieces(qreal pictureLength, qreal boxLength, int stretched)
+{
+    if (stretched < 0)
+        return {{0, pictureLength, 0, pictureLength}};
+    const qreal grown = boxLength - pictureLength + 1;
+    const qreal rest = pictureLength - stretched - 1;
+    return {{0, qreal(stretched), 0, qreal(stretched)}, {qreal(stretched), 1, qreal(stretched), grown},
+            {qreal(stretched) + 1, rest, stretched + grown, rest}};
+}
 
 }  // namespace
 
@@ -41,21 +93,40 @@ void paintCached(QPainter& painter, const QRectF& box, const QString& look,
     if (box.isEmpty())
         return;
     const qreal ratio = ratioOf(painter);
-    const QSizeF pixels = box.size() * ratio;
-    if (!liesOnWholePixels(painter, box)) {
-        painter.save();
-        painter.translate(box.topLeft());
-        draw(painter, QRectF(QPointF(0, 0), box.size()));
-        painter.restore();
+    const std::optional<QSize> pixels = wholePixels(painter, box, ratio);
+    if (!pixels) {
+        drawDirectly(painter, box, draw);
         return;
     }
-    const QSize size(int(std::lround(pixels.width())), int(std::lround(pixels.height())));
-    const QImage image = keptImage(size, ratio, look, [&](QImage& made) {
-        QPainter picture(&made);
-        picture.setRenderHints(painter.renderHints());
-        draw(picture, QRectF(QPointF(0, 0), box.size()));
-    });
-    painter.drawImage(box.topLeft(), image);
+    painter.drawImage(box.topLeft(), keptPicture(painter, *pixels, ratio, box.size(), look, draw));
+}
+
+void paintStretched(QPainter& painter, const QRectF& box, const QSizeF& compact, const QPoint& stretched,
+                    const QString& look, const std::function<void(QPainter& painter, const QRectF& box)>& draw)
+{
+    if (box.isEmpty())
+        return;
+    const qreal ratio = ratioOf(painter);
+    const QRectF compactBox(box.topLeft(), compact);
+    const std::optional<QSize> pixels = wholePixels(painter, compactBox, ratio);
+    if (!pixels || !wholePixels(painter, box, ratio)) {
+        drawDirectly(painter, box, draw);
+        return;
+    }
+    const QImage image = keptPicture(painter, *pixels, ratio, compact, look, draw);
+    // Where both lines cross, the picture is one colour: an opaque one is filled, which
+    // costs far less than stretching an image over the box's middle.
+    const bool opaqueMiddle = stretched.x() >= 0 && stretched.y() >= 0 &&
+                              qAlpha(image.pixel(int(stretched.x() * ratio), int(stretched.y() * ratio))) == 255;
+    for (const Piece& column : pieces(compact.width(), box.width(), stretched.x()))
+        for (const Piece& row : pieces(compact.height(), box.height(), stretched.y())) {
+            const QRectF target(box.x() + column.to, box.y() + row.to, column.drawnLength, row.drawnLength);
+            if (opaqueMiddle && column.from == stretched.x() && row.from == stretched.y())
+                painter.fillRect(target, QColor::fromRgb(image.pixel(int(column.from * ratio), int(row.from * ratio))));
+            else
+                painter.drawImage(target, image,
+                                  QRectF(column.from * ratio, row.from * ratio, column.length * ratio, row.length * ratio));
+        }
 }
 
 QImage keptImage(const QSize& pixels, qreal ratio, const QString& look, const std::function<void(QImage& image)>& make)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -21,6 +23,13 @@ class QPainter;
 // are plain images, so they may outlive the application.
 void paintCached(QPainter& painter, const QRectF& box, const QString& look,
                  const std::function<void(QPainter& painter, const QRectF& box)>& draw);
+
+// Like paintCached, for a picture that is the same on every line between its ends (a
+// plain box and its shadow): it is drawn and kept only `compact` large, and its column
+// `stretched.x()` and row `stretched.y()` (negative: none) are drawn as many times as
+// `box` is larger. `draw` must draw the picture for any box it is given.
+void paintStretched(QPainter& painter, const QRectF& box, const QSizeF& compact, const QPoint& stretched,
+                    const QString& look, const std::function<void(QPainter& painter, const QRectF& box)>& draw);
 
 // Whether `box` starts and ends on whole device pixels under the painter's transform,
 // which only moves: where a kept picture, or a part of one, gives the same pixels as

@@ -83,12 +83,12 @@ struct ShadowSide
     int stretchedLine;  // in the image, or -1 when the image is the whole side
 };
 
-ShadowSide shadowSide(int boxLength, int corner, int blurReach, int pad)
+ShadowSide shadowSide(int boxLength, int end, int pad)
 {
-    const int ends = 2 * (corner + blurReach) + 1;
+    const int ends = 2 * end + 1;
     if (boxLength <= ends)
         return {boxLength, -1};
-    return {ends, pad + corner + blurReach};
+    return {ends, pad + end};
 }
 
 // One piece of a side: a stretch of the image and where it goes in the shadow.
@@ -125,6 +125,11 @@ QMarginsF BoxShadow::extent() const
                      qMax(0.0, spread + offset.y()));
 }
 
+int shadowEndLength(qreal cornerRadius, const BoxShadow& shadow)
+{
+    return int(std::ceil(cornerRadius)) + 3 * blurPassRadius(shadow.blurRadius);
+}
+
 void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, const BoxShadow& shadow)
 {
     if (!shadow.isVisible() || box.isEmpty())
@@ -133,10 +138,9 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, co
     const QSize boxSize = box.size().toSize();
     // As the box is drawn: a radius beyond half the shorter side makes round ends.
     const qreal radius = qMin(cornerRadius, qMin(boxSize.width(), boxSize.height()) / 2.0);
-    const int corner = int(std::ceil(radius));
-    const int blurReach = 3 * blurPassRadius(shadow.blurRadius);
-    const ShadowSide across = shadowSide(boxSize.width(), corner, blurReach, pad);
-    const ShadowSide down = shadowSide(boxSize.height(), corner, blurReach, pad);
+    const int end = shadowEndLength(radius, shadow);
+    const ShadowSide across = shadowSide(boxSize.width(), end, pad);
+    const ShadowSide down = shadowSide(boxSize.height(), end, pad);
     const QSize imageBox(across.imageLength, down.imageLength);
     const QString key = QStringLiteral("%1x%2/%3/%4/%5")
                             .arg(imageBox.width())

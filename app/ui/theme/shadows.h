@@ -24,3 +24,8 @@ struct BoxShadow
 };
 
 void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, const BoxShadow& shadow);
+
+// How far along a side of the box, from its end, the shadow changes from line to line
+// (its corner and the blur's reach from it); further in, every line across the side is
+// the same. Lines counted from the shadow's own box, which is the box moved by the offset.
+int shadowEndLength(qreal cornerRadius, const BoxShadow& shadow);

@@ -33,6 +33,33 @@ QRectF DecoratedBox::boxRect() const
                                                    std::ceil(room.right()), std::ceil(room.bottom())));
 }
 
+namespace {
+
+// Along one side of the box: the line of the picture, from the widget's edge, that every
+// line between the box's two ends repeats, and the picture's length with the ends alone.
+struct RepeatedLine
+{
+    int line = -1;
+    qreal pictureLength;
+};
+
+// `before` and `after`: the room beside the box on this side, for the shadow.
+RepeatedLine repeatedLine(qreal boxLength, qreal before, qreal after, qreal radius,
+                          const std::optional<BoxShadow>& shadow, qreal shadowOffset)
+{
+    const int corner = int(std::ceil(radius));
+    // The shadow repeats only its middle line; the face, any line past its corners.
+    const int end = shadow ? shadowEndLength(radius, *shadow) : corner + 1;
+    const int ends = 2 * end + 1;
+    const qreal line = (shadow ? shadowOffset : 0) + end;
+    const bool whole = std::abs(line - std::round(line)) < 1e-6;
+    if (boxLength <= ends || !whole || line < corner + 1 || line > ends - corner - 2)
+        return {-1, before + boxLength + after};
+    return {int(std::lround(before + line)), before + ends + after};
+}
+
+}  // namespace
+
 void DecoratedBox::paintEvent(QPaintEvent*)
 {
     runGuarded("DecoratedBox::paintEvent", [&] {
@@ -40,26 +67,37 @@ void DecoratedBox::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const BoxDecoration& d = m_decoration;
         const QRectF box = boxRect();
+        const QMarginsF room(box.left(), box.top(), width() - box.right(), height() - box.bottom());
+        const qreal radius = qMin(d.radius, qMin(box.width(), box.height()) / 2);
+        const QPointF offset = d.shadow ? d.shadow->offset : QPointF();
+        const RepeatedLine across = repeatedLine(box.width(), room.left(), room.right(), radius, d.shadow, offset.x());
+        const RepeatedLine down = repeatedLine(box.height(), room.top(), room.bottom(), radius, d.shadow, offset.y());
+        const QSizeF picture(across.pictureLength, down.pictureLength);
+
         QString look = QStringLiteral("decoratedBox/%1,%2,%3,%4/%5/%6/%7")
-                           .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                           .arg(room.left()).arg(room.top()).arg(picture.width()).arg(picture.height())
                            .arg(d.fill.rgba()).arg(d.border.isValid() ? d.border.rgba() : 0u).arg(d.borderWidth);
         look += QStringLiteral("/%1").arg(d.radius);
         if (d.shadow)
             look += QStringLiteral("/%1,%2,%3,%4").arg(d.shadow->color.rgba()).arg(d.shadow->offset.x())
                         .arg(d.shadow->offset.y()).arg(d.shadow->blurRadius);
-        // Cards repaint the same face on every frame: drawn once, then copied.
-        paintCached(painter, rect(), look, [&](QPainter& picture, const QRectF&) {
+        // Cards repaint the same face on every frame: drawn once, then copied. Past its
+        // corners and its shadow's reach every line of a box is the same, so only the
+        // ends are kept and the line between them is stretched.
+        paintStretched(painter, rect(), picture, QPoint(across.line, down.line), look,
+                       [&](QPainter& painter, const QRectF& area) {
+            const QRectF face = area.marginsRemoved(room);
             if (d.shadow)
-                paintBoxShadow(picture, box, d.radius, *d.shadow);
+                paintBoxShadow(painter, face, d.radius, *d.shadow);
             if (d.border.isValid() && d.borderWidth > 0)
             {
-                picture.setPen(QPen(d.border, d.borderWidth));
-                picture.setBrush(d.fill);
-                picture.drawPath(roundedBox(insideStroke(box, d.borderWidth), qMax(0.0, d.radius - d.borderWidth / 2)));
+                painter.setPen(QPen(d.border, d.borderWidth));
+                painter.setBrush(d.fill);
+                painter.drawPath(roundedBox(insideStroke(face, d.borderWidth), qMax(0.0, d.radius - d.borderWidth / 2)));
             }
             else
             {
-                picture.fillPath(roundedBox(box, d.radius), d.fill);
+                painter.fillPath(roundedBox(face, d.radius), d.fill);
             }
         });
     });

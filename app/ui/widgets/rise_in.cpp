@@ -18,7 +18,7 @@ class RiseEffect : public QGraphicsEffect
 {
 public:
     // distance: logical pixels, the same on every window.
-    RiseEffect(qreal distance, QObject* parent) : QGraphicsEffect(parent), m_distance(distance) {}
+    RiseEffect(QWidget* widget, qreal distance) : QGraphicsEffect(widget), m_widget(widget), m_distance(distance) {}
 
     void setProgress(qreal progress)
     {
@@ -31,13 +31,22 @@ protected:
 
     void draw(QPainter* painter) override
     {
-        QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        if (m_progress <= 0)
+            return;
+        // Faded as one picture, so that overlapping parts do not show through each
+        // other. The picture is this frame's only: the one sourcePixmap() makes would
+        // stay in the pixmap cache until the next frame, for the whole rise.
+        const qreal ratio = painter->device()->devicePixelRatio();
+        QPixmap picture(m_widget->size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        m_widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
         painter->setOpacity(m_progress);
-        painter->drawPixmap(QPointF(offset) + QPointF(0, (1.0 - m_progress) * m_distance), pixmap);
+        painter->drawPixmap(QPointF(0, (1.0 - m_progress) * m_distance), picture);
     }
 
 private:
+    QWidget* m_widget;
     qreal m_distance;
     qreal m_progress = 0;
 };
@@ -49,7 +58,7 @@ public:
     RiseStarter(QWidget* child, int delayMs, int durationMs, qreal distance)
         : QObject(child), m_child(child), m_delayMs(delayMs), m_riseMs(durationMs)
     {
-        m_effect = new RiseEffect(distance, child);
+        m_effect = new RiseEffect(child, distance);
         child->setGraphicsEffect(m_effect);
         child->installEventFilter(this);
     }

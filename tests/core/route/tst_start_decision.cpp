@@ -144,6 +144,26 @@ private Q_SLOTS:
         QCOMPARE(crashes.reasons(), recorded);
     }
 
+    // Nobody signed in: the start does not open the keychain (a failing one would be
+    // recorded), yet a plain token left by an older version still moves into it.
+    void signedOutStartLeavesTheKeychainClosed()
+    {
+        CrashRecorder crashes;
+        fixture->services.credentials->setFailing(true);
+
+        QCOMPARE(run(), StartDecision{.route = RouteNames::login});
+        QCOMPARE(crashes.reasons(), QStringList());
+    }
+
+    void signedOutStartStillMovesAPlainToken()
+    {
+        fixture->services.preferences->setString(QStringLiteral("token"), QStringLiteral("tok-0"));
+
+        QCOMPARE(run(), StartDecision{.route = RouteNames::login});
+        QCOMPARE(fixture->services.credentials->entries().value(QStringLiteral("token")), QStringLiteral("tok-0"));
+        QVERIFY(!fixture->services.preferences->contains(QStringLiteral("token")));
+    }
+
     // A link that arrives while the start-up waits is the one handed on.
     void linkArrivingDuringTheWaitIsNotMissed()
     {

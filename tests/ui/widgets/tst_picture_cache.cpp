@@ -1,6 +1,7 @@
 #include "support/widget_test_helpers.h"
-#include "widgets/paint_util.h"
 #include "theme/picture_cache.h"
+#include "widgets/decorated_box.h"
+#include "widgets/paint_util.h"
 
 #include <QImage>
 #include <QPainter>
@@ -41,7 +42,33 @@ int largestDifference(const QImage& a, const QImage& b)
     return largest;
 }
 
+// A box's face and shadow kept as one picture of its whole size, and copied.
+QImage wholeBox(const DecoratedBox& widget, qreal ratio, const QString& look)
+{
+    const BoxDecoration& d = widget.decoration();
+    const QRectF box = widget.boxRect();
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(240, 235, 220));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintCached(painter, QRectF(widget.rect()), look, [&](QPainter& picture, const QRectF&) {
+        if (d.shadow)
+            paintBoxShadow(picture, box, d.radius, *d.shadow);
+        if (d.border.isValid() && d.borderWidth > 0) {
+            picture.setPen(QPen(d.border, d.borderWidth));
+            picture.setBrush(d.fill);
+            picture.drawPath(roundedBox(insideStroke(box, d.borderWidth), qMax(0.0, d.radius - d.borderWidth / 2)));
+        } else {
+            picture.fillPath(roundedBox(box, d.radius), d.fill);
+        }
+    });
+    return image;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(BoxDecoration)
 
 class TestPictureCache : public QObject
 {
@@ -124,6 +151,47 @@ private Q_SLOTS:
             drawTile(painter, QRectF(0, 0, 50, 30));
         }
         QVERIFY(largestDifference(direct, sharp) <= 1);
+    }
+
+    // A long box is drawn from a picture of its ends, its middle line stretched: the
+    // same pixels as the whole face kept as one picture, whatever the decoration and
+    // length.
+    void longBoxIsDrawnFromItsEnds_data()
+    {
+        QTest::addColumn<BoxDecoration>("decoration");
+        QTest::addColumn<QSize>("size");
+        const BoxDecoration card{QColor(255, 253, 248), QColor(217, 210, 195), 1, 18,
+                                 BoxShadow{QColor(20, 40, 40, 26), QPointF(0, 6), 18}};
+        const BoxDecoration plain{QColor(255, 253, 248), {}, 0, 12};
+        const BoxDecoration pill{QColor(255, 255, 255, 36), QColor(255, 255, 255, 56), 1, 999};
+        const BoxDecoration raised{QColor(232, 240, 239), QColor(176, 196, 194), 1.5, 8,
+                                   BoxShadow::forElevation(2, QColor(0, 0, 0, 40))};
+        const BoxDecoration translucent{QColor(255, 255, 255, 120), {}, 0, 16,
+                                        BoxShadow{QColor(0, 0, 0, 30), QPointF(0, 2), 8}};
+        QTest::newRow("card, tall") << card << QSize(470, 474);
+        QTest::newRow("card, wide") << card << QSize(700, 120);
+        QTest::newRow("card, too short to stretch") << card << QSize(90, 80);
+        QTest::newRow("plain, wide") << plain << QSize(300, 60);
+        QTest::newRow("pill") << pill << QSize(200, 40);
+        QTest::newRow("raised, tall") << raised << QSize(80, 300);
+        QTest::newRow("translucent middle") << translucent << QSize(400, 200);
+    }
+
+    void longBoxIsDrawnFromItsEnds()
+    {
+        QFETCH(BoxDecoration, decoration);
+        QFETCH(QSize, size);
+        const qreal ratio = 1;
+        DecoratedBox widget(decoration, QMarginsF(10, 10, 10, 10));
+        widget.resize(size);
+        for (int paint = 0; paint < 2; ++paint) {  // drawn into the cache, then copied from it
+            QImage drawn(size * ratio, QImage::Format_ARGB32_Premultiplied);
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(QColor(240, 235, 220));
+            widget.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QImage whole = wholeBox(widget, ratio, QStringLiteral("test/whole/%1").arg(QTest::currentDataTag()));
+            QVERIFY2(largestDifference(whole, drawn) <= 1, qPrintable(QString::number(paint)));
+        }
     }
 };
 
