@@ -15,6 +15,11 @@
 #include <type_traits>
 #include <utility>
 
+// The pool the work runs on. Its file also keeps regular expressions off the JIT where
+// a pool thread that matched one would free memory that is no longer its own when it
+// ends (worker_thread.cpp), so every program that uses worker threads has that setting.
+QThreadPool* workerThreads();
+
 // Runs work on a pool thread; the caller resumes on its own thread with what the
 // work returned, or with what it threw.
 template <class Work>
@@ -29,7 +34,7 @@ QCoro::Task<std::invoke_result_t<Work&>> onWorkerThread(Work work)
     const auto outcome = std::make_shared<Outcome>();
     const auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> done = promise->future();
-    QThreadPool::globalInstance()->start([promise, outcome, work = std::move(work)]() mutable {
+    workerThreads()->start([promise, outcome, work = std::move(work)]() mutable {
         promise->start();
         try {
             if constexpr (std::is_void_v<Result>) {
@@ -55,5 +60,5 @@ template <class T>
 void releaseOnWorkerThread(T&& value)
 {
     auto doomed = std::make_shared<std::remove_cvref_t<T>>(std::forward<T>(value));
-    QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+    workerThreads()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
 }
