@@ -40,53 +40,15 @@ QString registerFont(const QString& resource, const QString& fallbackFamily)
     return families.isEmpty() ? fallbackFamily : families.first();
 }
 
-struct BundledFace
-{
-    const char* file;
-    QFont::Weight weight;
-};
-
-// Whether the system's fonts have this upright face. Where they have (on Linux the
-// packages install the same files), Qt draws from the system's file even when the
-// bundled one is registered too, so registering it would only read its pages.
-bool systemHasFace(const QString& family, QFont::Weight weight)
-{
-#ifdef Q_OS_WIN
-    // Windows has none of them; an Inter installed there may be another version.
-    Q_UNUSED(family);
-    Q_UNUSED(weight);
-    return false;
-#else
-    const QStringList styles = QFontDatabase::styles(family);
-    return std::any_of(styles.begin(), styles.end(), [&](const QString& style) {
-        return QFontDatabase::weight(family, style) == weight && !QFontDatabase::italic(family, style);
-    });
-#endif
-}
-
-QString registerUnlessInstalled(const QString& family, const QList<BundledFace>& faces)
-{
-    QString registered = family;
-    for (const BundledFace& face : faces) {
-        if (!systemHasFace(family, face.weight))
-            registered = registerFont(QStringLiteral(":/fonts/") + QLatin1String(face.file), family);
-    }
-    return registered;
-}
-
 const LoadedFamilies& families()
 {
     static const LoadedFamilies loaded = [] {
         initFontResource();
         LoadedFamilies result;
-        result.body = registerUnlessInstalled(result.body, {{"Inter-Regular.otf", QFont::Normal},
-                                                            {"Inter-Medium.otf", QFont::Medium},
-                                                            {"Inter-SemiBold.otf", QFont::DemiBold},
-                                                            {"Inter-Bold.otf", QFont::Bold}});
-        // Registered always: the system's Nastaliq Bold calls itself regular too, and
-        // with both installed faces Qt lays Urdu out otherwise (an ellipsis is lost).
+        result.body = registerFont(QStringLiteral(":/fonts/Inter-Regular.otf"), result.body);
+        for (const auto* file : {"Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf"})
+            registerFont(QStringLiteral(":/fonts/") + QLatin1String(file), result.body);
         result.urdu = registerFont(QStringLiteral(":/fonts/NotoNastaliqUrdu-Regular.ttf"), result.urdu);
-        // Registered always as well: Qt would draw the system's icons from its WOFF copies.
         result.icons = registerFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"), result.icons);
         return result;
     }();
