@@ -22,8 +22,6 @@ QCache<QString, QImage>& pictures()
 
 bool isWhole(qreal value) { return std::abs(value - std::round(value)) < 1e-6; }
 
-qreal ratioOf(const QPainter& painter) { return painter.device() ? painter.device()->devicePixelRatio() : 1.0; }
-
 // The box's size in device pixels where it starts and ends on whole ones under a plain
 // move (see liesOnWholePixels); none elsewhere.
 std::optional<QSize> wholePixels(const QPainter& painter, const QRectF& box, qreal ratio)
@@ -55,32 +53,27 @@ void drawDirectly(QPainter& painter, const QRectF& box,
     painter.restore();
 }
 
-// Along one side: the stretches of the picture (in its logical pixels) and where each
-// goes, the line `stretched` (none when negative) filling what the side is longer.
-struct Piece
-{
-    qreal from;
-    qreal length;
-    qreal to;
-    qreal drawnLength;
-};
+}  // namespace
 
-QList<Piece> pieces(qreal pictureLength, qreal boxLength, int stretched)
+qreal devicePixelRatioOf(const QPainter& painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+}
+
+QList<StretchPiece> stretchPieces(qreal pictureLength, qreal drawnLength, int stretched)
 {
     if (stretched < 0)
         return {{0, pictureLength, 0, pictureLength}};
-    const qreal grown = boxLength - pictureLength + 1;
-    const qreal rest = pictureLength - stretched - 1;
-    return {{0, qreal(stretched), 0, qreal(stretched)}, {qreal(stretched), 1, qreal(stretched), grown},
-            {qreal(stretched) + 1, rest, stretched + grown, rest}};
+    const qreal line = stretched;
+    const qreal grown = drawnLength - pictureLength + 1;
+    const qreal rest = pictureLength - line - 1;
+    return {{0, line, 0, line}, {line, 1, line, grown}, {line + 1, rest, line + grown, rest}};
 }
-
-}  // namespace
 
 bool liesOnWholePixels(const QPainter& painter, const QRectF& box)
 {
     const QTransform& transform = painter.worldTransform();
-    const qreal ratio = ratioOf(painter);
+    const qreal ratio = devicePixelRatioOf(painter);
     const QPointF origin = transform.map(box.topLeft()) * ratio;
     const QSizeF pixels = box.size() * ratio;
     return transform.type() <= QTransform::TxTranslate && isWhole(origin.x()) && isWhole(origin.y()) &&
@@ -92,7 +85,7 @@ void paintCached(QPainter& painter, const QRectF& box, const QString& look,
 {
     if (box.isEmpty())
         return;
-    const qreal ratio = ratioOf(painter);
+    const qreal ratio = devicePixelRatioOf(painter);
     const std::optional<QSize> pixels = wholePixels(painter, box, ratio);
     if (!pixels) {
         drawDirectly(painter, box, draw);
@@ -106,7 +99,7 @@ void paintStretched(QPainter& painter, const QRectF& box, const QSizeF& compact,
 {
     if (box.isEmpty())
         return;
-    const qreal ratio = ratioOf(painter);
+    const qreal ratio = devicePixelRatioOf(painter);
     const QRectF compactBox(box.topLeft(), compact);
     const std::optional<QSize> pixels = wholePixels(painter, compactBox, ratio);
     if (!pixels || !wholePixels(painter, box, ratio)) {
@@ -118,8 +111,8 @@ void paintStretched(QPainter& painter, const QRectF& box, const QSizeF& compact,
     // costs far less than stretching an image over the box's middle.
     const bool opaqueMiddle = stretched.x() >= 0 && stretched.y() >= 0 &&
                               qAlpha(image.pixel(int(stretched.x() * ratio), int(stretched.y() * ratio))) == 255;
-    for (const Piece& column : pieces(compact.width(), box.width(), stretched.x()))
-        for (const Piece& row : pieces(compact.height(), box.height(), stretched.y())) {
+    for (const StretchPiece& column : stretchPieces(compact.width(), box.width(), stretched.x()))
+        for (const StretchPiece& row : stretchPieces(compact.height(), box.height(), stretched.y())) {
             const QRectF target(box.x() + column.to, box.y() + row.to, column.drawnLength, row.drawnLength);
             if (opaqueMiddle && column.from == stretched.x() && row.from == stretched.y())
                 painter.fillRect(target, QColor::fromRgb(image.pixel(int(column.from * ratio), int(row.from * ratio))));

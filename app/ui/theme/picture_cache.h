@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRectF>
 #include <QSizeF>
@@ -41,3 +42,18 @@ bool liesOnWholePixels(const QPainter& painter, const QRectF& box);
 // transparent, its ratio set. For pictures drawn in parts. The image is shared, so it
 // stays whole when the budget lets it go.
 QImage keptImage(const QSize& pixels, qreal ratio, const QString& look, const std::function<void(QImage& image)>& make);
+
+// The device pixel ratio of what the painter paints on (1 without a device).
+qreal devicePixelRatioOf(const QPainter& painter);
+
+// Along one side of a picture drawn stretched: the stretches of the picture and where
+// each goes, its line `stretched` (none when negative) filling what the drawn side is
+// longer than the picture's.
+struct StretchPiece
+{
+    qreal from;
+    qreal length;
+    qreal to;
+    qreal drawnLength;
+};
+QList<StretchPiece> stretchPieces(qreal pictureLength, qreal drawnLength, int stretched);

@@ -1,5 +1,7 @@
 #include "theme/shadows.h"
 
+#include "theme/picture_cache.h"
+
 #include <QHash>
 #include <QList>
 #include <QImage>
@@ -91,26 +93,6 @@ ShadowSide shadowSide(int boxLength, int end, int pad)
     return {ends, pad + end};
 }
 
-// One piece of a side: a stretch of the image and where it goes in the shadow.
-struct SidePiece
-{
-    int from;
-    int length;
-    int to;
-    int drawnLength;
-};
-
-QList<SidePiece> sidePieces(const ShadowSide& side, int shadowLength, int pad)
-{
-    const int imageLength = side.imageLength + 2 * pad;
-    if (side.stretchedLine < 0)
-        return {{0, imageLength, 0, imageLength}};
-    const int line = side.stretchedLine;
-    const int stretch = shadowLength - imageLength + 1;
-    const int rest = imageLength - line - 1;
-    return {{0, line, 0, line}, {line, 1, line, stretch}, {line + 1, rest, line + stretch, rest}};
-}
-
 } // namespace
 
 BoxShadow BoxShadow::forElevation(qreal elevation, const QColor& color)
@@ -169,8 +151,9 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, co
     const QTransform toDevice = painter.deviceTransform();
     if (toDevice.type() <= QTransform::TxScale)
         origin = toDevice.inverted().map(QPointF(toDevice.map(origin).toPoint()));
-    for (const SidePiece& column : sidePieces(across, boxSize.width() + 2 * pad, pad))
-        for (const SidePiece& row : sidePieces(down, boxSize.height() + 2 * pad, pad))
+    for (const StretchPiece& column :
+         stretchPieces(across.imageLength + 2 * pad, boxSize.width() + 2 * pad, across.stretchedLine))
+        for (const StretchPiece& row : stretchPieces(down.imageLength + 2 * pad, boxSize.height() + 2 * pad, down.stretchedLine))
             painter.drawImage(QRectF(origin.x() + column.to, origin.y() + row.to, column.drawnLength, row.drawnLength),
                               *found, QRectF(column.from, row.from, column.length, row.length));
 }

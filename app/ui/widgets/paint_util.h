@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/picture_cache.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
@@ -17,7 +19,7 @@ inline qreal visualX(const QWidget* widget, qreal x, qreal spanWidth)
 // threads costs more than the blend itself.
 inline void fillSeeThrough(QPainter& painter, const QRect& rect, const QColor& colour)
 {
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const qreal ratio = devicePixelRatioOf(painter);
     const int band = qMax(1, int(64 / ratio));
     for (int top = rect.top(); top <= rect.bottom(); top += band)
         painter.fillRect(QRect(rect.left(), top, rect.width(), qMin(band, rect.bottom() + 1 - top)), colour);

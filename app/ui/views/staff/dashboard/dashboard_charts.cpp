@@ -141,7 +141,7 @@ void paintGrowingBars(QPainter& painter, const ChartGeometry::BarLayout& layout,
     // path: the rows its rounded top crosses are filled as a path, the rows below are
     // copied from its series' image, in the same order bar by bar, so that neighbours
     // sharing a pixel blend as before.
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const qreal ratio = devicePixelRatioOf(painter);
     const QSizeF plot(width, layout.plotHeight);
     if (layout.bars.isEmpty() || !liesOnWholePixels(painter, QRectF(QPointF(0, 0), plot)) || !seriesStandApart(layout, ratio)) {
         paintBars(painter, layout, a, b);
