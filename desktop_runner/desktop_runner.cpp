@@ -20,7 +20,7 @@
 #endif
 
 #ifdef Q_OS_LINUX
-#include <fontconfig/fontconfig.h>
+#include "theme/app_fonts.h"
 
 #include <thread>
 #endif
@@ -100,7 +100,7 @@ private:
 class FontConfigurationReader
 {
 public:
-    FontConfigurationReader() : m_thread([] { FcInit(); }) {}
+    FontConfigurationReader() : m_thread([] { AppFonts::readSystemFontList(); }) {}
     FontConfigurationReader(const FontConfigurationReader&) = delete;
     FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
     ~FontConfigurationReader() { wait(); }

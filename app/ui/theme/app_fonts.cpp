@@ -8,6 +8,12 @@
 #include <QResource>
 #include <QScreen>
 #include <algorithm>
+#include <array>
+#include <mutex>
+
+#ifdef Q_OS_LINUX
+#include <fontconfig/fontconfig.h>
+#endif
 
 // The fonts' resource is compiled into this library, static on Windows, where nothing
 // else refers to it by name: the linker keeps it, and Qt registers it, only through
@@ -19,6 +25,26 @@ static void initFontResource()
 
 namespace {
 
+struct BundledFace
+{
+    const char* file;            // in the fonts' resource
+    const char* postScriptName;  // the face's own name, the same wherever it is installed
+    // Whether fontconfig's list leaves an installed copy out (AppFonts::readSystemFontList).
+    // The Urdu face's stays: Qt takes its rendering settings from the installed file it
+    // draws, and drawn from the program's copy, bold Urdu came out thinner.
+    bool installedCopyLeftOut;
+};
+
+// Inter in the weights the screens use, then the Urdu face and the icon font.
+constexpr std::array<BundledFace, 6> bundledFaces{{
+    {"Inter-Regular.otf", "Inter-Regular", true},
+    {"Inter-Medium.otf", "Inter-Medium", true},
+    {"Inter-SemiBold.otf", "Inter-SemiBold", true},
+    {"Inter-Bold.otf", "Inter-Bold", true},
+    {"NotoNastaliqUrdu-Regular.ttf", "NotoNastaliqUrdu-Regular", false},
+    {"MaterialIcons-Regular.ttf", "MaterialIcons-Regular", true},
+}};
+
 struct LoadedFamilies
 {
     QString body = QStringLiteral("Inter");
@@ -29,9 +55,9 @@ struct LoadedFamilies
 // Registered from the program's own pages, not a copy on the heap: the fonts are stored
 // uncompressed (app/ui/CMakeLists.txt), so only the parts Qt and FreeType read become
 // resident. Qt reads a resource path into the heap and, for each face it draws, once more.
-QString registerFont(const QString& resource, const QString& fallbackFamily)
+QString registerFont(const char* fileName, const QString& fallbackFamily)
 {
-    const QResource file(resource);
+    const QResource file(QStringLiteral(":/fonts/") + QLatin1String(fileName));
     const QByteArray data = file.compressionAlgorithm() == QResource::NoCompression
                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
                                 : file.uncompressedData();
@@ -43,19 +69,61 @@ QString registerFont(const QString& resource, const QString& fallbackFamily)
 const LoadedFamilies& families()
 {
     static const LoadedFamilies loaded = [] {
+        AppFonts::readSystemFontList();
         initFontResource();
         LoadedFamilies result;
-        result.body = registerFont(QStringLiteral(":/fonts/Inter-Regular.otf"), result.body);
-        for (const auto* file : {"Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf"})
-            registerFont(QStringLiteral(":/fonts/") + QLatin1String(file), result.body);
-        result.urdu = registerFont(QStringLiteral(":/fonts/NotoNastaliqUrdu-Regular.ttf"), result.urdu);
-        result.icons = registerFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"), result.icons);
+        result.body = registerFont(bundledFaces[0].file, result.body);
+        for (std::size_t i = 1; i < 4; ++i)
+            registerFont(bundledFaces[i].file, result.body);
+        result.urdu = registerFont(bundledFaces[4].file, result.urdu);
+        result.icons = registerFont(bundledFaces[5].file, result.icons);
         return result;
     }();
     return loaded;
 }
 
+#ifdef Q_OS_LINUX
+// Fontconfig's rules that leave the system's copies of the bundled faces out of its font
+// list. Matched by the face's PostScript name, so every format of a copy goes (the icon
+// font is installed as TTF, WOFF and WOFF2) and faces the program does not bundle stay.
+QByteArray systemCopiesLeftOut()
+{
+    QByteArray rules = "<fontconfig><selectfont><rejectfont>";
+    for (const BundledFace& face : bundledFaces)
+        if (face.installedCopyLeftOut)
+            rules += QByteArray("<pattern><patelt name=\"postscriptname\"><string>") + face.postScriptName +
+                 "</string></patelt></pattern>";
+    return rules + "</rejectfont></selectfont></fontconfig>";
+}
+#endif
+
 } // namespace
+
+void AppFonts::readSystemFontList()
+{
+#ifdef Q_OS_LINUX
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FcConfig* config = FcInitLoadConfig();
+        const QByteArray rules = systemCopiesLeftOut();
+        if (config && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.constData()), FcTrue) &&
+            FcConfigBuildFonts(config) && FcConfigSetCurrent(config))
+            return;  // the current configuration from now on, for the program's life
+        if (config)
+            FcConfigDestroy(config);
+        FcInit();  // the system's configuration as it is
+    });
+#endif
+}
+
+QStringList AppFonts::facesDrawnFromTheProgram()
+{
+    QStringList names;
+    for (const BundledFace& face : bundledFaces)
+        if (face.installedCopyLeftOut)
+            names.append(QLatin1String(face.postScriptName));
+    return names;
+}
 
 void AppFonts::load()
 {

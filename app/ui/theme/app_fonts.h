@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+#include <QStringList>
 
 // The typefaces compiled into the application: Inter for every text, Noto Nastaliq
 // Urdu where Inter has no glyph (Urdu), and the Material icon font.
@@ -12,6 +13,16 @@ public:
     // Registers the bundled fonts with the font database; later calls do nothing.
     // Needs the GUI application object.
     static void load();
+
+    // Reads the system's font configuration and font list (about 10 ms), leaving out the
+    // system's own copies of the bundled Inter weights and icon font: Qt then draws from
+    // the program's faces, where it preferred an installed copy of the same name and read
+    // that too (the icon font unpacked from WOFF2 on every start). Linux only, where Qt
+    // draws text through fontconfig; nothing elsewhere. Before the first font is used, on
+    // any thread (load() calls it first); later calls do nothing.
+    static void readSystemFontList();
+    // The PostScript names of the bundled faces whose installed copies are left out.
+    static QStringList facesDrawnFromTheProgram();
 
     // The family the loader reports for Inter, or "Inter" when it reports none.
     static QString bodyFamily();

@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef Q_OS_LINUX
+#include <fontconfig/fontconfig.h>
+#endif
+
 Q_DECLARE_METATYPE(BoxShadow)
 
 class TestTheme : public QObject
@@ -88,6 +92,32 @@ private Q_SLOTS:
         // Urdu falls back to the Nastaliq face.
         QCOMPARE(appTextStyle(15).font.families().value(1), AppFonts::urduFamily());
     }
+
+#ifdef Q_OS_LINUX
+    // Where the system has a bundled face installed too, Qt drew from the installed copy:
+    // the list Qt reads from leaves those copies out, and holds the bundled faces instead.
+    // A name the table gets wrong finds no bundled face.
+    void theSystemsCopiesOfTheBundledFacesAreLeftOut()
+    {
+        AppFonts::load();
+        const auto facesNamed = [](FcSetName set, const QString& name) {
+            int count = 0;
+            if (const FcFontSet* fonts = FcConfigGetFonts(nullptr, set))
+                for (int i = 0; i < fonts->nfont; ++i) {
+                    FcChar8* value = nullptr;
+                    if (FcPatternGetString(fonts->fonts[i], FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch &&
+                        name == QString::fromUtf8(reinterpret_cast<const char*>(value)))
+                        ++count;
+                }
+            return count;
+        };
+        QVERIFY(FcConfigGetFonts(nullptr, FcSetSystem) && FcConfigGetFonts(nullptr, FcSetSystem)->nfont > 0);
+        for (const QString& name : AppFonts::facesDrawnFromTheProgram()) {
+            QCOMPARE(facesNamed(FcSetSystem, name), 0);
+            QCOMPARE(facesNamed(FcSetApplication, name), 1);
+        }
+    }
+#endif
 
     // The solid face of a hollow icon keeps its shape: the same outer edges, with the
     // holes filled in (a selected tab changes its fill, not its figure).
