@@ -23,8 +23,10 @@ public:
 class DefaultFirebaseOptions
 {
 public:
-    // The options of the running platform. Firebase is set up for the Android
-    // application only, so on every platform this edition runs on it throws
-    // UnsupportedPlatformError.
+    // Firebase is set up for the Android application only: on every platform this edition
+    // runs on there are no options, and unsupportedReason() says why.
+    static bool existForCurrentPlatform();
+    static QString unsupportedReason();
+    // The options of the running platform; UnsupportedPlatformError where there are none.
     static FirebaseOptions currentPlatform();
 };

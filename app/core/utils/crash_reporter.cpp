@@ -3,7 +3,6 @@
 #include "firebase_options.h"
 
 #include <QDebug>
-#include <exception>
 #include <utility>
 
 namespace {
@@ -27,16 +26,15 @@ void CrashReporter::init()
     if (attempted)
         return;
     attempted = true;
-    try
-    {
-        DefaultFirebaseOptions::currentPlatform();
-        // A platform with options would start Firebase here; this edition has none.
-    }
-    catch (const std::exception& error)
-    {
+    // Asked rather than caught, so that no start throws: the first exception of a process
+    // reads the program's unwind tables in, half a megabyte that nothing else needs.
+    if (!DefaultFirebaseOptions::existForCurrentPlatform()) {
         qDebug().noquote() << QStringLiteral("Firebase is not configured for this platform. (")
-                                  + QString::fromUtf8(error.what()) + QLatin1Char(')');
+                                  + DefaultFirebaseOptions::unsupportedReason() + QLatin1Char(')');
+        return;
     }
+    // A platform with options would start Firebase here with currentPlatform(); this
+    // edition has none.
 }
 
 void CrashReporter::recordError(const QString& error, const QString& stack,

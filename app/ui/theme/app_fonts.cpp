@@ -3,7 +3,9 @@
 #include "l10n/app_localizations.h"
 #include "theme/screen_util.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QtEndian>
 #include <QGuiApplication>
 #include <QResource>
 #include <QScreen>
@@ -33,6 +35,9 @@ struct BundledFace
     // The Urdu face's stays: Qt takes its rendering settings from the installed file it
     // draws, and drawn from the program's copy, bold Urdu came out thinner.
     bool installedCopyLeftOut;
+    // Where the system installs the face, for a face registered from the installed file
+    // when that is the same face (see registerFont).
+    const char* installedFile = nullptr;
 };
 
 // Inter in the weights the screens use, then the Urdu face and the icon font.
@@ -41,7 +46,8 @@ constexpr std::array<BundledFace, 6> bundledFaces{{
     {"Inter-Medium.otf", "Inter-Medium", true},
     {"Inter-SemiBold.otf", "Inter-SemiBold", true},
     {"Inter-Bold.otf", "Inter-Bold", true},
-    {"NotoNastaliqUrdu-Regular.ttf", "NotoNastaliqUrdu-Regular", false},
+    {"NotoNastaliqUrdu-Regular.ttf", "NotoNastaliqUrdu-Regular", false,
+     "/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf"},
     {"MaterialIcons-Regular.ttf", "MaterialIcons-Regular", true},
 }};
 
@@ -55,13 +61,24 @@ struct LoadedFamilies
 // Registered from the program's own pages, not a copy on the heap: the fonts are stored
 // uncompressed (app/ui/CMakeLists.txt), so only the parts Qt and FreeType read become
 // resident. Qt reads a resource path into the heap and, for each face it draws, once more.
-QString registerFont(const char* fileName, const QString& fallbackFamily)
+QString registerFont(const BundledFace& face, const QString& fallbackFamily)
 {
-    const QResource file(QStringLiteral(":/fonts/") + QLatin1String(fileName));
+    const QResource file(QStringLiteral(":/fonts/") + QLatin1String(face.file));
     const QByteArray data = file.compressionAlgorithm() == QResource::NoCompression
                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
                                 : file.uncompressedData();
-    const int id = QFontDatabase::addApplicationFontFromData(data);
+    int id = -1;
+#ifdef Q_OS_LINUX
+    // The Urdu face is drawn from its installed copy where there is one (its rendering
+    // settings come from that file). Registered from that file too, the program's copy is
+    // never read: fontconfig reads the file to list it and lets it go, and nothing of it
+    // stays resident until Urdu is drawn.
+    const QString installed = face.installedFile ? QString::fromLatin1(face.installedFile) : QString();
+    if (!installed.isEmpty() && AppFonts::isCopyOf(installed, data))
+        id = QFontDatabase::addApplicationFont(installed);
+#endif
+    if (id < 0)
+        id = QFontDatabase::addApplicationFontFromData(data);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? fallbackFamily : families.first();
 }
@@ -72,11 +89,11 @@ const LoadedFamilies& families()
         AppFonts::readSystemFontList();
         initFontResource();
         LoadedFamilies result;
-        result.body = registerFont(bundledFaces[0].file, result.body);
+        result.body = registerFont(bundledFaces[0], result.body);
         for (std::size_t i = 1; i < 4; ++i)
-            registerFont(bundledFaces[i].file, result.body);
-        result.urdu = registerFont(bundledFaces[4].file, result.urdu);
-        result.icons = registerFont(bundledFaces[5].file, result.icons);
+            registerFont(bundledFaces[i], result.body);
+        result.urdu = registerFont(bundledFaces[4], result.urdu);
+        result.icons = registerFont(bundledFaces[5], result.icons);
         return result;
     }();
     return loaded;
@@ -114,6 +131,18 @@ void AppFonts::readSystemFontList()
         FcInit();  // the system's configuration as it is
     });
 #endif
+}
+
+bool AppFonts::isCopyOf(const QString& file, QByteArrayView face)
+{
+    // An OpenType file starts with its table directory, which holds a checksum of every
+    // table: the same size and the same directory is the same face.
+    if (face.size() < 12)
+        return false;
+    const qsizetype directory = 12 + 16 * qFromBigEndian<quint16>(face.data() + 4);
+    QFile installed(file);
+    return directory <= face.size() && installed.size() == face.size() && installed.open(QIODevice::ReadOnly) &&
+           installed.read(directory) == face.first(directory);
 }
 
 QStringList AppFonts::facesDrawnFromTheProgram()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
@@ -21,6 +22,9 @@ public:
     // draws text through fontconfig; nothing elsewhere. Before the first font is used, on
     // any thread (load() calls it first); later calls do nothing.
     static void readSystemFontList();
+    // Whether the file is the same face as the bundled one (the same size and table
+    // directory): an installed copy the program may register in place of its own.
+    static bool isCopyOf(const QString& file, QByteArrayView face);
     // The PostScript names of the bundled faces whose installed copies are left out.
     static QStringList facesDrawnFromTheProgram();
 

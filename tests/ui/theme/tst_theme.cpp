@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QResource>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -91,6 +92,39 @@ private Q_SLOTS:
         QVERIFY(QFontDatabase::families().contains(AppFonts::iconFamily()));
         // Urdu falls back to the Nastaliq face.
         QCOMPARE(appTextStyle(15).font.families().value(1), AppFonts::urduFamily());
+    }
+
+    // An installed file stands in for a bundled face only when it is that face: the same
+    // size and the same table directory, where every table's checksum is.
+    void anInstalledCopyIsTheSameFace_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("the same file") << QString() << true;
+        QTest::newRow("a table's checksum differs") << QStringLiteral("checksum") << false;
+        QTest::newRow("a byte shorter") << QStringLiteral("shorter") << false;
+        QTest::newRow("no such file") << QStringLiteral("missing") << false;
+    }
+
+    void anInstalledCopyIsTheSameFace()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, copy);
+        AppFonts::load();
+        const QResource bundled(QStringLiteral(":/fonts/NotoNastaliqUrdu-Regular.ttf"));
+        const QByteArrayView face(reinterpret_cast<const char*>(bundled.data()), bundled.size());
+        QByteArray installed = face.toByteArray();
+        if (change == QLatin1String("checksum"))
+            installed[12 + 4] = char(installed[12 + 4] ^ 0x01);  // the first table's checksum
+        else if (change == QLatin1String("shorter"))
+            installed.chop(1);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("NotoNastaliqUrdu-Regular.ttf"));
+        if (change != QLatin1String("missing")) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(installed) == installed.size());
+        }
+        QCOMPARE(AppFonts::isCopyOf(file, face), copy);
     }
 
 #ifdef Q_OS_LINUX
