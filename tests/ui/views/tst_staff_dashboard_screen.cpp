@@ -888,9 +888,9 @@ private Q_SLOTS:
         QTest::newRow("weeks at one and a quarter") << 13 << 641.0 << -1 << 1.25 << false;
     }
 
-    // Growing bars are drawn in parts, their bodies copied from a kept image of each
-    // series: every pixel must be what filling each bar's shape gives, blended over a
-    // backdrop in the same order.
+    // Bars are drawn in parts, their bodies copied from a kept image of each series:
+    // every pixel must be what filling each bar's shape gives, blended in the same order
+    // over a backdrop (a growing frame) and over nothing (the settled chart's picture).
     void growingBarsHaveThePixelsOfTheirShapes()
     {
         QFETCH(int, points);
@@ -904,17 +904,19 @@ private Q_SLOTS:
         const qreal plotHeight = 150;
         const std::optional<int> chosen = selected < 0 ? std::nullopt : std::optional<int>(selected);
         const QString look = QString::fromLatin1(QTest::currentDataTag());
-        const auto paint = [&](qreal growth, const QColor& a, const QColor& b, bool inParts) {
+        const auto paint = [&](qreal growth, const QColor& a, const QColor& b, bool inParts, bool onBackdrop = true) {
             const ChartGeometry::BarLayout layout =
                 ChartGeometry::layoutBars(groups, QSizeF(width, plotHeight + ChartGeometry::labelBand), chosen, growth);
             QImage image(QSize(int(std::ceil((width + 10) * ratio)), int(std::ceil((plotHeight + 12) * ratio))),
                          QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
             QPainter painter(&image);
             QLinearGradient backdrop(0, 0, width, plotHeight);
             backdrop.setColorAt(0, AppColors::cream);
             backdrop.setColorAt(1, AppColors::sage);
-            painter.fillRect(QRectF(0, 0, width + 10, plotHeight + 12), backdrop);
+            if (onBackdrop)
+                painter.fillRect(QRectF(0, 0, width + 10, plotHeight + 12), backdrop);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.translate(6, 8);
             if (inParts)
@@ -927,6 +929,8 @@ private Q_SLOTS:
             const QImage shapes = paint(growth, AppColors::primary, AppColors::gold, false);
             QVERIFY2(paint(growth, AppColors::primary, AppColors::gold, true) == shapes, qPrintable(QString::number(growth)));
         }
+        const QImage settled = paint(1.0, AppColors::primary, AppColors::gold, false, false);
+        QVERIFY(paint(1.0, AppColors::primary, AppColors::gold, true, false) == settled);
         // The kept image answers for the look it was made under: another colour under
         // the same look shows whether the frames took their bodies from it.
         const QImage otherColours = paint(0.5, AppColors::ink, AppColors::success, false);

@@ -60,6 +60,14 @@ size_t hashOf(const QList<BarGroup>& groups)
     return seed;
 }
 
+size_t labelsKey(const QList<BarGroup>& groups)
+{
+    size_t seed = qHash(groups.size());
+    for (const BarGroup& group : groups)
+        seed = qHashMulti(seed, group.label);
+    return seed;
+}
+
 QSizeF textSize(const QFontMetricsF& metrics, const QString& text)
 {
     return QSizeF(metrics.horizontalAdvance(text), metrics.height());
@@ -242,31 +250,35 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
                                  .arg(QLocale().name());
         if (m_growth >= 1) {
             // Settled, the chart is a kept picture: a year of days is hundreds of bars and
-            // labels, too many to draw on every repaint of the window.
+            // labels, too many to draw on every repaint of the window. It is made of the
+            // growth's own parts, so the frame it settles in draws no text again.
             paintCached(painter, rect(), QStringLiteral("groupedBars/") + look, [&](QPainter& picture, const QRectF&) {
                 // Laid out only when the picture is drawn again, not on every repaint.
-                const ChartGeometry::BarLayout layout = currentLayout();
-                drawUnderBars(picture, layout);
-                picture.translate(0, topInset);
-                paintBars(picture, layout, m_colorA, m_colorB);
-                picture.translate(0, -topInset);
-                drawLabels(picture, layout);
+                paintParts(picture, currentLayout(), look);
             });
             return;
         }
-        // Growing, only the bars move: what lies under them and the labels below them
-        // are kept pictures too, so a frame draws the bars alone.
-        const ChartGeometry::BarLayout layout = currentLayout();
-        paintCached(painter, rect(), QStringLiteral("groupedBarsUnder/") + look,
-                    [&](QPainter& picture, const QRectF&) { drawUnderBars(picture, layout); });
-        painter.translate(0, topInset);
-        paintGrowingBars(painter, layout, m_colorA, m_colorB, width(), look);
-        painter.translate(0, -topInset);
-        const QRectF band(0, topInset + layout.plotHeight, width(), height() - topInset - layout.plotHeight);
-        paintCached(painter, band, QStringLiteral("groupedBarsLabels/") + look, [&](QPainter& picture, const QRectF&) {
-            picture.translate(-band.topLeft());
-            drawLabels(picture, layout);
-        });
+        paintParts(painter, currentLayout(), look);
+    });
+}
+
+// Only the bars move as they grow: what lies under them and the labels below them are
+// kept pictures, so a frame draws the bars alone.
+void GroupedBarChart::paintParts(QPainter& painter, const ChartGeometry::BarLayout& layout, const QString& look) const
+{
+    paintCached(painter, rect(), QStringLiteral("groupedBarsUnder/") + look,
+                [&](QPainter& picture, const QRectF&) { drawUnderBars(picture, layout); });
+    painter.translate(0, topInset);
+    paintGrowingBars(painter, layout, m_colorA, m_colorB, width(), look);
+    painter.translate(0, -topInset);
+    const QRectF band(0, topInset + layout.plotHeight, width(), height() - topInset - layout.plotHeight);
+    // The labels depend on the groups' names alone, not their figures: a new answer for the
+    // same days keeps their picture, and its first frame lays out no text again.
+    const QString labelsLook =
+        QStringLiteral("%1/%2/%3").arg(labelsKey(m_groups)).arg(m_selected.value_or(-1)).arg(QLocale().name());
+    paintCached(painter, band, QStringLiteral("groupedBarsLabels/") + labelsLook, [&](QPainter& picture, const QRectF&) {
+        picture.translate(-band.topLeft());
+        drawLabels(picture, layout);
     });
 }
 

@@ -17,9 +17,10 @@ class QVariantAnimation;
 // The bars of a layout, a's in colour a and b's in colour b, those beside a selection
 // dimmed, each filled as its shape; the painter stands at the plot's top left.
 void paintBars(QPainter& painter, const ChartGeometry::BarLayout& layout, const QColor& a, const QColor& b);
-// The same pixels at a fraction of the cost, for the frames of bars that grow: the parts
-// of the bars that look alike from row to row come from a kept image named by `look`
-// (what the bars' places and colours depend on besides the plot's size).
+// The same pixels at a fraction of the cost, for the frames of bars that grow and the
+// picture of the settled chart: the parts of the bars that look alike from row to row
+// come from a kept image named by `look` (what the bars' places and colours depend on
+// besides the plot's size).
 void paintGrowingBars(QPainter& painter, const ChartGeometry::BarLayout& layout, const QColor& a, const QColor& b,
                       qreal width, const QString& look);
 
@@ -59,6 +60,7 @@ protected:
 private:
     void updateAccessibleText();
     // The chart in three layers, bottom to top.
+    void paintParts(QPainter& painter, const ChartGeometry::BarLayout& layout, const QString& look) const;
     void drawUnderBars(QPainter& painter, const ChartGeometry::BarLayout& layout) const;
     void drawLabels(QPainter& painter, const ChartGeometry::BarLayout& layout) const;
 
