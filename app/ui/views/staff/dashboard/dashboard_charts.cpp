@@ -52,20 +52,22 @@ QVariantAnimation* growthAnimation(int durationMs, QWidget* widget, qreal& value
     return animation;
 }
 
-size_t hashOf(const QList<BarGroup>& groups)
+// What the chart's pictures are named by: the whole data, and the labels alone (which a
+// new answer for the same days keeps).
+struct GroupKeys
 {
-    size_t seed = qHash(groups.size());
-    for (const BarGroup& group : groups)
-        seed = qHashMulti(seed, group.label, group.a, group.b);
-    return seed;
-}
+    size_t data;
+    size_t labels;
+};
 
-size_t labelsKey(const QList<BarGroup>& groups)
+GroupKeys keysOf(const QList<BarGroup>& groups)
 {
-    size_t seed = qHash(groups.size());
-    for (const BarGroup& group : groups)
-        seed = qHashMulti(seed, group.label);
-    return seed;
+    GroupKeys keys{qHash(groups.size()), qHash(groups.size())};
+    for (const BarGroup& group : groups) {
+        keys.data = qHashMulti(keys.data, group.label, group.a, group.b);
+        keys.labels = qHashMulti(keys.labels, group.label);
+    }
+    return keys;
 }
 
 QSizeF textSize(const QFontMetricsF& metrics, const QString& text)
@@ -184,10 +186,11 @@ GroupedBarChart::GroupedBarChart(const QColor& colorA, const QColor& colorB, QWi
 
 void GroupedBarChart::setGroups(const QList<BarGroup>& groups)
 {
-    const size_t key = hashOf(groups);
+    const GroupKeys keys = keysOf(groups);
     m_groups = groups;
-    if (key != m_dataKey) {
-        m_dataKey = key;
+    m_labelsKey = keys.labels;
+    if (keys.data != m_dataKey) {
+        m_dataKey = keys.data;
         m_grow->stop();
         m_growth = 0;
         m_grow->start();
@@ -275,7 +278,7 @@ void GroupedBarChart::paintParts(QPainter& painter, const ChartGeometry::BarLayo
     // The labels depend on the groups' names alone, not their figures: a new answer for the
     // same days keeps their picture, and its first frame lays out no text again.
     const QString labelsLook =
-        QStringLiteral("%1/%2/%3").arg(labelsKey(m_groups)).arg(m_selected.value_or(-1)).arg(QLocale().name());
+        QStringLiteral("%1/%2/%3").arg(m_labelsKey).arg(m_selected.value_or(-1)).arg(QLocale().name());
     paintCached(painter, band, QStringLiteral("groupedBarsLabels/") + labelsLook, [&](QPainter& picture, const QRectF&) {
         picture.translate(-band.topLeft());
         drawLabels(picture, layout);

@@ -70,6 +70,7 @@ private:
     std::optional<int> m_selected;
     std::optional<int> m_dragIndex;
     size_t m_dataKey = 0;
+    size_t m_labelsKey = 0;
     qreal m_growth = 1;
     QVariantAnimation* m_grow;
 };
