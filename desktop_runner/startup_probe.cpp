@@ -49,7 +49,10 @@ bool StartupProbe::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_painted && event->type() == QEvent::Paint) {
         m_painted = true;
-        print("first-frame");
+        print("first-paint");
+        // The window's own paint comes first; its pages are painted and the frame is
+        // handed to the display before the event loop takes the next event.
+        QMetaObject::invokeMethod(this, [] { print("first-frame"); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

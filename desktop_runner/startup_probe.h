@@ -6,7 +6,8 @@ class QWidget;
 class Navigator;
 
 // For the start-up benchmark and the Windows check only (ZARVO_STARTUP_PROBE set):
-// prints the wall-clock time of the window's first frame and of every change of the
+// prints the wall-clock time at which the window's first paint starts and at which its
+// first frame has been painted and handed to the display, and of every change of the
 // root route, with the texts the new page shows, so a script outside can follow
 // start-up without touching the application.
 class StartupProbe : public QObject

@@ -1,6 +1,6 @@
 // The yardstick of the start-up benchmark: a bare Qt Widgets window of the program's
-// size and place, which prints the wall-clock time of its first frame the way the
-// program's start-up probe does.
+// size and place, which prints the wall-clock times of its first paint and of its first
+// frame, painted and handed to the display, the way the program's start-up probe does.
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -9,6 +9,12 @@
 #include <cstdio>
 
 namespace {
+void print(const char* what)
+{
+    std::printf("zarvo-probe %s %lld \n", what, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::fflush(stdout);
+}
+
 class FirstFrame : public QObject
 {
 protected:
@@ -16,8 +22,8 @@ protected:
     {
         if (!m_painted && event->type() == QEvent::Paint) {
             m_painted = true;
-            std::printf("zarvo-probe first-frame %lld \n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-            std::fflush(stdout);
+            print("first-paint");
+            QMetaObject::invokeMethod(this, [] { print("first-frame"); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
