@@ -119,11 +119,14 @@ void SplashView::paintEvent(QPaintEvent*)
         background.setColorAt(1, AppColors::primaryDeep);
         painter.fillRect(rect(), background);
 
-        // A faint glow just above the middle.
+        // A faint glow just above the middle. Past its radius it is clear, so only the
+        // square around it is filled: the glow is worked out pixel by pixel.
         const QPointF centre(width() / 2.0, height() * 0.42);
-        QRadialGradient glow(centre, 0.6 * qMax(width(), height()) / 2);
+        const qreal radius = 0.6 * qMax(width(), height()) / 2;
+        QRadialGradient glow(centre, radius);
         glow.setColorAt(0, withOpacity(AppColors::onPrimary, 0.10));
         glow.setColorAt(1, withOpacity(AppColors::onPrimary, 0.0));
-        painter.fillRect(rect(), glow);
+        const QRectF reach(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+        painter.fillRect(reach.toAlignedRect() & rect(), glow);
     });
 }
