@@ -308,9 +308,13 @@ private Q_SLOTS:
         app->navigator->pushNamed(QStringLiteral("/books"));
         settle();
 
-        app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("libraries"),
-                            FakeReply::json(200, listAnswer(5, 100)).withDelay(600));
-        app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("libraries"), FakeReply::json(200, listAnswer(1, 200)));
+        // Answered by the area asked for: the two requests go out on two connections,
+        // and the fake may read either first.
+        app->fake.on(QStringLiteral("GET"), QStringLiteral("libraries"), [](const RecordedRequest& request) {
+            return request.queryValue(QStringLiteral("city_id")) == QLatin1String("12")
+                       ? FakeReply::json(200, listAnswer(5, 100)).withDelay(600)
+                       : FakeReply::json(200, listAnswer(1, 200));
+        });
         const Area karachi{.id = QStringLiteral("city:12"), .cityId = 12, .name = QStringLiteral("Karachi")};
         const Area quetta{.id = QStringLiteral("city:13"), .cityId = 13, .name = QStringLiteral("Quetta")};
         app->container.set(selectedAreaProvider, AreaFilter{.area = karachi});
@@ -320,8 +324,9 @@ private Q_SLOTS:
         QTRY_COMPARE(home->cards().size(), 1);
         QTest::qWait(900);
         QCOMPARE(app->lists().size(), 3);
-        QCOMPARE(terms(app->lists().at(1)), (QStringList{"city_id=12", "per_page=50", "sort=name"}));
-        QCOMPARE(terms(app->lists().at(2)), (QStringList{"city_id=13", "per_page=50", "sort=name"}));
+        QStringList asked{terms(app->lists().at(1)).join(QLatin1Char('&')), terms(app->lists().at(2)).join(QLatin1Char('&'))};
+        asked.sort();
+        QCOMPARE(asked, (QStringList{"city_id=12&per_page=50&sort=name", "city_id=13&per_page=50&sort=name"}));
         QCOMPARE(home->cards().first()->library().id, std::optional<QString>(QStringLiteral("200")));
         QCOMPARE(home->areaPillText(), QStringLiteral("Quetta"));
     }
