@@ -31,24 +31,25 @@ struct BundledFace
 {
     const char* file;            // in the fonts' resource
     const char* postScriptName;  // the face's own name, the same wherever it is installed
-    // Whether fontconfig's list leaves an installed copy out (AppFonts::readSystemFontList).
-    // The Urdu face's stays: Qt takes its rendering settings from the installed file it
-    // draws, and drawn from the program's copy, bold Urdu came out thinner.
-    bool installedCopyLeftOut;
-    // Where the system installs the face, for a face registered from the installed file
-    // when that is the same face (see registerFont).
-    const char* installedFile = nullptr;
+    // Where the system installs a face whose installed copy stays in fontconfig's list, to
+    // be registered from that file when it is the same face (see registerFont). The Urdu
+    // face's copy stays: Qt takes its rendering settings from the installed file it draws,
+    // and drawn from the program's copy, bold Urdu came out thinner. Every other face's
+    // installed copies are left out of the list (AppFonts::readSystemFontList).
+    const char* keptInstalledFile = nullptr;
+
+    bool installedCopyLeftOut() const { return keptInstalledFile == nullptr; }
 };
 
 // Inter in the weights the screens use, then the Urdu face and the icon font.
 constexpr std::array<BundledFace, 6> bundledFaces{{
-    {"Inter-Regular.otf", "Inter-Regular", true},
-    {"Inter-Medium.otf", "Inter-Medium", true},
-    {"Inter-SemiBold.otf", "Inter-SemiBold", true},
-    {"Inter-Bold.otf", "Inter-Bold", true},
-    {"NotoNastaliqUrdu-Regular.ttf", "NotoNastaliqUrdu-Regular", false,
+    {"Inter-Regular.otf", "Inter-Regular"},
+    {"Inter-Medium.otf", "Inter-Medium"},
+    {"Inter-SemiBold.otf", "Inter-SemiBold"},
+    {"Inter-Bold.otf", "Inter-Bold"},
+    {"NotoNastaliqUrdu-Regular.ttf", "NotoNastaliqUrdu-Regular",
      "/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf"},
-    {"MaterialIcons-Regular.ttf", "MaterialIcons-Regular", true},
+    {"MaterialIcons-Regular.ttf", "MaterialIcons-Regular"},
 }};
 
 struct LoadedFamilies
@@ -73,9 +74,11 @@ QString registerFont(const BundledFace& face, const QString& fallbackFamily)
     // settings come from that file). Registered from that file too, the program's copy is
     // never read: fontconfig reads the file to list it and lets it go, and nothing of it
     // stays resident until Urdu is drawn.
-    const QString installed = face.installedFile ? QString::fromLatin1(face.installedFile) : QString();
-    if (!installed.isEmpty() && AppFonts::isCopyOf(installed, data))
-        id = QFontDatabase::addApplicationFont(installed);
+    if (face.keptInstalledFile) {
+        const QString installed = QString::fromLatin1(face.keptInstalledFile);
+        if (AppFonts::isCopyOf(installed, data))
+            id = QFontDatabase::addApplicationFont(installed);
+    }
 #endif
     if (id < 0)
         id = QFontDatabase::addApplicationFontFromData(data);
@@ -107,7 +110,7 @@ QByteArray systemCopiesLeftOut()
 {
     QByteArray rules = "<fontconfig><selectfont><rejectfont>";
     for (const BundledFace& face : bundledFaces)
-        if (face.installedCopyLeftOut)
+        if (face.installedCopyLeftOut())
             rules += QByteArray("<pattern><patelt name=\"postscriptname\"><string>") + face.postScriptName +
                  "</string></patelt></pattern>";
     return rules + "</rejectfont></selectfont></fontconfig>";
@@ -149,7 +152,7 @@ QStringList AppFonts::facesDrawnFromTheProgram()
 {
     QStringList names;
     for (const BundledFace& face : bundledFaces)
-        if (face.installedCopyLeftOut)
+        if (face.installedCopyLeftOut())
             names.append(QLatin1String(face.postScriptName));
     return names;
 }
