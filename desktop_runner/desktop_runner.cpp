@@ -95,21 +95,18 @@ private:
 
 #ifdef Q_OS_LINUX
 // Fontconfig reads its configuration and the system's font list at the first font
-// (about 10 ms, which a bare window never spends). Read on a thread of its own while Qt
-// connects to the display, it is ready when the application registers its fonts.
+// (about 10 ms, which a bare window never spends). Read on a thread of its own while the
+// window is made, shown and painted, it is ready when the splash registers the fonts
+// after the first frame (which waits for it, if need be). Started once the application
+// object is made: run alongside Qt's loading of its platform plugin, it slowed that
+// down by as much as it saved.
 class FontConfigurationReader
 {
 public:
     FontConfigurationReader() : m_thread([] { AppFonts::readSystemFontList(); }) {}
     FontConfigurationReader(const FontConfigurationReader&) = delete;
     FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
-    ~FontConfigurationReader() { wait(); }
-
-    void wait()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    ~FontConfigurationReader() { m_thread.join(); }
 
 private:
     std::thread m_thread;
@@ -150,9 +147,6 @@ int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
     // every large block goes back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-#ifdef Q_OS_LINUX
-    FontConfigurationReader fontConfiguration;
-#endif
 #ifdef Q_OS_WIN
     // The libraries the program imports sit beside it, where Windows looks first. Those
     // loaded from here on (Qt's plugins and what they import) come from the program's
@@ -171,6 +165,9 @@ int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     GuardedApplication application(qtArgc, qtArgv);
+#ifdef Q_OS_LINUX
+    const FontConfigurationReader fontConfiguration;
+#endif
     QCoreApplication::setOrganizationName(QStringLiteral("Zarvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Zarvo"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::versionName));
@@ -178,9 +175,6 @@ int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
     RegisteredServices services;
     registerDesktopPlatformServices(QStringLiteral("Zarvo"), QStringLiteral("Zarvo"));
 
-#ifdef Q_OS_LINUX
-    fontConfiguration.wait();
-#endif
     std::unique_ptr<ZarvoApplication> zarvo = startOrExplain(start, arguments);
     if (!zarvo)
         return 1;

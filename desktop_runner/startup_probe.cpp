@@ -2,6 +2,7 @@
 
 #include "toolkit/navigator.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
@@ -37,7 +38,8 @@ void StartupProbe::installIfRequested(QWidget& window, Navigator& navigator)
     if (qEnvironmentVariableIsEmpty("ZARVO_STARTUP_PROBE"))
         return;
     auto* probe = new StartupProbe(&window);
-    window.installEventFilter(probe);
+    // Watches the window and the splash's logo, which is made after the first frame.
+    qApp->installEventFilter(probe);
     print("route", navigator.currentRoute().name);
     connect(&navigator, &Navigator::currentChanged, probe, [&navigator, &window] {
         print("route", navigator.currentRoute().name);
@@ -47,7 +49,13 @@ void StartupProbe::installIfRequested(QWidget& window, Navigator& navigator)
 
 bool StartupProbe::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_painted && event->type() == QEvent::Paint) {
+    if (event->type() == QEvent::Paint && !m_logoPainted &&
+        watched->objectName() == QLatin1String("splashLogo")) {
+        m_logoPainted = true;
+        qApp->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, [] { print("splash-logo"); }, Qt::QueuedConnection);
+    }
+    if (watched == parent() && !m_painted && event->type() == QEvent::Paint) {
         m_painted = true;
         print("first-paint");
         // The window's own paint comes first; its pages are painted and the frame is

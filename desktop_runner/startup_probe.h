@@ -6,9 +6,10 @@ class QWidget;
 class Navigator;
 
 // For the start-up benchmark and the Windows check only (ZARVO_STARTUP_PROBE set):
-// prints the wall-clock time at which the window's first paint starts and at which its
-// first frame has been painted and handed to the display, and of every change of the
-// root route, with the texts the new page shows, so a script outside can follow
+// prints the wall-clock time at which the window's first paint starts, at which its
+// first frame has been painted and handed to the display, and at which the frame with
+// the splash's logo has (the first frame is the splash's backdrop), and of every change
+// of the root route, with the texts the new page shows, so a script outside can follow
 // start-up without touching the application.
 class StartupProbe : public QObject
 {
@@ -22,4 +23,5 @@ protected:
 private:
     using QObject::QObject;
     bool m_painted = false;
+    bool m_logoPainted = false;
 };

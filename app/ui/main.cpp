@@ -22,7 +22,8 @@ ZarvoApplication::ZarvoApplication(const QString& initialRoute)
       m_container(std::make_unique<ProviderContainer>(m_logger.get())),
       m_routes(std::make_unique<RouteGenerator>(*m_container))
 {
-    AppTheme::install();
+    // The fonts are registered after the window's first frame (SplashView).
+    AppTheme::installWithoutFonts();
     AppLocalizations::installSystemLanguage();
 
     m_window = std::make_unique<QWidget>();

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #ifdef Q_OS_LINUX
@@ -52,23 +53,22 @@ constexpr std::array<BundledFace, 6> bundledFaces{{
     {"MaterialIcons-Regular.ttf", "MaterialIcons-Regular"},
 }};
 
-struct LoadedFamilies
-{
-    QString body = QStringLiteral("Inter");
-    QString urdu = QStringLiteral("Noto Nastaliq Urdu");
-    QString icons = QStringLiteral("Material Icons");
-};
+// The families the bundled faces name themselves: known without registering them, so
+// that fonts can be described (the application's, the theme's) before the first frame
+// and the faces registered after it.
+const QString bodyFamilyName = QStringLiteral("Inter");
+const QString urduFamilyName = QStringLiteral("Noto Nastaliq Urdu");
+const QString iconFamilyName = QStringLiteral("Material Icons");
 
 // Registered from the program's own pages, not a copy on the heap: the fonts are stored
 // uncompressed (app/ui/CMakeLists.txt), so only the parts Qt and FreeType read become
 // resident. Qt reads a resource path into the heap and, for each face it draws, once more.
-QString registerFont(const BundledFace& face, const QString& fallbackFamily)
+void registerFont(const BundledFace& face)
 {
     const QResource file(QStringLiteral(":/fonts/") + QLatin1String(face.file));
     const QByteArray data = file.compressionAlgorithm() == QResource::NoCompression
                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
                                 : file.uncompressedData();
-    int id = -1;
 #ifdef Q_OS_LINUX
     // The Urdu face is drawn from its installed copy where there is one (its rendering
     // settings come from that file). Registered from that file too, the program's copy is
@@ -76,31 +76,15 @@ QString registerFont(const BundledFace& face, const QString& fallbackFamily)
     // stays resident until Urdu is drawn.
     if (face.keptInstalledFile) {
         const QString installed = QString::fromLatin1(face.keptInstalledFile);
-        if (AppFonts::isCopyOf(installed, data))
-            id = QFontDatabase::addApplicationFont(installed);
+        if (AppFonts::isCopyOf(installed, data) && QFontDatabase::addApplicationFont(installed) >= 0)
+            return;
     }
 #endif
-    if (id < 0)
-        id = QFontDatabase::addApplicationFontFromData(data);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? fallbackFamily : families.first();
+    QFontDatabase::addApplicationFontFromData(data);
 }
 
-const LoadedFamilies& families()
-{
-    static const LoadedFamilies loaded = [] {
-        AppFonts::readSystemFontList();
-        initFontResource();
-        LoadedFamilies result;
-        result.body = registerFont(bundledFaces[0], result.body);
-        for (std::size_t i = 1; i < 4; ++i)
-            registerFont(bundledFaces[i], result.body);
-        result.urdu = registerFont(bundledFaces[4], result.urdu);
-        result.icons = registerFont(bundledFaces[5], result.icons);
-        return result;
-    }();
-    return loaded;
-}
+std::once_flag registered;
+std::atomic<bool> loaded = false;
 
 #ifdef Q_OS_LINUX
 // Fontconfig's rules that leave the system's copies of the bundled faces out of its font
@@ -160,22 +144,33 @@ QStringList AppFonts::facesDrawnFromTheProgram()
 void AppFonts::load()
 {
     Q_ASSERT(qGuiApp);
-    families();
+    std::call_once(registered, [] {
+        readSystemFontList();
+        initFontResource();
+        for (const BundledFace& face : bundledFaces)
+            registerFont(face);
+        loaded = true;
+    });
+}
+
+bool AppFonts::isLoaded()
+{
+    return loaded;
 }
 
 QString AppFonts::bodyFamily()
 {
-    return families().body;
+    return bodyFamilyName;
 }
 
 QString AppFonts::urduFamily()
 {
-    return families().urdu;
+    return urduFamilyName;
 }
 
 QString AppFonts::iconFamily()
 {
-    return families().icons;
+    return iconFamilyName;
 }
 
 bool AppFonts::hasUrduText(QStringView text)

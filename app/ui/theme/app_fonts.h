@@ -12,8 +12,11 @@ class AppFonts
 {
 public:
     // Registers the bundled fonts with the font database; later calls do nothing.
-    // Needs the GUI application object.
+    // Needs the GUI application object. Until then the families below name faces Qt
+    // cannot find: no text may be laid out before (the program's first frame draws none,
+    // see SplashView).
     static void load();
+    static bool isLoaded();
 
     // Reads the system's font configuration and font list (about 10 ms), leaving out the
     // system's own copies of the bundled Inter weights and icon font: Qt then draws from
@@ -28,7 +31,7 @@ public:
     // The PostScript names of the bundled faces whose installed copies are left out.
     static QStringList facesDrawnFromTheProgram();
 
-    // The family the loader reports for Inter, or "Inter" when it reports none.
+    // The families the bundled faces name themselves, registered or not.
     static QString bodyFamily();
     static QString urduFamily();
     static QString iconFamily();

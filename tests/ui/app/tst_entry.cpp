@@ -3,11 +3,42 @@
 #include "main.h"
 #include "support/crash_recorder.h"
 #include "support/fake_platform_services.h"
+#include "theme/app_fonts.h"
 #include "toolkit/navigator.h"
 #include "toolkit/guarded_application.h"
 #include "toolkit/uncaught_errors.h"
+#include "views/splash/splash_logo.h"
+#include "views/splash/splash_view.h"
 
+#include <QFontDatabase>
 #include <QPushButton>
+
+namespace {
+// What the splash held, and whether the fonts were registered, when its first paint began.
+class FirstPaintWatch : public QObject
+{
+public:
+    explicit FirstPaintWatch(SplashView& view) : m_view(view) { view.installEventFilter(this); }
+
+    bool painted = false;
+    bool logoThen = false;
+    bool fontsThen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_view && event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            logoThen = m_view.logo() != nullptr;
+            fontsThen = AppFonts::isLoaded();
+        }
+        return false;
+    }
+
+private:
+    SplashView& m_view;
+};
+}  // namespace
 
 // The application's entry inside this process: the root window, the start route and
 // what happens to an error nobody caught.
@@ -15,6 +46,27 @@ class TestEntry : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // First, while no font is registered in this process: the window's first frame is
+    // the splash's backdrop, which waits for no font; the fonts are registered after it
+    // and the logo and words follow.
+    void theFirstFrameWaitsForNoFontAndTheWordsFollowIt()
+    {
+        FakePlatformServices services;
+        auto application = startApplication();
+        QVERIFY(!AppFonts::isLoaded());
+        auto* view = application->window().findChild<SplashView*>();
+        QVERIFY(view);
+        FirstPaintWatch watch(*view);
+        application->window().show();
+        QVERIFY(QTest::qWaitFor([&] { return view->logo() != nullptr; }));
+        QVERIFY(watch.painted);
+        QVERIFY2(!watch.logoThen && !watch.fontsThen, "the first frame is the backdrop alone");
+        QVERIFY(AppFonts::isLoaded());
+        QVERIFY(QFontDatabase::families().contains(AppFonts::bodyFamily()));
+        QVERIFY(view->logo()->isVisible());
+        QCOMPARE(view->taglineText(), QStringLiteral("YOUR LIBRARY. ORGANISED."));
+    }
+
     void startsOnTheSplashInTheTitledWindow()
     {
         FakePlatformServices services;

@@ -1,6 +1,7 @@
 #include "views/splash/splash_view.h"
 
 #include "l10n/app_localizations.h"
+#include "theme/app_fonts.h"
 #include "theme/app_icons.h"
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
@@ -58,35 +59,48 @@ protected:
 
 }  // namespace
 
-SplashView::SplashView(QWidget* parent)
-    : QWidget(parent),
-      m_logo(new SplashLogo(subtitle(), this)),
-      m_tagline(new AppLabel(tagline(),
-                             appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.78),
-                                                  .fontWeight = QFont::DemiBold,
-                                                  .letterSpacing = splashTracking(tagline(), 2.4)}),
-                             this)),
-      m_version(new AppLabel(QString(), appTextStyle(TypeScale::badge, {.color = withOpacity(AppColors::onPrimary, 0.55)}), this))
+SplashView::SplashView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("splashView"));
-    m_tagline->setObjectName(QStringLiteral("splashTagline"));
-    m_tagline->setAlignment(Qt::AlignCenter);
-    m_tagline->setWordWrap(true);
-    m_version->setObjectName(QStringLiteral("splashVersion"));
-    m_version->setAlignment(Qt::AlignCenter);
-
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(int(32_w), int(48_h), int(32_w), int(36_h));
     column->setSpacing(0);
+    if (AppFonts::isLoaded())
+        completeContent();
+}
+
+void SplashView::completeContent()
+{
+    if (m_logo)
+        return;
+    AppFonts::load();
+    m_logo = new SplashLogo(subtitle(), this);
+    auto* taglineLabel = new AppLabel(tagline(),
+                                      appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.78),
+                                                           .fontWeight = QFont::DemiBold,
+                                                           .letterSpacing = splashTracking(tagline(), 2.4)}),
+                                      this);
+    taglineLabel->setObjectName(QStringLiteral("splashTagline"));
+    taglineLabel->setAlignment(Qt::AlignCenter);
+    taglineLabel->setWordWrap(true);
+    m_version = new AppLabel(versionText(), appTextStyle(TypeScale::badge, {.color = withOpacity(AppColors::onPrimary, 0.55)}),
+                             this);
+    m_version->setObjectName(QStringLiteral("splashVersion"));
+    m_version->setAlignment(Qt::AlignCenter);
+
+    auto* column = static_cast<QVBoxLayout*>(layout());
     column->addWidget(new WatermarkTree(this), 1);
     column->addSpacing(int(28_h));
     column->addWidget(m_logo, 0, Qt::AlignHCenter);
     column->addSpacing(int(22_h));
     column->addWidget(new ShortRule(this), 0, Qt::AlignHCenter);
     column->addSpacing(int(18_h));
-    column->addWidget(m_tagline);
+    column->addWidget(taglineLabel);
     column->addSpacing(int(10_h));
     column->addWidget(m_version);
+    // Made on a page already on screen, they would otherwise stay hidden.
+    for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        part->show();
 }
 
 QString SplashView::subtitle()
@@ -96,17 +110,19 @@ QString SplashView::subtitle()
 
 void SplashView::setVersionName(const QString& versionName)
 {
-    m_version->setText(versionName.isEmpty() ? QString() : QStringLiteral("v") + versionName);
+    m_versionName = versionName;
+    if (m_version)
+        m_version->setText(versionText());
 }
 
 QString SplashView::versionText() const
 {
-    return m_version->text();
+    return m_versionName.isEmpty() ? QString() : QStringLiteral("v") + m_versionName;
 }
 
 QString SplashView::taglineText() const
 {
-    return m_tagline->text();
+    return tagline();
 }
 
 void SplashView::paintEvent(QPaintEvent*)
@@ -128,5 +144,13 @@ void SplashView::paintEvent(QPaintEvent*)
         glow.setColorAt(1, withOpacity(AppColors::onPrimary, 0.0));
         const QRectF reach(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
         painter.fillRect(reach.toAlignedRect() & rect(), glow);
+
+        // This frame goes to the display before the queued call runs.
+        if (!m_logo && !m_contentAsked) {
+            m_contentAsked = true;
+            QMetaObject::invokeMethod(
+                this, [this] { runGuarded("SplashView::completeContent", [this] { completeContent(); }); },
+                Qt::QueuedConnection);
+        }
     });
 }

@@ -8,6 +8,11 @@ class SplashLogo;
 
 // What the splash shows: on the dark teal gradient a large faint tree mark, the logo,
 // a short rule, the tagline and the version line. It does no work of its own.
+//
+// The program's first frame is this page's. Made before the fonts are registered, it
+// paints the gradient alone in that frame, then registers them and shows the rest (the
+// marks and words are the icon font's and Inter's): the window is up without waiting for
+// the font database, and its words follow in the next frame.
 class SplashView : public QWidget
 {
     Q_OBJECT
@@ -19,7 +24,11 @@ public:
     void setVersionName(const QString& versionName);
     QString versionText() const;
     QString taglineText() const;
+    // Null until the marks and words are made.
     SplashLogo* logo() const { return m_logo; }
+    // Registers the fonts, if nobody has, and makes the marks and words; later calls do
+    // nothing.
+    void completeContent();
 
     // The product's full name under its word, on two lines, in the active language.
     static QString subtitle();
@@ -28,7 +37,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    SplashLogo* m_logo;
-    AppLabel* m_tagline;
-    AppLabel* m_version;
+    QString m_versionName;
+    SplashLogo* m_logo = nullptr;
+    AppLabel* m_version = nullptr;
+    bool m_contentAsked = false;
 };
