@@ -83,7 +83,6 @@ void registerFont(const BundledFace& face)
     QFontDatabase::addApplicationFontFromData(data);
 }
 
-std::once_flag registered;
 std::atomic<bool> loaded = false;
 
 #ifdef Q_OS_LINUX
@@ -144,13 +143,15 @@ QStringList AppFonts::facesDrawnFromTheProgram()
 void AppFonts::load()
 {
     Q_ASSERT(qGuiApp);
-    std::call_once(registered, [] {
+    // A local static rather than std::call_once, which the Windows build cannot link.
+    [[maybe_unused]] static const bool registeredAll = [] {
         readSystemFontList();
         initFontResource();
         for (const BundledFace& face : bundledFaces)
             registerFont(face);
         loaded = true;
-    });
+        return true;
+    }();
 }
 
 bool AppFonts::isLoaded()
