@@ -75,15 +75,15 @@ void SplashView::completeContent()
         return;
     AppFonts::load();
     m_logo = new SplashLogo(subtitle(), this);
-    auto* taglineLabel = new AppLabel(tagline(),
-                                      appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.78),
-                                                           .fontWeight = QFont::DemiBold,
-                                                           .letterSpacing = splashTracking(tagline(), 2.4)}),
-                                      this);
-    taglineLabel->setObjectName(QStringLiteral("splashTagline"));
-    taglineLabel->setAlignment(Qt::AlignCenter);
-    taglineLabel->setWordWrap(true);
-    m_version = new AppLabel(versionText(), appTextStyle(TypeScale::badge, {.color = withOpacity(AppColors::onPrimary, 0.55)}),
+    m_tagline = new AppLabel(tagline(),
+                             appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.78),
+                                                  .fontWeight = QFont::DemiBold,
+                                                  .letterSpacing = splashTracking(tagline(), 2.4)}),
+                             this);
+    m_tagline->setObjectName(QStringLiteral("splashTagline"));
+    m_tagline->setAlignment(Qt::AlignCenter);
+    m_tagline->setWordWrap(true);
+    m_version = new AppLabel(versionLine(), appTextStyle(TypeScale::badge, {.color = withOpacity(AppColors::onPrimary, 0.55)}),
                              this);
     m_version->setObjectName(QStringLiteral("splashVersion"));
     m_version->setAlignment(Qt::AlignCenter);
@@ -95,7 +95,7 @@ void SplashView::completeContent()
     column->addSpacing(int(22_h));
     column->addWidget(new ShortRule(this), 0, Qt::AlignHCenter);
     column->addSpacing(int(18_h));
-    column->addWidget(taglineLabel);
+    column->addWidget(m_tagline);
     column->addSpacing(int(10_h));
     column->addWidget(m_version);
     // Made on a page already on screen, they would otherwise stay hidden.
@@ -112,17 +112,22 @@ void SplashView::setVersionName(const QString& versionName)
 {
     m_versionName = versionName;
     if (m_version)
-        m_version->setText(versionText());
+        m_version->setText(versionLine());
 }
 
-QString SplashView::versionText() const
+QString SplashView::versionLine() const
 {
     return m_versionName.isEmpty() ? QString() : QStringLiteral("v") + m_versionName;
 }
 
+QString SplashView::versionText() const
+{
+    return m_version ? m_version->text() : QString();
+}
+
 QString SplashView::taglineText() const
 {
-    return tagline();
+    return m_tagline ? m_tagline->text() : QString();
 }
 
 void SplashView::paintEvent(QPaintEvent*)

@@ -22,6 +22,7 @@ public:
 
     // The version line reads "v" + versionName; it stays empty for an empty name.
     void setVersionName(const QString& versionName);
+    // What the version line and the tagline read: nothing until they are made.
     QString versionText() const;
     QString taglineText() const;
     // Null until the marks and words are made.
@@ -37,8 +38,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString versionLine() const;
+
     QString m_versionName;
     SplashLogo* m_logo = nullptr;
+    AppLabel* m_tagline = nullptr;
     AppLabel* m_version = nullptr;
     bool m_contentAsked = false;
 };
