@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <mutex>
 
 #ifdef Q_OS_LINUX
@@ -83,7 +82,8 @@ void registerFont(const BundledFace& face)
     QFontDatabase::addApplicationFontFromData(data);
 }
 
-std::atomic<bool> loaded = false;
+// Registration is the GUI thread's alone, as Qt's font database is.
+bool registered = false;
 
 #ifdef Q_OS_LINUX
 // Fontconfig's rules that leave the system's copies of the bundled faces out of its font
@@ -143,20 +143,18 @@ QStringList AppFonts::facesDrawnFromTheProgram()
 void AppFonts::load()
 {
     Q_ASSERT(qGuiApp);
-    // A local static rather than std::call_once, which the Windows build cannot link.
-    [[maybe_unused]] static const bool registeredAll = [] {
-        readSystemFontList();
-        initFontResource();
-        for (const BundledFace& face : bundledFaces)
-            registerFont(face);
-        loaded = true;
-        return true;
-    }();
+    if (registered)
+        return;
+    readSystemFontList();
+    initFontResource();
+    for (const BundledFace& face : bundledFaces)
+        registerFont(face);
+    registered = true;
 }
 
 bool AppFonts::isLoaded()
 {
-    return loaded;
+    return registered;
 }
 
 QString AppFonts::bodyFamily()
