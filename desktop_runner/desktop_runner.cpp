@@ -1,11 +1,9 @@
 #include "desktop_runner.h"
 
 #include "env/build_settings.h"
-#include "main.h"
-#include "platform/desktop_platform_services.h"
-#include "platform/platform_services.h"
+#include "started_application.h"
 #include "startup_probe.h"
-#include "toolkit/async.h"
+#include "startup_window.h"
 #include "toolkit/guarded_application.h"
 
 #include <QGuiApplication>
@@ -19,11 +17,6 @@
 #include <malloc.h>
 #endif
 
-#ifdef Q_OS_LINUX
-#include "theme/app_fonts.h"
-
-#include <thread>
-#endif
 
 #ifdef Q_OS_WIN
 #include <QAbstractNativeEventFilter>
@@ -48,25 +41,18 @@ QString strictUtf8(const char* bytes)
 }
 #endif
 
-// Clears the registry when the run ends, so the services go before Qt does.
-struct RegisteredServices
-{
-    RegisteredServices() = default;
-    RegisteredServices(const RegisteredServices&) = delete;
-    RegisteredServices& operator=(const RegisteredServices&) = delete;
-    ~RegisteredServices() { PlatformServices::clear(); }
-};
-
-std::unique_ptr<ZarvoApplication> startOrExplain(const DesktopRunner::ApplicationStart& start,
-                                                 const QStringList& arguments)
+std::unique_ptr<StartedApplication> startOrExplain(const DesktopRunner::ApplicationStart& start, QWidget& window,
+                                                   const QStringList& arguments)
 {
     QString reason;
     try {
-        if (auto application = start(arguments))
+        if (auto application = start(window, arguments))
             return application;
-        reason = QStringLiteral("its start gave no window");
+        reason = QStringLiteral("its start gave no application");
+    } catch (const std::exception& error) {
+        reason = QString::fromUtf8(error.what());
     } catch (...) {
-        reason = describeException(std::current_exception());
+        reason = QStringLiteral("unknown exception");
     }
     std::fprintf(stderr, "zarvo: the application could not be started: %s\n", qUtf8Printable(reason.simplified()));
     std::fflush(stderr);
@@ -90,26 +76,6 @@ public:
 
 private:
     HWND m_window;
-};
-#endif
-
-#ifdef Q_OS_LINUX
-// Fontconfig reads its configuration and the system's font list at the first font
-// (about 10 ms, which a bare window never spends). Read on a thread of its own while the
-// window is made, shown and painted, it is ready when the splash registers the fonts
-// after the first frame (which waits for it, if need be). Started once the application
-// object is made: run alongside Qt's loading of its platform plugin, it slowed that
-// down by as much as it saved.
-class FontConfigurationReader
-{
-public:
-    FontConfigurationReader() : m_thread([] { AppFonts::readSystemFontList(); }) {}
-    FontConfigurationReader(const FontConfigurationReader&) = delete;
-    FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
-    ~FontConfigurationReader() { m_thread.join(); }
-
-private:
-    std::thread m_thread;
 };
 #endif
 
@@ -165,21 +131,12 @@ int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     GuardedApplication application(qtArgc, qtArgv);
-#ifdef Q_OS_LINUX
-    const FontConfigurationReader fontConfiguration;
-#endif
     QCoreApplication::setOrganizationName(QStringLiteral("Zarvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Zarvo"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::versionName));
 
-    RegisteredServices services;
-    registerDesktopPlatformServices(QStringLiteral("Zarvo"), QStringLiteral("Zarvo"));
-
-    std::unique_ptr<ZarvoApplication> zarvo = startOrExplain(start, arguments);
-    if (!zarvo)
-        return 1;
-
-    QWidget& window = zarvo->window();
+    StartupWindow window;
+    window.setWindowTitle(QStringLiteral("ZARVO"));
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect geometry = initialGeometry(screen ? screen->availableGeometry() : QRect(QPoint(0, 0), windowSize));
     window.move(geometry.topLeft());
@@ -189,12 +146,25 @@ int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
     TitleBarThemeFollower titleBar(reinterpret_cast<HWND>(window.winId()));  // made, still hidden
     application.installNativeEventFilter(&titleBar);
 #endif
-    StartupProbe::installIfRequested(window, zarvo->navigator());
-    // Shown once: show() lays the root page out at the window's size before the window
-    // is mapped, so its first frame is the page, never an empty window.
+    StartupProbe::installIfRequested(window);
+
+    // The application, and the libraries only it needs, come after the first frame.
+    std::unique_ptr<StartedApplication> started;
+    QObject::connect(&window, &StartupWindow::firstFrameShown, &application, [&] {
+        started = startOrExplain(start, window, arguments);
+        if (!started) {
+            window.hide();
+            QCoreApplication::exit(1);
+            return;
+        }
+        application.setErrorReporter([reporter = started.get()](std::exception_ptr error, const QString& where) {
+            reporter->reportUncaughtError(error, where);
+        });
+    });
     window.show();
 
     const int status = application.exec();
-    zarvo.reset();  // the window and every page watching the container go while Qt still runs
+    application.setErrorReporter({});
+    started.reset();  // the application and every page watching it go while Qt still runs
     return status;
 }

@@ -5,10 +5,12 @@
 #include <QSize>
 #include <QStringList>
 
+#include "started_application.h"
+
 #include <functional>
 #include <memory>
 
-class ZarvoApplication;
+class QWidget;
 
 // The life of the desktop program, from the command line to its exit code.
 namespace DesktopRunner {
@@ -26,19 +28,21 @@ inline constexpr int titleBarAllowance = 40;
 // off the screen, but never smaller than minimumWindowSize.
 QRect initialGeometry(const QRect& availableArea);
 
-// Builds the application from the program's arguments: the window built and not shown,
-// or none when it cannot. May throw.
-using ApplicationStart = std::function<std::unique_ptr<ZarvoApplication>(const QStringList& arguments)>;
+// Starts the application from the program's arguments in the window, which is on
+// screen with its first frame: gives the started application, or none when it cannot
+// start. May throw.
+using ApplicationStart =
+    std::function<std::unique_ptr<StartedApplication>(QWidget& window, const QStringList& arguments)>;
 
 // The arguments after the program's name, in order, each read as UTF-8; one that is not
 // valid UTF-8 becomes "" rather than a text with replacement characters.
 QStringList programArguments(int argc, char* argv[]);
 
 // Runs the program: starts Qt with the program's name alone (so no argument can act
-// as one of Qt's own options), registers the platform services, hands every argument
-// to start, shows the window once it is laid out and runs until it is closed.
-// Returns 0 after the window closed; 1, with one line on standard error, when the
-// application could not be started.
+// as one of Qt's own options), shows the window with the splash's backdrop and, once
+// that first frame is on the display, hands the window and every argument to start;
+// then runs until the window is closed. Returns 0 after the window closed; 1, with one
+// line on standard error, when the application could not be started.
 int run(int argc, char* argv[], const ApplicationStart& start);
 
 } // namespace DesktopRunner

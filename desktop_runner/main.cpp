@@ -1,9 +1,9 @@
 // The desktop program: everything between the command line and the exit code is the
-// runner's; the application itself begins in startApplication.
+// runner's; the application itself is loaded from its module after the first frame.
+#include "application_module.h"
 #include "desktop_runner.h"
-#include "main.h"
 
 int main(int argc, char* argv[])
 {
-    return DesktopRunner::run(argc, argv, startApplication);
+    return DesktopRunner::run(argc, argv, startApplicationModule);
 }

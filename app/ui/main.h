@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -16,7 +17,10 @@ class Navigator;
 class ZarvoApplication
 {
 public:
-    ZarvoApplication(const QString& initialRoute);
+    // Fills window (top-level, without a layout) with the application, or a window of
+    // its own when none is given. The application owns what it puts in the window: its
+    // end takes every child of the window with it, before the container goes.
+    explicit ZarvoApplication(const QString& initialRoute, QWidget* window = nullptr);
     ~ZarvoApplication();
 
     QWidget& window() { return *m_window; }
@@ -27,13 +31,14 @@ private:
     std::unique_ptr<Logger> m_logger;
     std::unique_ptr<ProviderContainer> m_container;
     std::unique_ptr<RouteGenerator> m_routes;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QWidget> m_ownWindow;
+    QPointer<QWidget> m_window;
     Navigator* m_navigator = nullptr;
 };
 
 // The application's entry. Needs a running GuardedApplication and the platform
 // services registered. Brings up the process-wide services in their fixed order and
-// gives the application with its window built but not shown. arguments are the
-// program's command-line arguments after its name; the first, when there is one, is
-// the link the program was started with.
-std::unique_ptr<ZarvoApplication> startApplication(const QStringList& arguments = {});
+// gives the application in window (see ZarvoApplication), or in a window of its own
+// built but not shown. arguments are the program's command-line arguments after its
+// name; the first, when there is one, is the link the program was started with.
+std::unique_ptr<ZarvoApplication> startApplication(const QStringList& arguments = {}, QWidget* window = nullptr);

@@ -13,8 +13,7 @@ class AppFonts
 public:
     // Registers the bundled fonts with the font database; later calls do nothing.
     // Needs the GUI application object. Until then the families below name faces Qt
-    // cannot find: no text may be laid out before (the program's first frame draws none,
-    // see SplashView).
+    // cannot find: no text may be laid out before.
     static void load();
     static bool isLoaded();
 

@@ -245,11 +245,6 @@ void AppTheme::keepScrollBarsBeside(QAbstractScrollArea* area)
 void AppTheme::install()
 {
     AppFonts::load();
-    installWithoutFonts();
-}
-
-void AppTheme::installWithoutFonts()
-{
     QApplication::setStyle(new AppStyle); // the application takes the style over
     const ThemeData& theme = lightThemeData();
     QApplication::setPalette(theme.palette());

@@ -70,9 +70,6 @@ public:
     // Loads the bundled fonts and gives the application the light theme's style,
     // palette and font. Needs the QApplication object.
     static void install();
-    // The same but for the fonts, which the caller loads (AppFonts::load) before any
-    // text is laid out: the program's window, whose first frame is the splash's backdrop.
-    static void installWithoutFonts();
 
     // The width of a scroll bar: thin, without arrow buttons.
     static constexpr int scrollBarWidth = 10;

@@ -1,10 +1,12 @@
 #include "toolkit/guarded_application.h"
 
-#include "toolkit/uncaught_errors.h"
+#include <cstdio>
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void GuardedApplication::setErrorReporter(ErrorReporter reporter)
 {
-    installTerminateReporter();
+    m_reportError = std::move(reporter);
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
@@ -12,7 +14,12 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        reportUncaughtError(std::current_exception(), QStringLiteral("event handler"));
+        if (m_reportError) {
+            m_reportError(std::current_exception(), QStringLiteral("event handler"));
+        } else {
+            std::fputs("zarvo: an event handler failed\n", stderr);
+            std::fflush(stderr);
+        }
         return false;
     }
 }

@@ -3,42 +3,13 @@
 #include "main.h"
 #include "support/crash_recorder.h"
 #include "support/fake_platform_services.h"
-#include "theme/app_fonts.h"
 #include "toolkit/navigator.h"
 #include "toolkit/guarded_application.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/splash/splash_logo.h"
 #include "views/splash/splash_view.h"
 
-#include <QFontDatabase>
 #include <QPushButton>
-
-namespace {
-// What the splash held, and whether the fonts were registered, when its first paint began.
-class FirstPaintWatch : public QObject
-{
-public:
-    explicit FirstPaintWatch(SplashView& view) : m_view(view) { view.installEventFilter(this); }
-
-    bool painted = false;
-    bool logoThen = false;
-    bool fontsThen = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == &m_view && event->type() == QEvent::Paint && !painted) {
-            painted = true;
-            logoThen = m_view.logo() != nullptr;
-            fontsThen = AppFonts::isLoaded();
-        }
-        return false;
-    }
-
-private:
-    SplashView& m_view;
-};
-}  // namespace
 
 // The application's entry inside this process: the root window, the start route and
 // what happens to an error nobody caught.
@@ -46,25 +17,28 @@ class TestEntry : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // First, while no font is registered in this process: the window's first frame is
-    // the splash's backdrop, which waits for no font; the fonts are registered after it
-    // and the logo and words follow.
-    void theFirstFrameWaitsForNoFontAndTheWordsFollowIt()
+    // The program's window, already on screen: filled at once, and left empty when the
+    // application ends, before its container goes.
+    void startsInAGivenWindowAndTakesItsContentAlongAtTheEnd()
     {
         FakePlatformServices services;
-        auto application = startApplication();
-        QVERIFY(!AppFonts::isLoaded());
-        auto* view = application->window().findChild<SplashView*>();
-        QVERIFY(view);
-        FirstPaintWatch watch(*view);
-        application->window().show();
-        QVERIFY(QTest::qWaitFor([&] { return view->logo() != nullptr; }));
-        QVERIFY(watch.painted);
-        QVERIFY2(!watch.logoThen && !watch.fontsThen, "the first frame is the backdrop alone");
-        QVERIFY(AppFonts::isLoaded());
-        QVERIFY(QFontDatabase::families().contains(AppFonts::bodyFamily()));
-        QVERIFY(view->logo()->isVisible());
-        QCOMPARE(view->taglineText(), QStringLiteral("YOUR LIBRARY. ORGANISED."));
+        QWidget window;
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto application = startApplication({}, &window);
+        QCOMPARE(&application->window(), &window);
+        QCOMPARE(window.windowTitle(), QStringLiteral("ZARVO"));
+        QWidget* page = application->navigator().currentPage();
+        QVERIFY(page && page->isVisible());
+        QCOMPARE(QRect(page->mapTo(&window, QPoint(0, 0)), page->size()), QRect(0, 0, 1280, 800));
+        QVERIFY(window.findChild<SplashView*>()->logo()->isVisible());
+
+        QPointer<QWidget> content(page);
+        application.reset();
+        QVERIFY(!content);
+        QVERIFY(window.children().isEmpty());
+        QCOMPARE(Navigator::root(), nullptr);
     }
 
     void startsOnTheSplashInTheTitledWindow()
@@ -106,6 +80,7 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     GuardedApplication application(argc, argv);
+    application.setErrorReporter(reportUncaughtError);
     TestEntry test;
     return QTest::qExec(&test, argc, argv);
 }

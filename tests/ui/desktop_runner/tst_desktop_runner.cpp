@@ -4,15 +4,21 @@
 #include "env/server_address.h"
 #include "main.h"
 #include "platform/desktop_image_picker.h"
+#include "platform/desktop_platform_services.h"
 #include "platform/desktop_link_launcher.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/qt_position_source.h"
 #include "platform/settings_preference_store.h"
 #include "providers/sign_in_state.h"
+#include "started_application.h"
+#include "startup_window.h"
 #include "support/fake_platform_services.h"
 #include "support/network_helpers.h"
+#include "theme/app_fonts.h"
 #include "toolkit/navigator.h"
+#include "toolkit/uncaught_errors.h"
+#include "views/splash/splash_logo.h"
 
 #include <QApplication>
 #include <QTemporaryFile>
@@ -51,16 +57,19 @@ struct ProgramRun
 {
     int status = -1;
     QStringList received;    // the arguments the application's start was handed
-    QStringList registered;  // the platform services when the start began, in order
+    QStringList registered;  // the platform services the program registers, in order
     QStringList serviceTypes;
-    int shows = 0;
-    // When the window was shown:
-    QRect geometryAtShow;
-    QSize minimumSizeAtShow;
-    QRect pageAtShow;
-    bool exposedAtShow = true;
-    // A turn of the event loop later, just before the window is closed (the origin is
-    // the frame's, as a window manager places it; the size the inside's):
+    // When the start was handed the window:
+    QSize minimumSizeAtStart;
+    bool exposedAtStart = false;
+    bool emptyAtStart = false;
+    bool fontsAtStart = true;
+    // Once the application had filled it:
+    QRect pageAtStart;
+    bool logoAtStart = false;
+    // A turn of the event loop after the start had ended, just before the window is
+    // closed (the origin is the frame's, as a window manager places it; the size the
+    // inside's):
     QPoint settledOrigin;
     QSize settledSize;
     QString title;
@@ -84,33 +93,19 @@ QString typeOf(const auto& service)
     return QStringLiteral("another");
 }
 
-// Watches the window: records it when it is shown and, once start-up has ended, closes
-// it the way the window system does when the user closes it. Closing earlier would end
-// the program with the start-up's waits still pending, which no run of a test should leave.
+// Once start-up has ended, closes the window the way the window system does when the
+// user closes it. Closing earlier would end the program with the start-up's waits still
+// pending, which no run of a test should leave.
 class WindowWatcher : public QObject
 {
 public:
     WindowWatcher(ZarvoApplication& application, ProgramRun& run)
         : QObject(&application.window()), m_application(application), m_run(run)
     {
-        application.window().installEventFilter(this);
         m_started = application.container().listen(appStartedProvider, this, [this](const bool*, const bool& started) {
             if (started)
                 QTimer::singleShot(0, this, [this] { settleAndClose(); });
         });
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::Show || ++m_run.shows > 1)
-            return false;
-        QWidget& window = m_application.window();
-        m_run.geometryAtShow = window.geometry();
-        m_run.minimumSizeAtShow = window.minimumSize();
-        m_run.exposedAtShow = window.windowHandle() && window.windowHandle()->isExposed();
-        if (QWidget* page = m_application.navigator().currentPage())
-            m_run.pageAtShow = QRect(page->mapTo(&window, QPoint(0, 0)), page->size());
-        return false;
     }
 
 private:
@@ -129,6 +124,24 @@ private:
     ZarvoApplication& m_application;
     ProgramRun& m_run;
     Subscription m_started;
+};
+
+// The application as the program's module starts it, but over in-memory platform
+// services in place of those it registers.
+class TestApplication final : public StartedApplication
+{
+public:
+    TestApplication(QWidget& window, const QStringList& arguments) : application(startApplication(arguments, &window))
+    {
+        application->container().read(serverAddressProvider)->useServerBaseUrl(closedLoopbackBaseUrl());
+    }
+    void reportUncaughtError(std::exception_ptr error, const QString& where) override
+    {
+        ::reportUncaughtError(error, where);
+    }
+
+    const FakePlatformServices fakes;
+    const std::unique_ptr<ZarvoApplication> application;
 };
 
 // An offscreen screen of the given size in device pixels, for the runs that follow.
@@ -163,19 +176,25 @@ ProgramRun runProgram(const QList<QByteArray>& arguments, QSize screenSize = QSi
 {
     const OffscreenScreen screen(screenSize);
     ProgramRun run;
-    std::optional<FakePlatformServices> fakes;
     CommandLine commandLine(arguments);
-    run.status = DesktopRunner::run(commandLine.argc(), commandLine.argv(), [&](const QStringList& received) {
+    run.status = DesktopRunner::run(commandLine.argc(), commandLine.argv(), [&](QWidget& window, const QStringList& received) {
         run.received = received;
+        run.minimumSizeAtStart = window.minimumSize();
+        run.exposedAtStart = window.windowHandle() && window.windowHandle()->isExposed();
+        run.emptyAtStart = !window.findChild<QWidget*>();
+        run.fontsAtStart = AppFonts::isLoaded();
+        registerDesktopPlatformServices(QStringLiteral("Zarvo"), QStringLiteral("Zarvo"));
         run.registered = PlatformServices::registered();
         run.serviceTypes = {typeOf(PlatformServices::credentialStore()), typeOf(PlatformServices::preferenceStore()),
                             typeOf(PlatformServices::imagePicker()), typeOf(PlatformServices::positionSource()),
                             typeOf(PlatformServices::linkLauncher())};
-        fakes.emplace();
-        auto application = startApplication(received);
-        application->container().read(serverAddressProvider)->useServerBaseUrl(closedLoopbackBaseUrl());
-        new WindowWatcher(*application, run);
-        return application;
+        auto started = std::make_unique<TestApplication>(window, received);
+        if (QWidget* page = started->application->navigator().currentPage())
+            run.pageAtStart = QRect(page->mapTo(&window, QPoint(0, 0)), page->size());
+        const auto* logo = window.findChild<SplashLogo*>();
+        run.logoAtStart = logo && logo->isVisible();
+        new WindowWatcher(*started->application, run);
+        return started;
     });
     return run;
 }
@@ -230,7 +249,14 @@ public:
     }
 };
 
-using StartFailure = std::function<std::unique_ptr<ZarvoApplication>()>;
+// Keeps every paint from the widgets it watches.
+class PaintSwallower : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
+};
+
+using StartFailure = std::function<std::unique_ptr<StartedApplication>()>;
 
 } // namespace
 
@@ -239,6 +265,18 @@ class TestDesktopRunner : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // First, while no font is registered in this process.
+    void theFirstFrameComesBeforeTheApplicationWhichFillsTheWindowAtOnce()
+    {
+        const ProgramRun run = runProgram({});
+        QVERIFY2(run.exposedAtStart, "the start began before the window was on screen");
+        QVERIFY2(run.emptyAtStart && !run.fontsAtStart, "the first frame is the backdrop alone, waiting for no font");
+        // The splash fills the window, logo and all, before the next frame.
+        QCOMPARE(run.pageAtStart, QRect(0, 0, 1280, 800));
+        QVERIFY(run.logoAtStart);
+        QCOMPARE(run.status, 0);
+    }
+
     void opensAtItsPlaceInLogicalPixels_data()
     {
         QTest::addColumn<QByteArray>("scale");
@@ -253,8 +291,7 @@ private Q_SLOTS:
         const ProgramRun run = runProgram({});
         qunsetenv("QT_SCALE_FACTOR");
 
-        QCOMPARE(run.geometryAtShow, QRect(10, 10, 1280, 800));
-        QCOMPARE(run.minimumSizeAtShow, QSize(960, 640));
+        QCOMPARE(run.minimumSizeAtStart, QSize(960, 640));
         QCOMPARE(run.settledOrigin, QPoint(10, 10));
         QCOMPARE(run.settledSize, QSize(1280, 800));
         QCOMPARE(run.pixelRatio, scale.toDouble());
@@ -283,18 +320,9 @@ private Q_SLOTS:
     void opensWithinALaptopScreen()
     {
         const ProgramRun run = runProgram({}, QSize(1366, 768));
-        QCOMPARE(run.geometryAtShow, QRect(10, 10, 1280, 708));
-        QCOMPARE(run.pageAtShow, QRect(0, 0, 1280, 708));
-        QCOMPARE(run.status, 0);
-    }
-
-    void showsOnceLaidOutAndEndsWithZeroWhenClosed()
-    {
-        const ProgramRun run = runProgram({});
-        QCOMPARE(run.shows, 1);
-        QVERIFY2(!run.exposedAtShow, "the window was on screen before it was shown");
-        // The root page already fills the window when it is shown.
-        QCOMPARE(run.pageAtShow, QRect(0, 0, 1280, 800));
+        QCOMPARE(run.settledOrigin, QPoint(10, 10));
+        QCOMPARE(run.settledSize, QSize(1280, 708));
+        QCOMPARE(run.pageAtStart, QRect(0, 0, 1280, 708));
         QCOMPARE(run.status, 0);
     }
 
@@ -308,6 +336,26 @@ private Q_SLOTS:
                                                 QStringLiteral("SettingsPreferenceStore"),
                                                 QStringLiteral("DesktopImagePicker"), QStringLiteral("QtPositionSource"),
                                                 QStringLiteral("DesktopLinkLauncher")}));
+    }
+
+    // A window that is shown but never painted (started minimised) still gets its
+    // application, a second later.
+    void aWindowNeverPaintedAnnouncesItsFrameAfterASecond()
+    {
+        CommandLine commandLine({});
+        int argc = commandLine.argc();
+        QApplication application(argc, commandLine.argv());
+        StartupWindow window;
+        PaintSwallower neverPainted;
+        window.installEventFilter(&neverPainted);
+        QSignalSpy announced(&window, &StartupWindow::firstFrameShown);
+        QElapsedTimer clock;
+        clock.start();
+        window.show();
+        QVERIFY(announced.wait(5000));
+        QVERIFY(clock.elapsed() >= 900);
+        QTest::qWait(1200);
+        QCOMPARE(announced.size(), 1);
     }
 
     void handsEveryArgumentToTheApplication_data()
@@ -357,15 +405,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<StartFailure>("start");
         QTest::addColumn<QString>("line");
-        QTest::newRow("throws") << StartFailure([]() -> std::unique_ptr<ZarvoApplication> {
+        QTest::newRow("throws") << StartFailure([]() -> std::unique_ptr<StartedApplication> {
             QWidget halfBuilt;  // the window a start had made before it failed
             throw std::runtime_error("the route table is\nincomplete");
         }) << QStringLiteral("zarvo: the application could not be started: the route table is incomplete");
-        QTest::newRow("throws something else") << StartFailure([]() -> std::unique_ptr<ZarvoApplication> {
+        QTest::newRow("throws something else") << StartFailure([]() -> std::unique_ptr<StartedApplication> {
             throw 42;
         }) << QStringLiteral("zarvo: the application could not be started: unknown exception");
-        QTest::newRow("gives no window") << StartFailure([] { return std::unique_ptr<ZarvoApplication>(); })
-                                         << QStringLiteral("zarvo: the application could not be started: its start gave no window");
+        QTest::newRow("gives no application") << StartFailure([] { return std::unique_ptr<StartedApplication>(); })
+                                              << QStringLiteral("zarvo: the application could not be started: its start gave no application");
     }
 
     void aStartThatFailsEndsWithOneAndOneLine()
@@ -374,11 +422,15 @@ private Q_SLOTS:
         QFETCH(QString, line);
         CommandLine commandLine({});
         WindowShowCounter windows;
+        bool hiddenAtEnd = false;
         int status = -1;
         QString standardError;
         {
             CapturedStandardError captured;
-            status = DesktopRunner::run(commandLine.argc(), commandLine.argv(), [&](const QStringList&) {
+            status = DesktopRunner::run(commandLine.argc(), commandLine.argv(), [&](QWidget& window, const QStringList&) {
+                QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&hiddenAtEnd, window = QPointer<QWidget>(&window)] {
+                    hiddenAtEnd = window && !window->isVisible();
+                });
                 qApp->installEventFilter(&windows);
                 // Were the program to go on into its event loop, this would end it with 0.
                 QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -387,7 +439,9 @@ private Q_SLOTS:
             standardError = captured.text();
         }
         QCOMPARE(status, 1);
+        // Neither what the start had made nor the window stays on screen.
         QCOMPARE(windows.shown, 0);
+        QVERIFY(hiddenAtEnd);
         const QStringList ownLines = standardError.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^zarvo:")));
         QCOMPARE(ownLines, QStringList{line});
     }

@@ -3,7 +3,6 @@
 #include "providers/sign_in_state.h"
 #include "route/route_names.h"
 #include "route/start_decision.h"
-#include "theme/app_fonts.h"
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
@@ -54,9 +53,6 @@ QCoro::Task<void> SplashScreen::start()
     if (!self || !Navigator::isRouted(this))
         co_return;
 
-    // The next pages lay text out: the fonts are registered by now, by the splash's first
-    // frame or, for a splash never painted, here.
-    AppFonts::load();
     Navigator& navigator = *Navigator::of(this);
     StartUp::apply(container, decision);
     // This page leaves the stack here: only locals from now on.

@@ -1,16 +1,15 @@
 #include "views/splash/splash_view.h"
 
 #include "l10n/app_localizations.h"
-#include "theme/app_fonts.h"
 #include "theme/app_icons.h"
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
+#include "views/splash/splash_backdrop.h"
 #include "views/splash/splash_logo.h"
 #include "widgets/app_label.h"
 
 #include <QBoxLayout>
 #include <QPainter>
-#include <QRadialGradient>
 
 namespace {
 
@@ -62,18 +61,6 @@ protected:
 SplashView::SplashView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("splashView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(int(32_w), int(48_h), int(32_w), int(36_h));
-    column->setSpacing(0);
-    if (AppFonts::isLoaded())
-        completeContent();
-}
-
-void SplashView::completeContent()
-{
-    if (m_logo)
-        return;
-    AppFonts::load();
     m_logo = new SplashLogo(subtitle(), this);
     m_tagline = new AppLabel(tagline(),
                              appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.78),
@@ -83,12 +70,14 @@ void SplashView::completeContent()
     m_tagline->setObjectName(QStringLiteral("splashTagline"));
     m_tagline->setAlignment(Qt::AlignCenter);
     m_tagline->setWordWrap(true);
-    m_version = new AppLabel(versionLine(), appTextStyle(TypeScale::badge, {.color = withOpacity(AppColors::onPrimary, 0.55)}),
+    m_version = new AppLabel(QString(), appTextStyle(TypeScale::badge, {.color = withOpacity(AppColors::onPrimary, 0.55)}),
                              this);
     m_version->setObjectName(QStringLiteral("splashVersion"));
     m_version->setAlignment(Qt::AlignCenter);
 
-    auto* column = static_cast<QVBoxLayout*>(layout());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(int(32_w), int(48_h), int(32_w), int(36_h));
+    column->setSpacing(0);
     column->addWidget(new WatermarkTree(this), 1);
     column->addSpacing(int(28_h));
     column->addWidget(m_logo, 0, Qt::AlignHCenter);
@@ -98,9 +87,6 @@ void SplashView::completeContent()
     column->addWidget(m_tagline);
     column->addSpacing(int(10_h));
     column->addWidget(m_version);
-    // Made on a page already on screen, they would otherwise stay hidden.
-    for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        part->show();
 }
 
 QString SplashView::subtitle()
@@ -110,52 +96,23 @@ QString SplashView::subtitle()
 
 void SplashView::setVersionName(const QString& versionName)
 {
-    m_versionName = versionName;
-    if (m_version)
-        m_version->setText(versionLine());
-}
-
-QString SplashView::versionLine() const
-{
-    return m_versionName.isEmpty() ? QString() : QStringLiteral("v") + m_versionName;
+    m_version->setText(versionName.isEmpty() ? QString() : QStringLiteral("v") + versionName);
 }
 
 QString SplashView::versionText() const
 {
-    return m_version ? m_version->text() : QString();
+    return m_version->text();
 }
 
 QString SplashView::taglineText() const
 {
-    return m_tagline ? m_tagline->text() : QString();
+    return m_tagline->text();
 }
 
 void SplashView::paintEvent(QPaintEvent*)
 {
     runGuarded("SplashView::paintEvent", [&] {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient background(0, 0, 0, height());
-        background.setColorAt(0, AppColors::primary);
-        background.setColorAt(1, AppColors::primaryDeep);
-        painter.fillRect(rect(), background);
-
-        // A faint glow just above the middle. Past its radius it is clear, so only the
-        // square around it is filled: the glow is worked out pixel by pixel.
-        const QPointF centre(width() / 2.0, height() * 0.42);
-        const qreal radius = 0.6 * qMax(width(), height()) / 2;
-        QRadialGradient glow(centre, radius);
-        glow.setColorAt(0, withOpacity(AppColors::onPrimary, 0.10));
-        glow.setColorAt(1, withOpacity(AppColors::onPrimary, 0.0));
-        const QRectF reach(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-        painter.fillRect(reach.toAlignedRect() & rect(), glow);
-
-        // This frame goes to the display before the queued call runs.
-        if (!m_logo && !m_contentAsked) {
-            m_contentAsked = true;
-            QMetaObject::invokeMethod(
-                this, [this] { runGuarded("SplashView::completeContent", [this] { completeContent(); }); },
-                Qt::QueuedConnection);
-        }
+        paintSplashBackdrop(painter, rect());
     });
 }
