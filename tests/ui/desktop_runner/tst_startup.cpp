@@ -2,6 +2,24 @@
 
 #include <QProcess>
 
+namespace {
+// The environment of a start on the offscreen platform, with home as the user's folder.
+QProcessEnvironment offscreenEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+#ifdef Q_OS_WIN
+    // The user's folders as Windows names them to a program.
+    env.insert(QStringLiteral("USERPROFILE"), QDir::toNativeSeparators(home.path()));
+    env.insert(QStringLiteral("APPDATA"), QDir::toNativeSeparators(home.filePath(QStringLiteral("AppData/Roaming"))));
+    env.insert(QStringLiteral("LOCALAPPDATA"), QDir::toNativeSeparators(home.filePath(QStringLiteral("AppData/Local"))));
+#else
+    env.insert(QStringLiteral("HOME"), home.path());
+#endif
+    return env;
+}
+}  // namespace
+
 // Starts the real program on the offscreen platform and checks what start-up prints
 // and that it keeps running until it is told to stop.
 class TestStartup : public QObject
@@ -13,17 +31,7 @@ private Q_SLOTS:
         QTemporaryDir home;
         QVERIFY(home.isValid());
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-#ifdef Q_OS_WIN
-        // The user's folders as Windows names them to a program.
-        env.insert(QStringLiteral("USERPROFILE"), QDir::toNativeSeparators(home.path()));
-        env.insert(QStringLiteral("APPDATA"), QDir::toNativeSeparators(home.filePath(QStringLiteral("AppData/Roaming"))));
-        env.insert(QStringLiteral("LOCALAPPDATA"), QDir::toNativeSeparators(home.filePath(QStringLiteral("AppData/Local"))));
-#else
-        env.insert(QStringLiteral("HOME"), home.path());
-#endif
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(offscreenEnvironment(home));
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(ZARVO_PROGRAM_PATH), QStringList{});
         QVERIFY(program.waitForStarted());
@@ -39,6 +47,28 @@ private Q_SLOTS:
         QVERIFY(program.waitForFinished(5000));
         const QString output = QString::fromUtf8(program.readAll());
         QCOMPARE(output.count(QStringLiteral("Firebase is not configured for this platform. (")), 1);
+    }
+
+    // The program's file without the application's module beside it (an install half
+    // copied): it says why on standard error and ends with 1, looking nowhere else.
+    void withoutItsModuleSaysWhyAndEndsWithOne()
+    {
+        QTemporaryDir home;
+        QTemporaryDir folder;
+        QVERIFY(home.isValid() && folder.isValid());
+        const QString copy = folder.filePath(QFileInfo(QStringLiteral(ZARVO_PROGRAM_PATH)).fileName());
+        QVERIFY(QFile::copy(QStringLiteral(ZARVO_PROGRAM_PATH), copy));
+        QProcess program;
+        program.setProcessEnvironment(offscreenEnvironment(home));
+        // Started from the real program's folder, where the module is: it is not taken from there.
+        program.setWorkingDirectory(QFileInfo(QStringLiteral(ZARVO_PROGRAM_PATH)).path());
+        program.start(copy, QStringList{});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("zarvo: the application could not be started: its module did not load")),
+                 qPrintable(errors));
     }
 };
 
