@@ -56,8 +56,17 @@ private Q_SLOTS:
         QTemporaryDir home;
         QTemporaryDir folder;
         QVERIFY(home.isValid() && folder.isValid());
-        const QString copy = folder.filePath(QFileInfo(QStringLiteral(ZARVO_PROGRAM_PATH)).fileName());
-        QVERIFY(QFile::copy(QStringLiteral(ZARVO_PROGRAM_PATH), copy));
+        const QFileInfo built(QStringLiteral(ZARVO_PROGRAM_PATH));
+        const QString copy = folder.filePath(built.fileName());
+        QVERIFY(QFile::copy(built.filePath(), copy));
+#ifdef Q_OS_WIN
+        // Qt's plugins come from "data" beside the program only (its libraries from the
+        // search path, for a program that has none beside it).
+        const QDir plugins(built.path() + QStringLiteral("/data/platforms"));
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("data/platforms")));
+        for (const QString& plugin : plugins.entryList(QDir::Files))
+            QVERIFY(QFile::copy(plugins.filePath(plugin), folder.filePath(QStringLiteral("data/platforms/") + plugin)));
+#endif
         QProcess program;
         program.setProcessEnvironment(offscreenEnvironment(home));
         // Started from the real program's folder, where the module is: it is not taken from there.
