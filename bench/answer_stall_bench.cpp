@@ -279,7 +279,8 @@ int main(int argc, char* argv[])
                          [](CatalogRepository& catalogue) { return std::any(runTask(catalogue.apiCategories())); },
                          [](const std::any& read) { return std::any_cast<const QList<CatalogOption>&>(read).isEmpty(); }});
         const QByteArray refusal = fieldErrors(size);
-        const qsizetype fields = refusal.count("field_");
+        // The exception keeps the first hundred fields, which is more than any form has.
+        const qsizetype fields = std::min<qsizetype>(refusal.count("field_"), 100);
         cases.push_back({"field errors (422)", size, refusal, &refusalOf,
                          [fields](const std::any& read) {
                              return read.has_value() && std::any_cast<const FieldErrors&>(read).size() == fields;

@@ -32,6 +32,16 @@ struct ClientFailure
     Body body;
     // The transport's own description, for crash reports only.
     QString message;
+    // Set by the client for a body too large to decode on the window's thread: its
+    // JSON is freed on a worker thread as well.
+    bool large = false;
+
+    ClientFailure() = default;
+    ClientFailure(ClientFailure&&) noexcept = default;
+    ClientFailure& operator=(ClientFailure&&) noexcept = default;
+    ClientFailure(const ClientFailure&) = default;
+    ClientFailure& operator=(const ClientFailure&) = default;
+    ~ClientFailure();
 
     // The decoded answer when it was JSON; nullptr otherwise.
     const Json* json() const { return std::get_if<Json>(&body); }

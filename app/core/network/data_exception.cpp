@@ -4,6 +4,8 @@
 #include "utils/crash_reporter.h"
 #include "utils/json_utils.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString sessionExpired = QStringLiteral("Session expired, please log in again");
@@ -37,17 +39,29 @@ QString unauthorisedMessage(const Json* body)
     return toQString(text);
 }
 
+// No form has more fields than this, nor a field more messages than a line can hold.
+// A refusal that names more (a broken or hostile service: 300,000 of them fit in an
+// answer) is read no further, so that reading, cutting and joining them never holds up
+// the window.
+constexpr qsizetype maxFieldErrors = 100;
+constexpr qsizetype maxMessagesPerField = 10;
+
 FieldErrors fieldErrorsOf(const Json& block)
 {
     FieldErrors errors;
-    errors.reserve(qsizetype(block.size()));
+    errors.reserve(std::min(qsizetype(block.size()), maxFieldErrors));
     for (const auto& [field, value] : block.items())
     {
+        if (errors.size() == maxFieldErrors)
+            break;
         QStringList messages;
         if (value.is_array())
         {
-            for (const Json& element : value)
+            for (const Json& element : value) {
+                if (messages.size() == maxMessagesPerField)
+                    break;
                 messages.append(JsonUtils::text(element));
+            }
         }
         else
         {

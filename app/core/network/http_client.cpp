@@ -142,13 +142,14 @@ QString transportMessage(const QNetworkReply& reply, const QUrl& url)
 }
 
 [[noreturn]] void fail(ClientFailure::Kind kind, QString message, std::optional<int> status = std::nullopt,
-                       ClientFailure::Body body = std::monostate())
+                       ClientFailure::Body body = std::monostate(), bool largeBody = false)
 {
     ClientFailure failure;
     failure.kind = kind;
     failure.message = std::move(message);
     failure.statusCode = status;
     failure.body = std::move(body);
+    failure.large = largeBody;
     throw HttpClientError(std::move(failure));
 }
 
@@ -221,11 +222,23 @@ const Json& ApiAnswer::json() const
     return decoded ? *decoded : none;
 }
 
-ApiAnswer::~ApiAnswer()
+namespace {
+void releaseLargeBody(bool large, ClientFailure::Body& body)
 {
     Json* decoded = std::get_if<Json>(&body);
     if (large && decoded && decoded->is_structured())
         releaseOnWorkerThread(std::move(*decoded));
+}
+}  // namespace
+
+ApiAnswer::~ApiAnswer()
+{
+    releaseLargeBody(large, body);
+}
+
+ClientFailure::~ClientFailure()
+{
+    releaseLargeBody(large, body);
 }
 
 QByteArray ApiAnswer::header(QByteArrayView name) const
@@ -332,6 +345,6 @@ QCoro::Task<ApiAnswer> HttpClient::send(HttpRequest request)
     answer.body = std::move(decoded.body);
     const bool accepted = answer.statusCode >= 200 && answer.statusCode <= 299;
     if (!accepted && !request.acceptAnyStatus)
-        fail(ClientFailure::Kind::BadResponse, QString(), answer.statusCode, std::move(answer.body));
+        fail(ClientFailure::Kind::BadResponse, QString(), answer.statusCode, std::move(answer.body), answer.large);
     co_return answer;
 }

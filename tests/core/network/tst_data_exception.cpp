@@ -249,6 +249,28 @@ private Q_SLOTS:
         QCOMPARE(DataException(500, QString(1000, QLatin1Char('y'))).message().size(), 1000);
     }
 
+    // A refusal naming more fields, or more messages for one, than any form has is read
+    // no further: the first hundred fields in the service's order, ten messages each.
+    void aRefusalWithCountlessFieldErrorsKeepsTheFirstOnes()
+    {
+        Json errors = Json::object();
+        for (int i = 1; i <= 5000; ++i)
+            errors["field_" + std::to_string(i)] = Json::array({"The field is invalid."});
+        errors["field_1"] = Json::array();
+        for (int i = 1; i <= 50; ++i)
+            errors["field_1"].push_back("message " + std::to_string(i));
+        const Json invalid{{"message", "Invalid"}, {"errors", errors}};
+        const DataException error =
+            DataException::fromClientError(badResponse(422, QByteArray::fromStdString(invalid.dump())));
+        QCOMPARE(error.fieldErrors()->size(), 100);
+        QCOMPARE(error.fieldErrors()->first().field, QStringLiteral("field_1"));
+        QCOMPARE(error.fieldErrors()->first().messages.size(), 10);
+        QCOMPARE(error.fieldErrors()->first().messages.last(), QStringLiteral("message 10"));
+        QCOMPARE(error.fieldErrors()->last().field, QStringLiteral("field_100"));
+        QCOMPARE(error.fieldError(QStringLiteral("field_101")), std::nullopt);
+        QCOMPARE(error.toString().count(QLatin1Char('\n')), 99);
+    }
+
     void isEmailNotVerified_data()
     {
         QTest::addColumn<QByteArray>("body");

@@ -182,9 +182,10 @@ private Q_SLOTS:
         const DataException error = failureOf(network().getRequest(QStringLiteral("items"), UrlSuffix::Post, false));
         QCOMPARE(error.message(), QStringLiteral("Validation errors occurred."));
         QVERIFY(error.fieldErrors().has_value());
+        // The first hundred, more than any form has: the rest are not read.
         const FieldErrors& received = *error.fieldErrors();
-        QCOMPARE(received.size(), fields);
-        for (int i = 0; i < fields; ++i) {
+        QCOMPARE(received.size(), 100);
+        for (int i = 0; i < received.size(); ++i) {
             const int number = fields - i;
             const FieldMessages expected{QStringLiteral("field_%1").arg(number), {QStringLiteral("message %1").arg(number)}};
             if (received.at(i) != expected)
