@@ -39,15 +39,24 @@ double cpuSeconds(int who)
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Counts what wakes the UI thread: returns from the dispatcher's wait, timer events
-// (by the class of their receiver, to tell who asks for them) and window repaints.
+// Counts what wakes the UI thread: returns from the dispatcher's wait and, while it
+// watches events, timer events (by the class of their receiver, to tell who asks for
+// them), window repaints and paint events. Watching events puts a filter in front of
+// every event the thread handles, so the thread's CPU is measured without it.
 class WakeCounter : public QObject
 {
 public:
     WakeCounter()
     {
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++m_blocks; });
-        qApp->installEventFilter(this);
+    }
+
+    void watchEvents(bool watch)
+    {
+        if (watch)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
     }
 
     void reset()
@@ -104,6 +113,8 @@ void idle(int ms)
 void measure(WakeCounter& counter, const char* page, int seconds)
 {
     idle(2500);  // the page's own entrance (count-ups, growing bars) ends first
+    // The wake-ups and the CPU, nothing of the benchmark's own in the thread's way.
+    counter.watchEvents(false);
     counter.reset();
     const double threadStart = cpuSeconds(RUSAGE_THREAD);
     const double processStart = cpuSeconds(RUSAGE_SELF);
@@ -113,9 +124,17 @@ void measure(WakeCounter& counter, const char* page, int seconds)
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
     const double thread = cpuSeconds(RUSAGE_THREAD) - threadStart;
     const double process = cpuSeconds(RUSAGE_SELF) - processStart;
+    const double wakeUps = double(counter.wakeUps() - 1) / elapsed;
+    // Then what woke it and what it painted, for as long again (at most 5 s).
+    counter.watchEvents(true);
+    counter.reset();
+    wall.restart();
+    idle(std::min(seconds, 5) * 1000);
+    const double watched = double(wall.nsecsElapsed()) / 1e9;
+    counter.watchEvents(false);
     std::printf("%-18s wake-ups/s %7.1f  repaints/s %6.1f  UI thread CPU %5.2f %%  process CPU %5.2f %%  timers: %s\n", page,
-                double(counter.wakeUps() - 1) / elapsed, double(counter.repaints()) / elapsed, 100 * thread / elapsed,
-                100 * process / elapsed, qPrintable(counter.topTimers()));
+                wakeUps, double(counter.repaints()) / watched, 100 * thread / elapsed, 100 * process / elapsed,
+                qPrintable(counter.topTimers()));
     if (counter.repaints() > 0)
         std::printf("%-18s painted: %s\n", "", qPrintable(counter.topPaints()));
     std::fflush(stdout);
