@@ -17,7 +17,6 @@
 #include <malloc.h>
 #endif
 
-
 #ifdef Q_OS_WIN
 #include <QAbstractNativeEventFilter>
 #include <qt_windows.h>

@@ -25,11 +25,9 @@ void StartupWindow::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     paintSplashBackdrop(painter, rect());
-    if (!m_painted) {
-        m_painted = true;
-        // The frame goes to the display before the event loop takes the queued call.
+    // The frame goes to the display before the event loop takes the queued call.
+    if (!m_announced)
         QMetaObject::invokeMethod(this, &StartupWindow::announceFirstFrame, Qt::QueuedConnection);
-    }
 }
 
 void StartupWindow::announceFirstFrame()

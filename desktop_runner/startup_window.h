@@ -23,6 +23,5 @@ protected:
 private:
     void announceFirstFrame();
 
-    bool m_painted = false;
     bool m_announced = false;
 };

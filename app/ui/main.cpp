@@ -61,10 +61,8 @@ ZarvoApplication::~ZarvoApplication()
     if (Navigator::root() == m_navigator)
         Navigator::setRoot(nullptr);
     // The window's content (and every page watching the container) goes before the
-    // container; a window given to the application stays, empty.
-    if (m_ownWindow)
-        m_ownWindow.reset();
-    else if (m_window)
+    // container; a window given to the application stays, empty, and its own goes next.
+    if (m_window)
         while (!m_window->children().isEmpty())
             delete m_window->children().constLast();
 }

@@ -31,7 +31,7 @@ private:
     std::unique_ptr<Logger> m_logger;
     std::unique_ptr<ProviderContainer> m_container;
     std::unique_ptr<RouteGenerator> m_routes;
-    std::unique_ptr<QWidget> m_ownWindow;
+    std::unique_ptr<QWidget> m_ownWindow;  // goes before the container, after its content
     QPointer<QWidget> m_window;
     Navigator* m_navigator = nullptr;
 };

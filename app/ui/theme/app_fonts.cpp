@@ -52,9 +52,7 @@ constexpr std::array<BundledFace, 6> bundledFaces{{
     {"MaterialIcons-Regular.ttf", "MaterialIcons-Regular"},
 }};
 
-// The families the bundled faces name themselves: known without registering them, so
-// that fonts can be described (the application's, the theme's) before the first frame
-// and the faces registered after it.
+// The families the bundled faces name themselves: known without registering them.
 const QString bodyFamilyName = QStringLiteral("Inter");
 const QString urduFamilyName = QStringLiteral("Noto Nastaliq Urdu");
 const QString iconFamilyName = QStringLiteral("Material Icons");
