@@ -79,6 +79,14 @@ private:
 
     StaffDashboardScreen* dashboard() const { return app->window.findChild<StaffDashboardScreen*>(); }
     StaffShellScreen* shell() const { return app->window.findChild<StaffShellScreen*>(); }
+    // The overdue item's icon, the one that pulses.
+    PulseIcon* overduePulse() const
+    {
+        for (PulseIcon* icon : dashboard()->findChildren<PulseIcon*>())
+            if (icon->isActive())
+                return icon;
+        return nullptr;
+    }
     QList<RecordedRequest> dashboardRequests() const
     {
         return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/dashboard"));
@@ -937,16 +945,13 @@ private Q_SLOTS:
         QCOMPARE(paint(0.5, AppColors::ink, AppColors::success, true) != otherColours, fromImage);
     }
 
-    // The overdue item's halo moves only while the dashboard is seen, and repaints
-    // only the square it fills.
+    // The overdue item's halo moves only while the dashboard is seen, and a frame
+    // repaints only the square it fills, in the icon alone.
     void thePulseRunsOnlyWhileSeenAndRepaintsItsHalo()
     {
         answer(dashboardAnswer(stats(9, 3, 2, 0, 0, 33), insights(30, 7, 4)));
         open();
-        PulseIcon* pulse = nullptr;
-        for (PulseIcon* icon : dashboard()->findChildren<PulseIcon*>())
-            if (icon->isActive())
-                pulse = icon;
+        PulseIcon* pulse = overduePulse();
         QVERIFY(pulse);
         QVERIFY(waitUntil([&] { return pulse->isPulsing(); }));
         app->container.set(staffNavigationIndexProvider, 1);
@@ -957,16 +962,20 @@ private Q_SLOTS:
         app->container.set(staffNavigationIndexProvider, 0);
         QVERIFY(waitUntil([&] { return pulse->isPulsing(); }));
 
+        // What is painted, in the icon's coordinates.
         struct PaintWatch : QObject
         {
+            QWidget* icon = nullptr;
             QRegion painted;
-            bool eventFilter(QObject*, QEvent* event) override
+            bool eventFilter(QObject* watched, QEvent* event) override
             {
                 if (event->type() == QEvent::Paint)
-                    painted += static_cast<QPaintEvent*>(event)->region();
+                    painted += static_cast<QPaintEvent*>(event)->region().translated(
+                        -icon->mapTo(static_cast<QWidget*>(watched), QPoint()));
                 return false;
             }
-        } watch;
+        } watch, under;
+        watch.icon = under.icon = pulse;
         // Once the cards have risen in (an effect repaints all it covers).
         QVERIFY(waitUntil([&] {
             for (QWidget* w = pulse; w; w = w->parentWidget())
@@ -975,16 +984,59 @@ private Q_SLOTS:
             return true;
         }));
         pulse->installEventFilter(&watch);
+        QList<QWidget*> ancestors;
+        for (QWidget* w = pulse->parentWidget(); w; w = w->parentWidget())
+            ancestors << w;
+        for (QWidget* w : ancestors)
+            w->installEventFilter(&under);
         // The first steps: a halo little bigger than the 34-wide tile.
         while (pulse->step() != 0)
             pulse->advance();
         QCoreApplication::processEvents();
         watch.painted = QRegion();
+        under.painted = QRegion();
+        // The frame is painted before the step returns, before any other tick.
         pulse->advance();
-        QVERIFY(waitUntil([&] { return !watch.painted.isEmpty(); }));
+        QVERIFY(!watch.painted.isEmpty());
         QVERIFY(watch.painted.boundingRect().width() < 40);
         QVERIFY(pulse->rect().contains(watch.painted.boundingRect()));
+        QVERIFY2((under.painted & pulse->rect()).isEmpty(), "the card and the page under the icon were painted again");
         pulse->removeEventFilter(&watch);
+        for (QWidget* w : ancestors)
+            w->removeEventFilter(&under);
+    }
+
+    // The icon paints the card's face under itself: round the halo it looks as the
+    // face beside it does, resting, hovered and pressed.
+    void thePulseLiesOnTheCardsFaceAsItLooksNow()
+    {
+        answer(dashboardAnswer(stats(9, 3, 2, 0, 0, 33), insights(30, 7, 4)));
+        open();
+        PulseIcon* pulse = overduePulse();
+        QVERIFY(pulse);
+        SpineCard* card = nullptr;
+        for (QWidget* w = pulse->parentWidget(); w && !card; w = w->parentWidget())
+            card = qobject_cast<SpineCard*>(w);
+        QVERIFY(card);
+        QVERIFY(waitUntil([&] { return card->isVisible() && !card->graphicsEffect(); }));
+        // The icon's corner lies outside its halo at every step; the face beside the icon
+        // is the card's own painting.
+        const QPoint corner = pulse->mapTo(card, QPoint(1, 1));
+        const QPoint beside = corner - QPoint(6, 0);
+        QList<QRgb> faces;
+        for (const auto& [hovered, pressed] : {std::pair{false, false}, {true, false}, {true, true}}) {
+            card->setAttribute(Qt::WA_UnderMouse, hovered);
+            card->setDown(pressed);
+            const QImage image = card->grab().toImage();
+            const qreal ratio = image.devicePixelRatio();
+            const QRgb face = image.pixel((QPointF(beside) * ratio).toPoint());
+            QCOMPARE(QColor(image.pixel((QPointF(corner) * ratio).toPoint())), QColor(face));
+            faces << face;
+        }
+        card->setDown(false);
+        card->setAttribute(Qt::WA_UnderMouse, false);
+        // The three looks differ, so each was the face as it looked then.
+        QVERIFY(faces[0] != faces[1] && faces[1] != faces[2]);
     }
 
     void aBarSelectionShowsItsPointAndClearsOnANewAnswer()

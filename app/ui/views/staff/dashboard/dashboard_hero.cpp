@@ -236,9 +236,10 @@ void DashboardHero::paintEvent(QPaintEvent*)
 namespace {
 
 // The halo grows from the tile's 34 to 1.45 times it while it fades out from 20 %:
-// each step moves its edge half a pixel and its strength by three levels in 255, finer
-// than the eye follows in so faint a shape, at 12 frames a second. Every frame repaints
-// the widgets under the halo, so frames are what it costs.
+// each step moves its edge under a pixel and its strength by five levels in 255, finer
+// than the eye follows in so faint a shape, at 7 frames a second. A frame costs what a
+// bare Qt widget's repaint costs (a wake-up and a flush to the display), so the
+// number of frames is what the pulse costs: this one is under half a percent of a core.
 constexpr int pulseCycleMs = 1400;
 constexpr qreal tileSide = 34;
 
@@ -261,12 +262,19 @@ PulseIcon::PulseIcon(AppIcon icon, const QColor& color, bool active, QWidget* pa
     m_frames->start(pulseCycleMs / steps);
 }
 
+void PulseIcon::standOn(const SpineCard* card)
+{
+    m_card = card;
+    setAttribute(Qt::WA_OpaquePaintEvent, card != nullptr);
+}
+
 bool PulseIcon::isPulsing() const { return m_frames && m_frames->isTicking(); }
 
 void PulseIcon::advance()
 {
     const int before = m_step;
-    m_step = (m_step + 1) % (steps + 1);
+    // The last step's halo would be wholly faded, which is what the jump back shows.
+    m_step = (m_step + 1) % steps;
     // Only the halo's square changes; after the widest step it starts small again.
     // Painted at once: the tick is the frame, so no second wake-up asks for it.
     repaint(haloBox(rect(), std::max(before, m_step)).toAlignedRect().adjusted(-1, -1, 1, 1));
@@ -282,6 +290,8 @@ void PulseIcon::paintEvent(QPaintEvent*)
 {
     runGuarded("PulseIcon::paintEvent", [&] {
         QPainter painter(this);
+        if (m_card)
+            m_card->paintFace(painter, rect());
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF centre = QRectF(rect()).center();
         if (m_frames) {
@@ -364,7 +374,8 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
     for (const Item& item : items) {
         auto* content = new QWidget;
         auto* row = bareRow(content, 12);
-        row->addWidget(new PulseIcon(item.icon, item.colour, item.pulse, content));
+        auto* pulse = new PulseIcon(item.icon, item.colour, item.pulse, content);
+        row->addWidget(pulse);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(oneLineLabel(item.title, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink,
@@ -379,6 +390,7 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
         row->addWidget(count);
         row->addWidget(chevron(content));
         auto* card = new SpineCard(item.colour, content, item.onTap, this);
+        pulse->standOn(card);
         card->setObjectName(QString::fromLatin1(item.name));
         card->setMinimumHeight(68 + room.top() + room.bottom());
         card->setAccessibleName(item.title);

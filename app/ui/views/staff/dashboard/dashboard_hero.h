@@ -9,6 +9,7 @@
 #include "views/staff/dashboard/dashboard_parts.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -71,7 +72,7 @@ private:
 };
 
 // An icon on a tinted tile with, when active, a halo that grows and fades every
-// 1.4 seconds, in steps + 1 frames, while it is seen.
+// 1.4 seconds, in `steps` frames, while it is seen.
 class PulseIcon : public QWidget
 {
     Q_OBJECT
@@ -79,7 +80,11 @@ class PulseIcon : public QWidget
 public:
     PulseIcon(AppIcon icon, const QColor& color, bool active, QWidget* parent = nullptr);
 
-    static constexpr int steps = 16;
+    static constexpr int steps = 10;
+
+    // It lies inside the face of `card`, which it then paints under itself: a frame
+    // repaints the icon alone.
+    void standOn(const SpineCard* card);
 
     bool isActive() const { return m_active; }
     // Its frames are ticking: active and seen.
@@ -96,6 +101,7 @@ private:
     QColor m_color;
     bool m_active;
     SeenTimer* m_frames = nullptr;
+    QPointer<const SpineCard> m_card;
     int m_step = 0;
 };
 

@@ -314,6 +314,14 @@ void SpineCard::paintEvent(QPaintEvent*)
     });
 }
 
+void SpineCard::paintFace(QPainter& painter, const QRectF& area) const
+{
+    // Inside the border the face is one colour, and the tint lies evenly over it.
+    painter.fillRect(area, AppColors::cream);
+    if (const qreal tint = stateLayerOpacity(); tint > 0)
+        painter.fillRect(area, withOpacity(m_spine, tint));
+}
+
 CountUp::CountUp(qint64 value, const TextStyle& style, QWidget* parent)
     : QWidget(parent), m_value(value), m_style(style), m_count(easing(countMs, this))
 {

@@ -109,6 +109,10 @@ public:
     SpineCard(const QColor& spine, QWidget* content, std::function<void()> onTap, QWidget* parent = nullptr);
 
     bool isTappable() const { return bool(m_onTap); }
+    // Fills `area` with the card's face as it shows now, hovered or pressed, for a
+    // child inside the face that paints its own background: such a child repaints
+    // alone, without the card and everything under it.
+    void paintFace(QPainter& painter, const QRectF& area) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
