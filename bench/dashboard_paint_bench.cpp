@@ -8,7 +8,8 @@
 // repaint of the window with its flush to the display is timed as well, and so is every
 // frame the window makes while a new answer grows in. Prints the
 // median and the 95th percentile of each, in milliseconds. The chart alone is also
-// timed while its bars grow (the growth restarted a few times).
+// timed while its bars grow (the growth restarted a few times). On a display, a bare
+// QWidget of the window's size is repainted and flushed last, for the display's own share.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench/bench_dashboard_paint, or under
 // xvfb-run -a -s "-screen 0 1366x768x24". With `--frames DIR` it writes the chart as
 // the window shows it at a few moments of its growth, with and without a selection,
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 #include <QVariantAnimation>
@@ -338,6 +340,25 @@ int main(int argc, char* argv[])
                 waitForStaffDashboard(app.container);
             }
         }
+    }
+    if (onDisplay) {
+        // What any window of this size pays on this display: a bare widget that fills
+        // itself, repainted whole and flushed the same way.
+        struct BareWindow : QWidget
+        {
+            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0xf3, 0xee, 0xe4)); }
+        } bare;
+        bare.resize(1280, 800);
+        bare.show();
+        if (!QTest::qWaitForWindowExposed(&bare)) {
+            std::fprintf(stderr, "the bare window was not shown\n");
+            return 1;
+        }
+        QTest::qWait(200);
+        const std::optional<Figures> flushed = measureOnDisplay(bare, bare, 200);
+        if (!flushed)
+            return 1;
+        std::printf("bare QWidget 1280 x 800  repaint + flush  median %6.2f ms   95%% %6.2f ms\n", flushed->median, flushed->p95);
     }
     return 0;
 }
