@@ -28,6 +28,8 @@
 namespace {
 
 constexpr qreal cardRadius = 16;
+// A card's face inside its border.
+const QColor& cardFace() { return AppColors::cream; }
 constexpr int countMs = 700;
 
 const BoxShadow& cardShadow()
@@ -181,7 +183,7 @@ void drawDashboardCard(QPainter& painter, const QRectF& box)
                                                  {centres.bottomRight(), 270}, {centres.bottomLeft(), 180}};
     for (const auto& [centre, angle] : corners) {
         painter.fillPath(quarter(centre, corner, angle), AppColors::outline);
-        painter.fillPath(quarter(centre, corner - 1, angle), AppColors::cream);
+        painter.fillPath(quarter(centre, corner - 1, angle), cardFace());
     }
     const QRectF middle = box.adjusted(0, corner, 0, -corner);
     const QRectF between = box.adjusted(corner, 0, -corner, 0);
@@ -189,8 +191,8 @@ void drawDashboardCard(QPainter& painter, const QRectF& box)
     painter.fillRect(QRectF(between.left(), box.bottom() - 1, between.width(), 1), AppColors::outline);
     painter.fillRect(QRectF(box.left(), middle.top(), 1, middle.height()), AppColors::outline);
     painter.fillRect(QRectF(box.right() - 1, middle.top(), 1, middle.height()), AppColors::outline);
-    painter.fillRect(between.adjusted(0, 1, 0, -1), AppColors::cream);
-    painter.fillRect(middle.adjusted(1, 0, -1, 0), AppColors::cream);
+    painter.fillRect(between.adjusted(0, 1, 0, -1), cardFace());
+    painter.fillRect(middle.adjusted(1, 0, -1, 0), cardFace());
 }
 
 }  // namespace
@@ -317,7 +319,7 @@ void SpineCard::paintEvent(QPaintEvent*)
 void SpineCard::paintFace(QPainter& painter, const QRectF& area) const
 {
     // Inside the border the face is one colour, and the tint lies evenly over it.
-    painter.fillRect(area, AppColors::cream);
+    painter.fillRect(area, cardFace());
     if (const qreal tint = stateLayerOpacity(); tint > 0)
         painter.fillRect(area, withOpacity(m_spine, tint));
 }
