@@ -989,16 +989,19 @@ private Q_SLOTS:
             ancestors << w;
         for (QWidget* w : ancestors)
             w->installEventFilter(&under);
-        // The first steps: a halo little bigger than the 34-wide tile.
-        while (pulse->step() != 0)
-            pulse->advance();
+        // The first steps: a halo little bigger than the 34-wide tile. Each step paints
+        // at once, and with it whatever else waited to be painted; no event is handled
+        // from here on, so no real tick moves the halo in between.
         QCoreApplication::processEvents();
+        do
+            pulse->advance();
+        while (pulse->step() != 0);
         watch.painted = QRegion();
         under.painted = QRegion();
-        // The frame is painted before the step returns, before any other tick.
         pulse->advance();
         QVERIFY(!watch.painted.isEmpty());
-        QVERIFY(watch.painted.boundingRect().width() < 40);
+        const int paintedWidth = watch.painted.boundingRect().width();
+        QVERIFY2(paintedWidth < 40, qPrintable(QStringLiteral("%1 pixels wide").arg(paintedWidth)));
         QVERIFY(pulse->rect().contains(watch.painted.boundingRect()));
         QVERIFY2((under.painted & pulse->rect()).isEmpty(), "the card and the page under the icon were painted again");
         pulse->removeEventFilter(&watch);
