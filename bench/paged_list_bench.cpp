@@ -11,9 +11,12 @@
 // the scroll bar, the wait on the display and the flush), the thread's own CPU time
 // against the wall clock, its context switches and page faults, and the rows that
 // arrived. A third run on Xvfb scrolls a bare QWidget that paints rows of the same
-// size with QPainter alone, the display server's share without the list.
+// size with QPainter alone, the display server's share without the list. In each run the
+// window is first shown and waited for until it is on the display with its first paint
+// made; that time is printed on its own, as the window's start and not a scroll frame.
 // Run: build/bench/bench/bench_paged_list
 #include "l10n/app_localizations.h"
+#include "list_frames.h"
 #include "providers/paged_list_controller.h"
 #include "sample_book_delegate.h"
 #include "theme/app_theme.h"
@@ -34,12 +37,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <cstdio>
 #include <malloc.h>
@@ -360,6 +365,30 @@ private:
     qint64 m_offset = 0;
 };
 
+// Shows the window and waits until it is on the display with its first paint made:
+// mapping a window and its first whole frame are the window's start, not a step of
+// the scroll, and are reported on their own. The wait ends with a quiet spell, so
+// that the first scroll frame finds the display as every later one does.
+void showBeforeScrolling(QWidget& window, QWidget& painted, std::function<bool()> ready)
+{
+    FirstPaintWatch watch;
+    watch.ready = std::move(ready);
+    painted.installEventFilter(&watch);
+    QElapsedTimer clock;
+    clock.start();
+    window.show();
+    while (!(watch.painted && window.windowHandle() && window.windowHandle()->isExposed()) && clock.elapsed() < 10'000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const double firstMs = double(clock.nsecsElapsed()) / 1e6;
+    if (!watch.painted)
+        painted.removeEventFilter(&watch);
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 200)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    std::printf("the window shown, on the display and first painted: %.2f ms (not one of the scroll's frames)\n", firstMs);
+}
+
 // The same scroll with the bare widget: as many frames, as far each.
 int runBare()
 {
@@ -372,8 +401,7 @@ int runBare()
     layout->addWidget(rows);
     layout->addWidget(bar);
     window.resize(1280, 800);
-    window.show();
-    QApplication::processEvents();
+    showBeforeScrolling(window, *rows, [] { return true; });
     const int step = 3 * 24;  // one wheel notch: three lines of the list's step
     const qint64 end = qint64(totalRows) * PaintedRows::rowHeight - rows->height();
     bar->setRange(0, int(end));
@@ -467,9 +495,8 @@ int main(int argc, char* argv[])
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     window.resize(1280, 800);
-    window.show();
     spawn(controller->reset());
-    QApplication::processEvents();
+    showBeforeScrolling(window, *view->viewport(), [controller] { return controller->itemCount() > 0; });
 
     std::vector<FrameRecord> records;
     records.reserve(20'000);
