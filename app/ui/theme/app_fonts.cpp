@@ -3,12 +3,14 @@
 #include "l10n/app_localizations.h"
 #include "theme/screen_util.h"
 
+#include <QCache>
 #include <QFile>
 #include <QFontDatabase>
 #include <QtEndian>
 #include <QGuiApplication>
 #include <QResource>
 #include <QScreen>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <mutex>
@@ -201,20 +203,75 @@ qreal AppFonts::pointSizeForPixels(qreal pixelSize)
     return pixelSize * 72.0 / dpi;
 }
 
+namespace {
+
+// Qt's font cache lets go of every font engine that no QFont holds, and while it holds
+// more engines than its budget (about twenty fonts' worth; the staff pages use some 35
+// fonts) it trims itself every 10 s. A font made inside a paint is let go after it, so
+// each page that painted one made its engine again, and the trimming woke the window's
+// thread every 10 s for as long as the librarian moved between pages. The kit's fonts
+// are made here once, their engines loaded, and held: the cache then finds every engine
+// in use and settles. Sizes computed from a shape (a jacket's title, an avatar's
+// initials) can be many, so past a bound the least recently asked for are let go, as
+// before. Held only on the window's thread, whose cache the engines belong to, and only
+// once the bundled faces are registered (before, Qt would resolve a fallback face).
+class HeldFonts
+{
+public:
+    template <class Make>
+    QFont get(bool icon, qreal pointSize, QFont::Weight weight, Make make)
+    {
+        if (!AppFonts::isLoaded() || !qGuiApp || QThread::currentThread() != qGuiApp->thread())
+            return make();
+        const Key key{icon, pointSize, weight};
+        if (const QFont* held = m_fonts.object(key))
+            return *held;
+        const QFont font = make();
+        QFontMetricsF(font).ascent();  // loads the engine into the font held
+        m_fonts.insert(key, new QFont(font));
+        return font;
+    }
+
+private:
+    struct Key
+    {
+        bool icon;
+        qreal pointSize;
+        int weight;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.icon, key.pointSize, key.weight); }
+    };
+    QCache<Key, QFont> m_fonts{64};
+};
+
+HeldFonts& heldFonts()
+{
+    static HeldFonts fonts;
+    return fonts;
+}
+
+} // namespace
+
 QFont AppFonts::font(qreal pixelSize, QFont::Weight weight)
 {
-    QFont font;
-    font.setFamilies({bodyFamily(), urduFamily()});
-    font.setPointSizeF(pointSizeForPixels(pixelSize));
-    font.setWeight(weight);
-    return font;
+    const qreal pointSize = pointSizeForPixels(pixelSize);
+    return heldFonts().get(false, pointSize, weight, [&] {
+        QFont font;
+        font.setFamilies({bodyFamily(), urduFamily()});
+        font.setPointSizeF(pointSize);
+        font.setWeight(weight);
+        return font;
+    });
 }
 
 QFont AppFonts::iconFont(qreal pixelSize)
 {
-    QFont font(iconFamily());
-    font.setPointSizeF(pointSizeForPixels(pixelSize));
-    // Icon glyphs are drawn as they are designed; hinting would shift their strokes.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    const qreal pointSize = pointSizeForPixels(pixelSize);
+    return heldFonts().get(true, pointSize, QFont::Normal, [&] {
+        QFont font(iconFamily());
+        font.setPointSizeF(pointSize);
+        // Icon glyphs are drawn as they are designed; hinting would shift their strokes.
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return font;
+    });
 }

@@ -11,10 +11,12 @@
 #include <QPainter>
 #include <QResource>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #ifdef Q_OS_LINUX
 #include <fontconfig/fontconfig.h>
@@ -92,6 +94,34 @@ private Q_SLOTS:
         QVERIFY(QFontDatabase::families().contains(AppFonts::iconFamily()));
         // Urdu falls back to the Nastaliq face.
         QCOMPARE(appTextStyle(15).font.families().value(1), AppFonts::urduFamily());
+    }
+
+    // A font the kit hands out is made once and held, so that Qt's font cache keeps its
+    // engine between the paints that ask for it: the same size and weight give the same
+    // font however often they are asked for, until a bound of the least recently asked
+    // lets it go; other threads are given fonts of their own.
+    void theKitsFontsAreMadeOnceAndHeld()
+    {
+        QVERIFY(AppFonts::font(15, QFont::DemiBold).isCopyOf(appTextStyle(15, {.fontWeight = QFont::DemiBold}).font));
+        QVERIFY(AppFonts::iconFont(24).isCopyOf(AppFonts::iconFont(24)));
+        QVERIFY(!AppFonts::font(15, QFont::DemiBold).isCopyOf(AppFonts::font(15, QFont::Bold)));
+        QVERIFY(!AppFonts::font(15).isCopyOf(AppFonts::font(16)));
+        QVERIFY(!AppFonts::font(24).isCopyOf(AppFonts::iconFont(24)));
+        QCOMPARE(QFontInfo(AppFonts::iconFont(24)).family(), AppFonts::iconFamily());
+
+        // Sizes worked out from a shape can be countless: they do not pile up.
+        const QFont first = AppFonts::font(10.01);
+        for (int step = 1; step <= 200; ++step)
+            AppFonts::font(10.01 + step * 0.01);
+        QVERIFY(AppFonts::font(12.01).isCopyOf(AppFonts::font(12.01)));
+        QVERIFY(!AppFonts::font(10.01).isCopyOf(first));
+
+        QFont elsewhere;
+        std::unique_ptr<QThread> worker(QThread::create([&elsewhere] { elsewhere = AppFonts::font(15, QFont::DemiBold); }));
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        QVERIFY(!elsewhere.isCopyOf(AppFonts::font(15, QFont::DemiBold)));
+        QCOMPARE(elsewhere, AppFonts::font(15, QFont::DemiBold));
     }
 
     // An installed file stands in for a bundled face only when it is that face: the same
