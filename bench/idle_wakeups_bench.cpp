@@ -2,8 +2,9 @@
 // signed in as staff over the fake service, leaves each staff tab (and the revenue
 // page) open for a while and counts, on the UI thread, the event loop's wake-ups
 // (each return from waiting), the timer events by receiver and the window's repaints,
-// with the UI thread's and the process's CPU time. It then minimises the window on
-// the dashboard and counts again.
+// with the UI thread's and the process's CPU time. It then comes back to the dashboard
+// and to each other tab, counting again, and last minimises the window on the
+// dashboard and counts once more.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1366x768x24" build/bench/bench/bench_idle_wakeups [seconds]
 // (30 s per page unless given; offscreen works too, without the minimised case.)
 #include "providers/shell_state.h"
@@ -210,6 +211,14 @@ int main(int argc, char* argv[])
     shell->pages()->maybePop();
     app.container.set(staffNavigationIndexProvider, 0);
     measure(counter, "Dashboard again", seconds);
+    // A page seen before: what it paints has been painted, so nothing new should wake
+    // the thread on a second visit.
+    const char* again[] = {"Books again", "Loans again", "Library again", "More again"};
+    for (int index = 1; index < 5; ++index) {
+        app.container.set(staffNavigationIndexProvider, index);
+        measure(counter, again[index - 1], seconds);
+    }
+    app.container.set(staffNavigationIndexProvider, 0);
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         app.window.showMinimized();
         measure(counter, "Dashboard minimised", seconds);
