@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QtEndian>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QResource>
 #include <QScreen>
 #include <QThread>
@@ -223,6 +224,12 @@ public:
     {
         if (!AppFonts::isLoaded() || !qGuiApp || QThread::currentThread() != qGuiApp->thread())
             return make();
+        // A new application (a test making one after another) starts with a font cache
+        // of its own.
+        if (m_owner != qGuiApp) {
+            m_fonts.clear();
+            m_owner = qGuiApp;
+        }
         const Key key{icon, pointSize, weight};
         if (const QFont* held = m_fonts.object(key))
             return *held;
@@ -242,6 +249,7 @@ private:
         friend size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.icon, key.pointSize, key.weight); }
     };
     QCache<Key, QFont> m_fonts{64};
+    QPointer<const QCoreApplication> m_owner;
 };
 
 HeldFonts& heldFonts()
