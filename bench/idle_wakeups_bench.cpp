@@ -125,7 +125,8 @@ void measure(WakeCounter& counter, const char* page, int seconds)
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
     const double thread = cpuSeconds(RUSAGE_THREAD) - threadStart;
     const double process = cpuSeconds(RUSAGE_SELF) - processStart;
-    const double wakeUps = double(counter.wakeUps() - 1) / elapsed;
+    // Every wait but the first follows a wake-up; the wait's own end is the last and waits no more.
+    const qint64 wakeUps = counter.wakeUps() - 1;
     // Then what woke it and what it painted, for as long again (at most 5 s).
     counter.watchEvents(true);
     counter.reset();
@@ -133,9 +134,9 @@ void measure(WakeCounter& counter, const char* page, int seconds)
     idle(std::min(seconds, 5) * 1000);
     const double watched = double(wall.nsecsElapsed()) / 1e9;
     counter.watchEvents(false);
-    std::printf("%-18s wake-ups/s %7.1f  repaints/s %6.1f  UI thread CPU %5.2f %%  process CPU %5.2f %%  timers: %s\n", page,
-                wakeUps, double(counter.repaints()) / watched, 100 * thread / elapsed, 100 * process / elapsed,
-                qPrintable(counter.topTimers()));
+    std::printf("%-18s wake-ups/s %7.2f (%3lld)  repaints/s %6.1f  UI thread CPU %5.2f %%  process CPU %5.2f %%  timers: %s\n",
+                page, double(wakeUps) / elapsed, static_cast<long long>(wakeUps), double(counter.repaints()) / watched,
+                100 * thread / elapsed, 100 * process / elapsed, qPrintable(counter.topTimers()));
     if (counter.repaints() > 0)
         std::printf("%-18s painted: %s\n", "", qPrintable(counter.topPaints()));
     std::fflush(stdout);

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #ifdef Q_OS_LINUX
 #include <fontconfig/fontconfig.h>
@@ -116,12 +115,15 @@ private Q_SLOTS:
         QVERIFY(AppFonts::font(12.01).isCopyOf(AppFonts::font(12.01)));
         QVERIFY(!AppFonts::font(10.01).isCopyOf(first));
 
-        QFont elsewhere;
-        std::unique_ptr<QThread> worker(QThread::create([&elsewhere] { elsewhere = AppFonts::font(15, QFont::DemiBold); }));
-        worker->start();
-        QVERIFY(worker->wait(5000));
-        QVERIFY(!elsewhere.isCopyOf(AppFonts::font(15, QFont::DemiBold)));
-        QCOMPARE(elsewhere, AppFonts::font(15, QFont::DemiBold));
+        struct Elsewhere : QThread
+        {
+            QFont font;
+            void run() override { font = AppFonts::font(15, QFont::DemiBold); }
+        } worker;
+        worker.start();
+        QVERIFY(worker.wait(5000));
+        QVERIFY(!worker.font.isCopyOf(AppFonts::font(15, QFont::DemiBold)));
+        QCOMPARE(worker.font, AppFonts::font(15, QFont::DemiBold));
     }
 
     // An installed file stands in for a bundled face only when it is that face: the same
