@@ -380,8 +380,10 @@ void showBeforeScrolling(QWidget& window, QWidget& painted, std::function<bool()
     while (!(watch.painted && window.windowHandle() && window.windowHandle()->isExposed()) && clock.elapsed() < 10'000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double firstMs = double(clock.nsecsElapsed()) / 1e6;
-    if (!watch.painted)
+    if (!watch.painted) {
         painted.removeEventFilter(&watch);
+        std::fprintf(stderr, "the window was not painted within 10 s; the scroll starts without it\n");
+    }
     QElapsedTimer quiet;
     quiet.start();
     while (quiet.elapsed() < 200)
