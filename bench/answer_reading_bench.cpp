@@ -49,17 +49,16 @@ using BooksResponse = ApiResponse<BooksData>;
 QByteArray listAnswer(int count)
 {
     QByteArray body = R"({"success":true,"message":"Books loaded","data":[)";
-    for (int i = 1; i <= count; ++i)
-    {
+    for (int i = 1; i <= count; ++i) {
         if (i > 1)
             body += ',';
         const QByteArray n = QByteArray::number(i);
         body += R"({"id":)" + n + R"(,"title":"The Book of Rivers )" + n + R"(","author":"Amina Qureshi",)"
-                + R"("cover":"/storage/covers/)" + n + R"(.jpg","available_copies":)" + QByteArray::number(i % 7)
-                + R"(,"is_available":)" + (i % 3 ? "true" : "false") + "}";
+            + R"("cover":"/storage/covers/)" + n + R"(.jpg","available_copies":)" + QByteArray::number(i % 7)
+            + R"(,"is_available":)" + (i % 3 ? "true" : "false") + "}";
     }
     body += R"(],"meta":{"pagination":{"current_page":1,"per_page":)" + QByteArray::number(count)
-            + R"(,"last_page":40,"total":)" + QByteArray::number(count * 40) + "}}}";
+        + R"(,"last_page":40,"total":)" + QByteArray::number(count * 40) + "}}}";
     return body;
 }
 
@@ -74,8 +73,7 @@ void readAlreadyParsed(benchmark::State& state)
     const int count = int(state.range(0));
     const Json body = *parseJson(listAnswer(count));
     check(BooksResponse::fromJson(body), count);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         BooksResponse response = BooksResponse::fromJson(body);
         benchmark::DoNotOptimize(response);
     }
@@ -87,8 +85,7 @@ void parseAndRead(benchmark::State& state)
     const int count = int(state.range(0));
     const QByteArray bytes = listAnswer(count);
     check(BooksResponse::fromJson(*parseJson(bytes)), count);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         BooksResponse response = BooksResponse::fromJson(*parseJson(bytes));
         benchmark::DoNotOptimize(response);
     }
@@ -100,8 +97,7 @@ void parseOnly(benchmark::State& state)
 {
     const int count = int(state.range(0));
     const QByteArray bytes = listAnswer(count);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         auto body = parseJson(bytes);
         benchmark::DoNotOptimize(body);
     }

@@ -91,8 +91,7 @@ public:
     void serve(const QByteArray& body, int status)
     {
         const QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Unprocessable")
-            + "\r\nContent-Type: application/json\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\n\r\n";
+            + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
         QMutexLocker lock(&m_lock);
         m_response = head + body;
     }
@@ -209,7 +208,8 @@ QByteArray fieldErrors(qsizetype bytes)
 {
     QByteArray errors;
     for (int i = 1; errors.size() < bytes; ++i)
-        errors += (i > 1 ? "," : "") + QByteArray(R"("field_)") + QByteArray::number(i) + R"(":["The field is invalid."])";
+        errors
+            += (i > 1 ? "," : "") + QByteArray(R"("field_)") + QByteArray::number(i) + R"(":["The field is invalid."])";
     return R"({"message":"Invalid","errors":{)" + errors + "}}";
 }
 
@@ -270,22 +270,29 @@ int main(int argc, char* argv[])
         const QByteArray few = longTitles(size);
         const auto titles = [](CatalogRepository& catalogue) { return std::any(runTask(catalogue.apiBooks({}, 1))); };
         const auto titleCount = [](qsizetype count) {
-            return [count](const std::any& read) { return std::any_cast<const PageResult<Book>&>(read).items.size() == count; };
+            return [count](const std::any& read) {
+                return std::any_cast<const PageResult<Book>&>(read).items.size() == count;
+            };
         };
         cases.push_back({"25 titles, long texts", size, longTitles(size), titles, titleCount(25)});
         const QByteArray many = manyTitles(size);
         cases.push_back({"many small titles", size, many, titles, titleCount(many.count("\"id\""))});
-        cases.push_back({"many tiny values", size, tinyValues(size),
-                         [](CatalogRepository& catalogue) { return std::any(runTask(catalogue.apiCategories())); },
-                         [](const std::any& read) { return std::any_cast<const QList<CatalogOption>&>(read).isEmpty(); }});
+        cases.push_back(
+            {"many tiny values", size, tinyValues(size),
+             [](CatalogRepository& catalogue) { return std::any(runTask(catalogue.apiCategories())); },
+             [](const std::any& read) { return std::any_cast<const QList<CatalogOption>&>(read).isEmpty(); }});
         const QByteArray refusal = fieldErrors(size);
         // The exception keeps the first hundred fields, which is more than any form has.
         const qsizetype fields = std::min<qsizetype>(refusal.count("field_"), 100);
-        cases.push_back({"field errors (422)", size, refusal, &refusalOf,
+        cases.push_back({"field errors (422)",
+                         size,
+                         refusal,
+                         &refusalOf,
                          [fields](const std::any& read) {
                              return read.has_value() && std::any_cast<const FieldErrors&>(read).size() == fields;
                          },
-                         {}, 422});
+                         {},
+                         422});
     }
 
     Heartbeat heartbeat;

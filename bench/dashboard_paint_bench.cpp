@@ -44,8 +44,12 @@ namespace {
 
 Json account()
 {
-    return {{"id", 8}, {"name", "Amina Qureshi"}, {"email", "amina@example.org"},
-            {"staff", {{"role", "owner"}, {"libraries", {{{"id", 7}, {"name", "Central Library"}}, {{"id", 8}, {"name", "East Wing"}}}}}}};
+    return {{"id", 8},
+            {"name", "Amina Qureshi"},
+            {"email", "amina@example.org"},
+            {"staff",
+             {{"role", "owner"},
+              {"libraries", {{{"id", 7}, {"name", "Central Library"}}, {{"id", 8}, {"name", "East Wing"}}}}}}};
 }
 
 // 13 and 52 points are weeks, 365 are days. A later `round` moves every figure.
@@ -54,21 +58,39 @@ Json realisticAnswer(int points, int round = 0)
     const bool weekly = points < 365;
     Json trend = Json::array();
     for (int i = 0; i < points; ++i)
-        trend.push_back({{"start", QDate(2025, 12, 29).addDays((weekly ? 7 : 1) * i).toString(Qt::ISODate).toStdString()},
-                         {"issued", 5 + (i * 7 + round) % 13}, {"returned", 3 + (i * 5 + round) % 11}});
+        trend.push_back(
+            {{"start", QDate(2025, 12, 29).addDays((weekly ? 7 : 1) * i).toString(Qt::ISODate).toStdString()},
+             {"issued", 5 + (i * 7 + round) % 13},
+             {"returned", 3 + (i * 5 + round) % 11}});
     Json rooms = Json::array();
     for (int i = 0; i < 12; ++i)
-        rooms.push_back({{"id", 100 + i}, {"library_id", 7 + i % 2}, {"name", "Room " + std::to_string(i + 1)},
-                         {"library", {{"name", i % 2 ? "East Wing" : "Central Library"}}}, {"copies", 640 - 50 * i}});
+        rooms.push_back({{"id", 100 + i},
+                         {"library_id", 7 + i % 2},
+                         {"name", "Room " + std::to_string(i + 1)},
+                         {"library", {{"name", i % 2 ? "East Wing" : "Central Library"}}},
+                         {"copies", 640 - 50 * i}});
     Json titles = Json::array();
     for (int i = 0; i < 10; ++i)
         titles.push_back({{"title", "A much borrowed title number " + std::to_string(i + 1)}, {"loans", 24 - 2 * i}});
-    const Json stats{{"libraries", 2}, {"rooms", 12}, {"shelves", 86}, {"titles", 3120 + round}, {"copies", 5480 + 40 * round},
-                     {"active_loans", 412 + 9 * round}, {"overdue_loans", 37 + round}, {"pending_returns", 5}, {"pending_memberships", 9},
-                     {"members", 1284 + round}, {"librarians", 6}};
-    return dashboardAnswer(stats, {{"period", weekly ? points * 7 : points}, {"interval", weekly ? "week" : "day"},
-                                   {"issued", 163 + round}, {"returned", 131 + round},
-                                   {"trend", trend}, {"popular_titles", titles}, {"rooms", rooms}});
+    const Json stats{{"libraries", 2},
+                     {"rooms", 12},
+                     {"shelves", 86},
+                     {"titles", 3120 + round},
+                     {"copies", 5480 + 40 * round},
+                     {"active_loans", 412 + 9 * round},
+                     {"overdue_loans", 37 + round},
+                     {"pending_returns", 5},
+                     {"pending_memberships", 9},
+                     {"members", 1284 + round},
+                     {"librarians", 6}};
+    return dashboardAnswer(stats,
+                           {{"period", weekly ? points * 7 : points},
+                            {"interval", weekly ? "week" : "day"},
+                            {"issued", 163 + round},
+                            {"returned", 131 + round},
+                            {"trend", trend},
+                            {"popular_titles", titles},
+                            {"rooms", rooms}});
 }
 
 struct Figures
@@ -200,7 +222,8 @@ void writeFrames(QWidget& window, GroupedBarChart& chart, DonutChart& ring, cons
 {
     const auto write = [&](QWidget& widget, const QString& what, int ms) {
         const QRect box(widget.mapTo(&window, QPoint()), widget.size());
-        window.grab(box).save(QStringLiteral("%1/%2-%3-%4ms.png").arg(folder, name, what).arg(ms, 3, 10, QLatin1Char('0')));
+        window.grab(box).save(
+            QStringLiteral("%1/%2-%3-%4ms.png").arg(folder, name, what).arg(ms, 3, 10, QLatin1Char('0')));
     };
     auto* growth = chart.findChild<QVariantAnimation*>();
     const QList<BarGroup> groups = chart.groups();
@@ -251,8 +274,8 @@ bool scrollToCharts(StaffDashboardScreen& screen)
     const QRect seen(area->viewport()->mapToGlobal(QPoint()), area->viewport()->size());
     const QRect drawn(chart->mapToGlobal(QPoint()), chart->size());
     if (!chart->isVisible() || !seen.contains(drawn)) {
-        std::fprintf(stderr, "chart at %d,%d %dx%d, view %d,%d %dx%d\n", drawn.x(), drawn.y(), drawn.width(), drawn.height(),
-                     seen.x(), seen.y(), seen.width(), seen.height());
+        std::fprintf(stderr, "chart at %d,%d %dx%d, view %d,%d %dx%d\n", drawn.x(), drawn.y(), drawn.width(),
+                     drawn.height(), seen.x(), seen.y(), seen.width(), seen.height());
         return false;
     }
     return true;
@@ -265,18 +288,26 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     AppTheme::install();
     const bool onDisplay = QGuiApplication::platformName() != QLatin1String("offscreen");
-    const QString framesFolder = argc >= 3 && qstrcmp(argv[1], "--frames") == 0 ? QString::fromLocal8Bit(argv[2]) : QString();
-    std::printf("platform %s, window 1280 x 800, scrolled to the charts\n", qPrintable(QGuiApplication::platformName()));
+    const QString framesFolder
+        = argc >= 3 && qstrcmp(argv[1], "--frames") == 0 ? QString::fromLocal8Bit(argv[2]) : QString();
+    std::printf("platform %s, window 1280 x 800, scrolled to the charts\n",
+                qPrintable(QGuiApplication::platformName()));
     for (const int points : {13, 52, 365}) {
         for (const char* language : {"en", "ur"}) {
             AppLocalizations::install(AppLocalizations::load(QString::fromLatin1(language)));
             AppWindowFixture app;
             storeSignedInSession(app.container, QStringLiteral("t-1"));
             app.container.set(currentUserProvider, User::fromJson(account()));
-            app.fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"), FakeReply::json(200, Json{{"success", true}, {"data", account()}}));
-            app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, realisticAnswer(points)));
-            app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"),
-                           FakeReply::json(200, revenueAnswer(25025.5, {{"memberships", 16800}, {"sales", 4250.5}, {"events", 3000}, {"fines", 975}})));
+            app.fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"),
+                           FakeReply::json(200, Json{{"success", true}, {"data", account()}}));
+            app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                           FakeReply::json(200, realisticAnswer(points)));
+            app.fake.reply(
+                QStringLiteral("GET"), QStringLiteral("owner/revenue"),
+                FakeReply::json(
+                    200,
+                    revenueAnswer(25025.5,
+                                  {{"memberships", 16800}, {"sales", 4250.5}, {"events", 3000}, {"fines", 975}})));
             app.window.resize(1280, 800);
             app.navigator->pushNamed(QStringLiteral("/staff_home"));
             StaffDashboardScreen* screen = nullptr;
@@ -291,7 +322,8 @@ int main(int argc, char* argv[])
             }
             GroupedBarChart* chart = screen->body()->activity()->chart();
             if (chart->groups().size() != points) {
-                std::fprintf(stderr, "the chart has %lld groups, not %d\n", static_cast<long long>(chart->groups().size()), points);
+                std::fprintf(stderr, "the chart has %lld groups, not %d\n",
+                             static_cast<long long>(chart->groups().size()), points);
                 return 1;
             }
             if (!framesFolder.isEmpty()) {
@@ -325,7 +357,8 @@ int main(int argc, char* argv[])
             if (onDisplay) {
                 // A new answer: the figures count up to their new values, the bars and
                 // the ring grow again, frame by frame as the window makes them.
-                app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, realisticAnswer(points, 1)));
+                app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                               FakeReply::json(200, realisticAnswer(points, 1)));
                 spawn(app.container.notifier(apiStaffDashboardNotifierProvider).load(false));
                 if (!QTest::qWaitFor([&] { return chart->growth() < 1; })) {
                     std::fprintf(stderr, "the new answer did not grow the chart\n");
@@ -358,7 +391,8 @@ int main(int argc, char* argv[])
         const std::optional<Figures> flushed = measureOnDisplay(bare, bare, 200);
         if (!flushed)
             return 1;
-        std::printf("bare QWidget 1280 x 800  repaint + flush  median %6.2f ms   95%% %6.2f ms\n", flushed->median, flushed->p95);
+        std::printf("bare QWidget 1280 x 800  repaint + flush  median %6.2f ms   95%% %6.2f ms\n", flushed->median,
+                    flushed->p95);
     }
     return 0;
 }

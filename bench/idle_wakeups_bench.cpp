@@ -37,7 +37,8 @@ double cpuSeconds(int who)
 {
     rusage usage{};
     getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Counts what wakes the UI thread: returns from the dispatcher's wait and, while it
@@ -49,7 +50,8 @@ class WakeCounter : public QObject
 public:
     WakeCounter()
     {
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++m_blocks; });
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { ++m_blocks; });
     }
 
     void watchEvents(bool watch)
@@ -134,9 +136,10 @@ void measure(WakeCounter& counter, const char* page, int seconds)
     idle(std::min(seconds, 5) * 1000);
     const double watched = double(wall.nsecsElapsed()) / 1e9;
     counter.watchEvents(false);
-    std::printf("%-18s wake-ups/s %7.2f (%3lld)  repaints/s %6.1f  UI thread CPU %5.2f %%  process CPU %5.2f %%  timers: %s\n",
-                page, double(wakeUps) / elapsed, static_cast<long long>(wakeUps), double(counter.repaints()) / watched,
-                100 * thread / elapsed, 100 * process / elapsed, qPrintable(counter.topTimers()));
+    std::printf(
+        "%-18s wake-ups/s %7.2f (%3lld)  repaints/s %6.1f  UI thread CPU %5.2f %%  process CPU %5.2f %%  timers: %s\n",
+        page, double(wakeUps) / elapsed, static_cast<long long>(wakeUps), double(counter.repaints()) / watched,
+        100 * thread / elapsed, 100 * process / elapsed, qPrintable(counter.topTimers()));
     if (counter.repaints() > 0)
         std::printf("%-18s painted: %s\n", "", qPrintable(counter.topPaints()));
     std::fflush(stdout);
@@ -144,33 +147,46 @@ void measure(WakeCounter& counter, const char* page, int seconds)
 
 Json account()
 {
-    return {{"id", 8}, {"name", "Amina Qureshi"}, {"email", "amina@example.org"},
+    return {{"id", 8},
+            {"name", "Amina Qureshi"},
+            {"email", "amina@example.org"},
             {"staff", {{"role", "owner"}, {"libraries", {{{"id", 7}, {"name", "Central Library"}}}}}}};
 }
 
 Json listPage(const Json& items)
 {
-    return {{"data", items}, {"meta", {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", items.size()}}}}}};
+    return {{"data", items},
+            {"meta", {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", items.size()}}}}}};
 }
 
 void script(FakeService& fake)
 {
-    fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"), FakeReply::json(200, Json{{"success", true}, {"data", account()}}));
+    fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"),
+               FakeReply::json(200, Json{{"success", true}, {"data", account()}}));
     Json trend = Json::array();
     for (int i = 0; i < 13; ++i)
         trend.push_back({{"start", QDate(2026, 9, 21).addDays(7 * i).toString(Qt::ISODate).toStdString()},
-                         {"issued", 5 + (i * 7) % 13}, {"returned", 3 + (i * 5) % 11}});
-    const Json stats{{"libraries", 1}, {"rooms", 4}, {"shelves", 20}, {"titles", 3120}, {"copies", 5480},
-                     {"active_loans", 412}, {"overdue_loans", 37}, {"pending_returns", 5}, {"pending_memberships", 9},
-                     {"members", 1284}, {"librarians", 6}};
-    fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
-               FakeReply::json(200, dashboardAnswer(stats, {{"period", 90}, {"interval", "week"}, {"issued", 163},
-                                                            {"returned", 131}, {"trend", trend}})));
-    fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"),
-               FakeReply::json(200, revenueAnswer(25025.5, {{"memberships", 16800}, {"sales", 4250.5}, {"events", 3000}, {"fines", 975}})));
+                         {"issued", 5 + (i * 7) % 13},
+                         {"returned", 3 + (i * 5) % 11}});
+    const Json stats{{"libraries", 1},           {"rooms", 4},          {"shelves", 20},       {"titles", 3120},
+                     {"copies", 5480},           {"active_loans", 412}, {"overdue_loans", 37}, {"pending_returns", 5},
+                     {"pending_memberships", 9}, {"members", 1284},     {"librarians", 6}};
+    fake.reply(
+        QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+        FakeReply::json(
+            200,
+            dashboardAnswer(
+                stats, {{"period", 90}, {"interval", "week"}, {"issued", 163}, {"returned", 131}, {"trend", trend}})));
+    fake.reply(
+        QStringLiteral("GET"), QStringLiteral("owner/revenue"),
+        FakeReply::json(
+            200,
+            revenueAnswer(25025.5, {{"memberships", 16800}, {"sales", 4250.5}, {"events", 3000}, {"fines", 975}})));
     Json copies = Json::array();
     for (int i = 0; i < 20; ++i)
-        copies.push_back({{"id", 100 + i}, {"barcode", "B-" + std::to_string(100 + i)}, {"status", "available"},
+        copies.push_back({{"id", 100 + i},
+                          {"barcode", "B-" + std::to_string(100 + i)},
+                          {"status", "available"},
                           {"book", {{"title", "Dune " + std::to_string(i)}, {"authors", {"Frank Herbert"}}}},
                           {"library", {{"id", 7}, {"name", "Central"}}}});
     fake.reply(QStringLiteral("GET"), QStringLiteral("owner/copies"), FakeReply::json(200, listPage(copies)));

@@ -77,12 +77,13 @@ inline LongestFrames longestFrames(QAbstractScrollArea& list)
     LongestFrames longest;
     for (int notch = 0; notch < 300; ++notch)
         longest.wheel = std::max(longest.wheel, timedFrame([&] {
-            QWheelEvent event(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(viewport, &event);
-        }));
+                                     QWheelEvent event(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                                                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                                     QApplication::sendEvent(viewport, &event);
+                                 }));
     QScrollBar* bar = list.verticalScrollBar();
     for (int jump = 0; jump <= 400; ++jump)
-        longest.jump = std::max(longest.jump, timedFrame([&] { bar->setValue(int(qint64(bar->maximum()) * jump / 400)); }));
+        longest.jump
+            = std::max(longest.jump, timedFrame([&] { bar->setValue(int(qint64(bar->maximum()) * jump / 400)); }));
     return longest;
 }

@@ -45,8 +45,11 @@ Json membership(qint64 id, int textLength)
     };
     return Json{{"id", id},
                 {"status", status},
-                {"member", {{"id", id}, {"name", text("Ayesha Khan", 'n')}, {"email", text("ayesha@example.org", 'e')},
-                            {"phone", text("0300 1234567", 'p')}}},
+                {"member",
+                 {{"id", id},
+                  {"name", text("Ayesha Khan", 'n')},
+                  {"email", text("ayesha@example.org", 'e')},
+                  {"phone", text("0300 1234567", 'p')}}},
                 {"library", {{"id", 7}, {"name", text("Central Library", 'l')}}},
                 {"plan", {{"id", 2}, {"name", text("Gold", 'g')}, {"borrowing_limit", 3}}},
                 {"amount", 500},
@@ -81,10 +84,12 @@ int main(int argc, char* argv[])
     for (int i = 0; i < count; ++i)
         items.push_back(membership(i + 1, longTexts ? 100'000 : 0));
     const Json body{{"data", items},
-                    {"meta", {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", count}}},
-                              {"stats", {{"pending", count}, {"active", 0}, {"history", 0}}}}}};
+                    {"meta",
+                     {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", count}}},
+                      {"stats", {{"pending", count}, {"active", 0}, {"history", 0}}}}}};
     app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"), FakeReply::json(200, body));
-    app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, envelope(Json::object())));
+    app.fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                   FakeReply::json(200, envelope(Json::object())));
     app.container.set(staffMembershipTabProvider, QStringLiteral("pending"));
     QTest::qWait(200);
     const double before = peakResidentMb();

@@ -73,8 +73,8 @@ public:
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     if (!socket->readAll().contains("\r\n\r\n"))
                         return;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
-                                  QByteArray::number(m_png.size()) + "\r\n\r\n" + m_png);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                                  + QByteArray::number(m_png.size()) + "\r\n\r\n" + m_png);
                     socket->disconnectFromHost();
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -94,9 +94,10 @@ private:
 
 QList<Book> booksFrom(qint64 first, const CoverServer& covers)
 {
-    static const QStringList titles{QStringLiteral("The River Between Us"), QStringLiteral("A Short History of Paper"),
-                                    QStringLiteral("Gardens of the Old City"), QStringLiteral("Night Trains"),
-                                    QStringLiteral("Letters to a Young Librarian"), QStringLiteral("Salt and Stone")};
+    static const QStringList titles{
+        QStringLiteral("The River Between Us"),         QStringLiteral("A Short History of Paper"),
+        QStringLiteral("Gardens of the Old City"),      QStringLiteral("Night Trains"),
+        QStringLiteral("Letters to a Young Librarian"), QStringLiteral("Salt and Stone")};
     static const QStringList authors{QStringLiteral("Amina Qureshi"), QStringLiteral("Daniel Okafor"),
                                      QStringLiteral("Hira Baig, Tom Ellis"), QStringLiteral("Lena Marsh")};
     QList<Book> books;
@@ -143,7 +144,6 @@ double percentile(std::vector<double> sorted, double p)
     const size_t index = std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5));
     return sorted[index];
 }
-
 
 // What the thread did over one frame: wall and CPU time, the time it was ready to run
 // but waited for a CPU (the scheduler's run queue), context switches (voluntary: it
@@ -215,11 +215,11 @@ private:
 struct FrameRecord
 {
     double ms = 0;
-    double wheelMs = 0;    // the wheel event: the scroll of the backing store and what it posts
-    double updateMs = 0;   // the window's update: every paint, the wait on the display, the flush
-    double paintMs = 0;    // the list's viewport painting its rows
+    double wheelMs = 0;  // the wheel event: the scroll of the backing store and what it posts
+    double updateMs = 0;  // the window's update: every paint, the wait on the display, the flush
+    double paintMs = 0;  // the list's viewport painting its rows
     double cpuMs = 0;
-    double queuedMs = 0;   // ready to run, waiting for a CPU
+    double queuedMs = 0;  // ready to run, waiting for a CPU
     long voluntary = 0;
     long involuntary = 0;
     long faults = 0;
@@ -234,8 +234,8 @@ void reportFrames(const std::vector<FrameRecord>& records)
     for (const FrameRecord& record : records)
         sorted.push_back(record.ms);
     std::sort(sorted.begin(), sorted.end());
-    std::printf("frame time ms: median %.3f  p99 %.3f  max %.3f  (goal: every frame under 8)\n", percentile(sorted, 0.5),
-                percentile(sorted, 0.99), sorted.back());
+    std::printf("frame time ms: median %.3f  p99 %.3f  max %.3f  (goal: every frame under 8)\n",
+                percentile(sorted, 0.5), percentile(sorted, 0.99), sorted.back());
     const auto over = [&](double ms) {
         return static_cast<long long>(std::count_if(sorted.begin(), sorted.end(), [ms](double t) { return t >= ms; }));
     };
@@ -246,8 +246,8 @@ void reportFrames(const std::vector<FrameRecord>& records)
     for (const FrameRecord& record : records)
         cpu.push_back(record.cpuMs);
     std::sort(cpu.begin(), cpu.end());
-    std::printf("thread CPU ms per frame: median %.3f  p99 %.3f  max %.3f\n", percentile(cpu, 0.5), percentile(cpu, 0.99),
-                cpu.back());
+    std::printf("thread CPU ms per frame: median %.3f  p99 %.3f  max %.3f\n", percentile(cpu, 0.5),
+                percentile(cpu, 0.99), cpu.back());
     // Frames in which a page of records arrived, against the rest.
     for (const bool arrived : {true, false}) {
         std::vector<double> ms;
@@ -268,19 +268,20 @@ void reportFrames(const std::vector<FrameRecord>& records)
                     arrived ? "frames with a page arriving" : "frames without", ms.size(), percentile(ms, 0.5),
                     percentile(wheel, 0.5), waits / double(ms.size()));
     }
-    std::printf("frames over 8 ms, and the first three: index, ms (wheel, update, of it the list's paint), thread CPU ms,"
-                " ms on the run queue, ms waiting (the rest), switches voluntary/involuntary, page faults, rows\n");
+    std::printf(
+        "frames over 8 ms, and the first three: index, ms (wheel, update, of it the list's paint), thread CPU ms,"
+        " ms on the run queue, ms waiting (the rest), switches voluntary/involuntary, page faults, rows\n");
     for (size_t i = 0; i < records.size(); ++i) {
         const FrameRecord& r = records[i];
         if (i >= 3 && r.ms < 8.0)
             continue;
-        std::printf("  #%-6zu %7.2f (%6.2f, %6.2f, %6.2f)  cpu %5.2f  queued %5.2f  waiting %5.2f  cs %ld/%ld  faults %4ld"
-                    "  rows %lld%s\n",
-                    i, r.ms, r.wheelMs, r.updateMs, r.paintMs, r.cpuMs, r.queuedMs, r.ms - r.cpuMs - r.queuedMs, r.voluntary,
-                    r.involuntary, r.faults,
-                    static_cast<long long>(r.rowsAfter),
-                    r.rowsAfter != r.rowsBefore ? qPrintable(QStringLiteral(" (+%1 arrived)").arg(r.rowsAfter - r.rowsBefore))
-                                                : "");
+        std::printf(
+            "  #%-6zu %7.2f (%6.2f, %6.2f, %6.2f)  cpu %5.2f  queued %5.2f  waiting %5.2f  cs %ld/%ld  faults %4ld"
+            "  rows %lld%s\n",
+            i, r.ms, r.wheelMs, r.updateMs, r.paintMs, r.cpuMs, r.queuedMs, r.ms - r.cpuMs - r.queuedMs, r.voluntary,
+            r.involuntary, r.faults, static_cast<long long>(r.rowsAfter),
+            r.rowsAfter != r.rowsBefore ? qPrintable(QStringLiteral(" (+%1 arrived)").arg(r.rowsAfter - r.rowsBefore))
+                                        : "");
     }
 }
 
@@ -343,15 +344,17 @@ protected:
         author.setPixelSize(17);
         for (qint64 row = (m_offset + area.top()) / rowHeight; row * rowHeight - m_offset <= area.bottom(); ++row) {
             const QRect box(16, int(row * rowHeight - m_offset), width() - 32, rowHeight);
-            painter.fillRect(QRect(box.left() + 4, box.top() + 13, 52, 78), row % 2 ? QColor(0x8a, 0x5a, 0x3c) : QColor(0x2f, 0x6b, 0x4f));
+            painter.fillRect(QRect(box.left() + 4, box.top() + 13, 52, 78),
+                             row % 2 ? QColor(0x8a, 0x5a, 0x3c) : QColor(0x2f, 0x6b, 0x4f));
             painter.setFont(title);
             painter.setPen(QColor(0x13, 0x34, 0x3a));
-            painter.drawText(QRect(box.left() + 72, box.top() + 8, box.width() - 76, 28), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.drawText(QRect(box.left() + 72, box.top() + 8, box.width() - 76, 28),
+                             Qt::AlignLeft | Qt::AlignVCenter,
                              QStringLiteral("A Short History of Paper, volume %1").arg(row));
             painter.setFont(author);
             painter.setPen(QColor(0x5c, 0x6f, 0x73));
-            painter.drawText(QRect(box.left() + 72, box.top() + 36, box.width() - 76, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                             QStringLiteral("Amina Qureshi"));
+            painter.drawText(QRect(box.left() + 72, box.top() + 36, box.width() - 76, 24),
+                             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Amina Qureshi"));
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0xe2, 0xee, 0xee));
@@ -388,7 +391,8 @@ void showBeforeScrolling(QWidget& window, QWidget& painted, std::function<bool()
     quiet.start();
     while (quiet.elapsed() < 200)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    std::printf("the window shown, on the display and first painted: %.2f ms (not one of the scroll's frames)\n", firstMs);
+    std::printf("the window shown, on the display and first painted: %.2f ms (not one of the scroll's frames)\n",
+                firstMs);
 }
 
 // The same scroll with the bare widget: as many frames, as far each.
@@ -440,7 +444,8 @@ int runOn(const char* program, const QString& platform, const QString& mode)
             std::printf("xcb: skipped, no display and no xvfb-run\n");
             return 0;
         }
-        child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"), self, mode});
+        child.start(xvfb,
+                    {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"), self, mode});
     } else {
         child.start(self, {mode});
     }
@@ -526,8 +531,8 @@ int main(int argc, char* argv[])
             break;  // a view that never reaches its end
     }
 
-    std::printf("platform %s; frames: %zu (wheel notches to the end of %lld rows)\n", qPrintable(QGuiApplication::platformName()),
-                records.size(), controller->itemCount());
+    std::printf("platform %s; frames: %zu (wheel notches to the end of %lld rows)\n",
+                qPrintable(QGuiApplication::platformName()), records.size(), controller->itemCount());
     reportFrames(records);
     for (const auto& [rows, measured] : samples)
         std::printf("rows %6d: widgets under the view %lld, resident %.1f MB\n", rows,

@@ -66,8 +66,9 @@ int main(int argc, char* argv[])
         const QByteArray body = photo(quint32(i + 1));
         servedBytes = body.size();
         fake.reply(QStringLiteral("GET"), path, FakeReply::text(200, body, QByteArrayLiteral("image/jpeg")));
-        row->addWidget(new AppImage(loader, fake.url(path).toString(),
-                                    {.width = 52, .height = 52, .radius = 10, .placeholderIcon = AppIcon::ReceiptLong}));
+        row->addWidget(
+            new AppImage(loader, fake.url(path).toString(),
+                         {.width = 52, .height = 52, .radius = 10, .placeholderIcon = AppIcon::ReceiptLong}));
     }
     window.show();
 

@@ -17,8 +17,7 @@ QByteArray manyKeys(qsizetype bytes)
 {
     QByteArray body = "{";
     body.reserve(bytes + 32);
-    for (int i = 1; body.size() < bytes; ++i)
-    {
+    for (int i = 1; body.size() < bytes; ++i) {
         if (i > 1)
             body += ',';
         body += "\"key_" + QByteArray::number(i).rightJustified(7, '0') + "\":1";
@@ -41,8 +40,7 @@ void parse(benchmark::State& state, const QByteArray& bytes)
 {
     if (!parseJson(bytes))
         throw std::logic_error("benchmark body did not parse");
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         auto body = parseJson(bytes);
         benchmark::DoNotOptimize(body);
     }
@@ -51,18 +49,29 @@ void parse(benchmark::State& state, const QByteArray& bytes)
 
 void stockParse(benchmark::State& state, const QByteArray& bytes)
 {
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         Json body = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
         benchmark::DoNotOptimize(body);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void parseManyKeys(benchmark::State& state) { parse(state, manyKeys(state.range(0))); }
-void parseLongList(benchmark::State& state) { parse(state, longList(state.range(0))); }
-void stockParseManyKeys(benchmark::State& state) { stockParse(state, manyKeys(state.range(0))); }
-void stockParseLongList(benchmark::State& state) { stockParse(state, longList(state.range(0))); }
+void parseManyKeys(benchmark::State& state)
+{
+    parse(state, manyKeys(state.range(0)));
+}
+void parseLongList(benchmark::State& state)
+{
+    parse(state, longList(state.range(0)));
+}
+void stockParseManyKeys(benchmark::State& state)
+{
+    stockParse(state, manyKeys(state.range(0)));
+}
+void stockParseLongList(benchmark::State& state)
+{
+    stockParse(state, longList(state.range(0)));
+}
 
 }  // namespace
 

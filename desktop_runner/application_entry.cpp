@@ -30,7 +30,7 @@ namespace {
 class FontConfigurationReader
 {
 public:
-    FontConfigurationReader() : m_thread([] { AppFonts::readSystemFontList(); }) {}
+    FontConfigurationReader() : m_thread([] { AppFonts::readSystemFontList(); }) { }
     FontConfigurationReader(const FontConfigurationReader&) = delete;
     FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
     ~FontConfigurationReader() { m_thread.join(); }

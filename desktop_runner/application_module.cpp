@@ -12,8 +12,8 @@ std::unique_ptr<StartedApplication> startApplicationModule(QWidget& window, cons
 {
     // By full path, from the folder of the program's own file: never found through a
     // search path or the current directory. Loaded for the life of the process.
-    QLibrary module(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                    QString::fromUtf8(ZARVO_APPLICATION_MODULE));
+    QLibrary module(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                    + QString::fromUtf8(ZARVO_APPLICATION_MODULE));
     if (!module.load())
         throw std::runtime_error("its module did not load: " + module.errorString().toStdString());
     const auto entry = reinterpret_cast<ApplicationEntry>(module.resolve(applicationEntryName));

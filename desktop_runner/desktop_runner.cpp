@@ -78,7 +78,7 @@ private:
 };
 #endif
 
-} // namespace
+}  // namespace
 
 QStringList DesktopRunner::programArguments(int argc, char* argv[])
 {
@@ -98,8 +98,7 @@ QStringList DesktopRunner::programArguments(int argc, char* argv[])
 
 QRect DesktopRunner::initialGeometry(const QRect& availableArea)
 {
-    const QSize room =
-        availableArea.size() - QSize(2 * windowOrigin.x(), 2 * windowOrigin.y() + titleBarAllowance);
+    const QSize room = availableArea.size() - QSize(2 * windowOrigin.x(), 2 * windowOrigin.y() + titleBarAllowance);
     return QRect(availableArea.topLeft() + windowOrigin, windowSize.boundedTo(room).expandedTo(minimumWindowSize));
 }
 

@@ -31,8 +31,8 @@ QRect initialGeometry(const QRect& availableArea);
 // Starts the application from the program's arguments in the window, which is on
 // screen with its first frame: gives the started application, or none when it cannot
 // start. May throw.
-using ApplicationStart =
-    std::function<std::unique_ptr<StartedApplication>(QWidget& window, const QStringList& arguments)>;
+using ApplicationStart
+    = std::function<std::unique_ptr<StartedApplication>(QWidget& window, const QStringList& arguments)>;
 
 // The arguments after the program's name, in order, each read as UTF-8; one that is not
 // valid UTF-8 becomes "" rather than a text with replacement characters.
@@ -45,4 +45,4 @@ QStringList programArguments(int argc, char* argv[]);
 // line on standard error, when the application could not be started.
 int run(int argc, char* argv[], const ApplicationStart& start);
 
-} // namespace DesktopRunner
+}  // namespace DesktopRunner

@@ -9,7 +9,8 @@ namespace {
 constexpr int unpaintedWait = 1000;  // ms
 }
 
-StartupWindow::StartupWindow(QWidget* parent) : QWidget(parent) {}
+StartupWindow::StartupWindow(QWidget* parent) : QWidget(parent)
+{ }
 
 void StartupWindow::showEvent(QShowEvent* event)
 {

@@ -23,7 +23,8 @@ protected:
         if (!m_painted && event->type() == QEvent::Paint) {
             m_painted = true;
             print("first-paint");
-            QMetaObject::invokeMethod(this, [] { print("first-frame"); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [] { print("first-frame"); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }

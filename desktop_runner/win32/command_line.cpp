@@ -8,7 +8,7 @@
 namespace {
 // The longest text a command-line argument can be.
 constexpr size_t maxTextUnits = 32767;
-} // namespace
+}  // namespace
 
 std::string Win32::wideToUtf8(const wchar_t* text)
 {

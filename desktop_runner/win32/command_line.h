@@ -17,4 +17,4 @@ std::vector<std::string> argumentsAfterProgram(const wchar_t* commandLine);
 // The arguments this process was started with, after the program's path.
 std::vector<std::string> commandLineArguments();
 
-} // namespace Win32
+}  // namespace Win32

@@ -36,7 +36,7 @@ void openDebugConsole()
     std::ios::sync_with_stdio();
 }
 
-} // namespace
+}  // namespace
 
 void Win32::attachConsole()
 {

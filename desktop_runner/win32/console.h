@@ -7,4 +7,4 @@ namespace Win32 {
 // otherwise under a debugger, to a console of its own; else nowhere.
 void attachConsole();
 
-} // namespace Win32
+}  // namespace Win32

@@ -5,7 +5,7 @@
 namespace {
 // The longest path Windows has, in UTF-16 units with the terminating zero.
 constexpr size_t maxPathUnits = 32768;
-} // namespace
+}  // namespace
 
 std::wstring Win32::programFilePath()
 {

@@ -18,4 +18,4 @@ std::wstring dataFolderOf(std::wstring_view programPath);
 // The data folder beside this program's file.
 std::wstring programDataFolder();
 
-} // namespace Win32
+}  // namespace Win32

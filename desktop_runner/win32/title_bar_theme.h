@@ -22,4 +22,4 @@ using WindowAttributeSetter = std::function<HRESULT(HWND window, DWORD attribute
 void applyTitleBarTheme(HWND window);
 void applyTitleBarTheme(HWND window, const WindowAttributeSetter& setAttribute);
 
-} // namespace Win32
+}  // namespace Win32

@@ -45,13 +45,16 @@ public:
         const QString host = query.peerHostName();
         if (host.isEmpty() || isLoopback(host))
             return {QNetworkProxy(QNetworkProxy::NoProxy)};
-        const QString address = query.peerPort() < 0 ? host : host + QLatin1Char(':') + QString::number(query.peerPort());
-        const QString reason = QStringLiteral("A test asked for %1; tests may ask only their loopback fake").arg(address);
+        const QString address
+            = query.peerPort() < 0 ? host : host + QLatin1Char(':') + QString::number(query.peerPort());
+        const QString reason
+            = QStringLiteral("A test asked for %1; tests may ask only their loopback fake").arg(address);
         QCoreApplication* application = QCoreApplication::instance();
         if (QThread::currentThread() == application->thread())
             failTheRunningTest(reason);
         else
-            QMetaObject::invokeMethod(application, [reason] { failTheRunningTest(reason); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                application, [reason] { failTheRunningTest(reason); }, Qt::QueuedConnection);
         return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), closedPort())};
     }
 };

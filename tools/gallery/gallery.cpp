@@ -18,7 +18,7 @@ QList<GalleryPage>& registry()
     return pages;
 }
 
-} // namespace
+}  // namespace
 
 GalleryRegistration::GalleryRegistration(const QString& name, std::function<QWidget*()> build)
 {
@@ -40,7 +40,7 @@ void fillWithSand(QWidget* widget)
     widget->setPalette(palette);
 }
 
-} // namespace
+}  // namespace
 
 QWidget* fixedWidth(QWidget* sample, int width)
 {
@@ -84,15 +84,12 @@ void GalleryCanvas::addRow(const QString& caption, const QList<QWidget*>& sample
     m_column->addWidget(label);
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
-    for (QWidget* sample : samples)
-    {
+    for (QWidget* sample : samples) {
         sample->setParent(this);
-        row->addWidget(sample, sample->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding ? 1 : 0,
-                       Qt::AlignTop);
+        row->addWidget(sample, sample->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding ? 1 : 0, Qt::AlignTop);
     }
-    if (std::none_of(samples.begin(), samples.end(), [](QWidget* sample) {
-            return sample->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
-        }))
+    if (std::none_of(samples.begin(), samples.end(),
+                     [](QWidget* sample) { return sample->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag; }))
         row->addStretch();
     m_column->addLayout(row);
 }

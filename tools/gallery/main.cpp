@@ -39,14 +39,12 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QStringList arguments = QApplication::arguments().mid(1);
     QTextStream err(stderr);
-    if (arguments.isEmpty())
-    {
+    if (arguments.isEmpty()) {
         err << "usage: gallery OUTPUT_DIR [PAGE...]\n";
         return 2;
     }
     const QDir output(arguments.takeFirst());
-    if (!output.mkpath(QStringLiteral(".")))
-    {
+    if (!output.mkpath(QStringLiteral("."))) {
         err << "cannot create " << output.path() << "\n";
         return 1;
     }
@@ -57,11 +55,9 @@ int main(int argc, char* argv[])
     int written = 0;
     QStringList unscripted;
     for (const AppLocalizations* language :
-         {&AppLocalizations::load(QStringLiteral("en")), &AppLocalizations::load(QStringLiteral("ur"))})
-    {
+         {&AppLocalizations::load(QStringLiteral("en")), &AppLocalizations::load(QStringLiteral("ur"))}) {
         AppLocalizations::install(*language);
-        for (const GalleryPage& page : GalleryRegistration::pages())
-        {
+        for (const GalleryPage& page : GalleryRegistration::pages()) {
             if (!arguments.isEmpty() && !arguments.contains(page.name))
                 continue;
             const std::unique_ptr<QWidget> root(page.build());
@@ -75,8 +71,7 @@ int main(int argc, char* argv[])
             root->adjustSize();
             QApplication::processEvents();
             const QString file = output.filePath(page.name + QLatin1Char('-') + language->localeName() + ".png");
-            if (!root->grab().save(file))
-            {
+            if (!root->grab().save(file)) {
                 err << "cannot write " << file << "\n";
                 return 1;
             }

@@ -54,19 +54,24 @@ ProviderContainer* addCopyState(QObject* owner)
     auto* fake = new FakeService(QStringLiteral("/api/v1/"), owner);
     ProviderContainer* container = signedInOwnerState(owner, fake);
     fake->reply(QStringLiteral("GET"), QStringLiteral("owner/book-options"),
-                FakeReply::json(200, envelope({{"material_types", Json::array({Json{{"id", 1}, {"name", "Book"}}})},
-                                               {"languages", Json::array({Json{{"id", 4}, {"name", "Urdu"}}})}})));
+                FakeReply::json(200,
+                                envelope({{"material_types", Json::array({Json{{"id", 1}, {"name", "Book"}}})},
+                                          {"languages", Json::array({Json{{"id", 4}, {"name", "Urdu"}}})}})));
     fake->on(QStringLiteral("GET"), QStringLiteral("owner/catalog/isbn"), [](const RecordedRequest& request) {
         const QString isbn = request.queryValue(QStringLiteral("isbn"));
         if (isbn == QLatin1String("1"))
-            return FakeReply::json(200, envelope({{"title", {{"id", 88}, {"title", "The Reluctant Fundamentalist"},
-                                                             {"authors", {"Mohsin Hamid"}}}},
-                                                  {"copies_in_my_libraries", 3}}));
+            return FakeReply::json(
+                200,
+                envelope(
+                    {{"title", {{"id", 88}, {"title", "The Reluctant Fundamentalist"}, {"authors", {"Mohsin Hamid"}}}},
+                     {"copies_in_my_libraries", 3}}));
         if (isbn == QLatin1String("2"))
-            return FakeReply::json(200, envelope({{"metadata", {{"title", "Aag ka Darya"},
-                                                                {"authors", {"Qurratulain Hyder"}},
-                                                                {"publisher", "Sang-e-Meel"},
-                                                                {"publication_year", 1959}}}}));
+            return FakeReply::json(200,
+                                   envelope({{"metadata",
+                                              {{"title", "Aag ka Darya"},
+                                               {"authors", {"Qurratulain Hyder"}},
+                                               {"publisher", "Sang-e-Meel"},
+                                               {"publication_year", 1959}}}}));
         if (isbn == QLatin1String("3"))
             return FakeReply::json(200, envelope({{"providers_available", false}}));
         return FakeReply::json(422, {{"message", "Too many lookups. Try again in a minute."}});
@@ -85,14 +90,16 @@ QWidget* piecesPage()
     canvas->section(QStringLiteral("StaffCoverPicker"));
     canvas->addRow(QStringLiteral("no cover yet; an online cover"),
                    {fixedWidth(new StaffCoverPicker(loader, {.title = QStringLiteral("Basti")}), 480),
-                    fixedWidth(new StaffCoverPicker(loader, {.onlineCover = QStringLiteral("http://127.0.0.1:1/none.jpg"),
-                                                             .title = QStringLiteral("Aag ka Darya")}),
+                    fixedWidth(new StaffCoverPicker(loader,
+                                                    {.onlineCover = QStringLiteral("http://127.0.0.1:1/none.jpg"),
+                                                     .title = QStringLiteral("Aag ka Darya")}),
                                480)});
     canvas->addRow(QStringLiteral("an own photo, with the service's error"),
-                   {fixedWidth(new StaffCoverPicker(loader, {.ownPhoto = samplePhoto(),
-                                                             .title = QStringLiteral("Basti"),
-                                                             .error = text("The cover must be an image.",
-                                                                           QStringLiteral("سرورق تصویر ہونی چاہیے۔"))}),
+                   {fixedWidth(new StaffCoverPicker(loader,
+                                                    {.ownPhoto = samplePhoto(),
+                                                     .title = QStringLiteral("Basti"),
+                                                     .error = text("The cover must be an image.",
+                                                                   QStringLiteral("سرورق تصویر ہونی چاہیے۔"))}),
                                480)});
     canvas->section(QStringLiteral("StaffCountStepper"));
     canvas->addRow(QStringLiteral("1 (minus off), 12, 50 (plus off)"),

@@ -30,12 +30,16 @@ Book book(const QString& id, const QString& title, const QString& author, const 
 }
 
 const QList<Book> books{
-    book(QStringLiteral("1"), QStringLiteral("Aag Ka Darya"), QStringLiteral("Qurratulain Hyder"), QStringLiteral("Fiction"), 3, 2),
-    book(QStringLiteral("2"), QStringLiteral("Basti"), QStringLiteral("Intizar Husain"), QStringLiteral("Fiction"), 1, 0),
-    book(QStringLiteral("3"), QStringLiteral("A History of Pakistan and Its Origins, with Maps, Tables and a Long Subtitle That Wraps"),
+    book(QStringLiteral("1"), QStringLiteral("Aag Ka Darya"), QStringLiteral("Qurratulain Hyder"),
+         QStringLiteral("Fiction"), 3, 2),
+    book(QStringLiteral("2"), QStringLiteral("Basti"), QStringLiteral("Intizar Husain"), QStringLiteral("Fiction"), 1,
+         0),
+    book(QStringLiteral("3"),
+         QStringLiteral("A History of Pakistan and Its Origins, with Maps, Tables and a Long Subtitle That Wraps"),
          QStringLiteral("Christophe Jaffrelot, Gillian Beaumont"), QStringLiteral("History"), 4, 0),
     book(QStringLiteral("4"), QStringLiteral("Raja Gidh"), QString(), QStringLiteral("Fiction"), 0, 0),
-    book(QStringLiteral("5"), QStringLiteral("The Reluctant Fundamentalist"), QStringLiteral("Mohsin Hamid"), QString(), 1, 1),
+    book(QStringLiteral("5"), QStringLiteral("The Reluctant Fundamentalist"), QStringLiteral("Mohsin Hamid"), QString(),
+         1, 1),
 };
 
 BookDetail detail()
@@ -45,8 +49,9 @@ BookDetail detail()
         .title = QStringLiteral("Basti"),
         .authors = {QStringLiteral("Intizar Husain"), QStringLiteral("Frances W. Pritchett")},
         .isbn = QStringLiteral("9781590176"),
-        .description = QStringLiteral("A novel of memory and loss that follows Zakir from his childhood town to Lahore, "
-                                      "through the wars that divided the subcontinent."),
+        .description
+        = QStringLiteral("A novel of memory and loss that follows Zakir from his childhood town to Lahore, "
+                         "through the wars that divided the subcontinent."),
         .publicationYear = 2019,
         .pageCount = 320,
         .publisher = QStringLiteral("NYRB Classics"),
@@ -78,15 +83,17 @@ BookDetail detail()
 class CannedCatalog : public CatalogRepository
 {
 public:
-    CannedCatalog() : CatalogRepository(nullptr) {}
+    CannedCatalog() : CatalogRepository(nullptr) { }
 
     QCoro::Task<QList<CatalogOption>> apiCategories() override
     {
-        co_return QList<CatalogOption>{{.id = 3, .name = QStringLiteral("Fiction")}, {.id = 8, .name = QStringLiteral("History")}};
+        co_return QList<CatalogOption>{{.id = 3, .name = QStringLiteral("Fiction")},
+                                       {.id = 8, .name = QStringLiteral("History")}};
     }
     QCoro::Task<QList<CatalogOption>> apiLanguages() override
     {
-        co_return QList<CatalogOption>{{.id = 1, .name = QStringLiteral("English")}, {.id = 2, .name = QStringLiteral("Urdu")}};
+        co_return QList<CatalogOption>{{.id = 1, .name = QStringLiteral("English")},
+                                       {.id = 2, .name = QStringLiteral("Urdu")}};
     }
     QCoro::Task<PageResult<Book>> apiBooks(BookFilters, qint64) override
     {
@@ -97,7 +104,7 @@ public:
 class CannedBookDetail : public BookDetailRepository
 {
 public:
-    CannedBookDetail() : BookDetailRepository(nullptr) {}
+    CannedBookDetail() : BookDetailRepository(nullptr) { }
 
     QCoro::Task<BookDetail> apiBook(QString) override { co_return detail(); }
 };
@@ -105,8 +112,9 @@ public:
 ProviderContainer* cannedContainer(QObject* owner)
 {
     auto* container = new ProviderContainer(nullptr, owner);
-    container->overrideWith(catalogRepository,
-                            [](Ref&) -> std::shared_ptr<CatalogRepository> { return std::make_shared<CannedCatalog>(); });
+    container->overrideWith(catalogRepository, [](Ref&) -> std::shared_ptr<CatalogRepository> {
+        return std::make_shared<CannedCatalog>();
+    });
     container->overrideWith(bookDetailRepository, [](Ref&) -> std::shared_ptr<BookDetailRepository> {
         return std::make_shared<CannedBookDetail>();
     });
@@ -119,7 +127,8 @@ std::function<QWidget*()> catalogPage(QSize size)
     return [size] {
         auto* window = new QWidget;
         ProviderContainer* container = cannedContainer(window);
-        auto* screen = new BooksScreen(*container, BooksArgs{.libraryId = 7, .libraryName = QStringLiteral("Central Library")});
+        auto* screen
+            = new BooksScreen(*container, BooksArgs{.libraryId = 7, .libraryName = QStringLiteral("Central Library")});
         const QPointer<BooksScreen> shown(screen);
         whenReady(
             window, [shown] { return shown && shown->isVisible(); },

@@ -64,8 +64,8 @@ StaffCopy loanedCopy(bool overdue)
     StaffCopy copy = availableCopy();
     copy.status = QStringLiteral("on_loan");
     copy.statusLabel = text("On loan", QStringLiteral("جاری شدہ"));
-    copy.activeLoan = StaffCopyLoan{.borrower = bilal, .issuedAt = day(2024, 6, 26), .dueAt = day(2024, 7, 10),
-                                    .isOverdue = overdue};
+    copy.activeLoan = StaffCopyLoan{
+        .borrower = bilal, .issuedAt = day(2024, 6, 26), .dueAt = day(2024, 7, 10), .isOverdue = overdue};
     copy.canIssue = false;
     copy.canReturn = true;
     return copy;
@@ -78,8 +78,8 @@ StaffLoan loanIn(const char* state, qint64 daysOverdue = 0)
                      .issuedAt = day(2024, 6, 26),
                      .dueAt = day(2024, 7, 10),
                      .returnedAt = QString::fromLatin1(state) == QLatin1String("returned")
-                                       ? std::optional<QDateTime>(day(2024, 7, 8))
-                                       : std::nullopt,
+                         ? std::optional<QDateTime>(day(2024, 7, 8))
+                         : std::nullopt,
                      .returnRequestedAt = day(2024, 7, 5),
                      .daysOverdue = daysOverdue,
                      .conditionIn = QStringLiteral("Fair"),
@@ -91,11 +91,13 @@ StaffLoan loanIn(const char* state, qint64 daysOverdue = 0)
 ProviderContainer* staffState(QObject* owner)
 {
     auto* container = new ProviderContainer(nullptr, owner);
-    container->set(currentUserProvider,
-                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
-                        .email = QStringLiteral("amina@example.org"),
-                        .staff = StaffProfile{.role = QStringLiteral("owner"),
-                                              .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")}}}});
+    container->set(
+        currentUserProvider,
+        User{.id = QStringLiteral("8"),
+             .name = QStringLiteral("Amina Qureshi"),
+             .email = QStringLiteral("amina@example.org"),
+             .staff = StaffProfile{.role = QStringLiteral("owner"),
+                                   .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")}}}});
     // The copy page reads its record here, never from the network.
     container->overrideWith(staffCopyDetailProvider(41), [](Ref&) -> QCoro::Task<StaffCopyDetail> {
         co_return StaffCopyDetail{.copy = loanedCopy(true), .loans = {loanIn("returned"), loanIn("active")}};
@@ -109,7 +111,8 @@ QWidget* inSheet(QWidget* content, int width = 560)
     auto* frame = new StaffSheetFrame(content);
     frame->setFixedWidth(width);
     const QWidget* inner = frame->scrollArea()->widget();
-    frame->setFixedHeight((inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height()) + 12);
+    frame->setFixedHeight((inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height())
+                          + 12);
     return frame;
 }
 
@@ -123,44 +126,55 @@ QWidget* controlsPage()
     lost.statusLabel = text("Lost", QStringLiteral("گم شدہ"));
     StaffCopy asked = loanedCopy(true);
     asked.activeLoan->returnRequestedAt = day(2024, 7, 5);
-    canvas->addRow(QStringLiteral("StaffCopyStatusPill: available, lost, on loan, overdue, return requested; the barcode tag"),
-                   {new StaffCopyStatusPill(availableCopy()), new StaffCopyStatusPill(lost),
-                    new StaffCopyStatusPill(loanedCopy(false)), new StaffCopyStatusPill(loanedCopy(true)),
-                    new StaffCopyStatusPill(asked), new StaffBarcodeTag(QStringLiteral("ZRV-000418"))});
+    canvas->addRow(
+        QStringLiteral("StaffCopyStatusPill: available, lost, on loan, overdue, return requested; the barcode tag"),
+        {new StaffCopyStatusPill(availableCopy()), new StaffCopyStatusPill(lost),
+         new StaffCopyStatusPill(loanedCopy(false)), new StaffCopyStatusPill(loanedCopy(true)),
+         new StaffCopyStatusPill(asked), new StaffBarcodeTag(QStringLiteral("ZRV-000418"))});
     canvas->addRow(QStringLiteral("StaffCopyTile: on its rack; overdue with a reader"),
                    {fixedWidth(new StaffCopyTile(loader, availableCopy(), [] {}), 560),
                     fixedWidth(new StaffCopyTile(loader, loanedCopy(true), [] {}), 560)});
     canvas->addRow(QStringLiteral("StaffLoanTile: due with Confirm return; 3 days overdue; returned"),
-                   {fixedWidth(new StaffLoanTile(loader, loanIn("active"), [] {}, [] {}), 370),
-                    fixedWidth(new StaffLoanTile(loader, loanIn("overdue", 3), [] {}, [] {}), 370),
-                    fixedWidth(new StaffLoanTile(loader, loanIn("returned"), [] {}, [] {}), 370)});
+                   {fixedWidth(new StaffLoanTile(
+                                   loader, loanIn("active"), [] {}, [] {}),
+                               370),
+                    fixedWidth(new StaffLoanTile(
+                                   loader, loanIn("overdue", 3), [] {}, [] {}),
+                               370),
+                    fixedWidth(new StaffLoanTile(
+                                   loader, loanIn("returned"), [] {}, [] {}),
+                               370)});
     auto* rows = new QWidget;
     auto* rowsLayout = new QVBoxLayout(rows);
-    rowsLayout->addWidget(new StaffInfoRow(AppIcon::ViewWeek, text("Barcode", QStringLiteral("بارکوڈ")),
-                                           QStringLiteral("ZRV-000418")));
-    rowsLayout->addWidget(new StaffInfoRow(AppIcon::ViewAgenda, text("Rack", QStringLiteral("ریک")), QStringLiteral("A-3")));
+    rowsLayout->addWidget(
+        new StaffInfoRow(AppIcon::ViewWeek, text("Barcode", QStringLiteral("بارکوڈ")), QStringLiteral("ZRV-000418")));
+    rowsLayout->addWidget(
+        new StaffInfoRow(AppIcon::ViewAgenda, text("Rack", QStringLiteral("ریک")), QStringLiteral("A-3")));
     rowsLayout->addWidget(new StaffInfoRow(AppIcon::Place, text("Room", QStringLiteral("کمرہ")), QStringLiteral("  ")));
-    canvas->addRow(QStringLiteral("StaffInfoRow (a blank value shows nothing); StaffAvatar 46 and without a person; StaffSheetHeader"),
-                   {fixedWidth(new StaffCard(rows, {}, StaffCard::defaultPadding, AppColors::cream), 380),
-                    new StaffAvatar(loader, bilal, 46), new StaffAvatar(loader, std::nullopt, 46),
-                    fixedWidth(new StaffSheetHeader(text("Confirm return", QStringLiteral("واپسی کی تصدیق")),
-                                                    text("Dune · Bilal Ahmed", QStringLiteral("ٹیلا · Bilal Ahmed"))),
-                               360)});
+    canvas->addRow(
+        QStringLiteral(
+            "StaffInfoRow (a blank value shows nothing); StaffAvatar 46 and without a person; StaffSheetHeader"),
+        {fixedWidth(new StaffCard(rows, {}, StaffCard::defaultPadding, AppColors::cream), 380),
+         new StaffAvatar(loader, bilal, 46), new StaffAvatar(loader, std::nullopt, 46),
+         fixedWidth(new StaffSheetHeader(text("Confirm return", QStringLiteral("واپسی کی تصدیق")),
+                                         text("Dune · Bilal Ahmed", QStringLiteral("ٹیلا · Bilal Ahmed"))),
+                    360)});
     canvas->add(QStringLiteral("StaffFilterChips with counts"),
                 makeStaffFilterChips<QString>(
                     {QStringLiteral("active"), QStringLiteral("overdue"), QStringLiteral("returned")},
                     QStringLiteral("overdue"),
                     [](const QString& value) {
-                        return value == QLatin1String("active")    ? text("On loan", QStringLiteral("جاری شدہ"))
-                               : value == QLatin1String("overdue") ? text("Overdue", QStringLiteral("تاخیر شدہ"))
-                                                                   : text("Returned", QStringLiteral("واپس شدہ"));
+                        return value == QLatin1String("active") ? text("On loan", QStringLiteral("جاری شدہ"))
+                            : value == QLatin1String("overdue") ? text("Overdue", QStringLiteral("تاخیر شدہ"))
+                                                                : text("Returned", QStringLiteral("واپس شدہ"));
                     },
                     [](const QString& value) {
                         return value == QLatin1String("returned") ? std::nullopt : std::optional<qint64>(value.size());
                     },
                     [](const QString&) {}));
-    canvas->addRow(QStringLiteral("StaffLoadMoreFooter: more to load; after a failure"),
-                   {new StaffLoadMoreFooter(1, 3, false, false, [] {}), new StaffLoadMoreFooter(2, 3, false, true, [] {})});
+    canvas->addRow(
+        QStringLiteral("StaffLoadMoreFooter: more to load; after a failure"),
+        {new StaffLoadMoreFooter(1, 3, false, false, [] {}), new StaffLoadMoreFooter(2, 3, false, true, [] {})});
     canvas->addRow(QStringLiteral("StaffSearchField with text; StaffScanHero"),
                    {fixedWidth(new StaffSearchField(text("Search books", QStringLiteral("کتابیں تلاش کریں")),
                                                     QStringLiteral("Dune"), [](const QString&) {}),
@@ -211,13 +225,17 @@ QWidget* scanPage()
     canvas->section(QStringLiteral("StaffScanScreen"));
     StaffScanScreen* refused = nullptr;
     canvas->addRow(QStringLiteral("Scan to return; an ISBN scan that was not an ISBN"),
-                   {screenSample([](ProviderContainer& container) {
-                        return new StaffScanScreen(container, StaffScanArgs{.intent = StaffScanIntent::ReturnCopy});
-                    }, QSize(720, 560)),
-                    screenSample([&refused](ProviderContainer& container) {
-                        refused = new StaffScanScreen(container, StaffScanArgs{.mode = StaffScanMode::Isbn});
-                        return refused;
-                    }, QSize(720, 560))});
+                   {screenSample(
+                        [](ProviderContainer& container) {
+                            return new StaffScanScreen(container, StaffScanArgs{.intent = StaffScanIntent::ReturnCopy});
+                        },
+                        QSize(720, 560)),
+                    screenSample(
+                        [&refused](ProviderContainer& container) {
+                            refused = new StaffScanScreen(container, StaffScanArgs{.mode = StaffScanMode::Isbn});
+                            return refused;
+                        },
+                        QSize(720, 560))});
     canvas->afterShow([refused] {
         refused->lineEdit()->setText(QStringLiteral("12345678901"));
         Q_EMIT refused->field()->submitted(refused->lineEdit()->text());
@@ -229,18 +247,23 @@ QWidget* copyPage()
 {
     auto* canvas = new GalleryCanvas(2 * 640 + 16 + 48);
     canvas->section(QStringLiteral("StaffCopyScreen"));
-    canvas->addRow(QStringLiteral("an overdue copy with its history; a copy on its rack without a cover"),
-                   {screenSample([](ProviderContainer& container) {
-                        return new StaffCopyScreen(container, StaffCopyArgs{.copyId = 41, .copy = loanedCopy(true)});
-                    }, QSize(640, 1100)),
-                    screenSample([](ProviderContainer& container) {
-                        container.overrideWith(staffCopyDetailProvider(42), [](Ref&) -> QCoro::Task<StaffCopyDetail> {
-                            co_return StaffCopyDetail{.copy = availableCopy()};
-                        });
-                        StaffCopy copy = availableCopy();
-                        copy.id = 42;
-                        return new StaffCopyScreen(container, StaffCopyArgs{.copyId = 42, .copy = copy});
-                    }, QSize(640, 1100))});
+    canvas->addRow(
+        QStringLiteral("an overdue copy with its history; a copy on its rack without a cover"),
+        {screenSample(
+             [](ProviderContainer& container) {
+                 return new StaffCopyScreen(container, StaffCopyArgs{.copyId = 41, .copy = loanedCopy(true)});
+             },
+             QSize(640, 1100)),
+         screenSample(
+             [](ProviderContainer& container) {
+                 container.overrideWith(staffCopyDetailProvider(42), [](Ref&) -> QCoro::Task<StaffCopyDetail> {
+                     co_return StaffCopyDetail{.copy = availableCopy()};
+                 });
+                 StaffCopy copy = availableCopy();
+                 copy.id = 42;
+                 return new StaffCopyScreen(container, StaffCopyArgs{.copyId = 42, .copy = copy});
+             },
+             QSize(640, 1100))});
     return canvas;
 }
 

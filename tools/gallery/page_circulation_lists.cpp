@@ -85,7 +85,8 @@ template <class Base, class Record>
 class SampleList : public Base
 {
 public:
-    SampleList(QList<Record> items, QMap<QString, qint64> stats) : m_items(std::move(items)), m_stats(std::move(stats)) {}
+    SampleList(QList<Record> items, QMap<QString, qint64> stats) : m_items(std::move(items)), m_stats(std::move(stats))
+    { }
 
 protected:
     typename Base::PageFetch watchFilters(Ref&) override
@@ -93,7 +94,8 @@ protected:
         const QList<Record> items = m_items;
         const QMap<QString, qint64> stats = m_stats;
         return [items, stats](qint64) -> QCoro::Task<StaffPage<Record>> {
-            co_return StaffPage<Record>{.items = items, .total = items.isEmpty() ? 0 : 57, .stats = stats, .lastPage = 3};
+            co_return StaffPage<Record>{
+                .items = items, .total = items.isEmpty() ? 0 : 57, .stats = stats, .lastPage = 3};
         };
     }
 
@@ -105,10 +107,12 @@ private:
 ProviderContainer* listState(QObject* owner, bool full)
 {
     auto* container = new ProviderContainer(nullptr, owner);
-    container->set(currentUserProvider,
-                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
-                        .staff = StaffProfile{.role = QStringLiteral("owner"),
-                                              .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")}}}});
+    container->set(
+        currentUserProvider,
+        User{.id = QStringLiteral("8"),
+             .name = QStringLiteral("Amina Qureshi"),
+             .staff = StaffProfile{.role = QStringLiteral("owner"),
+                                   .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")}}}});
     const QList<StaffCopy> copies = full ? sampleCopies() : QList<StaffCopy>();
     const QList<StaffLoan> loans = full ? sampleLoans() : QList<StaffLoan>();
     const QMap<QString, qint64> stats{{QStringLiteral("active"), 12},
@@ -142,7 +146,8 @@ std::function<QWidget*()> tabsPage(bool wide)
         // The canvas is the window: its width decides the layout.
         const QSize size = wide ? QSize(960, 720) : QSize(420, 760);
         auto* canvas = new GalleryCanvas(wide ? 2 * 960 + 16 + 48 : 2 * 420 + 16 + 24);
-        canvas->section(wide ? QStringLiteral("Books and Loans tabs, wide window") : QStringLiteral("Books and Loans tabs, narrow window"));
+        canvas->section(wide ? QStringLiteral("Books and Loans tabs, wide window")
+                             : QStringLiteral("Books and Loans tabs, narrow window"));
         canvas->addRow(QStringLiteral("StaffBooksTab and StaffLoansTab (overdue chosen), full"),
                        {tabSample(true, true, size), tabSample(false, true, size)});
         canvas->addRow(QStringLiteral("empty"), {tabSample(true, false, size), tabSample(false, false, size)});
@@ -174,15 +179,16 @@ QWidget* piecesPage()
     canvas->add(QStringLiteral("StaffProofTile"), proof);
     auto* strip = new StaffFactStrip(
         {{text("Member since", QStringLiteral("ممبر از")), QStringLiteral("Jan 2, 2024")},
-         {text("Expires", QStringLiteral("میعاد")), QStringLiteral("Jul 20, 2024"), text("in 8 days", QStringLiteral("8 دن میں")),
-          QColor(0xFFB45309)},
+         {text("Expires", QStringLiteral("میعاد")), QStringLiteral("Jul 20, 2024"),
+          text("in 8 days", QStringLiteral("8 دن میں")), QColor(0xFFB45309)},
          {text("Loans", QStringLiteral("اجرا")), QStringLiteral("2"), text("of 3", QStringLiteral("3 میں سے"))}});
     strip->setFixedWidth(560);
     canvas->add(QStringLiteral("StaffFactStrip: 4 : 3 : 3 from the start side"), strip);
-    canvas->addRow(QStringLiteral("StaffCardNumber: equal cells for every figure"),
-                   {new StaffCardNumber(QStringLiteral("M-1101-8888")), new StaffCardNumber(QStringLiteral("M-8888-1111"))});
-    auto* rejected = new StaffReasonNote(text("The receipt could not be read.", QStringLiteral("رسید پڑھی نہیں جا سکی۔")),
-                                         QColor(0xFFC0392B));
+    canvas->addRow(
+        QStringLiteral("StaffCardNumber: equal cells for every figure"),
+        {new StaffCardNumber(QStringLiteral("M-1101-8888")), new StaffCardNumber(QStringLiteral("M-8888-1111"))});
+    auto* rejected = new StaffReasonNote(
+        text("The receipt could not be read.", QStringLiteral("رسید پڑھی نہیں جا سکی۔")), QColor(0xFFC0392B));
     auto* ended = new StaffReasonNote(text("Moved to another city.", QStringLiteral("دوسرے شہر منتقل ہو گئے۔")),
                                       QColor(0xFF5C6F73));
     rejected->setFixedWidth(400);

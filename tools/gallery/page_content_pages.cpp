@@ -28,14 +28,13 @@ const QString termsHtml = QStringLiteral(
     "<h2>Changes to these terms</h2>"
     "<p>We may update these terms; the date above shows the latest version.</p>");
 
-const QString helpHtml = QStringLiteral(
-    "<p>Find answers to common questions, or reach our support team.</p>"
-    "<h2>Contact us</h2><p>Write to us at any time.</p>"
-    "<h2>Borrowing</h2>"
-    "<ul><li>Join a library from its page, then borrow at the desk.</li>"
-    "<li>Your loans and due dates are under My Books.</li></ul>"
-    "<h2>Events</h2>"
-    "<p>Register from an event's page; paid events ask for a payment proof.</p>");
+const QString helpHtml = QStringLiteral("<p>Find answers to common questions, or reach our support team.</p>"
+                                        "<h2>Contact us</h2><p>Write to us at any time.</p>"
+                                        "<h2>Borrowing</h2>"
+                                        "<ul><li>Join a library from its page, then borrow at the desk.</li>"
+                                        "<li>Your loans and due dates are under My Books.</li></ul>"
+                                        "<h2>Events</h2>"
+                                        "<p>Register from an event's page; paid events ask for a payment proof.</p>");
 
 // The same documents as the service may send them for Urdu readers, without titles:
 // the pages' own titles show.
@@ -49,26 +48,26 @@ const QString urduTermsHtml = QStringLiteral(
     "<h2>3. آپ کا ڈیٹا</h2><p>ہم صرف وہی رکھتے ہیں جو آپ کی رکنیت کے لیے ضروری ہے۔</p>"
     "<h2>ان شرائط میں تبدیلیاں</h2><p>اوپر دی گئی تاریخ تازہ ترین ورژن بتاتی ہے۔</p>");
 
-const QString urduHelpHtml = QStringLiteral(
-    "<p>عام سوالات کے جواب یہاں دیکھیں یا ہماری ٹیم سے رابطہ کریں۔</p>"
-    "<h2>Contact us</h2><p>کسی بھی وقت لکھیں۔</p>"
-    "<h2>کتابیں ادھار لینا</h2>"
-    "<ul><li>لائبریری کے صفحے سے رکن بنیں، پھر کاؤنٹر سے کتاب لیں۔</li>"
-    "<li>آپ کے ادھار اور واپسی کی تاریخیں میری کتابیں میں ہیں۔</li></ul>");
+const QString urduHelpHtml = QStringLiteral("<p>عام سوالات کے جواب یہاں دیکھیں یا ہماری ٹیم سے رابطہ کریں۔</p>"
+                                            "<h2>Contact us</h2><p>کسی بھی وقت لکھیں۔</p>"
+                                            "<h2>کتابیں ادھار لینا</h2>"
+                                            "<ul><li>لائبریری کے صفحے سے رکن بنیں، پھر کاؤنٹر سے کتاب لیں۔</li>"
+                                            "<li>آپ کے ادھار اور واپسی کی تاریخیں میری کتابیں میں ہیں۔</li></ul>");
 
 SystemContentResponse cannedContent()
 {
     const bool urdu = loc().isUrdu();
     SystemContentResponse content;
-    content.data.pages = {
-        {ContentPageType::Terms, urdu ? ContentDocument{.html = urduTermsHtml}
-                                      : ContentDocument{.title = QStringLiteral("Terms of Use"), .html = termsHtml}},
-        {ContentPageType::Help, ContentDocument{.title = urdu ? std::optional<QString>() : QStringLiteral("Help & Support"),
-                                                .html = urdu ? urduHelpHtml : helpHtml,
-                                                .email = QStringLiteral("support@zarvo.app"),
-                                                .phone = QStringLiteral("+92 42 111 222 333"),
-                                                .whatsapp = QStringLiteral("+92 300 1234567"),
-                                                .hours = QStringLiteral("Mon–Sat, 9:00 am – 6:00 pm")}}};
+    content.data.pages = {{ContentPageType::Terms,
+                           urdu ? ContentDocument{.html = urduTermsHtml}
+                                : ContentDocument{.title = QStringLiteral("Terms of Use"), .html = termsHtml}},
+                          {ContentPageType::Help,
+                           ContentDocument{.title = urdu ? std::optional<QString>() : QStringLiteral("Help & Support"),
+                                           .html = urdu ? urduHelpHtml : helpHtml,
+                                           .email = QStringLiteral("support@zarvo.app"),
+                                           .phone = QStringLiteral("+92 42 111 222 333"),
+                                           .whatsapp = QStringLiteral("+92 300 1234567"),
+                                           .hours = QStringLiteral("Mon–Sat, 9:00 am – 6:00 pm")}}};
     return content;
 }
 
@@ -77,9 +76,8 @@ std::function<QWidget*()> contentPage(ContentPageType type, QSize size)
     return [type, size] {
         auto* window = new QWidget;
         auto* container = new ProviderContainer(nullptr, window);
-        container->overrideWith(systemContentProvider, [](Ref&) -> QCoro::Task<SystemContentResponse> {
-            co_return cannedContent();
-        });
+        container->overrideWith(systemContentProvider,
+                                [](Ref&) -> QCoro::Task<SystemContentResponse> { co_return cannedContent(); });
         return sandWindow(window, new ContentPageScreen(*container, type), size);
     };
 }

@@ -52,11 +52,11 @@ QWidget* detailsPage()
                             tr("14 Mall Road, near the Old Anarkali Bazaar, Lahore 54000",
                                "14 مال روڈ، پرانی انارکلی بازار کے قریب، لاہور 54000")),
               new DetailRow(tr("Phone", "فون"), QStringLiteral("+92 42 3712 0000"), [] {}),
-              new DetailRow(tr("Email", "ای میل"), std::nullopt),
-              new DetailRow(tr("Website", "ویب سائٹ"), QString()),
+              new DetailRow(tr("Email", "ای میل"), std::nullopt), new DetailRow(tr("Website", "ویب سائٹ"), QString()),
               new DetailRow(tr("Notes", "نوٹس"), QStringLiteral("   "))}),
         new PillBadge(tr("Open", "کھلی"), PillTone::Sage));
-    canvas->add(QStringLiteral("with a badge; a tappable phone; no e-mail, an empty website (no room), notes of blanks (shown)"),
+    canvas->add(QStringLiteral(
+                    "with a badge; a tappable phone; no e-mail, an empty website (no room), notes of blanks (shown)"),
                 library);
     canvas->add(QStringLiteral("without a badge: the title across the width"),
                 new DetailSection(tr("Membership plan", "رکنیت کا منصوبہ"),
@@ -67,12 +67,13 @@ QWidget* detailsPage()
     auto* loading = body();
     loading->setValue(AsyncValue<QString>::loading(), content);
     auto* loaded = body();
-    loaded->setValue(AsyncValue<QString>::data(tr("The record, as the page builds it.", "ریکارڈ، جیسا صفحہ اسے بناتا ہے۔")),
-                     content);
+    loaded->setValue(
+        AsyncValue<QString>::data(tr("The record, as the page builds it.", "ریکارڈ، جیسا صفحہ اسے بناتا ہے۔")),
+        content);
     canvas->addRow(QStringLiteral("loading; data"), {loading, loaded});
     auto* notFound = body();
-    notFound->setValue(AsyncValue<QString>::error(std::make_exception_ptr(DataException(404, QStringLiteral("Not found")))),
-                       content);
+    notFound->setValue(
+        AsyncValue<QString>::error(std::make_exception_ptr(DataException(404, QStringLiteral("Not found")))), content);
     auto* failed = body();
     failed->setValue(AsyncValue<QString>::error(std::make_exception_ptr(
                          DataException(500, QStringLiteral("Something went wrong on our side. Please try again.")))),

@@ -18,8 +18,7 @@ QWidget* badgesAndNotesPage()
     canvas->section(QStringLiteral("PillBadge"));
     QList<QWidget*> badges;
     QList<QWidget*> small;
-    for (PillTone tone : {PillTone::Sage, PillTone::Dark, PillTone::Amber, PillTone::Outline})
-    {
+    for (PillTone tone : {PillTone::Sage, PillTone::Dark, PillTone::Amber, PillTone::Outline}) {
         badges << new PillBadge(tr2(QStringLiteral("Active"), QStringLiteral("فعال")), tone);
         small << new PillBadge(tr2(QStringLiteral("Overdue"), QStringLiteral("تاخیر")), tone,
                                {.icon = AppIcon::CalendarToday, .compact = true});
@@ -28,11 +27,13 @@ QWidget* badgesAndNotesPage()
     canvas->addRow(QStringLiteral("small with icon"), small);
 
     canvas->section(QStringLiteral("InfoNote"));
-    const QString note = tr2(QStringLiteral("Members can borrow up to three books at a time. Due dates are shown on each loan."),
-                             QStringLiteral("اراکین ایک وقت میں تین کتابیں لے سکتے ہیں۔ ہر قرض پر واپسی کی تاریخ درج ہوتی ہے۔"));
+    const QString note
+        = tr2(QStringLiteral("Members can borrow up to three books at a time. Due dates are shown on each loan."),
+              QStringLiteral("اراکین ایک وقت میں تین کتابیں لے سکتے ہیں۔ ہر قرض پر واپسی کی تاریخ درج ہوتی ہے۔"));
     canvas->add(QStringLiteral("plain"), new InfoNote(note));
     canvas->add(QStringLiteral("icon"), new InfoNote(note, {.icon = AppIcon::InfoOutline}));
-    canvas->add(QStringLiteral("centred, outlined"), new InfoNote(note, {.icon = AppIcon::InfoOutline, .centered = true, .outlined = true}));
+    canvas->add(QStringLiteral("centred, outlined"),
+                new InfoNote(note, {.icon = AppIcon::InfoOutline, .centered = true, .outlined = true}));
 
     canvas->section(QStringLiteral("FormErrorBanner and FormCard"));
     canvas->add(QStringLiteral("banner"),
@@ -42,8 +43,10 @@ QWidget* badgesAndNotesPage()
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new AppTextField({.label = tr2(QStringLiteral("Email"), QStringLiteral("ای میل")), .required = true}));
-    column->addWidget(new PasswordField({.label = tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")), .required = true}));
+    column->addWidget(
+        new AppTextField({.label = tr2(QStringLiteral("Email"), QStringLiteral("ای میل")), .required = true}));
+    column->addWidget(
+        new PasswordField({.label = tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")), .required = true}));
     canvas->add(QStringLiteral("card"), new FormCard(form));
     return canvas;
 }
@@ -55,17 +58,19 @@ QWidget* headersAndChoicesPage()
     canvas->add(QStringLiteral("default with trailing filter button"),
                 new SubPageHeader(tr2(QStringLiteral("Library directory"), QStringLiteral("لائبریری ڈائریکٹری")),
                                   {.trailing = new FilterIconButton}));
-    canvas->add(QStringLiteral("centred"), new SubPageHeader(tr2(QStringLiteral("Book details"), QStringLiteral("کتاب کی تفصیل")),
-                                                             {.centered = true}));
-    auto* longTitle = new SubPageHeader(
-        tr2(QStringLiteral("A very long page title that cannot fit on one line of this header"),
-            QStringLiteral("ایک بہت لمبا صفحے کا عنوان جو اس ہیڈر کی ایک سطر میں نہیں سما سکتا")));
+    canvas->add(
+        QStringLiteral("centred"),
+        new SubPageHeader(tr2(QStringLiteral("Book details"), QStringLiteral("کتاب کی تفصیل")), {.centered = true}));
+    auto* longTitle
+        = new SubPageHeader(tr2(QStringLiteral("A very long page title that cannot fit on one line of this header"),
+                                QStringLiteral("ایک بہت لمبا صفحے کا عنوان جو اس ہیڈر کی ایک سطر میں نہیں سما سکتا")));
     longTitle->setFixedWidth(360);
     canvas->add(QStringLiteral("long title"), longTitle);
 
     canvas->section(QStringLiteral("AuthHeader"));
-    canvas->add(QStringLiteral("with back"), new AuthHeader({.title = tr2(QStringLiteral("Verify email"), QStringLiteral("ای میل کی تصدیق")),
-                                                             .canGoBack = true}));
+    canvas->add(QStringLiteral("with back"),
+                new AuthHeader({.title = tr2(QStringLiteral("Verify email"), QStringLiteral("ای میل کی تصدیق")),
+                                .canGoBack = true}));
     canvas->add(QStringLiteral("centred, no page to go back to"),
                 new AuthHeader({.title = tr2(QStringLiteral("Reset Password"), QStringLiteral("پاس ورڈ ری سیٹ کریں")),
                                 .centered = true,
@@ -90,20 +95,22 @@ QWidget* statesPage()
 {
     auto* canvas = new GalleryCanvas(720);
     canvas->section(QStringLiteral("MessageStateView"));
-    canvas->add(QStringLiteral("title, message, action"),
-                new MessageStateView(AppIcon::WifiOff, tr2(QStringLiteral("No connection"), QStringLiteral("کنکشن نہیں ہے")),
-                                     {.message = tr2(QStringLiteral("Check your internet connection and try again."),
-                                                     QStringLiteral("اپنا انٹرنیٹ کنکشن چیک کریں اور دوبارہ کوشش کریں۔")),
-                                      .actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
-                                      .onAction = [] {}}));
-    canvas->addRow(QStringLiteral("compact; title only; label without action (no button)"),
-                   {new MessageStateView(AppIcon::Inbox, tr2(QStringLiteral("No loans yet"), QStringLiteral("ابھی کوئی قرض نہیں")),
-                                         {.message = tr2(QStringLiteral("Issued books appear here."),
-                                                         QStringLiteral("جاری کی گئی کتابیں یہاں نظر آئیں گی۔")),
-                                          .compact = true}),
-                    new MessageStateView(AppIcon::Search, tr2(QStringLiteral("Nothing found"), QStringLiteral("کچھ نہیں ملا"))),
-                    new MessageStateView(AppIcon::MenuBook, tr2(QStringLiteral("No books"), QStringLiteral("کوئی کتاب نہیں")),
-                                         {.actionLabel = QStringLiteral("Add"), .compact = true})});
+    canvas->add(
+        QStringLiteral("title, message, action"),
+        new MessageStateView(AppIcon::WifiOff, tr2(QStringLiteral("No connection"), QStringLiteral("کنکشن نہیں ہے")),
+                             {.message = tr2(QStringLiteral("Check your internet connection and try again."),
+                                             QStringLiteral("اپنا انٹرنیٹ کنکشن چیک کریں اور دوبارہ کوشش کریں۔")),
+                              .actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
+                              .onAction = [] {}}));
+    canvas->addRow(
+        QStringLiteral("compact; title only; label without action (no button)"),
+        {new MessageStateView(AppIcon::Inbox, tr2(QStringLiteral("No loans yet"), QStringLiteral("ابھی کوئی قرض نہیں")),
+                              {.message = tr2(QStringLiteral("Issued books appear here."),
+                                              QStringLiteral("جاری کی گئی کتابیں یہاں نظر آئیں گی۔")),
+                               .compact = true}),
+         new MessageStateView(AppIcon::Search, tr2(QStringLiteral("Nothing found"), QStringLiteral("کچھ نہیں ملا"))),
+         new MessageStateView(AppIcon::MenuBook, tr2(QStringLiteral("No books"), QStringLiteral("کوئی کتاب نہیں")),
+                              {.actionLabel = QStringLiteral("Add"), .compact = true})});
     return canvas;
 }
 
@@ -111,4 +118,4 @@ const GalleryRegistration badgesAndNotes{QStringLiteral("badges-and-notes"), bad
 const GalleryRegistration headersAndChoices{QStringLiteral("headers-and-choices"), headersAndChoicesPage};
 const GalleryRegistration states{QStringLiteral("states"), statesPage};
 
-} // namespace
+}  // namespace

@@ -51,23 +51,25 @@ Json eventJson(qint64 id)
 Json registrationsJson()
 {
     const auto item = [](const char* status, const char* title, const char* start, const Json& amount) {
-        Json registration = {{"status", status},
-                             {"event", {{"id", 5}, {"title", title}, {"start_at", start}, {"library", {{"name", "Central Library"}}}}}};
+        Json registration = {
+            {"status", status},
+            {"event", {{"id", 5}, {"title", title}, {"start_at", start}, {"library", {{"name", "Central Library"}}}}}};
         if (!amount.is_null())
             registration.update({{"amount", amount}, {"currency", "PKR"}});
         return registration;
     };
-    return Json::array({item("approved", "Poetry evening with Iqbal’s verses", "2026-12-19T13:00:00Z", nullptr),
-                        item("pending", "Calligraphy workshop for beginners, with materials provided", "2027-01-09T06:00:00Z", 1500),
-                        item("rejected", "Book club: The Reluctant Fundamentalist", "2026-11-28T12:00:00Z", 500),
-                        item("cancelled", "Children’s story hour", "2026-11-14T05:00:00Z", nullptr)});
+    return Json::array(
+        {item("approved", "Poetry evening with Iqbal’s verses", "2026-12-19T13:00:00Z", nullptr),
+         item("pending", "Calligraphy workshop for beginners, with materials provided", "2027-01-09T06:00:00Z", 1500),
+         item("rejected", "Book club: The Reluctant Fundamentalist", "2026-11-28T12:00:00Z", 500),
+         item("cancelled", "Children’s story hour", "2026-11-14T05:00:00Z", nullptr)});
 }
 
 // Canned answers in place of the service.
 class CannedEvents : public EventsRepository
 {
 public:
-    CannedEvents() : EventsRepository(nullptr) {}
+    CannedEvents() : EventsRepository(nullptr) { }
 
     QCoro::Task<Event> apiEvent(qint64 eventId) override { co_return Event::fromJson(eventJson(eventId)); }
     QCoro::Task<QList<EventRegistration>> apiMyRegistrations() override
@@ -105,13 +107,17 @@ ProviderContainer* cannedContainer(QObject* owner)
 {
     auto* container = new ProviderContainer(nullptr, owner);
     container->set(currentUserProvider, User{.id = QStringLiteral("42"), .name = QStringLiteral("Sara Khan")});
-    container->overrideWith(eventsRepository, [](Ref&) -> std::shared_ptr<EventsRepository> {
-        return std::make_shared<CannedEvents>();
-    });
+    container->overrideWith(eventsRepository,
+                            [](Ref&) -> std::shared_ptr<EventsRepository> { return std::make_shared<CannedEvents>(); });
     return container;
 }
 
-enum class ProofStep { None, Chosen, Missing };
+enum class ProofStep
+{
+    None,
+    Chosen,
+    Missing
+};
 
 std::function<QWidget*()> eventPage(qint64 id, QSize size, ProofStep step = ProofStep::None)
 {
@@ -145,10 +151,12 @@ std::function<QWidget*()> registrationsPage(QSize size)
 }
 
 const GalleryRegistration freeEvent{QStringLiteral("reader-event-free"), eventPage(1, QSize(1000, 900))};
-const GalleryRegistration paidProof{QStringLiteral("reader-event-paid-proof"), eventPage(2, QSize(1000, 1200), ProofStep::Chosen)};
+const GalleryRegistration paidProof{QStringLiteral("reader-event-paid-proof"),
+                                    eventPage(2, QSize(1000, 1200), ProofStep::Chosen)};
 const GalleryRegistration paidMissing{QStringLiteral("reader-event-paid-missing-1366"),
                                       eventPage(3, QSize(1366, 768), ProofStep::Missing)};
 const GalleryRegistration registeredEvent{QStringLiteral("reader-event-registered"), eventPage(4, QSize(1000, 800))};
-const GalleryRegistration myRegistrations{QStringLiteral("reader-my-registrations"), registrationsPage(QSize(1000, 700))};
+const GalleryRegistration myRegistrations{QStringLiteral("reader-my-registrations"),
+                                          registrationsPage(QSize(1000, 700))};
 
 }  // namespace

@@ -17,16 +17,33 @@ namespace {
 
 Json sampleEvents()
 {
-    return Json::array(
-        {{{"id", 31}, {"title", "An evening of Faiz"}, {"start_at", "2026-12-19T13:00:00Z"}, {"end_at", "2026-12-19T15:00:00Z"},
-          {"library", {{"name", "Quaid-e-Azam Library"}}}, {"location", "Main hall"}, {"available_seats", 6}},
-         {{"id", 32}, {"title", "Book binding workshop for beginners, with all materials and tea provided"},
-          {"start_at", "2027-01-09"}, {"is_all_day", true}, {"is_free", false}, {"fee", {{"amount", 1500}, {"currency", "PKR"}}},
-          {"library", {{"name", "Quaid-e-Azam Library"}}}, {"my_registration_status", "approved"}},
-         {{"id", 33}, {"title", "Children's story hour"}, {"start_at", "2027-01-16T05:00:00Z"},
-          {"library", {{"name", "Dyal Singh Trust Library"}}}, {"location", "Nisbet Road, Lahore"}, {"is_full", true}},
-         {{"id", 34}, {"title", "Urdu calligraphy"}, {"start_at", "2027-02-02T11:30:00Z"}, {"is_free", false},
-          {"fee", {{"amount", 800}, {"currency", "PKR"}}}, {"registration_available", false}}});
+    return Json::array({{{"id", 31},
+                         {"title", "An evening of Faiz"},
+                         {"start_at", "2026-12-19T13:00:00Z"},
+                         {"end_at", "2026-12-19T15:00:00Z"},
+                         {"library", {{"name", "Quaid-e-Azam Library"}}},
+                         {"location", "Main hall"},
+                         {"available_seats", 6}},
+                        {{"id", 32},
+                         {"title", "Book binding workshop for beginners, with all materials and tea provided"},
+                         {"start_at", "2027-01-09"},
+                         {"is_all_day", true},
+                         {"is_free", false},
+                         {"fee", {{"amount", 1500}, {"currency", "PKR"}}},
+                         {"library", {{"name", "Quaid-e-Azam Library"}}},
+                         {"my_registration_status", "approved"}},
+                        {{"id", 33},
+                         {"title", "Children's story hour"},
+                         {"start_at", "2027-01-16T05:00:00Z"},
+                         {"library", {{"name", "Dyal Singh Trust Library"}}},
+                         {"location", "Nisbet Road, Lahore"},
+                         {"is_full", true}},
+                        {{"id", 34},
+                         {"title", "Urdu calligraphy"},
+                         {"start_at", "2027-02-02T11:30:00Z"},
+                         {"is_free", false},
+                         {"fee", {{"amount", 800}, {"currency", "PKR"}}},
+                         {"registration_available", false}}});
 }
 
 // A container over a stand-in service owned by owner that answers the events list
@@ -70,15 +87,16 @@ std::function<QWidget*()> eventsPage(const QString& caption, QSize size, FakeRep
 
 const FakeReply listed = FakeReply::json(200, Json{{"success", true}, {"data", sampleEvents()}});
 
-const GalleryRegistration list{QStringLiteral("reader-events"),
-                               eventsPage(QStringLiteral("EventsScreen: Free in Lahore, four events"), QSize(480, 1000),
-                                          listed, true)};
-const GalleryRegistration wide{QStringLiteral("reader-events-wide"),
-                               eventsPage(QStringLiteral("EventsScreen: every upcoming event"), QSize(1280, 720), listed,
-                                          false)};
+const GalleryRegistration list{
+    QStringLiteral("reader-events"),
+    eventsPage(QStringLiteral("EventsScreen: Free in Lahore, four events"), QSize(480, 1000), listed, true)};
+const GalleryRegistration wide{
+    QStringLiteral("reader-events-wide"),
+    eventsPage(QStringLiteral("EventsScreen: every upcoming event"), QSize(1280, 720), listed, false)};
 const GalleryRegistration empty{QStringLiteral("reader-events-empty"),
                                 eventsPage(QStringLiteral("EventsScreen: no events"), QSize(480, 640),
-                                           FakeReply::json(200, Json{{"success", true}, {"data", Json::array()}}), true)};
+                                           FakeReply::json(200, Json{{"success", true}, {"data", Json::array()}}),
+                                           true)};
 const GalleryRegistration failed{QStringLiteral("reader-events-error"),
                                  eventsPage(QStringLiteral("EventsScreen: a load that failed without a message"),
                                             QSize(480, 640), FakeReply::json(200, Json{{"success", false}}), false)};

@@ -49,7 +49,8 @@ QWidget* textFieldsPage()
     server->validate();
     canvas->add(QStringLiteral("server error (four lines cut after the third)"), server);
 
-    auto* display = new AppTextField({.label = tr2(QStringLiteral("Member ID"), QStringLiteral("رکنیت نمبر")), .readOnly = true});
+    auto* display
+        = new AppTextField({.label = tr2(QStringLiteral("Member ID"), QStringLiteral("رکنیت نمبر")), .readOnly = true});
     display->setText(QStringLiteral("ZRV-000123"));
     auto* picker = new AppTextField({.label = tr2(QStringLiteral("City"), QStringLiteral("شہر")),
                                      .hint = tr2(QStringLiteral("Select city"), QStringLiteral("شہر منتخب کریں")),
@@ -61,14 +62,16 @@ QWidget* textFieldsPage()
     disabled->setText(QStringLiteral("—"));
     disabled->setEnabled(false);
     auto* multi = new AppTextField({.label = tr2(QStringLiteral("Notes"), QStringLiteral("نوٹس")), .maxLines = 3});
-    multi->setText(tr2(QStringLiteral("Three lines tall.\nSecond line."), QStringLiteral("تین سطریں اونچا۔\nدوسری سطر۔")));
+    multi->setText(
+        tr2(QStringLiteral("Three lines tall.\nSecond line."), QStringLiteral("تین سطریں اونچا۔\nدوسری سطر۔")));
     canvas->addRow(QStringLiteral("disabled; multi-line (3)"), {disabled, multi});
 
     canvas->section(QStringLiteral("PasswordField"));
-    auto* hidden = new PasswordField({.label = tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")), .required = true});
+    auto* hidden
+        = new PasswordField({.label = tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")), .required = true});
     hidden->setText(QStringLiteral("secret123"));
-    auto* shown = new PasswordField({.label = tr2(QStringLiteral("New password"), QStringLiteral("نیا پاس ورڈ")),
-                                     .isNewPassword = true});
+    auto* shown = new PasswordField(
+        {.label = tr2(QStringLiteral("New password"), QStringLiteral("نیا پاس ورڈ")), .isNewPassword = true});
     shown->setText(QStringLiteral("secret123"));
     shown->setObscured(false);
     canvas->addRow(QStringLiteral("hidden; shown"), {hidden, shown});
@@ -99,12 +102,13 @@ QWidget* codeAndSearchPage()
     auto* typed = new AppSearchField({.hint = searchHint});
     typed->setText(QStringLiteral("Iqbal"));
     canvas->add(QStringLiteral("with text: clear button"), typed);
-    canvas->add(QStringLiteral("read-only with trailing icon and shadow"),
-                new AppSearchField({.hint = searchHint, .readOnly = true, .trailingIcon = AppIcon::Tune, .shadow = true}));
+    canvas->add(
+        QStringLiteral("read-only with trailing icon and shadow"),
+        new AppSearchField({.hint = searchHint, .readOnly = true, .trailingIcon = AppIcon::Tune, .shadow = true}));
     return canvas;
 }
 
 const GalleryRegistration fields{QStringLiteral("text-fields"), textFieldsPage};
 const GalleryRegistration codeAndSearch{QStringLiteral("code-and-search"), codeAndSearchPage};
 
-} // namespace
+}  // namespace

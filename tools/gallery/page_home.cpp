@@ -17,11 +17,12 @@
 
 namespace {
 
-const char* const names[] = {"Quaid-e-Azam Library", "Punjab Public Library", "Dyal Singh Trust Library",
-                             "Model Town Library", "Iqbal Memorial Library", "Gulberg Reading Room",
-                             "Allama Iqbal Town Library", "Johar Town Community Library"};
-const char* const streets[] = {"Bagh-e-Jinnah", "Library Road", "Nisbat Road", "Model Town Park", "Allama Iqbal Road",
-                               "Main Boulevard, Gulberg", "Karim Block", "Canal Road"};
+const char* const names[]
+    = {"Quaid-e-Azam Library",   "Punjab Public Library", "Dyal Singh Trust Library",  "Model Town Library",
+       "Iqbal Memorial Library", "Gulberg Reading Room",  "Allama Iqbal Town Library", "Johar Town Community Library"};
+const char* const streets[]
+    = {"Bagh-e-Jinnah",           "Library Road", "Nisbat Road", "Model Town Park", "Allama Iqbal Road",
+       "Main Boulevard, Gulberg", "Karim Block",  "Canal Road"};
 
 Json eightLibraries()
 {
@@ -56,17 +57,20 @@ ProviderContainer* standIn(QObject* owner, const AreaFilter& area)
     fake->reply(QStringLiteral("GET"), QStringLiteral("libraries"), FakeReply::json(200, eightLibraries()));
     fake->reply(QStringLiteral("GET"), QStringLiteral("libraries/nearby"), FakeReply::json(200, eightLibraries()));
     fake->reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"),
-                FakeReply::json(200, {{"countries",
-                                       {{{"id", 1},
-                                         {"name", "Pakistan"},
-                                         {"city_options",
-                                          {{{"id", 10}, {"name", "Lahore"}},
-                                           {{"id", 11}, {"name", "Karachi"}},
-                                           {{"id", 12}, {"name", "Islamabad"}}}}}}}}));
+                FakeReply::json(200,
+                                {{"countries",
+                                  {{{"id", 1},
+                                    {"name", "Pakistan"},
+                                    {"city_options",
+                                     {{{"id", 10}, {"name", "Lahore"}},
+                                      {{"id", 11}, {"name", "Karachi"}},
+                                      {{"id", 12}, {"name", "Islamabad"}}}}}}}}));
     return container;
 }
 
-const Area lahore{.id = QStringLiteral("city:10"), .cityId = 10, .name = QStringLiteral("Lahore"),
+const Area lahore{.id = QStringLiteral("city:10"),
+                  .cityId = 10,
+                  .name = QStringLiteral("Lahore"),
                   .region = QStringLiteral("Pakistan")};
 
 // Home in a window of its own size; once its list is in, the fifth card is selected.
@@ -77,7 +81,9 @@ std::function<QWidget*()> homePage(QSize size)
         auto* window = new QWidget;
         ProviderContainer* container = standIn(window, AreaFilter{.area = lahore});
         auto* home = new HomeScreen(*container);
-        canvas->add(QStringLiteral("HomeScreen: eight libraries, the fifth selected (%1 × %2)").arg(size.width()).arg(size.height()),
+        canvas->add(QStringLiteral("HomeScreen: eight libraries, the fifth selected (%1 × %2)")
+                        .arg(size.width())
+                        .arg(size.height()),
                     sandWindow(window, home, size));
         canvas->afterShow([home] {
             QElapsedTimer waited;

@@ -15,7 +15,6 @@
 #include "widgets/image_loader.h"
 #include "widgets/text_fields.h"
 
-
 namespace {
 
 QString text(const char* english, const QString& urdu)
@@ -23,8 +22,8 @@ QString text(const char* english, const QString& urdu)
     return tr2(QString::fromUtf8(english), urdu);
 }
 
-Json member(qint64 id, const char* name, const char* email, const char* phone, std::optional<qint64> limit, qint64 loans,
-            bool canBorrow, bool numbered = true)
+Json member(qint64 id, const char* name, const char* email, const char* phone, std::optional<qint64> limit,
+            qint64 loans, bool canBorrow, bool numbered = true)
 {
     Json person = {{"id", id}, {"name", name}};
     if (*email)
@@ -70,8 +69,9 @@ ProviderContainer* issueState(QObject* owner)
     fake->reply(QStringLiteral("GET"), QStringLiteral("owner/borrowers"),
                 FakeReply::json(200, {{"success", true}, {"data", sampleMembers()}}));
     fake->reply(QStringLiteral("POST"), QStringLiteral("owner/loans"),
-                FakeReply::json(422, {{"message", "The given data was invalid."},
-                                      {"errors", {{"borrower_id", {"This member's membership has expired."}}}}}));
+                FakeReply::json(422,
+                                {{"message", "The given data was invalid."},
+                                 {"errors", {{"borrower_id", {"This member's membership has expired."}}}}}));
     return container;
 }
 
@@ -85,17 +85,20 @@ QWidget* tilesPage()
         tiles << fixedWidth(new StaffBorrowerTile(loader, StaffBorrower::fromJson(borrower), [] {}), 480);
     canvas->addRow(QStringLiteral("1 of 3 with number and contacts; none on loan, no phone"), {tiles[0], tiles[1]});
     canvas->addRow(QStringLiteral("may not borrow (amber); no number, a long name and address"), {tiles[2], tiles[3]});
-    auto* change = new AppButton(text("Change", QStringLiteral("تبدیل کریں")), AppButtonStyle::Plain,
-                                 AppButtonOptions{.height = 36, .fontSize = 14, .expand = false, .look = textButtonLook()});
-    canvas->addRow(QStringLiteral("with a trailing control; not tappable"),
-                   {fixedWidth(new StaffBorrowerTile(loader, StaffBorrower::fromJson(sampleMembers()[0]), [] {}, change), 480),
-                    fixedWidth(new StaffBorrowerTile(loader, StaffBorrower::fromJson(member(9, "Hina", "", "", 1, 1, true)),
-                                                     {}),
-                               480)});
+    auto* change
+        = new AppButton(text("Change", QStringLiteral("تبدیل کریں")), AppButtonStyle::Plain,
+                        AppButtonOptions{.height = 36, .fontSize = 14, .expand = false, .look = textButtonLook()});
+    canvas->addRow(
+        QStringLiteral("with a trailing control; not tappable"),
+        {fixedWidth(new StaffBorrowerTile(
+                        loader, StaffBorrower::fromJson(sampleMembers()[0]), [] {}, change),
+                    480),
+         fixedWidth(new StaffBorrowerTile(loader, StaffBorrower::fromJson(member(9, "Hina", "", "", 1, 1, true)), {}),
+                    480)});
     const QDate today = QDate::currentDate();
     canvas->add(QStringLiteral("StaffDatePicker: today to today + 365, on today + 14"),
-                fixedWidth(new StaffDatePicker(text("Due date", QStringLiteral("واپسی کی تاریخ")), today, today.addDays(14),
-                                               today.addDays(365)),
+                fixedWidth(new StaffDatePicker(text("Due date", QStringLiteral("واپسی کی تاریخ")), today,
+                                               today.addDays(14), today.addDays(365)),
                            380));
     return canvas;
 }
@@ -144,9 +147,11 @@ ProviderContainer* signedInOwnerState(QObject* owner, FakeService* service)
     auto* container = new ProviderContainer(nullptr, owner);
     container->read(serverAddressProvider)->useServerBaseUrl(service->baseUrl().toString());
     storeSignedInSession(*container, QStringLiteral("gallery"));
-    container->set(currentUserProvider,
-                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
-                        .staff = StaffProfile{.role = QStringLiteral("owner"),
-                                              .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")}}}});
+    container->set(
+        currentUserProvider,
+        User{.id = QStringLiteral("8"),
+             .name = QStringLiteral("Amina Qureshi"),
+             .staff = StaffProfile{.role = QStringLiteral("owner"),
+                                   .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")}}}});
     return container;
 }

@@ -26,9 +26,10 @@ struct PickerPlace
 
 Json emptyPage()
 {
-    return {{"success", true},
-            {"data", Json::array()},
-            {"meta", {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", 0}}}, {"stats", Json::object()}}}};
+    return {
+        {"success", true},
+        {"data", Json::array()},
+        {"meta", {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", 0}}}, {"stats", Json::object()}}}};
 }
 
 std::function<QWidget*()> pickerPage(PickerPlace place, QSize size)
@@ -36,12 +37,14 @@ std::function<QWidget*()> pickerPage(PickerPlace place, QSize size)
     return [place, size] {
         auto* window = new QWidget;
         auto* container = new ProviderContainer(nullptr, window);
-        container->set(currentUserProvider,
-                       User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
-                            .email = QStringLiteral("amina@example.org"),
-                            .staff = StaffProfile{.role = QStringLiteral("owner"),
-                                                  .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")},
-                                                                StaffLibrary{.id = 8, .name = QStringLiteral("East Wing")}}}});
+        container->set(
+            currentUserProvider,
+            User{.id = QStringLiteral("8"),
+                 .name = QStringLiteral("Amina Qureshi"),
+                 .email = QStringLiteral("amina@example.org"),
+                 .staff = StaffProfile{.role = QStringLiteral("owner"),
+                                       .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")},
+                                                     StaffLibrary{.id = 8, .name = QStringLiteral("East Wing")}}}});
         container->set(staffNavigationIndexProvider, place.tab);
         FakeService* service = useStandInStaffService(*container, window);
         for (const char* list : {"owner/copies", "owner/loans", "owner/memberships"})
@@ -69,8 +72,9 @@ const bool registered = [] {
     };
     for (const PickerPlace& place : places) {
         for (const QSize size : {QSize(1366, 768), QSize(1280, 720)})
-            GalleryRegistration(QStringLiteral("staff-picker-%1-%2").arg(QString::fromLatin1(place.name)).arg(size.width()),
-                                pickerPage(place, size));
+            GalleryRegistration(
+                QStringLiteral("staff-picker-%1-%2").arg(QString::fromLatin1(place.name)).arg(size.width()),
+                pickerPage(place, size));
     }
     return true;
 }();

@@ -47,8 +47,8 @@ QList<Book> sampleBooks(int count)
     QList<Book> books;
     for (int i = 0; i < count; ++i) {
         const auto& [title, author] = texts[i % texts.size()];
-        books << Book{.id = QString::number(i + 1), .title = title, .author = author, .copiesTotal = 3,
-                      .availableCopies = i % 3};
+        books << Book{
+            .id = QString::number(i + 1), .title = title, .author = author, .copiesTotal = 3, .availableCopies = i % 3};
     }
     return books;
 }
@@ -57,12 +57,13 @@ QList<Book> sampleBooks(int count)
 PagedListView* sampleList(Fetch fetch, QList<QWidget*> headers = {})
 {
     auto* controller = new PagedListController<Book>(std::move(fetch));
-    auto* view = new PagedListView(controller, new SampleBookDelegate(controller, galleryLoader()),
-                                   {.emptyIcon = AppIcon::MenuBook,
-                                    .emptyTitle = tr2(QStringLiteral("No books found"), QStringLiteral("کوئی کتاب نہیں ملی")),
-                                    .emptyMessage = tr2(QStringLiteral("Try another search or filter."),
-                                                        QStringLiteral("کوئی اور تلاش یا فلٹر آزمائیں۔")),
-                                    .headers = std::move(headers)});
+    auto* view
+        = new PagedListView(controller, new SampleBookDelegate(controller, galleryLoader()),
+                            {.emptyIcon = AppIcon::MenuBook,
+                             .emptyTitle = tr2(QStringLiteral("No books found"), QStringLiteral("کوئی کتاب نہیں ملی")),
+                             .emptyMessage = tr2(QStringLiteral("Try another search or filter."),
+                                                 QStringLiteral("کوئی اور تلاش یا فلٹر آزمائیں۔")),
+                             .headers = std::move(headers)});
     controller->setParent(view);
     view->setFixedSize(420, 330);
     spawn(controller->reset());
@@ -99,11 +100,13 @@ QWidget* footersPage()
 {
     auto* canvas = new GalleryCanvas(920);
     canvas->section(QStringLiteral("PagedListView: records and footers"));
-    auto* search = new AppSearchField({.hint = tr2(QStringLiteral("Search books"), QStringLiteral("کتابیں تلاش کریں"))});
+    auto* search
+        = new AppSearchField({.hint = tr2(QStringLiteral("Search books"), QStringLiteral("کتابیں تلاش کریں"))});
     search->setFixedHeight(52);
     auto* withHeader = sampleList(pages(20, 3, 60), {search});
     auto* loading = sampleList(never());
-    canvas->addRow(QStringLiteral("a header row and records, more pages to come; the first page loading"), {withHeader, loading});
+    canvas->addRow(QStringLiteral("a header row and records, more pages to come; the first page loading"),
+                   {withHeader, loading});
 
     auto* failed = sampleList(failing(std::make_exception_ptr(
         DataException(0, QStringLiteral("No internet connection. Please check your connection and try again.")))));

@@ -10,10 +10,7 @@ namespace {
 class BookFrame : public QWidget
 {
 public:
-    BookFrame(qreal progress, qreal size) : m_progress(progress)
-    {
-        setFixedSize(int(size), int(size * 0.72));
-    }
+    BookFrame(qreal progress, qreal size) : m_progress(progress) { setFixedSize(int(size), int(size * 0.72)); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -42,4 +39,4 @@ QWidget* loaderPage()
 
 const GalleryRegistration loader{QStringLiteral("book-loader"), loaderPage};
 
-} // namespace
+}  // namespace

@@ -32,14 +32,16 @@ MarketplaceListing listing(qint64 id, const QString& title, QStringList authors,
 }
 
 const QList<MarketplaceListing> listings{
-    listing(1, QStringLiteral("Aag Ka Darya"), {QStringLiteral("Qurratulain Hyder")}, 1250, QStringLiteral("Central Library"),
-            QStringLiteral("Lahore"), QStringLiteral("Good")),
+    listing(1, QStringLiteral("Aag Ka Darya"), {QStringLiteral("Qurratulain Hyder")}, 1250,
+            QStringLiteral("Central Library"), QStringLiteral("Lahore"), QStringLiteral("Good")),
     listing(2, QStringLiteral("The Reluctant Fundamentalist"), {QStringLiteral("Mohsin Hamid")}, 950.5,
             QStringLiteral("East Branch"), QStringLiteral("Multan"), QStringLiteral("Like new")),
-    listing(3, QStringLiteral("A History of Pakistan and Its Origins, with Maps, Tables and a Long Subtitle That Wraps"),
-            {QStringLiteral("Christophe Jaffrelot"), QStringLiteral("Gillian Beaumont")}, 2100, QStringLiteral("Central Library"),
-            QStringLiteral("Lahore"), std::nullopt),
-    listing(4, QStringLiteral("Raja Gidh"), {}, 600, QStringLiteral("Reading Room Trust"), std::nullopt, QStringLiteral("Worn")),
+    listing(3,
+            QStringLiteral("A History of Pakistan and Its Origins, with Maps, Tables and a Long Subtitle That Wraps"),
+            {QStringLiteral("Christophe Jaffrelot"), QStringLiteral("Gillian Beaumont")}, 2100,
+            QStringLiteral("Central Library"), QStringLiteral("Lahore"), std::nullopt),
+    listing(4, QStringLiteral("Raja Gidh"), {}, 600, QStringLiteral("Reading Room Trust"), std::nullopt,
+            QStringLiteral("Worn")),
     listing(5, QStringLiteral("Basti"), {QStringLiteral("Intizar Husain")}, 780, QStringLiteral("East Branch"),
             QStringLiteral("Multan"), QStringLiteral("Good")),
 };
@@ -47,7 +49,8 @@ const QList<MarketplaceListing> listings{
 MarketplaceListing fullListing()
 {
     MarketplaceListing shown = listings.first();
-    shown.description = QStringLiteral("Hardback, first edition of 1959. A little foxing on the first pages; the spine is sound.");
+    shown.description
+        = QStringLiteral("Hardback, first edition of 1959. A little foxing on the first pages; the spine is sound.");
     shown.isbn = QStringLiteral("9789694070186");
     shown.publisher = QStringLiteral("Maktaba-e-Jadeed");
     shown.publicationYear = 1959;
@@ -58,7 +61,8 @@ MarketplaceListing fullListing()
     shown.libraryLocation = QStringLiteral("Mall Road, Lahore");
     shown.contactEmail = QStringLiteral("central@example.org");
     shown.contactPhone = QStringLiteral("+92 42 1234567");
-    shown.bookDescription = QStringLiteral("A novel that runs through two and a half thousand years of the subcontinent.");
+    shown.bookDescription
+        = QStringLiteral("A novel that runs through two and a half thousand years of the subcontinent.");
     return shown;
 }
 
@@ -66,7 +70,7 @@ MarketplaceListing fullListing()
 class CannedMarketplace : public MarketplaceRepository
 {
 public:
-    CannedMarketplace() : MarketplaceRepository(nullptr, nullptr) {}
+    CannedMarketplace() : MarketplaceRepository(nullptr, nullptr) { }
 
     QCoro::Task<PageResult<MarketplaceListing>> apiListings(MarketplaceFilters, qint64) override
     {
@@ -121,7 +125,7 @@ QWidget* requestToBuyPage()
 class CannedFeedback : public FeedbackRepository
 {
 public:
-    CannedFeedback() : FeedbackRepository(nullptr) {}
+    CannedFeedback() : FeedbackRepository(nullptr) { }
 
     QCoro::Task<QString> apiSendFeedback(FeedbackRequest) override { co_return QString(); }
 };
@@ -133,7 +137,8 @@ std::function<QWidget*()> feedbackPage(QSize size, FeedbackArgs args, bool sent 
         auto* window = new QWidget;
         auto* container = new ProviderContainer(nullptr, window);
         container->overrideWith(operatingSystemProvider, [](Ref&) {
-            return std::optional<OperatingSystem>(OperatingSystem{.name = QStringLiteral("windows"), .version = QStringLiteral("10")});
+            return std::optional<OperatingSystem>(
+                OperatingSystem{.name = QStringLiteral("windows"), .version = QStringLiteral("10")});
         });
         container->overrideWith(feedbackRepository, [](Ref&) -> std::shared_ptr<FeedbackRepository> {
             return std::make_shared<CannedFeedback>();
@@ -143,7 +148,8 @@ std::function<QWidget*()> feedbackPage(QSize size, FeedbackArgs args, bool sent 
         if (sent) {
             screen->messageField()->setText(QStringLiteral("The reading room is lovely in the mornings."));
             const QPointer<FeedbackScreen> shown(screen);
-            whenReady(window, [shown] { return shown && shown->isVisible(); }, [shown] { shown->sendButton()->click(); });
+            whenReady(
+                window, [shown] { return shown && shown->isVisible(); }, [shown] { shown->sendButton()->click(); });
         }
         return sandWindow(window, screen, size);
     };
@@ -153,12 +159,12 @@ const GalleryRegistration marketplace{QStringLiteral("reader-marketplace"), mark
 const GalleryRegistration marketplaceWide{QStringLiteral("reader-marketplace-1366"), marketplacePage(QSize(1366, 768))};
 const GalleryRegistration requestToBuy{QStringLiteral("reader-request-to-buy"), requestToBuyPage};
 const GalleryRegistration feedback{QStringLiteral("reader-feedback"), feedbackPage(QSize(1000, 1080), FeedbackArgs{})};
-const GalleryRegistration feedbackLibrary{QStringLiteral("reader-feedback-library-1366"),
-                                          feedbackPage(QSize(1366, 768), FeedbackArgs{.libraryId = 7,
-                                                                                      .libraryName = QStringLiteral("Central Library")})};
-const GalleryRegistration feedbackThanks{QStringLiteral("reader-feedback-thanks"),
-                                         feedbackPage(QSize(1000, 700), FeedbackArgs{.libraryId = 7,
-                                                                                     .libraryName = QStringLiteral("Central Library")},
-                                                      true)};
+const GalleryRegistration feedbackLibrary{
+    QStringLiteral("reader-feedback-library-1366"),
+    feedbackPage(QSize(1366, 768), FeedbackArgs{.libraryId = 7, .libraryName = QStringLiteral("Central Library")})};
+const GalleryRegistration feedbackThanks{
+    QStringLiteral("reader-feedback-thanks"),
+    feedbackPage(QSize(1000, 700), FeedbackArgs{.libraryId = 7, .libraryName = QStringLiteral("Central Library")},
+                 true)};
 
 }  // namespace

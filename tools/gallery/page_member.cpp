@@ -27,10 +27,10 @@ QString text(const char* english, const QString& urdu)
 SignInGate* gateSample(QObject* owner, int height)
 {
     auto* container = new ProviderContainer(nullptr, owner);
-    auto* gate = new SignInGate(*container, AppIcon::LibraryBooks,
-                                text("Your books live here", QStringLiteral("آپ کی کتابیں یہاں ہیں")),
-                                text("Sign in to see your loans, due dates and wishlist.",
-                                     QStringLiteral("اپنے قرض، واپسی کی تاریخیں اور خواہش کی فہرست دیکھنے کے لیے سائن ان کریں۔")));
+    auto* gate = new SignInGate(
+        *container, AppIcon::LibraryBooks, text("Your books live here", QStringLiteral("آپ کی کتابیں یہاں ہیں")),
+        text("Sign in to see your loans, due dates and wishlist.",
+             QStringLiteral("اپنے قرض، واپسی کی تاریخیں اور خواہش کی فہرست دیکھنے کے لیے سائن ان کریں۔")));
     gate->setFixedSize(420, height);
     return gate;
 }
@@ -58,7 +58,9 @@ QWidget* locationPromptPage(const QString& title, bool servicesOn, PositionPermi
     container->overrideWith(locationServiceProvider, [device](Ref&) {
         return std::make_shared<LocationService>(device, std::chrono::milliseconds(1000));
     });
-    auto* stack = new Navigator([](const RouteSettings& route) { return NavigatorPage{route, std::make_unique<QWidget>()}; });
+    auto* stack = new Navigator([](const RouteSettings& route) {
+        return NavigatorPage{route, std::make_unique<QWidget>()};
+    });
     stack->setFixedSize(520, 360);
     stack->pushNamed(QStringLiteral("/home"));
     canvas->add(QStringLiteral("asked from a reader page"), stack);
@@ -133,29 +135,37 @@ QWidget* barsPage()
     auto* keyboard = bottomBar(new AppBottomNavBar(0));
     canvas->add(QStringLiteral("Home selected, My Library reached from the keyboard"), keyboard);
     auto* container = new ProviderContainer(nullptr, canvas);
-    canvas->add(QStringLiteral("PushedScreenBottomNavBar: Home marked"), bottomBar(new PushedScreenBottomNavBar(*container)));
+    canvas->add(QStringLiteral("PushedScreenBottomNavBar: Home marked"),
+                bottomBar(new PushedScreenBottomNavBar(*container)));
     canvas->afterShow([keyboard] { keyboard->tabs()[2]->setFocus(Qt::TabFocusReason); });
     return canvas;
 }
 
 const GalleryRegistration drawerGuest{QStringLiteral("member-drawer-guest"), [] { return drawerPage(std::nullopt); }};
 const GalleryRegistration drawerReader{QStringLiteral("member-drawer-reader"), [] {
-    return drawerPage(User{.id = QStringLiteral("42"), .name = QStringLiteral("Ayesha Khan"),
-                           .email = QStringLiteral("ayesha.khan@example.org")});
-}};
+                                           return drawerPage(User{.id = QStringLiteral("42"),
+                                                                  .name = QStringLiteral("Ayesha Khan"),
+                                                                  .email = QStringLiteral("ayesha.khan@example.org")});
+                                       }};
 const GalleryRegistration drawerLibrarian{QStringLiteral("member-drawer-librarian"), [] {
-    return drawerPage(User{.id = QStringLiteral("43"), .name = QStringLiteral("Muhammad Bilal Chaudhry Siddiqui"),
-                           .email = QString(), .staff = StaffProfile{.role = QStringLiteral("librarian")}});
-}};
+                                              return drawerPage(
+                                                  User{.id = QStringLiteral("43"),
+                                                       .name = QStringLiteral("Muhammad Bilal Chaudhry Siddiqui"),
+                                                       .email = QString(),
+                                                       .staff = StaffProfile{.role = QStringLiteral("librarian")}});
+                                          }};
 const GalleryRegistration memberBars{QStringLiteral("member-bars"), barsPage};
 const GalleryRegistration libraryMap{QStringLiteral("library-map"), libraryMapPage};
 const GalleryRegistration signInGate{QStringLiteral("sign-in-gate"), signInGatePage};
 const GalleryRegistration servicesOff{QStringLiteral("location-prompt-services-off"), [] {
-    return locationPromptPage(QStringLiteral("LocationPrompt: location services off"), false, PositionPermission::Granted);
-}};
+                                          return locationPromptPage(
+                                              QStringLiteral("LocationPrompt: location services off"), false,
+                                              PositionPermission::Granted);
+                                      }};
 const GalleryRegistration deniedForever{QStringLiteral("location-prompt-denied"), [] {
-    return locationPromptPage(QStringLiteral("LocationPrompt: permission refused for good"), true,
-                              PositionPermission::DeniedForever);
-}};
+                                            return locationPromptPage(
+                                                QStringLiteral("LocationPrompt: permission refused for good"), true,
+                                                PositionPermission::DeniedForever);
+                                        }};
 
 }  // namespace

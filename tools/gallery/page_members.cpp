@@ -36,8 +36,11 @@ Json membership(qint64 id, const char* status, const char* name, Json extra = Js
 {
     Json record{{"id", id},
                 {"status", status},
-                {"member", {{"id", id}, {"name", name}, {"email", "member" + std::to_string(id) + "@example.org"},
-                            {"phone", "+92 300 55500" + std::to_string(id % 100)}}},
+                {"member",
+                 {{"id", id},
+                  {"name", name},
+                  {"email", "member" + std::to_string(id) + "@example.org"},
+                  {"phone", "+92 300 55500" + std::to_string(id % 100)}}},
                 {"library", {{"id", 7}, {"name", text("Central Library", "مرکزی لائبریری")}}},
                 {"plan", {{"id", 2}, {"name", text("Gold membership", "گولڈ ممبرشپ")}, {"borrowing_limit", 3}}},
                 {"amount", 1500},
@@ -55,8 +58,9 @@ Json sampleRequests()
         membership(31, "pending", "Ayesha Khan",
                    {{"submitted_at", daysFromNow(0)}, {"payment_proof_url", "http://127.0.0.1:1/receipt.jpg"}}),
         membership(32, "pending", "Bilal Ahmed", {{"submitted_at", daysFromNow(-3)}, {"amount", 12.5}}),
-        membership(33, "pending", "Sana Malik Chaudhry with a rather long name",
-                   {{"amount", 0}, {"payment_method", nullptr}, {"plan", {{"name", text("Free reading", "مفت مطالعہ")}}}}),
+        membership(
+            33, "pending", "Sana Malik Chaudhry with a rather long name",
+            {{"amount", 0}, {"payment_method", nullptr}, {"plan", {{"name", text("Free reading", "مفت مطالعہ")}}}}),
     });
 }
 
@@ -70,10 +74,13 @@ Json sampleMembers()
         membership(43, "expired", "Zara Ali",
                    {{"expires_at", daysFromNow(-20)}, {"active_loans_count", 1}, {"can_reactivate", true}}),
         membership(44, "rejected", "Kamran Shah",
-                   {{"submitted_at", daysFromNow(-9)}, {"notes", text("The receipt could not be read.", "رسید پڑھی نہیں جا سکی۔")}}),
+                   {{"submitted_at", daysFromNow(-9)},
+                    {"notes", text("The receipt could not be read.", "رسید پڑھی نہیں جا سکی۔")}}),
         membership(45, "cancelled", "Nadia Hussain",
-                   {{"approved_at", daysFromNow(-200)}, {"notes", text("Moved to another city.", "دوسرے شہر منتقل ہو گئے۔")},
-                    {"can_reactivate", true}, {"amount", 0}}),
+                   {{"approved_at", daysFromNow(-200)},
+                    {"notes", text("Moved to another city.", "دوسرے شہر منتقل ہو گئے۔")},
+                    {"can_reactivate", true},
+                    {"amount", 0}}),
         membership(46, "frozen", "Omar Siddiqui", {{"approved_at", daysFromNow(-40)}, {"membership_number", nullptr}}),
     });
 }
@@ -92,10 +99,12 @@ QWidget* cardsPage()
     canvas->section(QStringLiteral("Request cards"));
     canvas->addRow(QStringLiteral("new today with a receipt; waiting 3 days, priced, no receipt"),
                    {card(loader, requests[0]), card(loader, requests[1])});
-    canvas->addRow(QStringLiteral("free plan without a date; busy"), {card(loader, requests[2]), card(loader, requests[0], true)});
+    canvas->addRow(QStringLiteral("free plan without a date; busy"),
+                   {card(loader, requests[2]), card(loader, requests[0], true)});
     canvas->section(QStringLiteral("Member cards"));
     canvas->addRow(QStringLiteral("active; active, ends soon"), {card(loader, members[0]), card(loader, members[1])});
-    canvas->addRow(QStringLiteral("expired with a book out; rejected with a reason"), {card(loader, members[2]), card(loader, members[3])});
+    canvas->addRow(QStringLiteral("expired with a book out; rejected with a reason"),
+                   {card(loader, members[2]), card(loader, members[3])});
     canvas->addRow(QStringLiteral("inactive with a reason; a status of its own, no actions"),
                    {card(loader, members[4]), card(loader, members[5])});
     return canvas;
@@ -114,11 +123,12 @@ QWidget* sheetsPage()
 {
     auto* canvas = new GalleryCanvas(3 * 440 + 2 * 16 + 48);
     canvas->section(QStringLiteral("Sheets and the payment proof"));
-    auto* proof = new StaffProofDialog(std::make_shared<ImageLoader>(), QStringLiteral("http://127.0.0.1:1/receipt.jpg"));
+    auto* proof
+        = new StaffProofDialog(std::make_shared<ImageLoader>(), QStringLiteral("http://127.0.0.1:1/receipt.jpg"));
     proof->setFixedSize(440, 480);
-    canvas->addRow(QStringLiteral("StaffRejectSheet; StaffDeactivateSheet with 2 books out; StaffProofDialog"),
-                   {sheet(new StaffRejectSheet), sheet(new StaffDeactivateSheet(QStringLiteral("Usman Tariq"), 2)),
-                    proof});
+    canvas->addRow(
+        QStringLiteral("StaffRejectSheet; StaffDeactivateSheet with 2 books out; StaffProofDialog"),
+        {sheet(new StaffRejectSheet), sheet(new StaffDeactivateSheet(QStringLiteral("Usman Tariq"), 2)), proof});
     canvas->add(QStringLiteral("StaffDeactivateSheet: 1 book out"),
                 sheet(new StaffDeactivateSheet(QStringLiteral("Hina Farooq"), 1)));
     return canvas;
@@ -132,16 +142,20 @@ ProviderContainer* membersState(QObject* owner, const Json& items, const char* t
     auto* fake = new FakeService(QStringLiteral("/api/v1/"), owner);
     container->read(serverAddressProvider)->useServerBaseUrl(fake->baseUrl().toString());
     storeSignedInSession(*container, QStringLiteral("gallery"));
-    container->set(currentUserProvider,
-                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
-                        .staff = StaffProfile{.role = QStringLiteral("owner"),
-                                              .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")},
-                                                            StaffLibrary{.id = 8, .name = QStringLiteral("Model Town")}}}});
+    container->set(
+        currentUserProvider,
+        User{.id = QStringLiteral("8"),
+             .name = QStringLiteral("Amina Qureshi"),
+             .staff = StaffProfile{.role = QStringLiteral("owner"),
+                                   .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central Library")},
+                                                 StaffLibrary{.id = 8, .name = QStringLiteral("Model Town")}}}});
     container->set(staffMembershipTabProvider, QString::fromLatin1(tab));
     fake->reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"),
-                FakeReply::json(200, {{"data", items},
-                                      {"meta", {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", items.size()}}},
-                                                {"stats", {{"pending", 3}, {"active", 2}, {"history", 0}}}}}}));
+                FakeReply::json(200,
+                                {{"data", items},
+                                 {"meta",
+                                  {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", items.size()}}},
+                                   {"stats", {{"pending", 3}, {"active", 2}, {"history", 0}}}}}}));
     return container;
 }
 

@@ -93,7 +93,8 @@ QWidget* sheetPage()
         samples << sheet;
     }
     canvas->addRow(QStringLiteral("LoanDetailSheet: overdue, return requested, returned"), samples);
-    canvas->add(QStringLiteral("PlainSnackBar after a renewal"), fixedWidth(new PlainSnackBar(QStringLiteral("Loan renewed.")), 480));
+    canvas->add(QStringLiteral("PlainSnackBar after a renewal"),
+                fixedWidth(new PlainSnackBar(QStringLiteral("Loan renewed.")), 480));
     canvas->setFixedHeight(860);
     return canvas;
 }

@@ -30,20 +30,21 @@ QList<AppNotification> sampleInbox()
     const QDateTime day(QDate(2026, 12, 18), QTime(9, 5));
     return {
         notification(QStringLiteral("1"), QStringLiteral("loan_overdue"), QStringLiteral("Aag Ka Darya is overdue"),
-                     QStringLiteral("It was due on 15 Dec. Return it to Central Library to avoid a larger fine."), false,
-                     day),
+                     QStringLiteral("It was due on 15 Dec. Return it to Central Library to avoid a larger fine."),
+                     false, day),
         notification(QStringLiteral("2"), QStringLiteral("event_reminder"), QStringLiteral("Poetry evening tomorrow"),
                      QStringLiteral("Faiz at dusk, in the reading room of Central Library, 6:30 PM."), false,
                      day.addSecs(-5 * 3600)),
-        notification(QStringLiteral("3"), QStringLiteral("custom_message"), QStringLiteral("لائبریری کے اوقات میں تبدیلی"),
+        notification(QStringLiteral("3"), QStringLiteral("custom_message"),
+                     QStringLiteral("لائبریری کے اوقات میں تبدیلی"),
                      QStringLiteral("جمعہ کو لائبریری دو بجے بند ہو جائے گی۔"), false, day.addDays(-1)),
-        notification(QStringLiteral("4"), QStringLiteral("subscription_approved"), QStringLiteral("Membership approved"),
-                     QStringLiteral("Your Standard plan at East Branch is active until 18 Dec 2027."), true,
-                     day.addDays(-2)),
+        notification(
+            QStringLiteral("4"), QStringLiteral("subscription_approved"), QStringLiteral("Membership approved"),
+            QStringLiteral("Your Standard plan at East Branch is active until 18 Dec 2027."), true, day.addDays(-2)),
         notification(QStringLiteral("5"), QStringLiteral("book_added"), QStringLiteral("New at Central Library"),
                      QStringLiteral("Basti by Intizar Husain is now on the shelves."), true, day.addDays(-3)),
-        notification(QStringLiteral("6"), QStringLiteral("marketplace_request"), QStringLiteral("Someone wants to buy Raja Gidh"),
-                     QString(), true, day.addDays(-6)),
+        notification(QStringLiteral("6"), QStringLiteral("marketplace_request"),
+                     QStringLiteral("Someone wants to buy Raja Gidh"), QString(), true, day.addDays(-6)),
     };
 }
 
@@ -51,7 +52,10 @@ QList<AppNotification> sampleInbox()
 class CannedNotifications : public NotificationsRepository
 {
 public:
-    explicit CannedNotifications(QList<AppNotification> items) : NotificationsRepository(nullptr), m_items(std::move(items)) {}
+    explicit CannedNotifications(QList<AppNotification> items)
+        : NotificationsRepository(nullptr),
+          m_items(std::move(items))
+    { }
 
     QCoro::Task<PageResult<AppNotification>> apiNotifications(qint64) override
     {
@@ -101,7 +105,8 @@ std::function<QWidget*()> inboxPage(QList<AppNotification> items, bool signedIn,
 }
 
 const GalleryRegistration inbox{QStringLiteral("reader-inbox"), inboxPage(sampleInbox(), true, QSize(1000, 860))};
-const GalleryRegistration inboxNarrow{QStringLiteral("reader-inbox-480"), inboxPage(sampleInbox(), true, QSize(480, 820))};
+const GalleryRegistration inboxNarrow{QStringLiteral("reader-inbox-480"),
+                                      inboxPage(sampleInbox(), true, QSize(480, 820))};
 const GalleryRegistration inboxSwiped{QStringLiteral("reader-inbox-swiped"),
                                       inboxPage(sampleInbox(), true, QSize(1000, 560), true)};
 const GalleryRegistration inboxEmpty{QStringLiteral("reader-inbox-empty"), inboxPage({}, true, QSize(1000, 600))};

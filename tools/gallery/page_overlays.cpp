@@ -7,7 +7,6 @@
 #include "widgets/dialog_builder.h"
 #include "widgets/notes.h"
 
-
 namespace {
 
 // A stand-in screen for a toast or dialog to appear over; step shows it.
@@ -32,7 +31,8 @@ QWidget* stage(const QString& title, const std::function<void(QWidget*)>& step)
 QWidget* toastPage()
 {
     return stage(QStringLiteral("CustomToast: a confirmation"), [](QWidget* page) {
-        CustomToast::showSnack(page, tr2(QStringLiteral("Book issued successfully"), QStringLiteral("کتاب کامیابی سے جاری ہو گئی")));
+        CustomToast::showSnack(
+            page, tr2(QStringLiteral("Book issued successfully"), QStringLiteral("کتاب کامیابی سے جاری ہو گئی")));
     });
 }
 
@@ -40,18 +40,21 @@ QWidget* toastPage()
 QWidget* errorToastPage()
 {
     return stage(QStringLiteral("CustomToast: a failure, long text wraps"), [](QWidget* page) {
-        CustomToast::showSnack(page, QStringLiteral("The copy is already on loan to another member. Return it before issuing it again."), true);
+        CustomToast::showSnack(
+            page, QStringLiteral("The copy is already on loan to another member. Return it before issuing it again."),
+            true);
     });
 }
 
 QWidget* confirmPage()
 {
     return stage(QStringLiteral("DialogBuilder.confirm, Tab on the confirm button"), [](QWidget* page) {
-        spawn(DialogBuilder::confirm(page, tr2(QStringLiteral("Use your location?"), QStringLiteral("اپنا مقام استعمال کریں؟")),
-                                     tr2(QStringLiteral("We use it to show the libraries near you."),
-                                         QStringLiteral("ہم اسے آپ کے قریب کی لائبریریاں دکھانے کے لیے استعمال کرتے ہیں۔")),
-                                     tr2(QStringLiteral("Allow"), QStringLiteral("اجازت دیں")),
-                                     tr2(QStringLiteral("Not now"), QStringLiteral("ابھی نہیں")), AppIcon::MyLocation));
+        spawn(DialogBuilder::confirm(
+            page, tr2(QStringLiteral("Use your location?"), QStringLiteral("اپنا مقام استعمال کریں؟")),
+            tr2(QStringLiteral("We use it to show the libraries near you."),
+                QStringLiteral("ہم اسے آپ کے قریب کی لائبریریاں دکھانے کے لیے استعمال کرتے ہیں۔")),
+            tr2(QStringLiteral("Allow"), QStringLiteral("اجازت دیں")),
+            tr2(QStringLiteral("Not now"), QStringLiteral("ابھی نہیں")), AppIcon::MyLocation));
         if (auto* confirm = page->findChild<QWidget*>(QStringLiteral("confirmButton")))
             confirm->setFocus(Qt::TabFocusReason);
     });
@@ -82,4 +85,4 @@ const GalleryRegistration signOutDialog{QStringLiteral("dialog-sign-out"), signO
 const GalleryRegistration sessionDialog{QStringLiteral("dialog-session-expired"), sessionExpiredPage};
 const GalleryRegistration requestDialog{QStringLiteral("dialog-request-submitted"), requestSubmittedPage};
 
-} // namespace
+}  // namespace

@@ -24,12 +24,19 @@ RequestOwnerFormData sampleForm(std::optional<OwnerRequestData> latest)
     RequestOwnerFormData data;
     City lahore{.id = 10, .name = QStringLiteral("Lahore")};
     City multan{.id = 11, .name = QStringLiteral("Multan")};
-    data.options.countries = {Country{.id = 1, .name = QStringLiteral("Pakistan"), .cities = {lahore, multan}},
-                              Country{.id = 2, .name = QStringLiteral("Oman"), .cities = {City{.id = 20, .name = QStringLiteral("Muscat")}}}};
-    data.options.platformPackages = {
-        PlatformPackage{.id = 5, .name = QStringLiteral("Starter"), .price = 0, .durationType = QStringLiteral("lifetime")},
-        PlatformPackage{.id = 6, .name = QStringLiteral("Pro"), .price = 15000, .currency = QStringLiteral("PKR"), .durationValue = 1,
-                        .durationType = QStringLiteral("years"), .maxLibraries = 3}};
+    data.options.countries = {
+        Country{.id = 1, .name = QStringLiteral("Pakistan"), .cities = {lahore, multan}},
+        Country{.id = 2, .name = QStringLiteral("Oman"), .cities = {City{.id = 20, .name = QStringLiteral("Muscat")}}}};
+    data.options.platformPackages
+        = {PlatformPackage{
+               .id = 5, .name = QStringLiteral("Starter"), .price = 0, .durationType = QStringLiteral("lifetime")},
+           PlatformPackage{.id = 6,
+                           .name = QStringLiteral("Pro"),
+                           .price = 15000,
+                           .currency = QStringLiteral("PKR"),
+                           .durationValue = 1,
+                           .durationType = QStringLiteral("years"),
+                           .maxLibraries = 3}};
     data.options.platformBankDetails = PlatformBankDetails{.bankName = QStringLiteral("Meezan Bank"),
                                                            .accountTitle = QStringLiteral("ZARVO Pvt Ltd"),
                                                            .accountNumber = QStringLiteral("0101-2233445"),
@@ -71,7 +78,8 @@ void chooseRow(QWidget* window, int row, std::function<void()> then)
             sheet->list()->setCurrentIndex(sheet->list()->model()->index(row, 0));
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(sheet->list(), &enter);
-            whenReady(window, [window] { return !OverlayHost::of(window)->hasOpenOverlay(); }, then);
+            whenReady(
+                window, [window] { return !OverlayHost::of(window)->hasOpenOverlay(); }, then);
         });
 }
 
@@ -80,7 +88,8 @@ void chooseRow(QWidget* window, int row, std::function<void()> then)
 QWidget* formWithErrorsPage(bool paid)
 {
     auto* window = new QWidget;
-    RequestOwnerScreen* screen = ownerScreen(window, sampleForm(paid ? std::nullopt : std::optional(application(QStringLiteral("rejected")))));
+    RequestOwnerScreen* screen
+        = ownerScreen(window, sampleForm(paid ? std::nullopt : std::optional(application(QStringLiteral("rejected")))));
     const QPointer<RequestOwnerScreen> shown(screen);
     whenReady(
         window, [shown] { return shown && shown->isVisible() && shown->shows() == RequestOwnerScreen::Shows::Form; },
@@ -91,8 +100,10 @@ QWidget* formWithErrorsPage(bool paid)
             form->field(QStringLiteral("bank"))->setText(QStringLiteral("HBL"));
             const auto check = [form] {
                 form->checkedRequest();
-                form->showServerErrors({FieldMessages{QStringLiteral("library_name"), {QStringLiteral("This name is already registered.")}},
-                                        FieldMessages{QStringLiteral("library_type"), {QStringLiteral("The library type is invalid.")}}});
+                form->showServerErrors(
+                    {FieldMessages{QStringLiteral("library_name"),
+                                   {QStringLiteral("This name is already registered.")}},
+                     FieldMessages{QStringLiteral("library_type"), {QStringLiteral("The library type is invalid.")}}});
             };
             if (!paid) {
                 check();
@@ -107,15 +118,18 @@ QWidget* formWithErrorsPage(bool paid)
 QWidget* underReviewPage()
 {
     auto* window = new QWidget;
-    return sandWindow(window, ownerScreen(window, sampleForm(application(QStringLiteral("pending")))), QSize(1000, 420));
+    return sandWindow(window, ownerScreen(window, sampleForm(application(QStringLiteral("pending")))),
+                      QSize(1000, 420));
 }
 
 QWidget* statusCardsPage()
 {
     auto* canvas = new GalleryCanvas(720);
     canvas->section(QStringLiteral("Owner application card"));
-    canvas->add(QStringLiteral("approved"), fixedWidth(new OwnerStatusCard(application(QStringLiteral("approved"))), 640));
-    canvas->add(QStringLiteral("rejected"), fixedWidth(new OwnerStatusCard(application(QStringLiteral("rejected"))), 640));
+    canvas->add(QStringLiteral("approved"),
+                fixedWidth(new OwnerStatusCard(application(QStringLiteral("approved"))), 640));
+    canvas->add(QStringLiteral("rejected"),
+                fixedWidth(new OwnerStatusCard(application(QStringLiteral("rejected"))), 640));
     OwnerRequestData bare = application(QStringLiteral("pending"));
     bare.libraryCity.reset();
     bare.submittedAt.reset();
@@ -124,7 +138,8 @@ QWidget* statusCardsPage()
 }
 
 const GalleryRegistration ownerForm{QStringLiteral("reader-owner-form"), [] { return formWithErrorsPage(false); }};
-const GalleryRegistration ownerFormPaid{QStringLiteral("reader-owner-form-paid"), [] { return formWithErrorsPage(true); }};
+const GalleryRegistration ownerFormPaid{QStringLiteral("reader-owner-form-paid"),
+                                        [] { return formWithErrorsPage(true); }};
 const GalleryRegistration ownerUnderReview{QStringLiteral("reader-owner-under-review"), underReviewPage};
 const GalleryRegistration ownerCards{QStringLiteral("reader-owner-status"), statusCardsPage};
 

@@ -15,12 +15,14 @@ namespace {
 QStringList cities()
 {
     if (loc().isUrdu())
-        return {QStringLiteral("لاہور"),      QStringLiteral("کراچی"), QStringLiteral("اسلام آباد"), QStringLiteral("پشاور"),
-                QStringLiteral("کوئٹہ"),      QStringLiteral("ملتان"), QStringLiteral("فیصل آباد"),  QStringLiteral("سیالکوٹ"),
-                QStringLiteral("حیدرآباد"),   QStringLiteral("گوجرانوالہ"), QStringLiteral("بہاولپور"), QStringLiteral("سکھر")};
-    return {QStringLiteral("Lahore"),     QStringLiteral("Karachi"),   QStringLiteral("Islamabad"), QStringLiteral("Peshawar"),
-            QStringLiteral("Quetta"),     QStringLiteral("Multan"),    QStringLiteral("Faisalabad"), QStringLiteral("Sialkot"),
-            QStringLiteral("Hyderabad"),  QStringLiteral("Gujranwala"), QStringLiteral("Bahawalpur"), QStringLiteral("Sukkur")};
+        return {QStringLiteral("لاہور"),      QStringLiteral("کراچی"),    QStringLiteral("اسلام آباد"),
+                QStringLiteral("پشاور"),      QStringLiteral("کوئٹہ"),    QStringLiteral("ملتان"),
+                QStringLiteral("فیصل آباد"),  QStringLiteral("سیالکوٹ"),  QStringLiteral("حیدرآباد"),
+                QStringLiteral("گوجرانوالہ"), QStringLiteral("بہاولپور"), QStringLiteral("سکھر")};
+    return {QStringLiteral("Lahore"),     QStringLiteral("Karachi"),    QStringLiteral("Islamabad"),
+            QStringLiteral("Peshawar"),   QStringLiteral("Quetta"),     QStringLiteral("Multan"),
+            QStringLiteral("Faisalabad"), QStringLiteral("Sialkot"),    QStringLiteral("Hyderabad"),
+            QStringLiteral("Gujranwala"), QStringLiteral("Bahawalpur"), QStringLiteral("Sukkur")};
 }
 
 // A form under the sheet, as the registration screen has it.
@@ -29,7 +31,8 @@ QWidget* stage(const QString& title, const std::function<void(QWidget*)>& open)
     auto* canvas = new GalleryCanvas(880);
     canvas->section(title);
     canvas->add(QStringLiteral("the form beneath"),
-                new AppTextField({.label = tr2(QStringLiteral("City"), QStringLiteral("شہر")), .readOnly = true, .picker = true}));
+                new AppTextField(
+                    {.label = tr2(QStringLiteral("City"), QStringLiteral("شہر")), .readOnly = true, .picker = true}));
     canvas->add(QStringLiteral("a note of the form"),
                 new InfoNote(tr2(QStringLiteral("Libraries can be registered in these cities only."),
                                  QStringLiteral("لائبریریاں صرف ان شہروں میں رجسٹر ہو سکتی ہیں۔"))));
@@ -42,8 +45,9 @@ QWidget* stage(const QString& title, const std::function<void(QWidget*)>& open)
 
 void openPicker(QWidget* page, const QStringList& options, std::optional<QString> selected, const QString& query = {})
 {
-    spawn(showOptionPicker(page, [](const QString& city) { return city; }, options,
-                           tr2(QStringLiteral("Choose your city"), QStringLiteral("اپنا شہر منتخب کریں")), selected));
+    spawn(showOptionPicker(
+        page, [](const QString& city) { return city; }, options,
+        tr2(QStringLiteral("Choose your city"), QStringLiteral("اپنا شہر منتخب کریں")), selected));
     if (query.isEmpty())
         return;
     // Typed, as the user would.

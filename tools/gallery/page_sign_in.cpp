@@ -37,7 +37,7 @@ namespace {
 class ScriptedSignIn : public AuthRepository
 {
 public:
-    explicit ScriptedSignIn(bool answers) : AuthRepository(nullptr, nullptr, nullptr), m_answers(answers) {}
+    explicit ScriptedSignIn(bool answers) : AuthRepository(nullptr, nullptr, nullptr), m_answers(answers) { }
 
     QCoro::Task<LoginResponse> apiLogin(LoginRequestModel) override
     {
@@ -55,7 +55,7 @@ private:
 class RefusedReset : public ResetPasswordRepository
 {
 public:
-    RefusedReset() : ResetPasswordRepository(nullptr) {}
+    RefusedReset() : ResetPasswordRepository(nullptr) { }
 
     QCoro::Task<ResetPasswordResponse> apiResetPassword(ResetPasswordRequest) override
     {
@@ -68,7 +68,7 @@ public:
 class RefusedSignUp : public RegisterRepository
 {
 public:
-    RefusedSignUp() : RegisterRepository(nullptr, nullptr, nullptr) {}
+    RefusedSignUp() : RegisterRepository(nullptr, nullptr, nullptr) { }
 
     QCoro::Task<RegistrationOptions> apiRegistrationOptions() override
     {
@@ -216,7 +216,9 @@ template <class Screen>
 ScreenSample* accountSample(bool forPasswordReset, std::function<void(ProviderContainer&)> prepare = {})
 {
     return new ScreenSample(
-        [forPasswordReset](ProviderContainer& container) { return new Screen(container, accountArgs(forPasswordReset)); },
+        [forPasswordReset](ProviderContainer& container) {
+            return new Screen(container, accountArgs(forPasswordReset));
+        },
         windowSize, std::move(prepare));
 }
 
@@ -231,8 +233,9 @@ QWidget* accountPages()
     auto* forgot = accountSample<ForgotPasswordScreen>(true);
     auto* badAddress = accountSample<ForgotPasswordScreen>(true);
     auto* refused = accountSample<ResetPasswordScreen>(true, [](ProviderContainer& container) {
-        container.overrideWith(resetPasswordRepository,
-                               [](Ref&) { return std::shared_ptr<ResetPasswordRepository>(std::make_shared<RefusedReset>()); });
+        container.overrideWith(resetPasswordRepository, [](Ref&) {
+            return std::shared_ptr<ResetPasswordRepository>(std::make_shared<RefusedReset>());
+        });
     });
     auto* mismatch = accountSample<ResetPasswordScreen>(true);
     canvas->addRow(QStringLiteral("prefilled; an address that is not one; a refused reset; passwords that differ"),
@@ -270,7 +273,8 @@ QWidget* onboardingPage()
 ScreenSample* registerSample()
 {
     return new ScreenSample([](ProviderContainer& container) { return new RegisterScreen(container, AuthArgs{}); },
-                            QSize(windowSize.width(), 1060), [](ProviderContainer& container) {
+                            QSize(windowSize.width(), 1060),
+                            [](ProviderContainer& container) {
                                 container.overrideWith(registerRepository, [](Ref&) {
                                     return std::shared_ptr<RegisterRepository>(std::make_shared<RefusedSignUp>());
                                 });

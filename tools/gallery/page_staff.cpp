@@ -36,7 +36,8 @@ const StaffLibrary east{.id = 8, .name = QStringLiteral("East Wing")};
 
 StaffProfile ownerProfile(QList<StaffLibrary> libraries = {central, east})
 {
-    return StaffProfile{.role = QStringLiteral("owner"), .libraries = libraries,
+    return StaffProfile{.role = QStringLiteral("owner"),
+                        .libraries = libraries,
                         .permissions = StaffPermissions{.canCreateLibrary = true}};
 }
 
@@ -46,11 +47,13 @@ StaffProfile librarianProfile(QList<StaffLibrary> libraries = {central})
 }
 
 // Shared state of its own for one sample, signed in as a staff member.
-ProviderContainer* signedIn(QObject* owner, const StaffProfile& profile, const QString& name = QStringLiteral("Amina Qureshi"))
+ProviderContainer* signedIn(QObject* owner, const StaffProfile& profile,
+                            const QString& name = QStringLiteral("Amina Qureshi"))
 {
     auto* container = new ProviderContainer(nullptr, owner);
-    container->set(currentUserProvider, User{.id = QStringLiteral("8"), .name = name,
-                                             .email = QStringLiteral("amina@example.org"), .staff = profile});
+    container->set(
+        currentUserProvider,
+        User{.id = QStringLiteral("8"), .name = name, .email = QStringLiteral("amina@example.org"), .staff = profile});
     return container;
 }
 
@@ -131,7 +134,8 @@ std::function<QWidget*()> sharedControlsPage(int width)
         canvas->add(QStringLiteral("StaffTabHeader with a subtitle (the wordmark only on narrow windows)"),
                     new StaffTabHeader(text("Library", QStringLiteral("لائبریری")),
                                        text("Your rooms and racks", QStringLiteral("آپ کے کمرے اور ریک"))));
-        canvas->add(QStringLiteral("StaffTabHeader without one"), new StaffTabHeader(text("Loans", QStringLiteral("اجرا"))));
+        canvas->add(QStringLiteral("StaffTabHeader without one"),
+                    new StaffTabHeader(text("Loans", QStringLiteral("اجرا"))));
 
         auto* onLight = new StaffLibrarySwitcher(*signedIn(canvas, ownerProfile()), false);
         ProviderContainer* chosen = signedIn(canvas, ownerProfile());
@@ -181,19 +185,21 @@ QWidget* placeControlsPage()
     auto* canvas = new GalleryCanvas(880);
     canvas->section(QStringLiteral("Staff list and place controls"));
     ProviderContainer* container = signedIn(canvas, ownerProfile());
-    canvas->addRow(QStringLiteral("StaffLoadError: a service message; a failure without one"),
-                   {new StaffLoadError(*container,
-                                       std::make_exception_ptr(DataException(
-                                           500, text("The library could not be reached.",
-                                                     QStringLiteral("لائبریری تک رسائی نہیں ہو سکی۔")))),
-                                       [] {}),
-                    new StaffLoadError(*container, std::make_exception_ptr(std::runtime_error("closed")), [] {})});
+    canvas->addRow(
+        QStringLiteral("StaffLoadError: a service message; a failure without one"),
+        {new StaffLoadError(
+             *container,
+             std::make_exception_ptr(DataException(
+                 500, text("The library could not be reached.", QStringLiteral("لائبریری تک رسائی نہیں ہو سکی۔")))),
+             [] {}),
+         new StaffLoadError(*container, std::make_exception_ptr(std::runtime_error("closed")), [] {})});
     canvas->add(QStringLiteral("StaffListLoading"), new StaffListLoading);
     canvas->add(QStringLiteral("StaffSectionHeader with its action"),
-                new StaffSectionHeader(text("Rooms", QStringLiteral("کمرے")), text("Add Room", QStringLiteral("کمرہ شامل کریں")),
-                                       [] {}));
+                new StaffSectionHeader(text("Rooms", QStringLiteral("کمرے")),
+                                       text("Add Room", QStringLiteral("کمرہ شامل کریں")), [] {}));
     canvas->add(QStringLiteral("StaffSectionHeader, action not allowed; without one"),
-                new StaffSectionHeader(text("Racks", QStringLiteral("ریک")), text("Add Rack", QStringLiteral("ریک شامل کریں"))));
+                new StaffSectionHeader(text("Racks", QStringLiteral("ریک")),
+                                       text("Add Rack", QStringLiteral("ریک شامل کریں"))));
     canvas->addRow(QStringLiteral("StaffStatusBadge: active, pending, suspended"),
                    {new StaffStatusBadge(QStringLiteral("active")), new StaffStatusBadge(QStringLiteral("pending")),
                     new StaffStatusBadge(QStringLiteral("suspended"))});
@@ -201,17 +207,33 @@ QWidget* placeControlsPage()
                    {new StaffCountChips(1, 12), new StaffCountChips(3, 0), new StaffCountChips(std::nullopt, 1)});
 
     const QString editRoom = text("Edit Room", QStringLiteral("کمرے میں ترمیم کریں"));
-    auto* room = placeCard({.icon = AppIcon::MeetingRoom, .title = text("Reading Hall", QStringLiteral("مطالعہ ہال")),
+    auto* room = placeCard({.icon = AppIcon::MeetingRoom,
+                            .title = text("Reading Hall", QStringLiteral("مطالعہ ہال")),
                             .lines = {text("Ground floor", QStringLiteral("زمینی منزل")), QString()},
-                            .onTap = [] {}, .onEdit = [] {}, .editTooltip = editRoom, .racks = 3, .books = 120,
-                            .onDelete = keep, .dismissKey = QStringLiteral("room-1")});
-    auto* rack = placeCard({.icon = AppIcon::Inventory2, .title = text("Rack A-1", QStringLiteral("ریک اے-1")),
-                            .lines = {text("Code R-0001", QStringLiteral("کوڈ R-0001"))}, .onEdit = [] {},
-                            .editTooltip = text("Edit Rack", QStringLiteral("ریک میں ترمیم کریں")), .books = 0,
-                            .onDelete = keep, .dismissKey = QStringLiteral("shelf-1")});
-    auto* dragged = placeCard({.icon = AppIcon::MeetingRoom, .title = text("Children's Corner", QStringLiteral("بچوں کا گوشہ")),
-                               .lines = {text("First floor", QStringLiteral("پہلی منزل"))}, .onTap = [] {}, .onEdit = [] {},
-                               .editTooltip = editRoom, .racks = 1, .books = 8, .onDelete = keep,
+                            .onTap = [] {},
+                            .onEdit = [] {},
+                            .editTooltip = editRoom,
+                            .racks = 3,
+                            .books = 120,
+                            .onDelete = keep,
+                            .dismissKey = QStringLiteral("room-1")});
+    auto* rack = placeCard({.icon = AppIcon::Inventory2,
+                            .title = text("Rack A-1", QStringLiteral("ریک اے-1")),
+                            .lines = {text("Code R-0001", QStringLiteral("کوڈ R-0001"))},
+                            .onEdit = [] {},
+                            .editTooltip = text("Edit Rack", QStringLiteral("ریک میں ترمیم کریں")),
+                            .books = 0,
+                            .onDelete = keep,
+                            .dismissKey = QStringLiteral("shelf-1")});
+    auto* dragged = placeCard({.icon = AppIcon::MeetingRoom,
+                               .title = text("Children's Corner", QStringLiteral("بچوں کا گوشہ")),
+                               .lines = {text("First floor", QStringLiteral("پہلی منزل"))},
+                               .onTap = [] {},
+                               .onEdit = [] {},
+                               .editTooltip = editRoom,
+                               .racks = 1,
+                               .books = 8,
+                               .onDelete = keep,
                                .dismissKey = QStringLiteral("room-2")});
     canvas->add(QStringLiteral("StaffPlaceCard: a room that opens its page"), room);
     canvas->add(QStringLiteral("StaffPlaceCard: a rack that opens nothing"), rack);
@@ -232,7 +254,8 @@ QWidget* marksPage()
     canvas->add(QStringLiteral("the member tabs at 420, the first selected"), memberBar);
 
     canvas->section(QStringLiteral("ZarvoWordmark and WhiteLogo"));
-    canvas->addRow(QStringLiteral("the wordmark at its default size and at 30"), {new ZarvoWordmark, new ZarvoWordmark(30)});
+    canvas->addRow(QStringLiteral("the wordmark at its default size and at 30"),
+                   {new ZarvoWordmark, new ZarvoWordmark(30)});
     canvas->add(QStringLiteral("the white logo at 34 (sidebar) and 30 (member drawer)"),
                 tealBand({new WhiteLogo(34), new WhiteLogo(30)}));
     return canvas;

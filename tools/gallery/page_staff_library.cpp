@@ -62,15 +62,19 @@ void useSampleStaffLibraries(ProviderContainer& container)
                                             .copiesCount = 310};
         co_return QList<StaffManagedLibrary>{centralLibrary(), eastWing(), modelTown};
     });
-    container.overrideWith(staffLibraryDetailProvider(7), [](Ref&) -> QCoro::Task<StaffManagedLibrary> {
-        co_return centralLibrary();
-    });
+    container.overrideWith(staffLibraryDetailProvider(7),
+                           [](Ref&) -> QCoro::Task<StaffManagedLibrary> { co_return centralLibrary(); });
     container.overrideWith(staffRoomsProvider(7), [](Ref&) -> QCoro::Task<QList<StaffRoom>> {
         co_return QList<StaffRoom>{
-            StaffRoom{.id = 3, .name = QStringLiteral("Reading room"), .description = QStringLiteral("Quiet study and the reference collection."),
-                      .shelvesCount = 8, .copiesCount = 940},
+            StaffRoom{.id = 3,
+                      .name = QStringLiteral("Reading room"),
+                      .description = QStringLiteral("Quiet study and the reference collection."),
+                      .shelvesCount = 8,
+                      .copiesCount = 940},
             StaffRoom{.id = 4, .name = QStringLiteral("Children's corner"), .shelvesCount = 4, .copiesCount = 310},
-            StaffRoom{.id = 5, .name = QStringLiteral("Archive"), .description = QStringLiteral("Upstairs; ask at the desk"),
+            StaffRoom{.id = 5,
+                      .name = QStringLiteral("Archive"),
+                      .description = QStringLiteral("Upstairs; ask at the desk"),
                       .shelvesCount = 2}};
     });
 }
@@ -81,7 +85,8 @@ ProviderContainer* staffLibraries(QObject* owner)
 {
     auto* container = new ProviderContainer(nullptr, owner);
     container->set(currentUserProvider,
-                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
+                   User{.id = QStringLiteral("8"),
+                        .name = QStringLiteral("Amina Qureshi"),
                         .email = QStringLiteral("amina@example.org"),
                         .staff = StaffProfile{.role = QStringLiteral("owner"),
                                               .libraries = {StaffLibrary{.id = 7, .name = QStringLiteral("Central")},

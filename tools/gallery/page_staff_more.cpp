@@ -20,8 +20,10 @@ ProviderContainer* signedIn(QObject* owner, QList<StaffLibrary> libraries, const
 {
     auto* container = new ProviderContainer(nullptr, owner);
     container->set(currentUserProvider,
-                   User{.id = QStringLiteral("8"), .name = QStringLiteral("Amina Qureshi"),
-                        .email = QStringLiteral("amina@example.org"), .phone = QStringLiteral("+92 300 1234567"),
+                   User{.id = QStringLiteral("8"),
+                        .name = QStringLiteral("Amina Qureshi"),
+                        .email = QStringLiteral("amina@example.org"),
+                        .phone = QStringLiteral("+92 300 1234567"),
                         .staff = StaffProfile{.role = role, .libraries = libraries}});
     return container;
 }
@@ -31,8 +33,9 @@ std::function<QWidget*()> morePage(QSize size, bool withLibraries)
 {
     return [size, withLibraries] {
         auto* window = new QWidget;
-        ProviderContainer* container = signedIn(window, withLibraries ? QList<StaffLibrary>{central} : QList<StaffLibrary>{},
-                                                withLibraries ? QStringLiteral("owner") : QStringLiteral("librarian"));
+        ProviderContainer* container
+            = signedIn(window, withLibraries ? QList<StaffLibrary>{central} : QList<StaffLibrary>{},
+                       withLibraries ? QStringLiteral("owner") : QStringLiteral("librarian"));
         return sandWindow(window, new StaffMoreTab(*container), size);
     };
 }

@@ -15,17 +15,33 @@ namespace {
 constexpr qint64 libraryId = 7;
 constexpr qint64 roomId = 3;
 
-const StaffRoom readingRoom{.id = roomId, .name = QStringLiteral("Reading Room"),
-                            .description = QStringLiteral("Quiet study on the first floor, with the reference collection."),
-                            .shelvesCount = 3, .copiesCount = 0};
-const StaffRoom archive{.id = 9, .name = QStringLiteral("Archive"), .description = std::nullopt, .shelvesCount = 0, .copiesCount = 0};
+const StaffRoom readingRoom{.id = roomId,
+                            .name = QStringLiteral("Reading Room"),
+                            .description
+                            = QStringLiteral("Quiet study on the first floor, with the reference collection."),
+                            .shelvesCount = 3,
+                            .copiesCount = 0};
+const StaffRoom archive{
+    .id = 9, .name = QStringLiteral("Archive"), .description = std::nullopt, .shelvesCount = 0, .copiesCount = 0};
 
-const StaffShelf fiction{.id = 12, .roomId = roomId, .name = QStringLiteral("A1"), .code = QStringLiteral("A1-07"),
-                         .description = QStringLiteral("Fiction, A to K"), .copiesCount = 42};
-const StaffShelf poetry{.id = 13, .roomId = roomId, .name = QStringLiteral("Poetry"), .code = std::nullopt,
-                        .description = QStringLiteral("Urdu and Persian verse"), .copiesCount = 1};
-const StaffShelf empty{.id = 14, .roomId = roomId, .name = QStringLiteral("C3"), .code = QStringLiteral("C3-01"),
-                       .description = std::nullopt, .copiesCount = 0};
+const StaffShelf fiction{.id = 12,
+                         .roomId = roomId,
+                         .name = QStringLiteral("A1"),
+                         .code = QStringLiteral("A1-07"),
+                         .description = QStringLiteral("Fiction, A to K"),
+                         .copiesCount = 42};
+const StaffShelf poetry{.id = 13,
+                        .roomId = roomId,
+                        .name = QStringLiteral("Poetry"),
+                        .code = std::nullopt,
+                        .description = QStringLiteral("Urdu and Persian verse"),
+                        .copiesCount = 1};
+const StaffShelf empty{.id = 14,
+                       .roomId = roomId,
+                       .name = QStringLiteral("C3"),
+                       .code = QStringLiteral("C3-01"),
+                       .description = std::nullopt,
+                       .copiesCount = 0};
 
 // A container whose library lists answer at once with the samples.
 ProviderContainer* sampleLists(QObject* owner)
@@ -68,11 +84,13 @@ QWidget* formsPage(const QList<StaffPlaceFormArgs>& forms, int height)
 
 QWidget* roomForms()
 {
-    return formsPage({StaffPlaceFormArgs{.libraryId = libraryId},
-                      StaffPlaceFormArgs{.room = readingRoom, .libraryId = libraryId},
-                      StaffPlaceFormArgs{.room = StaffRoom{.id = 4, .name = QStringLiteral("Children's corner"), .shelvesCount = 2, .copiesCount = 12},
-                                         .libraryId = libraryId}},
-                     560);
+    return formsPage(
+        {StaffPlaceFormArgs{.libraryId = libraryId}, StaffPlaceFormArgs{.room = readingRoom, .libraryId = libraryId},
+         StaffPlaceFormArgs{
+             .room
+             = StaffRoom{.id = 4, .name = QStringLiteral("Children's corner"), .shelvesCount = 2, .copiesCount = 12},
+             .libraryId = libraryId}},
+        560);
 }
 
 QWidget* rackForms()

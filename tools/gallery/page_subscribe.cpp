@@ -66,14 +66,18 @@ Json ok(const Json& data)
 SubscribeArgs joining()
 {
     const auto plan = [](const char* id, const char* name, double price, qint64 days, qint64 limit) {
-        return MembershipPlan{.id = QString::fromUtf8(id), .name = QString::fromUtf8(name), .price = price,
-                              .currency = QStringLiteral("PKR"), .storedDurationDays = days, .borrowingLimit = limit};
+        return MembershipPlan{.id = QString::fromUtf8(id),
+                              .name = QString::fromUtf8(name),
+                              .price = price,
+                              .currency = QStringLiteral("PKR"),
+                              .storedDurationDays = days,
+                              .borrowingLimit = limit};
     };
-    return SubscribeArgs{.libraryId = 7,
-                         .libraryDisplayName = QStringLiteral("Quaid-e-Azam Library"),
-                         .plans = {plan("3", "Monthly", 500, 30, 3), plan("4", "Student", 0, 90, 1),
-                                   plan("5", "Yearly", 4800, 365, 5)},
-                         .planId = QStringLiteral("3")};
+    return SubscribeArgs{
+        .libraryId = 7,
+        .libraryDisplayName = QStringLiteral("Quaid-e-Azam Library"),
+        .plans = {plan("3", "Monthly", 500, 30, 3), plan("4", "Student", 0, 90, 1), plan("5", "Yearly", 4800, 365, 5)},
+        .planId = QStringLiteral("3")};
 }
 
 // A joining page in a frame of its own, signed in, over a stand-in service; `then`
@@ -87,14 +91,18 @@ QWidget* subscribeFrame(const std::function<void(SubscribeScreen*)>& then)
     storeSignedInSession(*container, QStringLiteral("gallery"));
     container->set(currentUserProvider, User{.id = QStringLiteral("42"), .name = QStringLiteral("Sara Khan")});
     fake->reply(QStringLiteral("GET"), QStringLiteral("libraries/7/payment-methods"),
-                FakeReply::json(200, ok(Json::array(
-                                         {{{"id", 1}, {"name", "JazzCash"}, {"details", "0300 1234567 · Quaid-e-Azam Library"},
-                                           {"instructions", "Write your name and phone number in the note."}},
-                                          {{"id", 2}, {"name", "Bank transfer"},
-                                           {"details", "Meezan Bank · PK36 MEZN 0000 0011 2345 6702"}}}))));
+                FakeReply::json(200,
+                                ok(Json::array({{{"id", 1},
+                                                 {"name", "JazzCash"},
+                                                 {"details", "0300 1234567 · Quaid-e-Azam Library"},
+                                                 {"instructions", "Write your name and phone number in the note."}},
+                                                {{"id", 2},
+                                                 {"name", "Bank transfer"},
+                                                 {"details", "Meezan Bank · PK36 MEZN 0000 0011 2345 6702"}}}))));
     auto* screen = new SubscribeScreen(*container, joining());
     sandWindow(frame, screen, frameSize);
-    whenReady(frame, [screen] { return !screen->methodOptions().isEmpty(); }, [screen, then] { then(screen); }, 100);
+    whenReady(
+        frame, [screen] { return !screen->methodOptions().isEmpty(); }, [screen, then] { then(screen); }, 100);
     return frame;
 }
 
@@ -102,14 +110,14 @@ QWidget* proofFormPage()
 {
     PlatformServices::registerImagePicker(std::make_shared<SampleReceiptPicker>());
     auto* canvas = new GalleryCanvas(3 * frameSize.width() + 2 * 16 + 48);
-    canvas->addRow(QStringLiteral("SubscribeScreen, paid plan: no receipt yet · a way of payment and a receipt chosen · "
-                                  "sent with nothing chosen"),
-                   {subscribeFrame([](SubscribeScreen*) {}),
-                    subscribeFrame([](SubscribeScreen* screen) {
-                        screen->methodOptions().first()->click();
-                        spawn(screen->pickReceipt(), QStringLiteral("gallery receipt"));
-                    }),
-                    subscribeFrame([](SubscribeScreen* screen) { spawn(screen->submit(), QStringLiteral("gallery send")); })});
+    canvas->addRow(
+        QStringLiteral("SubscribeScreen, paid plan: no receipt yet · a way of payment and a receipt chosen · "
+                       "sent with nothing chosen"),
+        {subscribeFrame([](SubscribeScreen*) {}), subscribeFrame([](SubscribeScreen* screen) {
+             screen->methodOptions().first()->click();
+             spawn(screen->pickReceipt(), QStringLiteral("gallery receipt"));
+         }),
+         subscribeFrame([](SubscribeScreen* screen) { spawn(screen->submit(), QStringLiteral("gallery send")); })});
     canvas->afterShow([] { settle(1500); });
     return canvas;
 }

@@ -14,9 +14,9 @@
 
 SampleBookDelegate::SampleBookDelegate(const PagedListController<Book>* controller, std::shared_ptr<ImageLoader> loader,
                                        QObject* parent)
-    : RecordDelegate<Book>(controller, parent), m_loader(std::move(loader))
-{
-}
+    : RecordDelegate<Book>(controller, parent),
+      m_loader(std::move(loader))
+{ }
 
 int SampleBookDelegate::fixedRowHeight() const
 {
@@ -50,8 +50,9 @@ void SampleBookDelegate::paintRecord(QPainter* painter, const QStyleOptionViewIt
     top = drawText(book.author.value_or(QString()), appTextStyle(13_sp, {.color = AppColors::muted}), top);
 
     const qint64 free = book.availableCopies.value_or(0);
-    const QString badge = free > 0 ? tr2(QStringLiteral("%1 available").arg(free), QStringLiteral("%1 دستیاب").arg(free))
-                                   : tr2(QStringLiteral("On loan"), QStringLiteral("جاری شدہ"));
+    const QString badge = free > 0
+        ? tr2(QStringLiteral("%1 available").arg(free), QStringLiteral("%1 دستیاب").arg(free))
+        : tr2(QStringLiteral("On loan"), QStringLiteral("جاری شدہ"));
     const PillToneLook look = pillToneLook(free > 0 ? PillTone::Sage : PillTone::Amber);
     TextBlock label(badge, appTextStyle(11_sp, {.color = look.foreground, .fontWeight = QFont::DemiBold}),
                     {.wrap = false, .direction = option.direction});

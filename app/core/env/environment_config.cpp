@@ -36,7 +36,8 @@ const QString& EnvironmentConfig::BASE_API_URL()
 
 const QString& EnvironmentConfig::CONFIGS_URL()
 {
-    static const QString url = QUrl(builtInBase()).resolved(QUrl(QStringLiteral("configs"))).toString(QUrl::FullyEncoded);
+    static const QString url
+        = QUrl(builtInBase()).resolved(QUrl(QStringLiteral("configs"))).toString(QUrl::FullyEncoded);
     return url;
 }
 

@@ -23,8 +23,7 @@ thread_local const QString* innermostPictureOrigin = nullptr;
 }  // namespace
 
 ServerAddress::ServerAddress() : m_builtIn(baseOf(EnvironmentConfig::BASE_API_URL()))
-{
-}
+{ }
 
 ServerAddress::Base ServerAddress::baseOf(const QString& address)
 {
@@ -80,8 +79,7 @@ QString ServerAddress::webUrl(const QString& path) const
     return origin + QLatin1Char('/') + page;
 }
 
-PictureOriginScope::PictureOriginScope(QString origin)
-    : m_origin(std::move(origin)), m_previous(innermostPictureOrigin)
+PictureOriginScope::PictureOriginScope(QString origin) : m_origin(std::move(origin)), m_previous(innermostPictureOrigin)
 {
     innermostPictureOrigin = &m_origin;
 }

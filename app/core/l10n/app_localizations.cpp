@@ -41,7 +41,7 @@ const AppLocalizations* find(QStringView languageTag)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 QStringList AppLocalizations::supportedLocales()
 {

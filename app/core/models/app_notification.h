@@ -18,7 +18,7 @@ struct AppNotification
     QString title{};
     QString body{};
     Json data = Json::object();  // what the notification is about (an event, a title...)
-    std::optional<QDateTime> readAt{};     // none: unread
+    std::optional<QDateTime> readAt{};  // none: unread
     std::optional<QDateTime> createdAt{};
 
     // An inbox entry.

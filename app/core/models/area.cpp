@@ -60,8 +60,8 @@ AreaFilter AreaFilter::withDeviceLocation(double latitude, double longitude) con
 
 AreaFilter AreaFilter::copyWith(qint64 distance) const
 {
-    return AreaFilter{.area = area, .deviceLatitude = deviceLatitude, .deviceLongitude = deviceLongitude,
-                      .distanceKm = distance};
+    return AreaFilter{
+        .area = area, .deviceLatitude = deviceLatitude, .deviceLongitude = deviceLongitude, .distanceKm = distance};
 }
 
 Json AreaSelectionRequest::toJson() const

@@ -9,8 +9,8 @@ Event Event::fromJson(const Json& value)
     const Json& library = nestedObject(value, {"library"});
     const Json& fee = fieldOf(value, {"fee"});
     const bool feeIsObject = fee.is_object();
-    const std::optional<double> feeAmount =
-        feeIsObject ? JsonUtils::decimal(fee, {"amount"}) : JsonUtils::decimal(value, {"fee"});
+    const std::optional<double> feeAmount
+        = feeIsObject ? JsonUtils::decimal(fee, {"amount"}) : JsonUtils::decimal(value, {"fee"});
     std::optional<QString> libraryName = JsonUtils::name(library);
     if (!libraryName)
         libraryName = JsonUtils::string(value, {"library_name"});

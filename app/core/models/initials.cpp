@@ -29,8 +29,8 @@ QString initialsOf(const QString& name)
 QString libraryInitialsOf(const QString& name)
 {
     static const QRegularExpression separators(QStringLiteral("[\\s-]+"));
-    static const QStringList fillers{QStringLiteral("library"), QStringLiteral("the"), QStringLiteral("of"),
-                                     QStringLiteral("and"), QStringLiteral("public"), QStringLiteral("&")};
+    static const QStringList fillers{QStringLiteral("library"), QStringLiteral("the"),    QStringLiteral("of"),
+                                     QStringLiteral("and"),     QStringLiteral("public"), QStringLiteral("&")};
     const QStringList words = name.trimmed().split(separators, Qt::SkipEmptyParts);
     QStringList kept;
     for (const QString& word : words) {

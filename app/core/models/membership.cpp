@@ -113,7 +113,8 @@ bool Membership::isExpired() const
 
 Membership Membership::fromJson(const Json& value)
 {
-    const MembershipPlan plan = MembershipPlan::fromJson(fieldOf(value, {"plan", "package", "subscription_package", "membership_plan"}));
+    const MembershipPlan plan
+        = MembershipPlan::fromJson(fieldOf(value, {"plan", "package", "subscription_package", "membership_plan"}));
     const std::optional<qint64> ownLimit = JsonUtils::integer(value, {"borrowing_limit"});
     return {
         .subscriptionId = JsonUtils::string(value, {"subscription_id", "id"}),
@@ -158,8 +159,7 @@ MyLibrariesData MyLibrariesData::fromJson(const Json& data, const Json& meta)
     MyLibrariesData result;
     // Ranked once: "now" moves on while sorting, and the order must not.
     QList<std::pair<int, Membership>> ranked;
-    for (Membership& membership : readList<Membership>(data, {"subscriptions", "items", "data"}))
-    {
+    for (Membership& membership : readList<Membership>(data, {"subscriptions", "items", "data"})) {
         const int rank = membership.isActive() ? 0 : membership.isPending() ? 1 : 2;
         ranked.append({rank, std::move(membership)});
     }

@@ -112,12 +112,16 @@ Json OwnerRequestData::toJson() const
 {
     return {
         {"owner_request",
-         {{"id", jsonOrNull(id)}, {"status", jsonOrNull(status)}, {"submitted_at", jsonOrNull(submittedAt)},
+         {{"id", jsonOrNull(id)},
+          {"status", jsonOrNull(status)},
+          {"submitted_at", jsonOrNull(submittedAt)},
           {"reviewed_at", jsonOrNull(reviewedAt)}}},
         {"platform_package",
          {{"name", jsonOrNull(planName)}, {"price", jsonOrNull(planPrice)}, {"currency", jsonOrNull(planCurrency)}}},
         {"library",
-         {{"name", jsonOrNull(libraryName)}, {"type", jsonOrNull(libraryType)}, {"city", jsonOrNull(libraryCity)},
+         {{"name", jsonOrNull(libraryName)},
+          {"type", jsonOrNull(libraryType)},
+          {"city", jsonOrNull(libraryCity)},
           {"country", jsonOrNull(libraryCountry)}}},
     };
 }

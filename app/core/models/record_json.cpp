@@ -40,12 +40,12 @@ QStringList readTexts(const Json& value)
     QStringList texts;
     if (!value.is_array())
         return texts;
-    for (const Json& element : value)
-    {
+    for (const Json& element : value) {
         // A null would otherwise show as the word "null", an object as raw JSON.
         if (element.is_null())
             continue;
-        const QString text = element.is_object() ? JsonUtils::name(element).value_or(QString()) : JsonUtils::text(element);
+        const QString text
+            = element.is_object() ? JsonUtils::name(element).value_or(QString()) : JsonUtils::text(element);
         if (!text.isEmpty())
             texts.append(text);
     }

@@ -37,8 +37,7 @@ QList<Record> readObjects(const Json& value)
     QList<Record> records;
     if (!value.is_array())
         return records;
-    for (const Json& element : value)
-    {
+    for (const Json& element : value) {
         if (element.is_object())
             records.append(Record::fromJson(element));
     }

@@ -15,11 +15,8 @@ bool flag(const Json& value, std::string_view key)
 StaffPermissions StaffPermissions::fromJson(const Json& value)
 {
     return {
-        flag(value, "can_create_library"),
-        flag(value, "can_edit_libraries"),
-        flag(value, "can_manage_content"),
-        flag(value, "can_manage_loans"),
-        flag(value, "can_manage_members"),
+        flag(value, "can_create_library"), flag(value, "can_edit_libraries"), flag(value, "can_manage_content"),
+        flag(value, "can_manage_loans"),   flag(value, "can_manage_members"),
     };
 }
 

@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr ContentPageType pageTypes[] = {ContentPageType::Terms, ContentPageType::Privacy, ContentPageType::Help,
-                                         ContentPageType::About};
+constexpr ContentPageType pageTypes[]
+    = {ContentPageType::Terms, ContentPageType::Privacy, ContentPageType::Help, ContentPageType::About};
 
 bool holdsText(const std::optional<QString>& text)
 {
@@ -35,8 +35,8 @@ ContentDocument ContentDocument::fromJson(const Json& value)
 Json ContentDocument::toJson() const
 {
     Json json = {{"title", jsonOrNull(title)}, {"html", jsonOrNull(html)}};
-    const std::pair<const char*, const std::optional<QString>*> contacts[] = {
-        {"email", &email}, {"phone", &phone}, {"whatsapp", &whatsapp}, {"hours", &hours}};
+    const std::pair<const char*, const std::optional<QString>*> contacts[]
+        = {{"email", &email}, {"phone", &phone}, {"whatsapp", &whatsapp}, {"hours", &hours}};
     for (const auto& [key, text] : contacts) {
         if (*text)
             json[key] = toStdString(**text);

@@ -4,7 +4,6 @@
 #include "models/record_json.h"
 #include "utils/json_utils.h"
 
-
 namespace {
 
 // "email_verified_at" decides whenever the key is there at all, even as null.

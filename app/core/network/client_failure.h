@@ -19,8 +19,8 @@ struct ClientFailure
         BadResponse,  // an answer with a status outside 200 to 299
         Cancelled,
         ConnectionError,  // no connection could be made
-        AnswerTooLarge,   // the answer's body is over the client's cap
-        UnreadableAnswer, // a JSON answer that cannot be taken in (nested too deep)
+        AnswerTooLarge,  // the answer's body is over the client's cap
+        UnreadableAnswer,  // a JSON answer that cannot be taken in (nested too deep)
         Other,
     };
 
@@ -60,18 +60,27 @@ struct ClientFailure
 
     static QString kindName(Kind kind)
     {
-        switch (kind)
-        {
-        case Kind::ConnectionTimeout: return QStringLiteral("connectionTimeout");
-        case Kind::SendTimeout: return QStringLiteral("sendTimeout");
-        case Kind::ReceiveTimeout: return QStringLiteral("receiveTimeout");
-        case Kind::BadCertificate: return QStringLiteral("badCertificate");
-        case Kind::BadResponse: return QStringLiteral("badResponse");
-        case Kind::Cancelled: return QStringLiteral("cancelled");
-        case Kind::ConnectionError: return QStringLiteral("connectionError");
-        case Kind::AnswerTooLarge: return QStringLiteral("answerTooLarge");
-        case Kind::UnreadableAnswer: return QStringLiteral("unreadableAnswer");
-        case Kind::Other: break;
+        switch (kind) {
+        case Kind::ConnectionTimeout:
+            return QStringLiteral("connectionTimeout");
+        case Kind::SendTimeout:
+            return QStringLiteral("sendTimeout");
+        case Kind::ReceiveTimeout:
+            return QStringLiteral("receiveTimeout");
+        case Kind::BadCertificate:
+            return QStringLiteral("badCertificate");
+        case Kind::BadResponse:
+            return QStringLiteral("badResponse");
+        case Kind::Cancelled:
+            return QStringLiteral("cancelled");
+        case Kind::ConnectionError:
+            return QStringLiteral("connectionError");
+        case Kind::AnswerTooLarge:
+            return QStringLiteral("answerTooLarge");
+        case Kind::UnreadableAnswer:
+            return QStringLiteral("unreadableAnswer");
+        case Kind::Other:
+            break;
         }
         return QStringLiteral("other");
     }

@@ -50,21 +50,17 @@ FieldErrors fieldErrorsOf(const Json& block)
 {
     FieldErrors errors;
     errors.reserve(std::min(qsizetype(block.size()), maxFieldErrors));
-    for (const auto& [field, value] : block.items())
-    {
+    for (const auto& [field, value] : block.items()) {
         if (errors.size() == maxFieldErrors)
             break;
         QStringList messages;
-        if (value.is_array())
-        {
+        if (value.is_array()) {
             for (const Json& element : value) {
                 if (messages.size() == maxMessagesPerField)
                     break;
                 messages.append(JsonUtils::text(element));
             }
-        }
-        else
-        {
+        } else {
             messages.append(JsonUtils::text(value));
         }
         errors.append({toQString(field), messages});
@@ -81,8 +77,7 @@ ErrorOutcome handleError(int status, const Json* body)
         return {QStringLiteral("Too many attempts. Please wait a minute and try again."), std::nullopt};
     if (status >= 500)
         return {QStringLiteral("Internal server error"), std::nullopt};
-    if (body && body->is_object())
-    {
+    if (body && body->is_object()) {
         const Json* errors = entryOf(*body, "errors");
         const Json* block = errors && errors->is_object() ? errors : entryOf(*body, "error");
         if (block && block->is_object() && !block->empty())
@@ -100,18 +95,25 @@ ErrorOutcome handleError(int status, const Json* body)
 
 QString transportMessage(ClientFailure::Kind kind)
 {
-    switch (kind)
-    {
-    case ClientFailure::Kind::ConnectionTimeout: return QStringLiteral("Connection timeout");
-    case ClientFailure::Kind::SendTimeout: return QStringLiteral("Send timeout");
-    case ClientFailure::Kind::ReceiveTimeout: return QStringLiteral("Receive timeout");
-    case ClientFailure::Kind::Cancelled: return QStringLiteral("Request was cancelled");
-    case ClientFailure::Kind::ConnectionError: return QStringLiteral("Please check your internet connection");
-    case ClientFailure::Kind::AnswerTooLarge: return QStringLiteral("Response too large");
-    case ClientFailure::Kind::UnreadableAnswer: return unreadableResponse;
+    switch (kind) {
+    case ClientFailure::Kind::ConnectionTimeout:
+        return QStringLiteral("Connection timeout");
+    case ClientFailure::Kind::SendTimeout:
+        return QStringLiteral("Send timeout");
+    case ClientFailure::Kind::ReceiveTimeout:
+        return QStringLiteral("Receive timeout");
+    case ClientFailure::Kind::Cancelled:
+        return QStringLiteral("Request was cancelled");
+    case ClientFailure::Kind::ConnectionError:
+        return QStringLiteral("Please check your internet connection");
+    case ClientFailure::Kind::AnswerTooLarge:
+        return QStringLiteral("Response too large");
+    case ClientFailure::Kind::UnreadableAnswer:
+        return unreadableResponse;
     case ClientFailure::Kind::BadCertificate:
     case ClientFailure::Kind::BadResponse:
-    case ClientFailure::Kind::Other: break;
+    case ClientFailure::Kind::Other:
+        break;
     }
     return somethingWentWrong;
 }
@@ -145,18 +147,16 @@ std::optional<FieldErrors> shownLength(std::optional<FieldErrors> errors)
 
 DataException::DataException(int statusCode, QString message)
     : DataException(statusCode, std::move(message), std::nullopt, std::nullopt)
-{
-}
+{ }
 
 DataException::DataException(int statusCode, QString message, std::optional<FieldErrors> fieldErrors,
                              std::optional<QString> code)
-    : m_message(shownLength(std::move(message)))
-    , m_statusCode(statusCode)
-    , m_fieldErrors(shownLength(std::move(fieldErrors)))
-    , m_code(std::move(code))
-    , m_what(toString().toUtf8())
-{
-}
+    : m_message(shownLength(std::move(message))),
+      m_statusCode(statusCode),
+      m_fieldErrors(shownLength(std::move(fieldErrors))),
+      m_code(std::move(code)),
+      m_what(toString().toUtf8())
+{ }
 
 DataException DataException::fromClientError(const ClientFailure& failure)
 {
@@ -181,20 +181,13 @@ DataException DataException::unexpected(const QString& error, const QString& sta
 
 DataException DataException::fromCurrentException(const QString& stack)
 {
-    try
-    {
+    try {
         throw;
-    }
-    catch (const DataException& failure)
-    {
+    } catch (const DataException& failure) {
         return failure;
-    }
-    catch (const std::exception& error)
-    {
+    } catch (const std::exception& error) {
         return unexpected(QString::fromUtf8(error.what()), stack);
-    }
-    catch (...)
-    {
+    } catch (...) {
         return unexpected(QStringLiteral("Unknown error"), stack);
     }
 }
@@ -208,8 +201,7 @@ std::optional<QString> DataException::fieldError(const QString& field) const
 {
     if (!m_fieldErrors)
         return std::nullopt;
-    for (const FieldMessages& entry : *m_fieldErrors)
-    {
+    for (const FieldMessages& entry : *m_fieldErrors) {
         if (entry.field == field)
             return entry.messages.isEmpty() ? std::nullopt : std::optional<QString>(entry.messages.first());
     }

@@ -62,8 +62,7 @@ public:
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:
-    DataException(int statusCode, QString message, std::optional<FieldErrors> fieldErrors,
-                  std::optional<QString> code);
+    DataException(int statusCode, QString message, std::optional<FieldErrors> fieldErrors, std::optional<QString> code);
 
     QString m_message;
     int m_statusCode = 0;

@@ -19,7 +19,7 @@ namespace {
 class ReplyHandle
 {
 public:
-    explicit ReplyHandle(QNetworkReply* reply) : m_reply(reply) {}
+    explicit ReplyHandle(QNetworkReply* reply) : m_reply(reply) { }
     ReplyHandle(const ReplyHandle&) = delete;
     ReplyHandle& operator=(const ReplyHandle&) = delete;
     ~ReplyHandle()
@@ -80,9 +80,8 @@ QCoro::Task<DecodedBody> decodeWithoutBlocking(QByteArray contentType, QByteArra
 {
     if (bytes.size() <= decodedInPlaceUpTo)
         co_return decodeBody(contentType, bytes);
-    co_return co_await onWorkerThread([contentType = std::move(contentType), bytes = std::move(bytes)] {
-        return decodeBody(contentType, bytes);
-    });
+    co_return co_await onWorkerThread(
+        [contentType = std::move(contentType), bytes = std::move(bytes)] { return decodeBody(contentType, bytes); });
 }
 
 int effectivePort(const QUrl& url)
@@ -174,9 +173,8 @@ QNetworkRequest networkRequestFor(const HttpRequest& request, const QUrl& url)
 std::shared_ptr<ReplyEvents> watchEvents(QNetworkReply* reply, const QUrl& url)
 {
     const auto events = std::make_shared<ReplyEvents>();
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [events](const QList<QSslError>&) {
-        events->certificateRejected = true;
-    });
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                     [events](const QList<QSslError>&) { events->certificateRejected = true; });
     QObject::connect(reply, &QNetworkReply::redirected, reply, [events, reply, url](const QUrl& target) {
         if (sameOrigin(url, url.resolved(target))) {
             Q_EMIT reply->redirectAllowed();
@@ -204,7 +202,8 @@ void watchSize(QNetworkReply* reply, const std::shared_ptr<ReplyEvents>& events)
         if (declared)
             refuseOver(length);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, refuseOver] { refuseOver(reply->bytesAvailable()); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, refuseOver] { refuseOver(reply->bytesAvailable()); });
 }
 
 std::optional<int> statusOf(const QNetworkReply& reply)
@@ -251,9 +250,9 @@ QByteArray ApiAnswer::header(QByteArrayView name) const
 }
 
 HttpClientError::HttpClientError(ClientFailure failure)
-    : m_failure(std::move(failure)), m_what(m_failure.describe().toUtf8())
-{
-}
+    : m_failure(std::move(failure)),
+      m_what(m_failure.describe().toUtf8())
+{ }
 
 HttpClient::HttpClient() = default;
 
@@ -302,8 +301,8 @@ QCoro::Task<ApiAnswer> HttpClient::send(HttpRequest request)
     if (multipart)
         multipart.release()->setParent(reply.get());
     QNetworkReply* const running = reply.get();
-    auto* deadline = new TransferDeadline(m_connectTimeout, m_receiveTimeout, upload ? m_uploadLimit : m_requestLimit,
-                                          running);
+    auto* deadline
+        = new TransferDeadline(m_connectTimeout, m_receiveTimeout, upload ? m_uploadLimit : m_requestLimit, running);
     deadline->watch(running);
     const std::shared_ptr<ReplyEvents> events = watchEvents(running, url);
     watchSize(running, events);
@@ -313,8 +312,8 @@ QCoro::Task<ApiAnswer> HttpClient::send(HttpRequest request)
     if (const std::optional<ClientFailure::Kind> timedOut = deadline->expired())
         fail(*timedOut, transportMessage(*running, url));
     if (events->tooLarge)
-        fail(ClientFailure::Kind::AnswerTooLarge,
-             QStringLiteral("Answer over %1 bytes refused").arg(maxAnswerBytes), statusOf(*running));
+        fail(ClientFailure::Kind::AnswerTooLarge, QStringLiteral("Answer over %1 bytes refused").arg(maxAnswerBytes),
+             statusOf(*running));
     if (events->refusedRedirectStatus)
         fail(ClientFailure::Kind::BadResponse, QStringLiteral("Redirect to another origin refused"),
              events->refusedRedirectStatus);

@@ -167,5 +167,5 @@ private:
     std::chrono::milliseconds m_uploadLimit = defaultUploadLimit;
 };
 
-inline const Provider<std::shared_ptr<HttpClient>> clientProvider{
-    "clientProvider", [](Ref&) { return std::make_shared<HttpClient>(); }};
+inline const Provider<std::shared_ptr<HttpClient>> clientProvider{"clientProvider",
+                                                                  [](Ref&) { return std::make_shared<HttpClient>(); }};

@@ -62,7 +62,8 @@ void requireReadableFiles(const FormData& form)
     for (const FormData::File& file : form.files) {
         QFile device(file.filePath);
         if (!openForReading(device))
-            throw std::runtime_error("Cannot read the file to upload: " + QFileInfo(file.filePath).fileName().toStdString());
+            throw std::runtime_error("Cannot read the file to upload: "
+                                     + QFileInfo(file.filePath).fileName().toStdString());
     }
 }
 

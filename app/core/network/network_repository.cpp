@@ -99,8 +99,9 @@ void rejectHtmlPage(const ApiAnswer& answer, const QString& path, bool keepPage)
         || body.startsWith(QLatin1String("<html"));
     if (!isPage)
         return;
-    const QString record = !keepPage ? pageSummary(answer, body)
-        : body.size() > recordedPageLength ? body.left(recordedPageLength) : body;
+    const QString record = !keepPage       ? pageSummary(answer, body)
+        : body.size() > recordedPageLength ? body.left(recordedPageLength)
+                                           : body;
     CrashReporter::recordError(QStringLiteral("HTML response from ") + path, routine, record);
     throw DataException(answer.statusCode != 0 ? answer.statusCode : 500, QStringLiteral("Internal server error"));
 }
@@ -116,11 +117,16 @@ bool isWellFormedToken(QStringView token)
 QString urlSuffixName(UrlSuffix suffix)
 {
     switch (suffix) {
-    case UrlSuffix::Get: return QStringLiteral("GET");
-    case UrlSuffix::Post: return QStringLiteral("POST");
-    case UrlSuffix::Put: return QStringLiteral("PUT");
-    case UrlSuffix::Patch: return QStringLiteral("PATCH");
-    case UrlSuffix::Delete: return QStringLiteral("DELETE");
+    case UrlSuffix::Get:
+        return QStringLiteral("GET");
+    case UrlSuffix::Post:
+        return QStringLiteral("POST");
+    case UrlSuffix::Put:
+        return QStringLiteral("PUT");
+    case UrlSuffix::Patch:
+        return QStringLiteral("PATCH");
+    case UrlSuffix::Delete:
+        return QStringLiteral("DELETE");
     }
     return QString();
 }
@@ -132,10 +138,13 @@ std::shared_ptr<NetworkRepository> makeNetworkRepository(Ref& ref)
 }
 
 NetworkRepository::NetworkRepository(std::shared_ptr<HttpClient> client, std::shared_ptr<SessionStore> session,
-                                     std::shared_ptr<const ServerAddress> address, std::shared_ptr<SessionEvents> events)
-    : m_client(std::move(client)), m_session(std::move(session)), m_address(std::move(address)), m_events(std::move(events))
-{
-}
+                                     std::shared_ptr<const ServerAddress> address,
+                                     std::shared_ptr<SessionEvents> events)
+    : m_client(std::move(client)),
+      m_session(std::move(session)),
+      m_address(std::move(address)),
+      m_events(std::move(events))
+{ }
 
 QCoro::Task<ApiAnswer> NetworkRepository::getRequest(QString path, UrlSuffix suffix, bool authRequired,
                                                      RequestOptions options)
@@ -160,7 +169,8 @@ QCoro::Task<ApiAnswer> NetworkRepository::getRequest(QString path, UrlSuffix suf
     }
     const bool keepPage = !carriesSecrets(options, tokenInUse.has_value());
     if (tokenInUse)
-        request.headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + tokenInUse->toUtf8()});
+        request.headers.append(
+            {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + tokenInUse->toUtf8()});
     if (!options.formData)
         request.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     if (options.queryParameters)
@@ -184,7 +194,8 @@ QCoro::Task<ApiAnswer> NetworkRepository::getRequest(QString path, UrlSuffix suf
         answer = co_await client->send(std::move(request));
     } catch (const HttpClientError& error) {
         const ClientFailure& failure = error.failure();
-        CrashReporter::recordError(failure.describe(), routine, QStringLiteral("API ") + method + QLatin1Char(' ') + path);
+        CrashReporter::recordError(failure.describe(), routine,
+                                   QStringLiteral("API ") + method + QLatin1Char(' ') + path);
         if (tokenInUse && mayReportExpiry(path) && isUnauthenticated(failure)) {
             // Whoever deals with an expired session does so while the caller gets its failure.
             Q_EMIT events->tokenRejected(*tokenInUse);

@@ -12,14 +12,21 @@
 #include <optional>
 
 // The method of a request.
-enum class UrlSuffix { Get, Post, Put, Patch, Delete };
+enum class UrlSuffix
+{
+    Get,
+    Post,
+    Put,
+    Patch,
+    Delete
+};
 QString urlSuffixName(UrlSuffix suffix);  // "GET", "POST", ...
 
 struct RequestOptions
 {
-    std::optional<Json> data{};         // JSON body (never sent with GET)
-    std::optional<FormData> formData{}; // takes the place of data
-    bool optionalAuthorization = false; // send the token only when one is stored
+    std::optional<Json> data{};  // JSON body (never sent with GET)
+    std::optional<FormData> formData{};  // takes the place of data
+    bool optionalAuthorization = false;  // send the token only when one is stored
     // Entries that are null or an empty text are dropped before sending; everything
     // else (0, false, lists) is sent.
     std::optional<QueryParameters> queryParameters{};
@@ -55,5 +62,5 @@ private:
 
 std::shared_ptr<NetworkRepository> makeNetworkRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<NetworkRepository>> networkRepositoryProvider{
-    "networkRepositoryProvider", &makeNetworkRepository};
+inline const Provider<std::shared_ptr<NetworkRepository>> networkRepositoryProvider{"networkRepositoryProvider",
+                                                                                    &makeNetworkRepository};

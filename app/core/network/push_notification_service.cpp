@@ -3,9 +3,11 @@
 // Firebase never comes up in this edition: there is no push token, no message and
 // nothing to register or forget, so every operation is empty.
 
-void FirebaseNotificationService::init(ProviderContainer&) {}
+void FirebaseNotificationService::init(ProviderContainer&)
+{ }
 
-void FirebaseNotificationService::requestPermission() {}
+void FirebaseNotificationService::requestPermission()
+{ }
 
 QCoro::Task<void> FirebaseNotificationService::syncToken()
 {

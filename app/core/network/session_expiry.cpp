@@ -18,9 +18,9 @@ const QString dialogMessage = QStringLiteral("Your session has expired. Please l
 
 std::shared_ptr<SessionExpiry> makeSessionExpiry(Ref& ref)
 {
-    auto expiry = std::make_shared<SessionExpiry>(ref.watch(sessionStoreProvider), ref.watch(authRepository),
-                                                  ref.watch(sessionDialogPresenterProvider),
-                                                  ref.watch(appRequestsProvider));
+    auto expiry
+        = std::make_shared<SessionExpiry>(ref.watch(sessionStoreProvider), ref.watch(authRepository),
+                                          ref.watch(sessionDialogPresenterProvider), ref.watch(appRequestsProvider));
     const std::weak_ptr<SessionExpiry> weak = expiry;
     QObject::connect(ref.watch(sessionEventsProvider).get(), &SessionEvents::tokenRejected, expiry.get(),
                      [weak](const QString& token) {
@@ -32,10 +32,11 @@ std::shared_ptr<SessionExpiry> makeSessionExpiry(Ref& ref)
 
 SessionExpiry::SessionExpiry(std::shared_ptr<SessionStore> session, std::shared_ptr<AuthRepository> auth,
                              std::shared_ptr<SessionDialogPresenter> presenter, std::shared_ptr<AppRequests> requests)
-    : m_session(std::move(session)), m_auth(std::move(auth)), m_presenter(std::move(presenter)),
+    : m_session(std::move(session)),
+      m_auth(std::move(auth)),
+      m_presenter(std::move(presenter)),
       m_requests(std::move(requests))
-{
-}
+{ }
 
 QCoro::Task<void> SessionExpiry::report(QString token)
 {

@@ -64,4 +64,4 @@ private:
 std::shared_ptr<SessionExpiry> makeSessionExpiry(Ref& ref);
 
 inline const Provider<std::shared_ptr<SessionExpiry>> sessionExpiryProvider{"sessionExpiryProvider",
-                                                                             &makeSessionExpiry};
+                                                                            &makeSessionExpiry};

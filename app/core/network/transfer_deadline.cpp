@@ -4,7 +4,10 @@
 
 TransferDeadline::TransferDeadline(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout,
                                    std::chrono::milliseconds totalLimit, QObject* parent)
-    : QObject(parent), m_connectTimeout(connectTimeout), m_receiveTimeout(receiveTimeout), m_totalLimit(totalLimit)
+    : QObject(parent),
+      m_connectTimeout(connectTimeout),
+      m_receiveTimeout(receiveTimeout),
+      m_totalLimit(totalLimit)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {

@@ -18,9 +18,9 @@ enum class ImageSource
 struct ImagePickRequest
 {
     ImageSource source = ImageSource::Gallery;
-    int quality = 82;                      // 0 to 100
+    int quality = 82;  // 0 to 100
     int maxWidth = 1600;
-    std::optional<int> maxHeight = 1600;   // none: only the width is bounded
+    std::optional<int> maxHeight = 1600;  // none: only the width is bounded
 };
 
 // The platform could not open its camera or gallery, or could not read the image.

@@ -13,8 +13,7 @@ template <class Job>
 class KeychainJob
 {
 public:
-    KeychainJob(const QString& service, const QString& key)
-        : m_job(new Job(service))
+    KeychainJob(const QString& service, const QString& key) : m_job(new Job(service))
     {
         m_job->setAutoDelete(false);
         m_job->setInsecureFallback(false);
@@ -45,7 +44,12 @@ public:
     }
 
 private:
-    enum class State { Idle, Running, Finished };
+    enum class State
+    {
+        Idle,
+        Running,
+        Finished
+    };
 
     Job* m_job;
     State m_state = State::Idle;
@@ -90,12 +94,12 @@ QCoro::Task<void> removeEntry(QString service, QString key)
         throw errorOf("remove", key, *job);
 }
 
-} // namespace
+}  // namespace
 
 KeychainCredentialStore::KeychainCredentialStore(QString service, std::optional<QString> formerService)
-    : m_service(std::move(service)), m_formerService(std::move(formerService))
-{
-}
+    : m_service(std::move(service)),
+      m_formerService(std::move(formerService))
+{ }
 
 QString KeychainCredentialStore::keychainKey(const QString& service, const QString& key)
 {

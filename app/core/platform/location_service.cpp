@@ -10,9 +10,9 @@ std::shared_ptr<LocationService> makeLocationService(Ref& ref)
 }
 
 LocationService::LocationService(std::shared_ptr<PositionSource> source, std::chrono::milliseconds readLimit)
-    : m_source(std::move(source)), m_readLimit(readLimit)
-{
-}
+    : m_source(std::move(source)),
+      m_readLimit(readLimit)
+{ }
 
 QCoro::Task<LocationAccess> LocationService::access(bool request)
 {
@@ -27,9 +27,12 @@ QCoro::Task<LocationAccess> LocationService::access(bool request)
         if (permission == PositionPermission::Denied && request)
             permission = co_await source->requestPermission();
         switch (permission) {
-        case PositionPermission::Granted: co_return LocationAccess::Ready;
-        case PositionPermission::DeniedForever: co_return LocationAccess::DeniedForever;
-        case PositionPermission::Denied: co_return LocationAccess::Denied;
+        case PositionPermission::Granted:
+            co_return LocationAccess::Ready;
+        case PositionPermission::DeniedForever:
+            co_return LocationAccess::DeniedForever;
+        case PositionPermission::Denied:
+            co_return LocationAccess::Denied;
         }
         co_return LocationAccess::Denied;
     } catch (...) {

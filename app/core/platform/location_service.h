@@ -12,7 +12,13 @@
 #include <optional>
 
 // The outcome of the access check.
-enum class LocationAccess { Ready, Denied, DeniedForever, ServiceOff };
+enum class LocationAccess
+{
+    Ready,
+    Denied,
+    DeniedForever,
+    ServiceOff
+};
 
 // A place as a geocoder would name it.
 struct PlaceNames
@@ -59,4 +65,4 @@ inline const Provider<std::chrono::milliseconds> locationReadLimitProvider{
 std::shared_ptr<LocationService> makeLocationService(Ref& ref);
 
 inline const Provider<std::shared_ptr<LocationService>> locationServiceProvider{"locationServiceProvider",
-                                                                                 &makeLocationService};
+                                                                                &makeLocationService};

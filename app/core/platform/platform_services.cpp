@@ -12,10 +12,7 @@ template <class Service>
 class ServiceSlot
 {
 public:
-    explicit ServiceSlot(const char* name)
-        : m_name(name)
-    {
-    }
+    explicit ServiceSlot(const char* name) : m_name(name) { }
 
     void set(std::shared_ptr<Service> service)
     {
@@ -45,7 +42,7 @@ ServiceSlot<ImagePicker> imagePickerSlot("ImagePicker");
 ServiceSlot<PositionSource> positionSourceSlot("PositionSource");
 ServiceSlot<LinkLauncher> linkLauncherSlot("LinkLauncher");
 
-} // namespace
+}  // namespace
 
 void PlatformServices::registerCredentialStore(std::shared_ptr<CredentialStore> service)
 {

@@ -14,7 +14,12 @@ struct DevicePosition
 };
 
 // Whether this program may read the position.
-enum class PositionPermission { Granted, Denied, DeniedForever };
+enum class PositionPermission
+{
+    Granted,
+    Denied,
+    DeniedForever
+};
 
 // The device's way to its own position. The program registers the platform's; tests
 // script one. Nothing here may block: a read answers through its completer, or never.

@@ -18,7 +18,8 @@ QGeoPositionInfoSource* QtPositionSource::source() const
                      [self](const QGeoPositionInfo& update) {
                          const QGeoCoordinate where = update.coordinate();
                          if (where.isValid())
-                             self->finishReads(DevicePosition{.latitude = where.latitude(), .longitude = where.longitude()});
+                             self->finishReads(
+                                 DevicePosition{.latitude = where.latitude(), .longitude = where.longitude()});
                          else
                              self->finishReads(std::nullopt);
                      });

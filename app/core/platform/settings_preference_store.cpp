@@ -2,8 +2,7 @@
 
 SettingsPreferenceStore::SettingsPreferenceStore(const QString& organisation, const QString& application)
     : m_settings(QSettings::UserScope, organisation, application)
-{
-}
+{ }
 
 std::optional<QString> SettingsPreferenceStore::string(const QString& key) const
 {
@@ -63,7 +62,6 @@ void SettingsPreferenceStore::save(const QString& key)
 {
     m_settings.sync();
     if (m_settings.status() != QSettings::NoError)
-        throw PreferenceStoreError(QStringLiteral("Could not save the preference \"%1\" to %2")
-                                       .arg(key, m_settings.fileName())
-                                       .toStdString());
+        throw PreferenceStoreError(
+            QStringLiteral("Could not save the preference \"%1\" to %2").arg(key, m_settings.fileName()).toStdString());
 }

@@ -17,7 +17,8 @@ constexpr ApiPolicy signedIn{.sessionRule = true, .keepException = false};
 
 QString profileActionName(ProfileAction action)
 {
-    return action == ProfileAction::Load ? QStringLiteral("ProfileAction.load") : QStringLiteral("ProfileAction.update");
+    return action == ProfileAction::Load ? QStringLiteral("ProfileAction.load")
+                                         : QStringLiteral("ProfileAction.update");
 }
 
 std::unique_ptr<ApiRegisterNotifier> makeApiRegisterNotifier(Ref& ref)

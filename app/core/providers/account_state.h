@@ -22,7 +22,8 @@ class ResetPasswordRepository;
 class ApiRegisterNotifier : public ApiNotifier<std::variant<RegisterResponse, DataException>>
 {
 public:
-    explicit ApiRegisterNotifier(std::shared_ptr<RegisterRepository> repository) : m_repository(std::move(repository)) {}
+    explicit ApiRegisterNotifier(std::shared_ptr<RegisterRepository> repository) : m_repository(std::move(repository))
+    { }
 
     QCoro::Task<void> apiRegister(RegisterRequest request);
 
@@ -38,8 +39,7 @@ class ApiEmailVerificationNotifier
 public:
     explicit ApiEmailVerificationNotifier(std::shared_ptr<EmailVerificationRepository> repository)
         : m_repository(std::move(repository))
-    {
-    }
+    { }
 
     QCoro::Task<void> apiVerifyEmail(VerifyEmailRequest request, bool saveSession);
     QCoro::Task<void> apiResendCode(ResendCodeRequest request);
@@ -53,8 +53,7 @@ class ApiForgotPasswordNotifier : public ApiNotifier<std::variant<ForgotPassword
 public:
     explicit ApiForgotPasswordNotifier(std::shared_ptr<ForgotPasswordRepository> repository)
         : m_repository(std::move(repository))
-    {
-    }
+    { }
 
     QCoro::Task<void> apiForgotPassword(ForgotPasswordRequest request);
 
@@ -67,8 +66,7 @@ class ApiResetPasswordNotifier : public ApiNotifier<std::variant<ResetPasswordRe
 public:
     explicit ApiResetPasswordNotifier(std::shared_ptr<ResetPasswordRepository> repository)
         : m_repository(std::move(repository))
-    {
-    }
+    { }
 
     QCoro::Task<void> apiResetPassword(ResetPasswordRequest request);
 
@@ -78,7 +76,11 @@ private:
 
 // Whether the profile's request state came from a load or from an update: the screen
 // refreshes the signed-in user only after an update.
-enum class ProfileAction { Load, Update };
+enum class ProfileAction
+{
+    Load,
+    Update
+};
 
 // "ProfileAction.load", "ProfileAction.update".
 QString profileActionName(ProfileAction action);
@@ -92,9 +94,9 @@ class ApiProfileNotifier : public ApiNotifier<ProfileResponse>
 public:
     ApiProfileNotifier(std::shared_ptr<ProfileRepository> repository,
                        StateHandle<StateProvider<ProfileAction>> lastAction)
-        : m_repository(std::move(repository)), m_lastAction(std::move(lastAction))
-    {
-    }
+        : m_repository(std::move(repository)),
+          m_lastAction(std::move(lastAction))
+    { }
 
     QCoro::Task<void> apiProfile();
     QCoro::Task<void> apiUpdateProfile(UpdateProfileRequest request);
@@ -110,8 +112,8 @@ std::unique_ptr<ApiForgotPasswordNotifier> makeApiForgotPasswordNotifier(Ref& re
 std::unique_ptr<ApiResetPasswordNotifier> makeApiResetPasswordNotifier(Ref& ref);
 std::unique_ptr<ApiProfileNotifier> makeApiProfileNotifier(Ref& ref);
 
-inline const NotifierProvider<ApiRegisterNotifier> apiRegisterNotifierProvider{
-    "apiRegisterNotifierProvider", &makeApiRegisterNotifier};
+inline const NotifierProvider<ApiRegisterNotifier> apiRegisterNotifierProvider{"apiRegisterNotifierProvider",
+                                                                               &makeApiRegisterNotifier};
 inline const NotifierProvider<ApiEmailVerificationNotifier> apiEmailVerificationNotifierProvider{
     "apiEmailVerificationNotifierProvider", &makeApiEmailVerificationNotifier};
 inline const NotifierProvider<ApiForgotPasswordNotifier> apiForgotPasswordNotifierProvider{

@@ -12,7 +12,14 @@
 #include <functional>
 #include <optional>
 
-enum class States { Idle, Loading, Data, Error, SessionExpired };
+enum class States
+{
+    Idle,
+    Loading,
+    Data,
+    Error,
+    SessionExpired
+};
 
 // "States.IDLE", ...
 QString statesName(States state);
@@ -47,7 +54,7 @@ class ApiNotifier : public StateNotifier<ApiStatesModel<D>>
 {
 public:
     using Model = ApiStatesModel<D>;
-    ApiNotifier() : StateNotifier<Model>(Model{}) {}
+    ApiNotifier() : StateNotifier<Model>(Model{}) { }
 
 protected:
     // Runs one request: answer.success exactly true gives DATA with the answer,
@@ -55,8 +62,9 @@ protected:
     template <class R>
     QCoro::Task<void> run(QCoro::Task<R> call, ApiPolicy policy)
     {
-        return runWith(std::move(call), policy, [](const R& answer) { return answer.success == true; },
-                       [](const R& answer) { return answer.message.value_or(QString()); });
+        return runWith(
+            std::move(call), policy, [](const R& answer) { return answer.success == true; },
+            [](const R& answer) { return answer.message.value_or(QString()); });
     }
 
     // For answers without a plain success flag: the caller says what success is, and

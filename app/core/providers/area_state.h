@@ -19,8 +19,7 @@ class ApiAreaSelectionNotifier : public ApiNotifier<AreaSelectionResponse>
 public:
     explicit ApiAreaSelectionNotifier(std::shared_ptr<AreaSelectionRepository> repository)
         : m_repository(std::move(repository))
-    {
-    }
+    { }
 
     QCoro::Task<void> apiAreaSelection(AreaSelectionRequest request);
 

@@ -61,8 +61,8 @@ QCoro::Task<LibraryDetailData> libraryDetail(std::shared_ptr<LibraryDetailReposi
     auto events = eventsOrNone(repository, libraryId);
     auto plans = plansOrNone(repository, libraryId);
     auto membership = membershipOrNone(repository, libraryId, signedIn);
-    auto [bookPage, eventList, planList, ownMembership] =
-        co_await whenAll(std::move(books), std::move(events), std::move(plans), std::move(membership));
+    auto [bookPage, eventList, planList, ownMembership]
+        = co_await whenAll(std::move(books), std::move(events), std::move(plans), std::move(membership));
     co_return LibraryDetailData{.library = std::move(library),
                                 .books = std::move(bookPage.books),
                                 .total = bookPage.total,

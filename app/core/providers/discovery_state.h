@@ -25,7 +25,7 @@ class LibraryDirectoryRepository;
 class ApiHomeNotifier : public ApiNotifier<HomeResponse>
 {
 public:
-    explicit ApiHomeNotifier(std::shared_ptr<HomeRepository> repository) : m_repository(std::move(repository)) {}
+    explicit ApiHomeNotifier(std::shared_ptr<HomeRepository> repository) : m_repository(std::move(repository)) { }
 
     QCoro::Task<void> apiHome(HomeRequest request);
 
@@ -38,8 +38,7 @@ class ApiLibraryDirectoryNotifier : public ApiNotifier<LibraryDirectoryResponse>
 public:
     explicit ApiLibraryDirectoryNotifier(std::shared_ptr<LibraryDirectoryRepository> repository)
         : m_repository(std::move(repository))
-    {
-    }
+    { }
 
     QCoro::Task<void> apiLibraryDirectory(LibraryDirectoryRequest request);
 
@@ -59,7 +58,8 @@ inline const StateProvider<std::optional<QString>> homeSelectedLibraryIdProvider
     "homeSelectedLibraryIdProvider", [](Ref&) { return std::optional<QString>(); }, AutoDispose::Yes};
 
 // The directory's order, "name" or "distance"; kept for the whole run.
-inline const StateProvider<QString> directorySortProvider{"directorySortProvider", [](Ref&) { return QStringLiteral("name"); }};
+inline const StateProvider<QString> directorySortProvider{"directorySortProvider",
+                                                          [](Ref&) { return QStringLiteral("name"); }};
 
 // The signed-in reader's unread notifications, for the bells: 0 for a guest (nothing
 // is asked) and on any failure. Counted again when the user changes.

@@ -31,19 +31,19 @@ inline const StateProvider<QString> myBooksTabProvider{
 // The events list's filters: they outlast a sign-out.
 // "upcoming", "free" or "paid".
 inline const StateProvider<QString> eventsFilterProvider{"eventsFilterProvider",
-                                                        [](Ref&) { return QStringLiteral("upcoming"); }};
+                                                         [](Ref&) { return QStringLiteral("upcoming"); }};
 // A chosen city or library: its id and name.
 using NamedChoice = std::optional<std::pair<qint64, QString>>;
 inline const StateProvider<NamedChoice> eventsCityProvider{"eventsCityProvider", [](Ref&) { return NamedChoice(); }};
 inline const StateProvider<NamedChoice> eventsLibraryProvider{"eventsLibraryProvider",
-                                                             [](Ref&) { return NamedChoice(); }};
+                                                              [](Ref&) { return NamedChoice(); }};
 
 // The three lists below keep only the latest call's outcome: a slow answer for
 // another tab or filter changes nothing. A 401 is SESSIONEXPIRED.
 class ApiMyBooksNotifier : public ApiNotifier<MyBooksResponse>
 {
 public:
-    explicit ApiMyBooksNotifier(std::shared_ptr<MyBooksRepository> repository) : m_repository(std::move(repository)) {}
+    explicit ApiMyBooksNotifier(std::shared_ptr<MyBooksRepository> repository) : m_repository(std::move(repository)) { }
 
     QCoro::Task<void> apiMyBooks(MyBooksRequest request);
 
@@ -56,8 +56,7 @@ class ApiMyLibrariesNotifier : public ApiNotifier<MyLibrariesResponse>
 public:
     explicit ApiMyLibrariesNotifier(std::shared_ptr<MyLibrariesRepository> repository)
         : m_repository(std::move(repository))
-    {
-    }
+    { }
 
     QCoro::Task<void> apiMyLibraries(MyLibrariesRequest request);
 
@@ -68,7 +67,7 @@ private:
 class ApiEventsNotifier : public ApiNotifier<EventsResponse>
 {
 public:
-    explicit ApiEventsNotifier(std::shared_ptr<EventsRepository> repository) : m_repository(std::move(repository)) {}
+    explicit ApiEventsNotifier(std::shared_ptr<EventsRepository> repository) : m_repository(std::move(repository)) { }
 
     QCoro::Task<void> apiEvents(EventsRequest request);
 
@@ -85,8 +84,7 @@ class ApiEventRegistrationNotifier : public ApiNotifier<std::variant<EventRegist
 public:
     explicit ApiEventRegistrationNotifier(std::shared_ptr<EventsRepository> repository)
         : m_repository(std::move(repository))
-    {
-    }
+    { }
 
     QCoro::Task<void> apiRegister(qint64 eventId, std::optional<QString> paymentProofPath);
 
@@ -104,7 +102,7 @@ inline const NotifierProvider<ApiMyBooksNotifier> apiMyBooksNotifierProvider{
 inline const NotifierProvider<ApiMyLibrariesNotifier> apiMyLibrariesNotifierProvider{
     "apiMyLibrariesNotifierProvider", &makeApiMyLibrariesNotifier, AutoDispose::Yes, Lifetime::Session};
 inline const NotifierProvider<ApiEventsNotifier> apiEventsNotifierProvider{"apiEventsNotifierProvider",
-                                                                          &makeApiEventsNotifier};
+                                                                           &makeApiEventsNotifier};
 inline const NotifierProvider<ApiEventRegistrationNotifier> apiEventRegistrationNotifierProvider{
     "apiEventRegistrationNotifierProvider", &makeApiEventRegistrationNotifier};
 
@@ -116,4 +114,4 @@ inline const Family<qint64, FutureProvider<Event>> eventDetailProvider{"eventDet
 // The reader's registrations; loaded again when the signed-in user changes.
 QCoro::Task<QList<EventRegistration>> loadMyRegistrations(Ref& ref);
 inline const FutureProvider<QList<EventRegistration>> myRegistrationsProvider{"myRegistrationsProvider",
-                                                                             &loadMyRegistrations};
+                                                                              &loadMyRegistrations};

@@ -27,7 +27,7 @@ struct RequestOwnerFormData
 QCoro::Task<RequestOwnerFormData> loadRequestOwnerForm(Ref& ref);
 
 inline const FutureProvider<RequestOwnerFormData> requestOwnerFormProvider{"requestOwnerFormProvider",
-                                                                          &loadRequestOwnerForm};
+                                                                           &loadRequestOwnerForm};
 
 // A 401 is SESSIONEXPIRED; any other failure keeps its DataException, whose 409 and
 // field errors the screen reads.
@@ -36,8 +36,7 @@ class ApiRequestOwnerNotifier : public ApiNotifier<std::variant<RequestOwnerResp
 public:
     explicit ApiRequestOwnerNotifier(std::shared_ptr<RequestOwnerRepository> repository)
         : m_repository(std::move(repository))
-    {
-    }
+    { }
 
     QCoro::Task<void> apiRequestOwner(RequestOwnerRequest request);
 

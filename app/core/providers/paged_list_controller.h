@@ -71,9 +71,9 @@ public:
     using Fetch = std::function<QCoro::Task<PageResult<T>>(qint64 page)>;
 
     explicit PagedListController(Fetch fetch, QObject* parent = nullptr)
-        : PagedListControllerBase(parent), m_fetch(std::move(fetch))
-    {
-    }
+        : PagedListControllerBase(parent),
+          m_fetch(std::move(fetch))
+    { }
 
     // Every record loaded so far, the pages in order.
     const QList<T>& items() const { return m_items; }

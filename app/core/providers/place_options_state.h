@@ -13,7 +13,7 @@
 // The sign-up screen's options; each visit loads them again.
 QCoro::Task<RegistrationOptions> loadRegistrationOptions(Ref& ref);
 inline const FutureProvider<RegistrationOptions> registrationOptionsProvider{"registrationOptionsProvider",
-                                                                            &loadRegistrationOptions};
+                                                                             &loadRegistrationOptions};
 
 // Every city with an id, by name; kept for the process (a failure too, until a picker
 // invalidates it).
@@ -24,7 +24,7 @@ inline const FutureProvider<QList<City>> cityOptionsProvider{"cityOptionsProvide
 // when that is invalidated.
 QCoro::Task<QList<City>> loadLibraryCityOptions(Ref& ref);
 inline const FutureProvider<QList<City>> libraryCityOptionsProvider{"libraryCityOptionsProvider",
-                                                                   &loadLibraryCityOptions, AutoDispose::No};
+                                                                    &loadLibraryCityOptions, AutoDispose::No};
 
 // The libraries of a city (of every city for none), kept for the process.
 QCoro::Task<QList<Library>> loadLibraryOptions(Ref& ref, const std::optional<qint64>& cityId);

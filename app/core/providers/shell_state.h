@@ -13,10 +13,12 @@ inline const StateProvider<std::optional<User>> currentUserProvider{
     "currentUserProvider", [](Ref&) { return std::optional<User>(); }, AutoDispose::No, Lifetime::Session};
 
 // The reader shell's tab: 0 home, 1 my books, 2 my library, 3 events, 4 profile.
-inline const StateProvider<int> navigationIndexProvider{"navigationIndexProvider", [](Ref&) { return 0; }, AutoDispose::No, Lifetime::Session};
+inline const StateProvider<int> navigationIndexProvider{"navigationIndexProvider", [](Ref&) { return 0; },
+                                                        AutoDispose::No, Lifetime::Session};
 
 // A staff member is browsing the reader screens. Only ever set back to false.
-inline const StateProvider<bool> staffMemberViewProvider{"staffMemberViewProvider", [](Ref&) { return false; }, AutoDispose::No, Lifetime::Session};
+inline const StateProvider<bool> staffMemberViewProvider{"staffMemberViewProvider", [](Ref&) { return false; },
+                                                         AutoDispose::No, Lifetime::Session};
 
 // A public link received but not opened yet.
 inline const StateProvider<std::optional<DeepLinkTarget>> pendingDeepLinkProvider{

@@ -14,7 +14,8 @@ class AppStartWaiter : public QObject
 {
 public:
     AppStartWaiter(ProviderContainer& container, std::function<void()> callback)
-        : QObject(&container), m_callback(std::move(callback))
+        : QObject(&container),
+          m_callback(std::move(callback))
     {
         m_subscription = container.listen(appStartedProvider, this, [this](const bool*, const bool& started) {
             if (started)
@@ -49,8 +50,8 @@ QString messageOf(const LoginResponse& answer)
 
 std::unique_ptr<ApiAuthNotifier> makeApiAuthNotifier(Ref& ref)
 {
-    return std::make_unique<ApiAuthNotifier>(ref.watch(authRepository),
-                                             [password = ref.handle(passwordLoginProvider)] { password.set(QString()); });
+    return std::make_unique<ApiAuthNotifier>(
+        ref.watch(authRepository), [password = ref.handle(passwordLoginProvider)] { password.set(QString()); });
 }
 
 QCoro::Task<void> ApiAuthNotifier::apiLogin(LoginRequestModel request)

@@ -27,9 +27,9 @@ class ApiAuthNotifier : public ApiNotifier<AuthData>
 public:
     // clearPassword drops the typed password (passwordLoginProvider).
     ApiAuthNotifier(std::shared_ptr<AuthRepository> repository, std::function<void()> clearPassword)
-        : m_repository(std::move(repository)), m_clearPassword(std::move(clearPassword))
-    {
-    }
+        : m_repository(std::move(repository)),
+          m_clearPassword(std::move(clearPassword))
+    { }
 
     // DATA only for a success with a token (the session is stored by then); a 401 is
     // an ERROR like any other failure here, never an expired session. The typed
@@ -53,7 +53,8 @@ inline const NotifierProvider<ApiAuthNotifier> apiAuthNotifierProvider{"apiAuthN
 // never stored or logged, and it is cleared when a sign-in attempt ends and at
 // sign-out.
 inline const StateProvider<QString> emailLoginProvider{"emailLoginProvider", [](Ref&) { return QString(); }};
-inline const StateProvider<QString> passwordLoginProvider{"passwordLoginProvider", [](Ref&) { return QString(); }, AutoDispose::No, Lifetime::Session};
+inline const StateProvider<QString> passwordLoginProvider{"passwordLoginProvider", [](Ref&) { return QString(); },
+                                                          AutoDispose::No, Lifetime::Session};
 
 // Start-up has finished: set once by the splash, never back.
 inline const StateProvider<bool> appStartedProvider{"appStartedProvider", [](Ref&) { return false; }};

@@ -21,35 +21,38 @@
 #include <optional>
 
 // The lists' filters. They keep their values for the process, across sign-outs.
-inline const StateProvider<QString> staffCopiesSearchProvider{"staffCopiesSearchProvider", [](Ref&) { return QString(); }};
+inline const StateProvider<QString> staffCopiesSearchProvider{"staffCopiesSearchProvider",
+                                                              [](Ref&) { return QString(); }};
 // None: copies of every status.
 inline const StateProvider<std::optional<QString>> staffCopiesStatusProvider{
     "staffCopiesStatusProvider", [](Ref&) { return std::optional<QString>(); }};
-inline const StateProvider<QString> staffLoansSearchProvider{"staffLoansSearchProvider", [](Ref&) { return QString(); }};
+inline const StateProvider<QString> staffLoansSearchProvider{"staffLoansSearchProvider",
+                                                             [](Ref&) { return QString(); }};
 // "active", "overdue", "return_requested" or "returned".
-inline const StateProvider<QString> staffLoansStatusProvider{
-    "staffLoansStatusProvider", [](Ref&) { return QStringLiteral("active"); }};
-inline const StateProvider<QString> staffMembershipSearchProvider{
-    "staffMembershipSearchProvider", [](Ref&) { return QString(); }};
+inline const StateProvider<QString> staffLoansStatusProvider{"staffLoansStatusProvider",
+                                                             [](Ref&) { return QStringLiteral("active"); }};
+inline const StateProvider<QString> staffMembershipSearchProvider{"staffMembershipSearchProvider",
+                                                                  [](Ref&) { return QString(); }};
 // "pending", "active" or "history".
-inline const StateProvider<QString> staffMembershipTabProvider{
-    "staffMembershipTabProvider", [](Ref&) { return QStringLiteral("pending"); }};
+inline const StateProvider<QString> staffMembershipTabProvider{"staffMembershipTabProvider",
+                                                               [](Ref&) { return QStringLiteral("pending"); }};
 
 // What a change of a list's state means to a view of it.
 enum class StaffListChange
 {
-    Loading,     // the first page of a list shown for the first time
-    Reloading,   // page 1 for changed filters: the records held belong to the old ones
+    Loading,  // the first page of a list shown for the first time
+    Reloading,  // page 1 for changed filters: the records held belong to the old ones
     Refreshing,  // page 1 again for the same filters: the records held stay in view
-    Failed,      // a first page failed; records of an earlier build may be kept
-    Replaced,    // a first page arrived: every row anew
-    Appended,    // the same list grew at its end (or only its flags changed)
+    Failed,  // a first page failed; records of an earlier build may be kept
+    Replaced,  // a first page arrived: every row anew
+    Appended,  // the same list grew at its end (or only its flags changed)
 };
 
 // Between two builds a list's records only grow at their end, so data that follows
 // data is an appended page.
 template <class Record>
-StaffListChange staffListChange(const AsyncValue<StaffPage<Record>>* previous, const AsyncValue<StaffPage<Record>>& next)
+StaffListChange staffListChange(const AsyncValue<StaffPage<Record>>* previous,
+                                const AsyncValue<StaffPage<Record>>& next)
 {
     if (next.isReloading())
         return StaffListChange::Reloading;

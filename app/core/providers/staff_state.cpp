@@ -6,7 +6,7 @@
 std::unique_ptr<ApiStaffDashboardNotifier> makeApiStaffDashboardNotifier(Ref& ref)
 {
     return std::make_unique<ApiStaffDashboardNotifier>(ref.container(), ref.watch(staffRepository),
-                                                        ref.watch(accountSyncProvider));
+                                                       ref.watch(accountSyncProvider));
 }
 
 StaffDashboardChoice shownStaffDashboardChoice(ProviderContainer& container)
@@ -19,9 +19,10 @@ StaffDashboardChoice shownStaffDashboardChoice(ProviderContainer& container)
 ApiStaffDashboardNotifier::ApiStaffDashboardNotifier(ProviderContainer& container,
                                                      std::shared_ptr<StaffRepository> repository,
                                                      std::shared_ptr<AccountSync> accountSync)
-    : m_container(&container), m_repository(std::move(repository)), m_accountSync(std::move(accountSync))
-{
-}
+    : m_container(&container),
+      m_repository(std::move(repository)),
+      m_accountSync(std::move(accountSync))
+{ }
 
 QCoro::Task<void> ApiStaffDashboardNotifier::load(bool refreshProfile)
 {

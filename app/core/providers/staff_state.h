@@ -28,12 +28,14 @@ class AccountSync;
 
 // The staff part of the signed-in account; none when signed out or not staff.
 inline const Provider<std::optional<StaffProfile>> staffProfileProvider{"staffProfileProvider", [](Ref& ref) {
-    const std::optional<User> user = ref.watch(currentUserProvider);
-    return user ? user->staff : std::nullopt;
-}};
+                                                                            const std::optional<User> user
+                                                                                = ref.watch(currentUserProvider);
+                                                                            return user ? user->staff : std::nullopt;
+                                                                        }};
 
 // The staff shell's tab: 0 Dashboard, 1 Books, 2 Loans, 3 Library, 4 More.
-inline const StateProvider<int> staffNavigationIndexProvider{"staffNavigationIndexProvider", [](Ref&) { return 0; }, AutoDispose::No, Lifetime::Session};
+inline const StateProvider<int> staffNavigationIndexProvider{"staffNavigationIndexProvider", [](Ref&) { return 0; },
+                                                             AutoDispose::No, Lifetime::Session};
 
 // The library the staff member works in; none means all of their libraries. The
 // paged lists and the revenue reads follow it by themselves.
@@ -42,20 +44,22 @@ inline const StateProvider<std::optional<qint64>> selectedStaffLibraryIdProvider
 
 // The profile's library that is selected; none when nothing is, or when the profile
 // no longer lists it.
-inline const Provider<std::optional<StaffLibrary>> selectedStaffLibraryProvider{"selectedStaffLibraryProvider", [](Ref& ref) {
-    const std::optional<qint64> id = ref.watch(selectedStaffLibraryIdProvider);
-    const std::optional<StaffProfile> profile = ref.watch(staffProfileProvider);
-    if (id && profile) {
-        for (const StaffLibrary& library : profile->libraries) {
-            if (library.id == *id)
-                return std::optional<StaffLibrary>(library);
+inline const Provider<std::optional<StaffLibrary>> selectedStaffLibraryProvider{
+    "selectedStaffLibraryProvider", [](Ref& ref) {
+        const std::optional<qint64> id = ref.watch(selectedStaffLibraryIdProvider);
+        const std::optional<StaffProfile> profile = ref.watch(staffProfileProvider);
+        if (id && profile) {
+            for (const StaffLibrary& library : profile->libraries) {
+                if (library.id == *id)
+                    return std::optional<StaffLibrary>(library);
+            }
         }
-    }
-    return std::optional<StaffLibrary>();
-}};
+        return std::optional<StaffLibrary>();
+    }};
 
 // The dashboard's period in days: 7, 30 or 90.
-inline const StateProvider<int> staffDashboardPeriodProvider{"staffDashboardPeriodProvider", [](Ref&) { return 30; }, AutoDispose::No, Lifetime::Session};
+inline const StateProvider<int> staffDashboardPeriodProvider{"staffDashboardPeriodProvider", [](Ref&) { return 30; },
+                                                             AutoDispose::No, Lifetime::Session};
 
 // The revenue screen's period: "30", "90", "365" or "all". Kept for the process.
 inline const StateProvider<QString> staffRevenuePeriodProvider{
@@ -66,28 +70,34 @@ inline const StateProvider<QString> staffRevenuePeriodProvider{
 inline const FutureProvider<QList<StaffManagedLibrary>> staffLibrariesProvider{
     "staffLibrariesProvider", [](Ref& ref) { return ref.watch(staffRepository)->apiLibraries(); }};
 inline const Family<qint64, FutureProvider<StaffManagedLibrary>> staffLibraryDetailProvider{
-    "staffLibraryDetailProvider", [](Ref& ref, const qint64& libraryId) { return ref.watch(staffRepository)->apiLibrary(libraryId); }};
+    "staffLibraryDetailProvider",
+    [](Ref& ref, const qint64& libraryId) { return ref.watch(staffRepository)->apiLibrary(libraryId); }};
 inline const Family<qint64, FutureProvider<QList<StaffRoom>>> staffRoomsProvider{
-    "staffRoomsProvider", [](Ref& ref, const qint64& libraryId) { return ref.watch(staffRepository)->apiRooms(libraryId); }};
+    "staffRoomsProvider",
+    [](Ref& ref, const qint64& libraryId) { return ref.watch(staffRepository)->apiRooms(libraryId); }};
 inline const Family<qint64, FutureProvider<QList<StaffShelf>>> staffShelvesProvider{
-    "staffShelvesProvider", [](Ref& ref, const qint64& roomId) { return ref.watch(staffRepository)->apiShelves(roomId); }};
+    "staffShelvesProvider",
+    [](Ref& ref, const qint64& roomId) { return ref.watch(staffRepository)->apiShelves(roomId); }};
 inline const Family<qint64, FutureProvider<StaffCopyDetail>> staffCopyDetailProvider{
-    "staffCopyDetailProvider", [](Ref& ref, const qint64& copyId) { return ref.watch(staffRepository)->apiCopy(copyId); }};
+    "staffCopyDetailProvider",
+    [](Ref& ref, const qint64& copyId) { return ref.watch(staffRepository)->apiCopy(copyId); }};
 // The same for every staff member: kept for the process.
 inline const FutureProvider<StaffBookOptions> staffBookOptionsProvider{
     "staffBookOptionsProvider", [](Ref& ref) { return ref.watch(staffRepository)->apiBookOptions(); }, AutoDispose::No};
 
 // The revenue screen's report, for the chosen period and library.
-inline const FutureProvider<StaffRevenue> staffRevenueProvider{"staffRevenueProvider", [](Ref& ref) {
-    const QString period = ref.watch(staffRevenuePeriodProvider);
-    const std::optional<qint64> libraryId = ref.watch(selectedStaffLibraryIdProvider);
-    return ref.watch(staffRepository)->apiRevenue(libraryId, period);
-}};
+inline const FutureProvider<StaffRevenue> staffRevenueProvider{
+    "staffRevenueProvider", [](Ref& ref) {
+        const QString period = ref.watch(staffRevenuePeriodProvider);
+        const std::optional<qint64> libraryId = ref.watch(selectedStaffLibraryIdProvider);
+        return ref.watch(staffRepository)->apiRevenue(libraryId, period);
+    }};
 // The dashboard's revenue card: always the last 30 days.
-inline const FutureProvider<StaffRevenue> staffRevenue30Provider{"staffRevenue30Provider", [](Ref& ref) {
-    const std::optional<qint64> libraryId = ref.watch(selectedStaffLibraryIdProvider);
-    return ref.watch(staffRepository)->apiRevenue(libraryId);
-}};
+inline const FutureProvider<StaffRevenue> staffRevenue30Provider{
+    "staffRevenue30Provider", [](Ref& ref) {
+        const std::optional<qint64> libraryId = ref.watch(selectedStaffLibraryIdProvider);
+        return ref.watch(staffRepository)->apiRevenue(libraryId);
+    }};
 
 // What one dashboard answer covers: a library (none for all of them) and a period.
 struct StaffDashboardChoice

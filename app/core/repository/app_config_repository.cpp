@@ -18,7 +18,8 @@ std::optional<Json> answerMap(const ApiAnswer& answer)
 {
     if (const Json* json = std::get_if<Json>(&answer.body))
         return json->is_object() ? std::optional<Json>(*json) : std::nullopt;
-    if (const QString* text = std::get_if<QString>(&answer.body); text && text->trimmed().startsWith(QLatin1Char('{'))) {
+    if (const QString* text = std::get_if<QString>(&answer.body);
+        text && text->trimmed().startsWith(QLatin1Char('{'))) {
         std::optional<Json> parsed = parseJson(text->toUtf8());
         if (parsed && parsed->is_object())
             return parsed;
@@ -46,10 +47,14 @@ void recordCacheFailure(const std::exception& error)
 QString appConfigFailureName(AppConfigFailure failure)
 {
     switch (failure) {
-    case AppConfigFailure::Network: return QStringLiteral("AppConfigFailure.network");
-    case AppConfigFailure::BadRequest: return QStringLiteral("AppConfigFailure.badRequest");
-    case AppConfigFailure::Temporary: return QStringLiteral("AppConfigFailure.temporary");
-    case AppConfigFailure::InvalidResponse: break;
+    case AppConfigFailure::Network:
+        return QStringLiteral("AppConfigFailure.network");
+    case AppConfigFailure::BadRequest:
+        return QStringLiteral("AppConfigFailure.badRequest");
+    case AppConfigFailure::Temporary:
+        return QStringLiteral("AppConfigFailure.temporary");
+    case AppConfigFailure::InvalidResponse:
+        break;
     }
     return QStringLiteral("AppConfigFailure.invalidResponse");
 }
@@ -71,8 +76,8 @@ std::optional<AppConfig> AppConfigCache::read(const QString& source) const
     if (!text || text->isEmpty())
         return std::nullopt;
     const std::optional<Json> entry = parseJson(text->toUtf8());
-    const bool fromSource = entry && entry->is_object() && entry->contains("source")
-        && entry->at("source") == toStdString(source);
+    const bool fromSource
+        = entry && entry->is_object() && entry->contains("source") && entry->at("source") == toStdString(source);
     std::optional<AppConfig> config = fromSource ? AppConfig::fromJson(*entry) : std::nullopt;
     if (!config)
         store->remove(key);
@@ -93,12 +98,11 @@ void AppConfigCache::clear()
 
 AppConfigRepository::AppConfigRepository(QString configsUrl, std::shared_ptr<HttpClient> client,
                                          std::shared_ptr<ServerAddress> address, IdentitySource identity)
-    : m_configsUrl(std::move(configsUrl))
-    , m_client(std::move(client))
-    , m_address(std::move(address))
-    , m_identity(std::move(identity))
-{
-}
+    : m_configsUrl(std::move(configsUrl)),
+      m_client(std::move(client)),
+      m_address(std::move(address)),
+      m_identity(std::move(identity))
+{ }
 
 QCoro::Task<AppConfigOutcome> AppConfigRepository::loadAndApply(bool forceRefresh)
 {

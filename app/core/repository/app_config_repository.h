@@ -18,7 +18,13 @@
 #include <optional>
 #include <variant>
 
-enum class AppConfigFailure { Network, BadRequest, Temporary, InvalidResponse };
+enum class AppConfigFailure
+{
+    Network,
+    BadRequest,
+    Temporary,
+    InvalidResponse
+};
 QString appConfigFailureName(AppConfigFailure failure);  // "AppConfigFailure.network", ...
 
 struct AppConfigReady

@@ -91,19 +91,20 @@ QList<Area> matching(const QList<Area>& areas, const QString& query, std::option
 std::shared_ptr<AreaSelectionRepository> makeAreaSelectionRepository(Ref& ref)
 {
     const std::optional<User> user = ref.watch(currentUserProvider);
-    return std::make_shared<AreaSelectionRepository>(ref.watch(registerRepository), ref.watch(networkRepositoryProvider),
-                                                     ref.watch(locationServiceProvider),
-                                                     user ? user->cityId : std::nullopt);
+    return std::make_shared<AreaSelectionRepository>(
+        ref.watch(registerRepository), ref.watch(networkRepositoryProvider), ref.watch(locationServiceProvider),
+        user ? user->cityId : std::nullopt);
 }
 
 AreaSelectionRepository::AreaSelectionRepository(std::shared_ptr<RegisterRepository> options,
                                                  std::shared_ptr<NetworkRepository> network,
                                                  std::shared_ptr<LocationService> location,
                                                  std::optional<qint64> userCityId)
-    : m_options(std::move(options)), m_network(std::move(network)), m_location(std::move(location)),
+    : m_options(std::move(options)),
+      m_network(std::move(network)),
+      m_location(std::move(location)),
       m_userCityId(userCityId)
-{
-}
+{ }
 
 QCoro::Task<AreaSelectionResponse> AreaSelectionRepository::apiAreaSelection(AreaSelectionRequest request)
 {
@@ -114,10 +115,10 @@ QCoro::Task<AreaSelectionResponse> AreaSelectionRepository::apiAreaSelection(Are
         const std::optional<qint64> userCityId = m_userCityId;
 
         const RegistrationOptions served = co_await options->apiRegistrationOptions();
-        RequestOptions query{.queryParameters = QueryParameters{{QStringLiteral("sort"), "name"},
-                                                                {QStringLiteral("per_page"), 100}}};
-        const ApiAnswer answer =
-            co_await network->getRequest(QStringLiteral("libraries"), UrlSuffix::Get, false, std::move(query));
+        RequestOptions query{.queryParameters
+                             = QueryParameters{{QStringLiteral("sort"), "name"}, {QStringLiteral("per_page"), 100}}};
+        const ApiAnswer answer
+            = co_await network->getRequest(QStringLiteral("libraries"), UrlSuffix::Get, false, std::move(query));
         const LibraryDirectoryResponse libraries = co_await answer.read<LibraryDirectoryResponse>();
 
         QList<Area> areas = cityAreas(served, libraries.data.libraries);

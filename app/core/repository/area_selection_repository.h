@@ -41,5 +41,5 @@ private:
 
 std::shared_ptr<AreaSelectionRepository> makeAreaSelectionRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<AreaSelectionRepository>> areaSelectionRepository{
-    "areaSelectionRepository", &makeAreaSelectionRepository};
+inline const Provider<std::shared_ptr<AreaSelectionRepository>> areaSelectionRepository{"areaSelectionRepository",
+                                                                                        &makeAreaSelectionRepository};

@@ -59,9 +59,10 @@ std::shared_ptr<AuthRepository> makeAuthRepository(Ref& ref)
 
 AuthRepository::AuthRepository(std::shared_ptr<NetworkRepository> network, std::shared_ptr<SessionStore> session,
                                std::shared_ptr<SessionScope> sessionState)
-    : m_network(std::move(network)), m_session(std::move(session)), m_sessionState(std::move(sessionState))
-{
-}
+    : m_network(std::move(network)),
+      m_session(std::move(session)),
+      m_sessionState(std::move(sessionState))
+{ }
 
 QCoro::Task<LoginResponse> AuthRepository::apiLogin(LoginRequestModel request)
 {
@@ -69,7 +70,8 @@ QCoro::Task<LoginResponse> AuthRepository::apiLogin(LoginRequestModel request)
         const auto network = m_network;
         RequestOptions options;
         options.data = request.toJson();
-        const ApiAnswer answer = co_await network->getRequest(QStringLiteral("auth/login"), UrlSuffix::Post, false, std::move(options));
+        const ApiAnswer answer
+            = co_await network->getRequest(QStringLiteral("auth/login"), UrlSuffix::Post, false, std::move(options));
         LoginResponse response = co_await answer.read<LoginResponse>();
         if (response.isSignedIn())
             co_await persistSession(*response.data.token, response.data.user);
@@ -114,12 +116,10 @@ QCoro::Task<void> AuthRepository::removeAllData(bool revokeToken)
         // owns it is still valid.
         try {
             co_await FirebaseNotificationService::unregister();
-        } catch (...) {
-        }
+        } catch (...) { }
         try {
             co_await network->getRequest(QStringLiteral("auth/logout"), UrlSuffix::Post, true);
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 
     FirstFailure failures;

@@ -11,8 +11,7 @@ std::shared_ptr<BookDetailRepository> makeBookDetailRepository(Ref& ref)
 }
 
 BookDetailRepository::BookDetailRepository(std::shared_ptr<NetworkRepository> network) : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<BookDetail> BookDetailRepository::apiBook(QString bookId)
 {

@@ -32,8 +32,7 @@ std::shared_ptr<CatalogRepository> makeCatalogRepository(Ref& ref)
 }
 
 CatalogRepository::CatalogRepository(std::shared_ptr<NetworkRepository> network) : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<ApiAnswer> CatalogRepository::get(QString path, QueryParameters query)
 {
@@ -66,7 +65,8 @@ QCoro::Task<PageResult<Book>> CatalogRepository::apiBooks(BookFilters filters, q
 {
     const ApiAnswer answer = co_await get(QStringLiteral("books"), queryParametersOf(filters.toQuery(page)));
     co_return co_await answer.read([page](const Json& body) {
-        return PageResult<Book>::fromPage(readList<Book>(Envelope::dataOf(body)), Pagination::fromJson(nestedObject(body, {"meta"})), page);
+        return PageResult<Book>::fromPage(readList<Book>(Envelope::dataOf(body)),
+                                          Pagination::fromJson(nestedObject(body, {"meta"})), page);
     });
 }
 

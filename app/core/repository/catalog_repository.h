@@ -40,12 +40,13 @@ private:
 
 std::shared_ptr<CatalogRepository> makeCatalogRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<CatalogRepository>> catalogRepository{"catalogRepository", &makeCatalogRepository};
+inline const Provider<std::shared_ptr<CatalogRepository>> catalogRepository{"catalogRepository",
+                                                                            &makeCatalogRepository};
 
 // The option lists, read once and kept for the run; a failure stays until invalidated.
 QCoro::Task<QList<CatalogOption>> loadBookCategories(Ref& ref);
 QCoro::Task<QList<CatalogOption>> loadBookLanguages(Ref& ref);
-inline const FutureProvider<QList<CatalogOption>> bookCategoriesProvider{"bookCategoriesProvider",
-                                                                         &loadBookCategories, AutoDispose::No};
+inline const FutureProvider<QList<CatalogOption>> bookCategoriesProvider{"bookCategoriesProvider", &loadBookCategories,
+                                                                         AutoDispose::No};
 inline const FutureProvider<QList<CatalogOption>> bookLanguagesProvider{"bookLanguagesProvider", &loadBookLanguages,
                                                                         AutoDispose::No};

@@ -14,9 +14,10 @@ std::shared_ptr<EmailVerificationRepository> makeEmailVerificationRepository(Ref
 EmailVerificationRepository::EmailVerificationRepository(std::shared_ptr<NetworkRepository> network,
                                                          std::shared_ptr<const ServerAddress> address,
                                                          std::shared_ptr<AuthRepository> auth)
-    : m_network(std::move(network)), m_address(std::move(address)), m_auth(std::move(auth))
-{
-}
+    : m_network(std::move(network)),
+      m_address(std::move(address)),
+      m_auth(std::move(auth))
+{ }
 
 QCoro::Task<EmailVerificationResponse> EmailVerificationRepository::apiVerifyEmail(VerifyEmailRequest request,
                                                                                    bool saveSession)

@@ -18,8 +18,8 @@ class ServerAddress;
 class EmailVerificationRepository
 {
 public:
-    EmailVerificationRepository(std::shared_ptr<NetworkRepository> network, std::shared_ptr<const ServerAddress> address,
-                                std::shared_ptr<AuthRepository> auth);
+    EmailVerificationRepository(std::shared_ptr<NetworkRepository> network,
+                                std::shared_ptr<const ServerAddress> address, std::shared_ptr<AuthRepository> auth);
     virtual ~EmailVerificationRepository() = default;
     EmailVerificationRepository(const EmailVerificationRepository&) = delete;
     EmailVerificationRepository& operator=(const EmailVerificationRepository&) = delete;

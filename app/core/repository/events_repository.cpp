@@ -20,16 +20,15 @@ std::shared_ptr<EventsRepository> makeEventsRepository(Ref& ref)
 }
 
 EventsRepository::EventsRepository(std::shared_ptr<NetworkRepository> network) : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<EventsResponse> EventsRepository::apiEvents(EventsRequest request)
 {
     try {
         const auto network = m_network;
         RequestOptions options{.optionalAuthorization = true, .queryParameters = queryParametersOf(request.toJson())};
-        const ApiAnswer answer =
-            co_await network->getRequest(QStringLiteral("events"), UrlSuffix::Get, false, std::move(options));
+        const ApiAnswer answer
+            = co_await network->getRequest(QStringLiteral("events"), UrlSuffix::Get, false, std::move(options));
         co_return co_await answer.read<EventsResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();
@@ -41,14 +40,16 @@ QCoro::Task<Event> EventsRepository::apiEvent(qint64 eventId)
     try {
         const auto network = m_network;
         RequestOptions options{.optionalAuthorization = true};
-        const ApiAnswer answer = co_await network->getRequest(eventPath(eventId), UrlSuffix::Get, false, std::move(options));
+        const ApiAnswer answer
+            = co_await network->getRequest(eventPath(eventId), UrlSuffix::Get, false, std::move(options));
         co_return co_await answer.read([](const Json& body) { return Event::fromJson(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }
 }
 
-QCoro::Task<EventRegistrationAnswer> EventsRepository::apiRegister(qint64 eventId, std::optional<QString> paymentProofPath)
+QCoro::Task<EventRegistrationAnswer> EventsRepository::apiRegister(qint64 eventId,
+                                                                   std::optional<QString> paymentProofPath)
 {
     try {
         const auto network = m_network;
@@ -72,9 +73,10 @@ QCoro::Task<QList<EventRegistration>> EventsRepository::apiMyRegistrations()
     try {
         const auto network = m_network;
         RequestOptions options{.queryParameters = QueryParameters{{QStringLiteral("per_page"), 100}}};
-        const ApiAnswer answer =
-            co_await network->getRequest(QStringLiteral("me/event-registrations"), UrlSuffix::Get, true, std::move(options));
-        co_return co_await answer.read([](const Json& body) { return readList<EventRegistration>(Envelope::dataOf(body)); });
+        const ApiAnswer answer = co_await network->getRequest(QStringLiteral("me/event-registrations"), UrlSuffix::Get,
+                                                              true, std::move(options));
+        co_return co_await answer.read(
+            [](const Json& body) { return readList<EventRegistration>(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
     }

@@ -27,16 +27,15 @@ std::shared_ptr<ForgotPasswordRepository> makeForgotPasswordRepository(Ref& ref)
 
 ForgotPasswordRepository::ForgotPasswordRepository(std::shared_ptr<NetworkRepository> network)
     : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<ForgotPasswordResponse> ForgotPasswordRepository::apiForgotPassword(ForgotPasswordRequest request)
 {
     try {
         const auto network = m_network;
         RequestOptions options{.data = request.toJson()};
-        const ApiAnswer answer =
-            co_await network->getRequest(QStringLiteral("auth/forgot-password"), UrlSuffix::Post, false, std::move(options));
+        const ApiAnswer answer = co_await network->getRequest(QStringLiteral("auth/forgot-password"), UrlSuffix::Post,
+                                                              false, std::move(options));
         co_return co_await answer.read<ForgotPasswordResponse>();
     } catch (const DataException& failure) {
         if (refusedOnlyTheAddress(failure))

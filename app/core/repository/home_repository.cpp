@@ -10,14 +10,14 @@ std::shared_ptr<HomeRepository> makeHomeRepository(Ref& ref)
 }
 
 HomeRepository::HomeRepository(std::shared_ptr<NetworkRepository> network) : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<HomeResponse> HomeRepository::apiHome(HomeRequest request)
 {
     try {
         const auto network = m_network;
-        const QString path = request.searchesNearby() ? QStringLiteral("libraries/nearby") : QStringLiteral("libraries");
+        const QString path
+            = request.searchesNearby() ? QStringLiteral("libraries/nearby") : QStringLiteral("libraries");
         RequestOptions options{.queryParameters = queryParametersOf(request.toJson())};
         const ApiAnswer answer = co_await network->getRequest(path, UrlSuffix::Get, false, std::move(options));
         co_return co_await answer.read<HomeResponse>();
@@ -42,10 +42,10 @@ QCoro::Task<NotificationsResponse> HomeRepository::apiUnreadNotifications()
 {
     try {
         const auto network = m_network;
-        RequestOptions options{.queryParameters = QueryParameters{{QStringLiteral("status"), "unread"},
-                                                                  {QStringLiteral("per_page"), 1}}};
-        const ApiAnswer answer =
-            co_await network->getRequest(QStringLiteral("me/notifications"), UrlSuffix::Get, true, std::move(options));
+        RequestOptions options{
+            .queryParameters = QueryParameters{{QStringLiteral("status"), "unread"}, {QStringLiteral("per_page"), 1}}};
+        const ApiAnswer answer = co_await network->getRequest(QStringLiteral("me/notifications"), UrlSuffix::Get, true,
+                                                              std::move(options));
         co_return co_await answer.read<NotificationsResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();

@@ -28,8 +28,7 @@ std::shared_ptr<LibraryDetailRepository> makeLibraryDetailRepository(Ref& ref)
 
 LibraryDetailRepository::LibraryDetailRepository(std::shared_ptr<NetworkRepository> network)
     : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<ApiAnswer> LibraryDetailRepository::get(QString path, bool authorized, std::optional<QueryParameters> query)
 {
@@ -56,8 +55,8 @@ QCoro::Task<LibraryBooks> LibraryDetailRepository::apiBooks(qint64 libraryId)
                                                           {QStringLiteral("sort"), "title"}});
     co_return co_await answer.read([](const Json& body) {
         QList<Book> books = dataList<Book>(body);
-        const std::optional<qint64> total =
-            JsonUtils::integer(nestedObject(nestedObject(body, {"meta"}), {"pagination"}), {"total"});
+        const std::optional<qint64> total
+            = JsonUtils::integer(nestedObject(nestedObject(body, {"meta"}), {"pagination"}), {"total"});
         const qint64 count = books.size();
         return LibraryBooks{.books = std::move(books), .total = total.value_or(count)};
     });
@@ -89,8 +88,8 @@ QCoro::Task<std::optional<QList<MembershipPlan>>> LibraryDetailRepository::apiPl
 
 QCoro::Task<std::optional<Membership>> LibraryDetailRepository::apiMyMembership(qint64 libraryId)
 {
-    const ApiAnswer answer =
-        co_await get(QStringLiteral("me/subscriptions"), true, QueryParameters{{QStringLiteral("per_page"), 100}});
+    const ApiAnswer answer
+        = co_await get(QStringLiteral("me/subscriptions"), true, QueryParameters{{QStringLiteral("per_page"), 100}});
     const QString wanted = QString::number(libraryId);
     co_return co_await answer.read([&wanted](const Json& body) -> std::optional<Membership> {
         for (const Membership& membership : dataList<Membership>(body)) {

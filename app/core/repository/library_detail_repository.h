@@ -53,12 +53,13 @@ public:
 
 private:
     // One GET, with the token when one is stored, or required.
-    QCoro::Task<ApiAnswer> get(QString path, bool authorized = false, std::optional<QueryParameters> query = std::nullopt);
+    QCoro::Task<ApiAnswer> get(QString path, bool authorized = false,
+                               std::optional<QueryParameters> query = std::nullopt);
 
     std::shared_ptr<NetworkRepository> m_network;
 };
 
 std::shared_ptr<LibraryDetailRepository> makeLibraryDetailRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<LibraryDetailRepository>> libraryDetailRepository{
-    "libraryDetailRepository", &makeLibraryDetailRepository};
+inline const Provider<std::shared_ptr<LibraryDetailRepository>> libraryDetailRepository{"libraryDetailRepository",
+                                                                                        &makeLibraryDetailRepository};

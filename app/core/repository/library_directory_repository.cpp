@@ -14,7 +14,8 @@ LibraryDirectoryResponse filteredNearby(LibraryDirectoryResponse response, const
         return response;
     QList<Library> kept;
     for (const Library& library : std::as_const(response.data.libraries)) {
-        const QString haystack = library.name.value_or(QString()) + QLatin1Char(' ') + library.location.value_or(QString());
+        const QString haystack
+            = library.name.value_or(QString()) + QLatin1Char(' ') + library.location.value_or(QString());
         if (haystack.toLower().contains(needle))
             kept.append(library);
     }
@@ -34,8 +35,7 @@ std::shared_ptr<LibraryDirectoryRepository> makeLibraryDirectoryRepository(Ref& 
 
 LibraryDirectoryRepository::LibraryDirectoryRepository(std::shared_ptr<NetworkRepository> network)
     : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<LibraryDirectoryResponse> LibraryDirectoryRepository::apiLibraryDirectory(LibraryDirectoryRequest request)
 {
@@ -43,9 +43,9 @@ QCoro::Task<LibraryDirectoryResponse> LibraryDirectoryRepository::apiLibraryDire
         const auto network = m_network;
         const bool nearby = request.searchesNearby();
         RequestOptions options{.queryParameters = queryParametersOf(request.toJson())};
-        const ApiAnswer answer = co_await network->getRequest(
-            nearby ? QStringLiteral("libraries/nearby") : QStringLiteral("libraries"), UrlSuffix::Get, false,
-            std::move(options));
+        const ApiAnswer answer
+            = co_await network->getRequest(nearby ? QStringLiteral("libraries/nearby") : QStringLiteral("libraries"),
+                                           UrlSuffix::Get, false, std::move(options));
         LibraryDirectoryResponse response = co_await answer.read<LibraryDirectoryResponse>();
         co_return nearby ? filteredNearby(std::move(response), request.search()) : response;
     } catch (...) {

@@ -24,7 +24,8 @@ QString messageOf(const ApiAnswer& answer)
 
 std::shared_ptr<MarketplaceRepository> makeMarketplaceRepository(Ref& ref)
 {
-    return std::make_shared<MarketplaceRepository>(ref.watch(networkRepositoryProvider), ref.watch(serverAddressProvider));
+    return std::make_shared<MarketplaceRepository>(ref.watch(networkRepositoryProvider),
+                                                   ref.watch(serverAddressProvider));
 }
 
 std::shared_ptr<FeedbackRepository> makeFeedbackRepository(Ref& ref)
@@ -34,9 +35,9 @@ std::shared_ptr<FeedbackRepository> makeFeedbackRepository(Ref& ref)
 
 MarketplaceRepository::MarketplaceRepository(std::shared_ptr<NetworkRepository> network,
                                              std::shared_ptr<const ServerAddress> address)
-    : m_network(std::move(network)), m_address(std::move(address))
-{
-}
+    : m_network(std::move(network)),
+      m_address(std::move(address))
+{ }
 
 QCoro::Task<ApiAnswer> MarketplaceRepository::call(QString path, UrlSuffix method, RequestOptions options)
 {
@@ -63,28 +64,28 @@ QCoro::Task<PageResult<MarketplaceListing>> MarketplaceRepository::apiListings(M
 QCoro::Task<MarketplaceListing> MarketplaceRepository::apiListing(qint64 listingId)
 {
     const ApiAnswer answer = co_await call(listingPath(listingId), UrlSuffix::Get);
-    co_return co_await answer.read([](const Json& body) { return MarketplaceListing::fromJson(Envelope::dataOf(body)); });
+    co_return co_await answer.read(
+        [](const Json& body) { return MarketplaceListing::fromJson(Envelope::dataOf(body)); });
 }
 
 QCoro::Task<QString> MarketplaceRepository::apiRequestToBuy(qint64 listingId, PurchaseRequest request)
 {
     RequestOptions options{.data = request.toJson()};
-    const ApiAnswer answer =
-        co_await call(listingPath(listingId) + QStringLiteral("/purchase-requests"), UrlSuffix::Post, std::move(options));
+    const ApiAnswer answer = co_await call(listingPath(listingId) + QStringLiteral("/purchase-requests"),
+                                           UrlSuffix::Post, std::move(options));
     co_return messageOf(answer);
 }
 
 FeedbackRepository::FeedbackRepository(std::shared_ptr<NetworkRepository> network) : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<QString> FeedbackRepository::apiSendFeedback(FeedbackRequest request)
 {
     try {
         const auto network = m_network;
         RequestOptions options{.data = request.toJson(), .optionalAuthorization = true};
-        const ApiAnswer answer =
-            co_await network->getRequest(QStringLiteral("feedback"), UrlSuffix::Post, false, std::move(options));
+        const ApiAnswer answer
+            = co_await network->getRequest(QStringLiteral("feedback"), UrlSuffix::Post, false, std::move(options));
         co_return messageOf(answer);
     } catch (...) {
         throw DataException::fromCurrentException();

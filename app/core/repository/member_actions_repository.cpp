@@ -74,10 +74,10 @@ QCoro::Task<QString> message(std::shared_ptr<NetworkRepository> network, QString
 QCoro::Task<std::optional<QString>> wishlistItemId(std::shared_ptr<NetworkRepository> network, QString bookId)
 {
     for (qint64 page = 1;; ++page) {
-        RequestOptions options{
-            .queryParameters = QueryParameters{{QStringLiteral("per_page"), wishlistPageSize}, {QStringLiteral("page"), page}}};
-        const Json answer =
-            (co_await send(network, QStringLiteral("me/wishlist"), UrlSuffix::Get, std::move(options))).value_or(Json::object());
+        RequestOptions options{.queryParameters = QueryParameters{{QStringLiteral("per_page"), wishlistPageSize},
+                                                                  {QStringLiteral("page"), page}}};
+        const Json answer = (co_await send(network, QStringLiteral("me/wishlist"), UrlSuffix::Get, std::move(options)))
+                                .value_or(Json::object());
         if (std::optional<std::optional<QString>> found = itemOnPage(answer, bookId))
             co_return *found;
         // An empty page ends the search too: a wrong page count must not send
@@ -91,8 +91,7 @@ QCoro::Task<std::optional<QString>> wishlistItemId(std::shared_ptr<NetworkReposi
 
 MemberActionsRepository::MemberActionsRepository(std::shared_ptr<NetworkRepository> network)
     : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<QString> MemberActionsRepository::apiChangePassword(QString currentPassword, QString password,
                                                                 QString passwordConfirmation)
@@ -106,8 +105,8 @@ QCoro::Task<QString> MemberActionsRepository::apiChangePassword(QString currentP
 
 QCoro::Task<QList<PaymentMethod>> MemberActionsRepository::apiPaymentMethods(qint64 libraryId)
 {
-    const std::optional<Json> body = co_await send(
-        m_network, QStringLiteral("libraries/%1/payment-methods").arg(libraryId), UrlSuffix::Get);
+    const std::optional<Json> body
+        = co_await send(m_network, QStringLiteral("libraries/%1/payment-methods").arg(libraryId), UrlSuffix::Get);
     co_return body ? readList<PaymentMethod>(Envelope::dataOf(*body)) : QList<PaymentMethod>();
 }
 

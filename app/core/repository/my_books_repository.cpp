@@ -32,8 +32,7 @@ std::shared_ptr<MyBooksRepository> makeMyBooksRepository(Ref& ref)
 }
 
 MyBooksRepository::MyBooksRepository(std::shared_ptr<NetworkRepository> network) : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<MyBooksResponse> MyBooksRepository::apiMyBooks(MyBooksRequest request)
 {

@@ -31,4 +31,5 @@ private:
 
 std::shared_ptr<MyBooksRepository> makeMyBooksRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<MyBooksRepository>> myBooksRepository{"myBooksRepository", &makeMyBooksRepository};
+inline const Provider<std::shared_ptr<MyBooksRepository>> myBooksRepository{"myBooksRepository",
+                                                                            &makeMyBooksRepository};

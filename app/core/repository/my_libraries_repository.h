@@ -28,4 +28,4 @@ private:
 std::shared_ptr<MyLibrariesRepository> makeMyLibrariesRepository(Ref& ref);
 
 inline const Provider<std::shared_ptr<MyLibrariesRepository>> myLibrariesRepository{"myLibrariesRepository",
-                                                                                  &makeMyLibrariesRepository};
+                                                                                    &makeMyLibrariesRepository};

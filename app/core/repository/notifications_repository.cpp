@@ -27,8 +27,7 @@ std::shared_ptr<NotificationsRepository> makeNotificationsRepository(Ref& ref)
 
 NotificationsRepository::NotificationsRepository(std::shared_ptr<NetworkRepository> network)
     : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<std::optional<Json>> NotificationsRepository::request(QString path, UrlSuffix method,
                                                                   std::optional<Json> body,
@@ -50,7 +49,8 @@ QCoro::Task<PageResult<Item>> NotificationsRepository::page(QString path, qint64
     try {
         const auto network = m_network;
         RequestOptions options{.queryParameters = pageQuery(page)};
-        const ApiAnswer answer = co_await network->getRequest(std::move(path), UrlSuffix::Get, true, std::move(options));
+        const ApiAnswer answer
+            = co_await network->getRequest(std::move(path), UrlSuffix::Get, true, std::move(options));
         co_return co_await answer.read([page](const Json& body) {
             return PageResult<Item>::fromPage(readObjects<Item>(Envelope::dataOf(body)),
                                               Pagination::fromJson(Envelope::metaOf(body)), page);
@@ -104,8 +104,8 @@ QCoro::Task<StaffSentNotification> NotificationsRepository::apiStaffSend(QString
 {
     try {
         Json notification = {{"library_id", libraryId}, {"title", toStdString(title)}, {"body", toStdString(body)}};
-        const std::optional<Json> answer =
-            co_await request(QStringLiteral("owner/notifications"), UrlSuffix::Post, std::move(notification));
+        const std::optional<Json> answer
+            = co_await request(QStringLiteral("owner/notifications"), UrlSuffix::Post, std::move(notification));
         if (!answer || !fieldOf(*answer, {"data"}).is_object())
             throw std::runtime_error("Missing data in owner/notifications response");
         co_return StaffSentNotification::fromJson(fieldOf(*answer, {"data"}));

@@ -59,5 +59,5 @@ private:
 
 std::shared_ptr<NotificationsRepository> makeNotificationsRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<NotificationsRepository>> notificationsRepository{
-    "notificationsRepository", &makeNotificationsRepository};
+inline const Provider<std::shared_ptr<NotificationsRepository>> notificationsRepository{"notificationsRepository",
+                                                                                        &makeNotificationsRepository};

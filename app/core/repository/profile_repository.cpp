@@ -32,9 +32,9 @@ std::shared_ptr<ProfileRepository> makeProfileRepository(Ref& ref)
 }
 
 ProfileRepository::ProfileRepository(std::shared_ptr<NetworkRepository> network, std::shared_ptr<SessionStore> session)
-    : m_network(std::move(network)), m_session(std::move(session))
-{
-}
+    : m_network(std::move(network)),
+      m_session(std::move(session))
+{ }
 
 QCoro::Task<ProfileResponse> ProfileRepository::send(QString path, UrlSuffix method, RequestOptions options)
 {

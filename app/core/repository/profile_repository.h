@@ -44,4 +44,5 @@ private:
 
 std::shared_ptr<ProfileRepository> makeProfileRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<ProfileRepository>> profileRepository{"profileRepository", &makeProfileRepository};
+inline const Provider<std::shared_ptr<ProfileRepository>> profileRepository{"profileRepository",
+                                                                            &makeProfileRepository};

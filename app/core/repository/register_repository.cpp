@@ -15,9 +15,10 @@ std::shared_ptr<RegisterRepository> makeRegisterRepository(Ref& ref)
 RegisterRepository::RegisterRepository(std::shared_ptr<NetworkRepository> network,
                                        std::shared_ptr<const ServerAddress> address,
                                        std::shared_ptr<AuthRepository> auth)
-    : m_network(std::move(network)), m_address(std::move(address)), m_auth(std::move(auth))
-{
-}
+    : m_network(std::move(network)),
+      m_address(std::move(address)),
+      m_auth(std::move(auth))
+{ }
 
 QCoro::Task<RegistrationOptions> RegisterRepository::apiRegistrationOptions()
 {
@@ -35,7 +36,8 @@ QCoro::Task<RegistrationOptions> RegisterRepository::apiRegistrationOptions()
             notFound = true;
         }
         if (notFound)
-            answer = co_await network->getRequest(address->legacyUrl(QStringLiteral("auth/base-data2")), UrlSuffix::Get, false);
+            answer = co_await network->getRequest(address->legacyUrl(QStringLiteral("auth/base-data2")), UrlSuffix::Get,
+                                                  false);
         co_return co_await answer.read<RegistrationOptions>();
     } catch (...) {
         throw DataException::fromCurrentException();
@@ -48,8 +50,8 @@ QCoro::Task<RegisterResponse> RegisterRepository::apiRegister(RegisterRequest re
         const auto network = m_network;
         const auto auth = m_auth;
         RequestOptions options{.data = request.toJson()};
-        const ApiAnswer answer =
-            co_await network->getRequest(QStringLiteral("auth/register"), UrlSuffix::Post, false, std::move(options));
+        const ApiAnswer answer
+            = co_await network->getRequest(QStringLiteral("auth/register"), UrlSuffix::Post, false, std::move(options));
         RegisterResponse response = co_await answer.read<RegisterResponse>();
         if (response.startsSession())
             co_await auth->persistSession(*response.data.token, response.data.user);
@@ -69,8 +71,8 @@ QCoro::Task<QList<Library>> RegisterRepository::apiLibraryOptions(std::optional<
                                    {QStringLiteral("sort"), "name"},
                                    {QStringLiteral("per_page"), 100},
                                }};
-        const ApiAnswer answer =
-            co_await network->getRequest(QStringLiteral("libraries"), UrlSuffix::Get, false, std::move(options));
+        const ApiAnswer answer
+            = co_await network->getRequest(QStringLiteral("libraries"), UrlSuffix::Get, false, std::move(options));
         co_return co_await answer.read([](const Json& body) { return readList<Library>(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();

@@ -50,4 +50,5 @@ private:
 
 std::shared_ptr<RegisterRepository> makeRegisterRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<RegisterRepository>> registerRepository{"registerRepository", &makeRegisterRepository};
+inline const Provider<std::shared_ptr<RegisterRepository>> registerRepository{"registerRepository",
+                                                                              &makeRegisterRepository};

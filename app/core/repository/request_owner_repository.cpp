@@ -17,8 +17,7 @@ std::shared_ptr<RequestOwnerRepository> makeRequestOwnerRepository(Ref& ref)
 
 RequestOwnerRepository::RequestOwnerRepository(std::shared_ptr<NetworkRepository> network)
     : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<RequestOwnerResponse> RequestOwnerRepository::apiLatestOwnerRequest()
 {
@@ -40,7 +39,8 @@ QCoro::Task<RequestOwnerResponse> RequestOwnerRepository::apiRequestOwner(Reques
             form.files.append({QStringLiteral("transaction_screenshot"), *request.screenshotPath});
         requireReadableFiles(form);
         RequestOptions options{.formData = std::move(form)};
-        const ApiAnswer answer = co_await network->getRequest(ownerRequestPath, UrlSuffix::Post, true, std::move(options));
+        const ApiAnswer answer
+            = co_await network->getRequest(ownerRequestPath, UrlSuffix::Post, true, std::move(options));
         co_return co_await answer.read<RequestOwnerResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();

@@ -35,5 +35,5 @@ private:
 
 std::shared_ptr<RequestOwnerRepository> makeRequestOwnerRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<RequestOwnerRepository>> requestOwnerRepository{
-    "requestOwnerRepository", &makeRequestOwnerRepository};
+inline const Provider<std::shared_ptr<RequestOwnerRepository>> requestOwnerRepository{"requestOwnerRepository",
+                                                                                      &makeRequestOwnerRepository};

@@ -10,16 +10,15 @@ std::shared_ptr<ResetPasswordRepository> makeResetPasswordRepository(Ref& ref)
 
 ResetPasswordRepository::ResetPasswordRepository(std::shared_ptr<NetworkRepository> network)
     : m_network(std::move(network))
-{
-}
+{ }
 
 QCoro::Task<ResetPasswordResponse> ResetPasswordRepository::apiResetPassword(ResetPasswordRequest request)
 {
     try {
         const auto network = m_network;
         RequestOptions options{.data = request.toJson()};
-        const ApiAnswer answer =
-            co_await network->getRequest(QStringLiteral("auth/reset-password"), UrlSuffix::Post, false, std::move(options));
+        const ApiAnswer answer = co_await network->getRequest(QStringLiteral("auth/reset-password"), UrlSuffix::Post,
+                                                              false, std::move(options));
         co_return co_await answer.read<ResetPasswordResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();

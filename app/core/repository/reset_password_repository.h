@@ -29,5 +29,5 @@ private:
 
 std::shared_ptr<ResetPasswordRepository> makeResetPasswordRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<ResetPasswordRepository>> resetPasswordRepository{
-    "resetPasswordRepository", &makeResetPasswordRepository};
+inline const Provider<std::shared_ptr<ResetPasswordRepository>> resetPasswordRepository{"resetPasswordRepository",
+                                                                                        &makeResetPasswordRepository};

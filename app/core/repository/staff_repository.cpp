@@ -121,9 +121,9 @@ std::shared_ptr<StaffRepository> makeStaffRepository(Ref& ref)
 }
 
 StaffRepository::StaffRepository(std::shared_ptr<NetworkRepository> network, std::shared_ptr<SessionStore> session)
-    : m_network(std::move(network)), m_session(std::move(session))
-{
-}
+    : m_network(std::move(network)),
+      m_session(std::move(session))
+{ }
 
 // ---------------------------------------------------------------------------
 // The request shapes
@@ -133,7 +133,8 @@ QCoro::Task<QList<Record>> StaffRepository::list(QString path, QueryParameters q
 {
     try {
         const auto network = m_network;  // this object may go while the request runs
-        const ApiAnswer answer = co_await network->getRequest(path, UrlSuffix::Get, true, queryOptions(std::move(query)));
+        const ApiAnswer answer
+            = co_await network->getRequest(path, UrlSuffix::Get, true, queryOptions(std::move(query)));
         co_return co_await answer.read([](const Json& body) { return readObjects<Record>(Envelope::dataOf(body)); });
     } catch (...) {
         throw DataException::fromCurrentException();
@@ -145,7 +146,8 @@ QCoro::Task<StaffPage<Record>> StaffRepository::page(QString path, QueryParamete
 {
     try {
         const auto network = m_network;
-        const ApiAnswer answer = co_await network->getRequest(path, UrlSuffix::Get, true, queryOptions(std::move(query)));
+        const ApiAnswer answer
+            = co_await network->getRequest(path, UrlSuffix::Get, true, queryOptions(std::move(query)));
         co_return co_await answer.read<StaffPage<Record>>();
     } catch (...) {
         throw DataException::fromCurrentException();
@@ -183,11 +185,13 @@ QCoro::Task<void> StaffRepository::remove(QString path)
 QCoro::Task<StaffScanResult> StaffRepository::apiScan(QString code)
 {
     return data<StaffScanResult>(QStringLiteral("owner/scan"), UrlSuffix::Get,
-                                 queryOptions({{QStringLiteral("code"), toStdString(code)}}), readerOf<StaffScanResult>());
+                                 queryOptions({{QStringLiteral("code"), toStdString(code)}}),
+                                 readerOf<StaffScanResult>());
 }
 
 QCoro::Task<StaffPage<StaffCopy>> StaffRepository::apiCopies(std::optional<qint64> libraryId, qint64 pageNumber,
-                                                             std::optional<QString> search, std::optional<QString> status)
+                                                             std::optional<QString> search,
+                                                             std::optional<QString> status)
 {
     QueryParameters query = pageQuery({}, libraryId, pageNumber, search);
     addIfPresent(query, "status", status);
@@ -213,8 +217,8 @@ QCoro::Task<QList<StaffCopy>> StaffRepository::apiAddCopies(Json body, std::opti
 
 QCoro::Task<StaffCopy> StaffRepository::apiAddCover(qint64 copyId, QString photoPath)
 {
-    return data<StaffCopy>(EnvironmentConfig::staffCopyCover(copyId), UrlSuffix::Post, formOptions(coverForm(photoPath)),
-                           readerOf<StaffCopy>());
+    return data<StaffCopy>(EnvironmentConfig::staffCopyCover(copyId), UrlSuffix::Post,
+                           formOptions(coverForm(photoPath)), readerOf<StaffCopy>());
 }
 
 QCoro::Task<StaffCopy> StaffRepository::apiUpdateCopy(qint64 copyId, Json body)
@@ -237,7 +241,8 @@ QCoro::Task<StaffCopy> StaffRepository::apiReturn(Json body, std::optional<qint6
 {
     if (!copyId && !loanId)
         throw DataException::unexpected(QStringLiteral("A return without a copy or a loan"), QString());
-    const QString path = copyId ? EnvironmentConfig::staffCopyReturn(*copyId) : EnvironmentConfig::staffLoanReturn(*loanId);
+    const QString path
+        = copyId ? EnvironmentConfig::staffCopyReturn(*copyId) : EnvironmentConfig::staffLoanReturn(*loanId);
     co_return co_await data<StaffCopy>(path, UrlSuffix::Post, jsonOptions(std::move(body)), [](const Json& data) {
         return StaffCopy::fromJson(nestedObject(data, {"copy"}));
     });
@@ -276,12 +281,14 @@ QCoro::Task<QList<StaffBorrower>> StaffRepository::apiBorrowers(std::optional<QS
 QCoro::Task<StaffIsbnLookup> StaffRepository::apiIsbn(QString isbn)
 {
     return data<StaffIsbnLookup>(QStringLiteral("owner/catalog/isbn"), UrlSuffix::Get,
-                                 queryOptions({{QStringLiteral("isbn"), toStdString(isbn)}}), readerOf<StaffIsbnLookup>());
+                                 queryOptions({{QStringLiteral("isbn"), toStdString(isbn)}}),
+                                 readerOf<StaffIsbnLookup>());
 }
 
 QCoro::Task<StaffBookOptions> StaffRepository::apiBookOptions()
 {
-    return data<StaffBookOptions>(QStringLiteral("owner/book-options"), UrlSuffix::Get, {}, readerOf<StaffBookOptions>());
+    return data<StaffBookOptions>(QStringLiteral("owner/book-options"), UrlSuffix::Get, {},
+                                  readerOf<StaffBookOptions>());
 }
 
 // ---------------------------------------------------------------------------
@@ -345,7 +352,8 @@ QCoro::Task<QList<StaffRoom>> StaffRepository::apiRooms(qint64 libraryId)
 
 QCoro::Task<StaffRoom> StaffRepository::apiSaveRoom(Json body, qint64 libraryId, std::optional<qint64> roomId)
 {
-    const QString path = roomId ? EnvironmentConfig::staffRoom(*roomId) : EnvironmentConfig::staffLibraryRooms(libraryId);
+    const QString path
+        = roomId ? EnvironmentConfig::staffRoom(*roomId) : EnvironmentConfig::staffLibraryRooms(libraryId);
     return data<StaffRoom>(path, roomId ? UrlSuffix::Put : UrlSuffix::Post, jsonOptions(std::move(body)),
                            readerOf<StaffRoom>());
 }
@@ -362,7 +370,8 @@ QCoro::Task<QList<StaffShelf>> StaffRepository::apiShelves(qint64 roomId)
 
 QCoro::Task<StaffShelf> StaffRepository::apiSaveShelf(Json body, qint64 roomId, std::optional<qint64> shelfId)
 {
-    const QString path = shelfId ? EnvironmentConfig::staffShelf(*shelfId) : EnvironmentConfig::staffRoomShelves(roomId);
+    const QString path
+        = shelfId ? EnvironmentConfig::staffShelf(*shelfId) : EnvironmentConfig::staffRoomShelves(roomId);
     return data<StaffShelf>(path, shelfId ? UrlSuffix::Put : UrlSuffix::Post, jsonOptions(std::move(body)),
                             readerOf<StaffShelf>());
 }
@@ -391,8 +400,9 @@ QCoro::Task<StaffRevenue> StaffRepository::apiRevenue(std::optional<qint64> libr
 {
     try {
         const auto network = m_network;
-        const ApiAnswer answer = co_await network->getRequest(QStringLiteral("owner/revenue"), UrlSuffix::Get, true,
-                                                              queryOptions(reportQuery(toStdString(period), libraryId)));
+        const ApiAnswer answer
+            = co_await network->getRequest(QStringLiteral("owner/revenue"), UrlSuffix::Get, true,
+                                           queryOptions(reportQuery(toStdString(period), libraryId)));
         if (!Envelope::dataOf(answer.json()).is_object())
             throw DataException::unexpected(QStringLiteral("Empty revenue response"), QString());
         co_return co_await answer.read([](const Json& body) { return StaffRevenue::fromJson(Envelope::dataOf(body)); });

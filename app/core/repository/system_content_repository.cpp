@@ -12,16 +12,16 @@ std::shared_ptr<SystemContentRepository> makeSystemContentRepository(Ref& ref)
 
 SystemContentRepository::SystemContentRepository(std::shared_ptr<NetworkRepository> network,
                                                  std::shared_ptr<const ServerAddress> address)
-    : m_network(std::move(network)), m_address(std::move(address))
-{
-}
+    : m_network(std::move(network)),
+      m_address(std::move(address))
+{ }
 
 QCoro::Task<SystemContentResponse> SystemContentRepository::apiSystemContent()
 {
     try {
         const auto network = m_network;
-        const ApiAnswer answer =
-            co_await network->getRequest(m_address->legacyUrl(QStringLiteral("system/content")), UrlSuffix::Get, false);
+        const ApiAnswer answer = co_await network->getRequest(m_address->legacyUrl(QStringLiteral("system/content")),
+                                                              UrlSuffix::Get, false);
         co_return co_await answer.read<SystemContentResponse>();
     } catch (...) {
         throw DataException::fromCurrentException();

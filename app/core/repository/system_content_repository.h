@@ -30,8 +30,8 @@ private:
 
 std::shared_ptr<SystemContentRepository> makeSystemContentRepository(Ref& ref);
 
-inline const Provider<std::shared_ptr<SystemContentRepository>> systemContentRepository{
-    "systemContentRepository", &makeSystemContentRepository};
+inline const Provider<std::shared_ptr<SystemContentRepository>> systemContentRepository{"systemContentRepository",
+                                                                                        &makeSystemContentRepository};
 
 // The system content, fetched on first use and kept for the whole run; a failure stays
 // until a screen refreshes or invalidates it.

@@ -32,9 +32,11 @@ std::shared_ptr<AccountSync> makeAccountSync(Ref& ref)
 
 AccountSync::AccountSync(ProviderContainer& container, std::shared_ptr<StaffRepository> staff,
                          std::shared_ptr<SessionStore> session, std::shared_ptr<AppRequests> requests)
-    : m_container(&container), m_staff(std::move(staff)), m_session(std::move(session)), m_requests(std::move(requests))
-{
-}
+    : m_container(&container),
+      m_staff(std::move(staff)),
+      m_session(std::move(session)),
+      m_requests(std::move(requests))
+{ }
 
 bool AccountSync::isThrottled() const
 {

@@ -143,8 +143,8 @@ std::optional<AuthArgs> DeepLinks::resetPassword(const QString& link)
 
     const QUrlQuery query(*url);
     const QString token = marker + 1 < segments.size()
-                              ? segments[marker + 1]
-                              : query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
+        ? segments[marker + 1]
+        : query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
     if (token.isEmpty())
         return std::nullopt;
 

@@ -57,6 +57,6 @@ struct RouteNames
     static bool isSignInPage(const QString& name)
     {
         return name == login || name == registration || name == verifyEmail || name == forgotPassword
-               || name == resetPassword;
+            || name == resetPassword;
     }
 };

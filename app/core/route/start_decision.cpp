@@ -65,9 +65,10 @@ std::shared_ptr<StartUp> makeStartUp(Ref& ref)
 
 StartUp::StartUp(std::shared_ptr<AppConfigRepository> config, std::shared_ptr<SessionStore> session,
                  std::chrono::milliseconds configWaitLimit)
-    : m_config(std::move(config)), m_session(std::move(session)), m_configWaitLimit(configWaitLimit)
-{
-}
+    : m_config(std::move(config)),
+      m_session(std::move(session)),
+      m_configWaitLimit(configWaitLimit)
+{ }
 
 QCoro::Task<StartDecision> StartUp::run(ProviderContainer& container, std::optional<DeepLinkTarget> initialLink,
                                         std::optional<AuthArgs> resetArgs, std::chrono::milliseconds minimumWait)

@@ -21,9 +21,9 @@ class SessionStore;
 
 struct StartDecision
 {
-    std::optional<User> user{};                // the restored account; none signs in
-    QString route{};                           // "/staff_home", "/login" or "/home"
-    std::optional<AuthArgs> resetLink{};       // opened as "/reset_password" on top
+    std::optional<User> user{};  // the restored account; none signs in
+    QString route{};  // "/staff_home", "/login" or "/home"
+    std::optional<AuthArgs> resetLink{};  // opened as "/reset_password" on top
     std::optional<DeepLinkTarget> heldLink{};  // handed to the reader area
 
     bool operator==(const StartDecision&) const = default;
@@ -34,9 +34,9 @@ struct StartInputs
 {
     std::optional<User> user{};
     std::optional<DeepLinkTarget> initialLink{};  // the link the program was started with
-    std::optional<AuthArgs> resetArgs{};          // the reset link it was started with
+    std::optional<AuthArgs> resetArgs{};  // the reset link it was started with
     std::optional<DeepLinkTarget> pendingLink{};  // a link that arrived during start-up
-    std::optional<AuthArgs> heldReset{};          // a reset link that arrived during start-up
+    std::optional<AuthArgs> heldReset{};  // a reset link that arrived during start-up
 };
 
 // "/staff_home" for a staff account, "/login" for nobody, else "/home". A link that

@@ -57,7 +57,8 @@ class Completer
 {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
-    struct State {
+    struct State
+    {
         std::optional<Stored> value;
         std::exception_ptr error;
         bool settled = false;
@@ -65,7 +66,7 @@ class Completer
     };
 
 public:
-    Completer() : m_state(std::make_shared<State>()) {}
+    Completer() : m_state(std::make_shared<State>()) { }
 
     bool isCompleted() const { return m_state->settled; }
 
@@ -87,7 +88,8 @@ public:
 
     auto operator co_await() const
     {
-        struct Awaiter {
+        struct Awaiter
+        {
             std::shared_ptr<State> state;
             bool await_ready() const noexcept { return state->settled; }
             void await_suspend(std::coroutine_handle<> handle) { state->waiters.push_back(handle); }
@@ -129,10 +131,7 @@ class SharedTask
 {
 public:
     SharedTask() = default;
-    explicit SharedTask(QCoro::Task<T>&& task) : m_result(Completer<T>())
-    {
-        drive(std::move(task), *m_result);
-    }
+    explicit SharedTask(QCoro::Task<T>&& task) : m_result(Completer<T>()) { drive(std::move(task), *m_result); }
 
     bool isValid() const { return m_result.has_value(); }
     bool isSettled() const { return m_result && m_result->isCompleted(); }
@@ -185,13 +184,12 @@ QCoro::Task<std::tuple<T...>> whenAll(QCoro::Task<T>... tasks)
         }
     };
     // Every task is watched from now on, so each notes its failure when it happens.
-    auto settling = std::apply([&](auto&... each) { return std::array<QCoro::Task<void>, sizeof...(T)>{settleOne(each)...}; },
-                               shared);
+    auto settling = std::apply(
+        [&](auto&... each) { return std::array<QCoro::Task<void>, sizeof...(T)>{settleOne(each)...}; }, shared);
     for (QCoro::Task<void>& settled : settling)
         co_await std::move(settled);
     if (firstError)
         std::rethrow_exception(firstError);
-    co_return co_await std::apply([](auto&... each) -> QCoro::Task<std::tuple<T...>> {
-        co_return std::tuple<T...>{co_await each...};
-    }, shared);
+    co_return co_await std::apply(
+        [](auto&... each) -> QCoro::Task<std::tuple<T...>> { co_return std::tuple<T...>{co_await each...}; }, shared);
 }

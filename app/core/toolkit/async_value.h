@@ -63,7 +63,8 @@ public:
     QString errorText() const { return m_error ? describeException(m_error) : QString(); }
 
     // The error as a given exception type, when it is one.
-    template <class E> std::optional<E> errorAs() const
+    template <class E>
+    std::optional<E> errorAs() const
     {
         if (!m_error)
             return std::nullopt;
@@ -71,8 +72,7 @@ public:
             std::rethrow_exception(m_error);
         } catch (const E& e) {
             return e;
-        } catch (...) {
-        }
+        } catch (...) { }
         return std::nullopt;
     }
 

@@ -27,8 +27,7 @@ const std::string& keyAt(const Entries& entries, std::size_t position)
 class KeyIndex
 {
 public:
-    explicit KeyIndex(const Entries& entries)
-        : m_positions(entries.size() * 2, Hash{&entries}, Equal{&entries})
+    explicit KeyIndex(const Entries& entries) : m_positions(entries.size() * 2, Hash{&entries}, Equal{&entries})
     {
         for (std::size_t position = 0; position < entries.size(); ++position)
             m_positions.insert(position);
@@ -73,7 +72,7 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    explicit BoundedBuilder(Json& root) : m_root(root) {}
+    explicit BoundedBuilder(Json& root) : m_root(root) { }
 
     bool tooDeep() const { return m_tooDeep; }
 
@@ -182,7 +181,9 @@ std::optional<Json> parseJson(QByteArrayView bytes, JsonParseError* error)
     BoundedBuilder builder(value);
     const bool parsed = Json::sax_parse(bytes.begin(), bytes.end(), &builder);
     if (error)
-        *error = parsed ? JsonParseError::NoError : builder.tooDeep() ? JsonParseError::TooDeep : JsonParseError::NotJson;
+        *error = parsed         ? JsonParseError::NoError
+            : builder.tooDeep() ? JsonParseError::TooDeep
+                                : JsonParseError::NotJson;
     if (!parsed)
         return std::nullopt;
     return value;

@@ -12,8 +12,14 @@
 
 using Json = nlohmann::ordered_json;
 
-inline QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-inline std::string toStdString(const QString& s) { return s.toStdString(); }
+inline QString toQString(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+inline std::string toStdString(const QString& s)
+{
+    return s.toStdString();
+}
 
 // The deepest nesting of lists and maps that parseJson takes. Turning a value into
 // text, copying and comparing it recurse once per level, so every value that comes

@@ -16,9 +16,9 @@ void eraseOne(std::vector<ElementBase*>& list, ElementBase* item)
 }  // namespace
 
 ElementBase::ElementBase(ProviderContainer& container, const ProviderBase& provider)
-    : m_container(container), m_provider(provider)
-{
-}
+    : m_container(container),
+      m_provider(provider)
+{ }
 
 ElementBase::~ElementBase()
 {
@@ -83,21 +83,25 @@ void ElementBase::notifyObserversAndDependents()
 }
 
 Subscription::Subscription(ProviderContainer* container, const ProviderBase* provider, quint64 id, QObject* context)
-    : m_container(container), m_provider(provider), m_id(id)
+    : m_container(container),
+      m_provider(provider),
+      m_id(id)
 {
     if (context) {
         // The subscription object may outlive its context (a member of another object),
         // so the connection only ends the listening; the object stays inert.
-        m_contextConnection = QObject::connect(context, &QObject::destroyed, container,
-                                               [container = m_container, provider, id] {
-                                                   if (container)
-                                                       container->removeListener(provider, id);
-                                               });
+        m_contextConnection
+            = QObject::connect(context, &QObject::destroyed, container, [container = m_container, provider, id] {
+                  if (container)
+                      container->removeListener(provider, id);
+              });
     }
 }
 
 Subscription::Subscription(Subscription&& other) noexcept
-    : m_container(std::move(other.m_container)), m_provider(other.m_provider), m_id(other.m_id),
+    : m_container(std::move(other.m_container)),
+      m_provider(other.m_provider),
+      m_id(other.m_id),
       m_contextConnection(std::move(other.m_contextConnection))
 {
     other.m_id = 0;
@@ -116,7 +120,10 @@ Subscription& Subscription::operator=(Subscription&& other) noexcept
     return *this;
 }
 
-Subscription::~Subscription() { cancel(); }
+Subscription::~Subscription()
+{
+    cancel();
+}
 
 void Subscription::cancel()
 {
@@ -127,9 +134,9 @@ void Subscription::cancel()
 }
 
 ProviderContainer::ProviderContainer(ProviderObserver* observer, QObject* parent)
-    : QObject(parent), m_observer(observer)
-{
-}
+    : QObject(parent),
+      m_observer(observer)
+{ }
 
 ProviderContainer::~ProviderContainer()
 {

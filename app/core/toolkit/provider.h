@@ -28,21 +28,31 @@
 class ProviderContainer;
 class ElementBase;
 class Ref;
-template <class P> class StateHandle;
+template <class P>
+class StateHandle;
 
-enum class AutoDispose { No, Yes };
+enum class AutoDispose
+{
+    No,
+    Yes
+};
 
 // How long a value lives: for the process, or for the signed-in session. Sign-out
 // returns every session value to its initial state (invalidateSession).
-enum class Lifetime { Process, Session };
+enum class Lifetime
+{
+    Process,
+    Session
+};
 
 class ProviderBase
 {
 public:
     ProviderBase(const char* name, AutoDispose autoDispose, Lifetime lifetime = Lifetime::Process)
-        : m_name(name), m_autoDispose(autoDispose == AutoDispose::Yes), m_lifetime(lifetime)
-    {
-    }
+        : m_name(name),
+          m_autoDispose(autoDispose == AutoDispose::Yes),
+          m_lifetime(lifetime)
+    { }
     virtual ~ProviderBase() = default;
     ProviderBase(const ProviderBase&) = delete;
     ProviderBase& operator=(const ProviderBase&) = delete;
@@ -117,13 +127,20 @@ protected:
 class Ref
 {
 public:
-    Ref(ProviderContainer& container, ElementBase& element) : m_container(container), m_element(element) {}
+    Ref(ProviderContainer& container, ElementBase& element) : m_container(container), m_element(element) { }
 
     ProviderContainer& container() const { return m_container; }
-    template <class P> auto watch(const P& provider) const;
-    template <class P> auto read(const P& provider) const;
-    template <class P> auto& notifier(const P& provider) const;
-    template <class P> StateHandle<P> handle(const P& provider) const { return StateHandle<P>(m_container, provider); }
+    template <class P>
+    auto watch(const P& provider) const;
+    template <class P>
+    auto read(const P& provider) const;
+    template <class P>
+    auto& notifier(const P& provider) const;
+    template <class P>
+    StateHandle<P> handle(const P& provider) const
+    {
+        return StateHandle<P>(m_container, provider);
+    }
     void onDispose(std::function<void()> callback) const { m_element.onDispose(std::move(callback)); }
     // False once the element that was being built is disposed or rebuilt.
     std::shared_ptr<const bool> aliveToken() const { return m_element.aliveToken(); }
@@ -225,7 +242,11 @@ public:
     explicit ProviderContainer(ProviderObserver* observer = nullptr, QObject* parent = nullptr);
     ~ProviderContainer() override;
 
-    template <class P> auto read(const P& provider) -> typename P::Value { return element(provider).value(); }
+    template <class P>
+    auto read(const P& provider) -> typename P::Value
+    {
+        return element(provider).value();
+    }
 
     // Calls back with every new value while the subscription and the context live.
     template <class P, class F>
@@ -249,34 +270,53 @@ public:
         return Subscription(this, &provider, id, context);
     }
 
-    template <class P> auto& notifier(const P& provider) { return element(provider).notifier(); }
+    template <class P>
+    auto& notifier(const P& provider)
+    {
+        return element(provider).notifier();
+    }
 
-    template <class P> void set(const P& provider, typename P::Value value) { element(provider).setValue(std::move(value)); }
+    template <class P>
+    void set(const P& provider, typename P::Value value)
+    {
+        element(provider).setValue(std::move(value));
+    }
 
     // The result of a future provider: awaits the running load, or gives the current one.
-    template <class P> auto future(const P& provider) { return element(provider).future(); }
+    template <class P>
+    auto future(const P& provider)
+    {
+        return element(provider).future();
+    }
 
     void invalidate(const ProviderBase& provider);
     // Every value of the signed-in session back to its initial state, in the order
     // the values were first used. Each is attempted; the first failure is thrown.
     void invalidateSession();
-    template <class F> requires requires(const F& f) { f.forEachMember([](const ProviderBase&) {}); }
+    template <class F>
+    requires requires(const F& f)
+    {
+        f.forEachMember([](const ProviderBase&) {});
+    }
     void invalidate(const F& family)
     {
         family.forEachMember([this](const ProviderBase& member) { invalidate(member); });
     }
-    template <class P> auto refresh(const P& provider)
+    template <class P>
+    auto refresh(const P& provider)
     {
         invalidate(provider);
         return read(provider);
     }
 
     // Replaces a provider's builder in this container (tests).
-    template <class P> void overrideWith(const P& provider, typename P::Builder builder)
+    template <class P>
+    void overrideWith(const P& provider, typename P::Builder builder)
     {
         m_overrides[&provider] = std::move(builder);
     }
-    template <class P> const typename P::Builder& builderOf(const P& provider) const
+    template <class P>
+    const typename P::Builder& builderOf(const P& provider) const
     {
         auto it = m_overrides.find(&provider);
         if (it != m_overrides.end())
@@ -293,7 +333,8 @@ public:
     void scheduleDisposeCheck(ElementBase* element);
 
 private:
-    template <class P> auto& element(const P& provider)
+    template <class P>
+    auto& element(const P& provider)
     {
         return static_cast<typename P::Element&>(elementFor(provider));
     }
@@ -310,7 +351,7 @@ private:
 class SessionScope
 {
 public:
-    explicit SessionScope(ProviderContainer& container) : m_container(&container) {}
+    explicit SessionScope(ProviderContainer& container) : m_container(&container) { }
     // Does nothing once the container is gone.
     void reset() const
     {
@@ -328,7 +369,7 @@ template <class P>
 class StateHandle
 {
 public:
-    StateHandle(ProviderContainer& container, const P& provider) : m_container(&container), m_provider(&provider) {}
+    StateHandle(ProviderContainer& container, const P& provider) : m_container(&container), m_provider(&provider) { }
     void set(typename P::Value value) const
     {
         if (m_container)
@@ -340,7 +381,8 @@ private:
     const P* m_provider;
 };
 
-template <class P> auto Ref::watch(const P& provider) const
+template <class P>
+auto Ref::watch(const P& provider) const
 {
     auto& dependency = static_cast<typename P::Element&>(m_container.elementFor(provider));
     // Built before it is watched: its first value is no change to rebuild for.
@@ -348,8 +390,16 @@ template <class P> auto Ref::watch(const P& provider) const
     m_element.addDependency(&dependency);
     return dependency.value();
 }
-template <class P> auto Ref::read(const P& provider) const { return m_container.read(provider); }
-template <class P> auto& Ref::notifier(const P& provider) const { return m_container.notifier(provider); }
+template <class P>
+auto Ref::read(const P& provider) const
+{
+    return m_container.read(provider);
+}
+template <class P>
+auto& Ref::notifier(const P& provider) const
+{
+    return m_container.notifier(provider);
+}
 
 // ---------------------------------------------------------------------------
 // Provider kinds
@@ -361,9 +411,9 @@ class BuiltProvider : public ProviderBase
 public:
     using Builder = BuilderT;
     BuiltProvider(const char* name, Builder builder, AutoDispose autoDispose, Lifetime lifetime)
-        : ProviderBase(name, autoDispose, lifetime), m_builder(std::move(builder))
-    {
-    }
+        : ProviderBase(name, autoDispose, lifetime),
+          m_builder(std::move(builder))
+    { }
     const Builder& builder() const { return m_builder; }
     std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override
     {
@@ -408,8 +458,7 @@ public:
     Provider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::No,
              Lifetime lifetime = Lifetime::Process)
         : BuiltProvider<Provider, Builder>(name, std::move(builder), autoDispose, lifetime)
-    {
-    }
+    { }
 };
 
 // A value that screens set; invalidate returns it to its initial value.
@@ -430,8 +479,7 @@ public:
     StateProvider(const char* name, Builder initial, AutoDispose autoDispose = AutoDispose::No,
                   Lifetime lifetime = Lifetime::Process)
         : BuiltProvider<StateProvider, Builder>(name, std::move(initial), autoDispose, lifetime)
-    {
-    }
+    { }
 };
 
 // The QObject half of every notifier: QPointer guards after co_await need it.
@@ -448,7 +496,7 @@ class StateNotifier : public StateNotifierBase
 {
 public:
     using State = S;
-    explicit StateNotifier(S initial) : m_state(std::move(initial)) {}
+    explicit StateNotifier(S initial) : m_state(std::move(initial)) { }
 
     const S& state() const { return m_state; }
     void setState(S next)
@@ -513,8 +561,7 @@ public:
     NotifierProvider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::Yes,
                      Lifetime lifetime = Lifetime::Process)
         : BuiltProvider<NotifierProvider, Builder>(name, std::move(builder), autoDispose, lifetime)
-    {
-    }
+    { }
 };
 
 // A value loaded asynchronously: loading, then data or error. A reload keeps the
@@ -557,7 +604,7 @@ public:
             // Invalidated: a refresh; otherwise a watched value changed: a reload.
             const bool refresh = std::exchange(m_refreshing, false);
             Value loading = !this->m_value ? Value::loading()
-                            : refresh      ? this->m_value->refreshing()
+                : refresh                  ? this->m_value->refreshing()
                                            : this->m_value->reloading();
             this->setValue(std::move(loading));
             m_current = SharedTask<T>(this->m_container.builderOf(p)(ref));
@@ -585,8 +632,7 @@ public:
     FutureProvider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::Yes,
                    Lifetime lifetime = Lifetime::Process)
         : BuiltProvider<FutureProvider, Builder>(name, std::move(builder), autoDispose, lifetime)
-    {
-    }
+    { }
 };
 
 // A notifier whose state loads asynchronously, as a future provider's does, and that
@@ -596,7 +642,7 @@ class AsyncNotifier : public StateNotifier<AsyncValue<T>>
 {
 public:
     using ValueType = T;
-    AsyncNotifier() : StateNotifier<AsyncValue<T>>(AsyncValue<T>::loading()) {}
+    AsyncNotifier() : StateNotifier<AsyncValue<T>>(AsyncValue<T>::loading()) { }
 
     // Loads the value. Values watched through ref build it again when they change,
     // as does an invalidation; only the latest build's result becomes the state.
@@ -700,8 +746,7 @@ public:
     AsyncNotifierProvider(const char* name, Builder builder, AutoDispose autoDispose = AutoDispose::Yes,
                           Lifetime lifetime = Lifetime::Process)
         : BuiltProvider<AsyncNotifierProvider, Builder>(name, std::move(builder), autoDispose, lifetime)
-    {
-    }
+    { }
 };
 
 // One provider per key: libraryDetailProvider(5). Members are made on first use and
@@ -714,9 +759,11 @@ public:
 
     Family(const char* name, FamilyBuilder builder, AutoDispose autoDispose = AutoDispose::Yes,
            Lifetime lifetime = Lifetime::Process)
-        : m_name(name), m_builder(std::move(builder)), m_autoDispose(autoDispose), m_lifetime(lifetime)
-    {
-    }
+        : m_name(name),
+          m_builder(std::move(builder)),
+          m_autoDispose(autoDispose),
+          m_lifetime(lifetime)
+    { }
 
     const P& operator()(const K& key) const
     {
@@ -730,7 +777,8 @@ public:
         return *it->second;
     }
 
-    template <class F> void forEachMember(F&& visit) const
+    template <class F>
+    void forEachMember(F&& visit) const
     {
         for (const auto& entry : m_members)
             visit(static_cast<const ProviderBase&>(*entry.second));

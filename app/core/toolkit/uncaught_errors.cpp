@@ -18,11 +18,15 @@ void report(const QString& error, const QString& where)
     if (handler())
         handler()(error, where);
     else
-        qWarning().noquote() << "Uncaught error" << (where.isEmpty() ? QString() : QStringLiteral("in ") + where) << ":" << error;
+        qWarning().noquote() << "Uncaught error" << (where.isEmpty() ? QString() : QStringLiteral("in ") + where) << ":"
+                             << error;
 }
 }  // namespace
 
-void setUncaughtErrorHandler(UncaughtErrorHandler newHandler) { handler() = std::move(newHandler); }
+void setUncaughtErrorHandler(UncaughtErrorHandler newHandler)
+{
+    handler() = std::move(newHandler);
+}
 
 QString describeException(std::exception_ptr error)
 {

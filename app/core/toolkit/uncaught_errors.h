@@ -22,7 +22,7 @@ void installTerminateReporter();
 // slot): whatever it throws is reported here and goes no further, so no exception
 // unwinds through Qt's own frames. GuardedApplication::notify stays the last net.
 template <class Body>
-    requires std::is_void_v<std::invoke_result_t<Body&>>
+requires std::is_void_v<std::invoke_result_t<Body&>>
 void runGuarded(const char* where, Body&& body) noexcept
 {
     try {
@@ -35,8 +35,8 @@ void runGuarded(const char* where, Body&& body) noexcept
 // The same for a handler that answers Qt (event(), eventFilter(), a hit test): after
 // a throw it answers `fallback`.
 template <class Body, class Result = std::invoke_result_t<Body&>>
-    requires(!std::is_void_v<Result>)
-Result runGuarded(const char* where, Body&& body, Result fallback) noexcept
+requires(!std::is_void_v<Result>) Result runGuarded(const char* where, Body&& body, Result fallback)
+noexcept
 {
     try {
         return body();
@@ -51,13 +51,17 @@ namespace detail {
 template <std::size_t N, class F, class Tuple>
 void callWithLeading(F& f, Tuple& arguments)
 {
-    constexpr bool takesN = []<std::size_t... I>(std::index_sequence<I...>) {
+    constexpr bool takesN = []<std::size_t... I>(std::index_sequence<I...>)
+    {
         return std::is_invocable_v<F&, std::tuple_element_t<I, Tuple>...>;
-    }(std::make_index_sequence<N>());
+    }
+    (std::make_index_sequence<N>());
     if constexpr (takesN) {
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
+        [&]<std::size_t... I>(std::index_sequence<I...>)
+        {
             f(std::get<I>(arguments)...);
-        }(std::make_index_sequence<N>());
+        }
+        (std::make_index_sequence<N>());
     } else {
         static_assert(N > 0, "the slot takes none of the signal's arguments");
         if constexpr (N > 0)

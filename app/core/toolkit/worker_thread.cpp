@@ -15,7 +15,7 @@ namespace {
 [[maybe_unused]] const bool regularExpressionsOffJit = qputenv("QT_ENABLE_REGEXP_JIT", "0");
 #endif
 
-} // namespace
+}  // namespace
 
 QThreadPool* workerThreads()
 {

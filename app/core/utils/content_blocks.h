@@ -6,7 +6,14 @@
 #include <optional>
 
 // The kind of one block of a document: h1, h2, h3 or h4, p, li.
-enum class ContentBlockKind { Title, Heading, Subheading, Paragraph, Bullet };
+enum class ContentBlockKind
+{
+    Title,
+    Heading,
+    Subheading,
+    Paragraph,
+    Bullet
+};
 
 // One block of plain text, never empty.
 struct ContentBlock

@@ -29,7 +29,7 @@ public:
     bool operator==(const CountryPhone&) const = default;
 
 private:
-    explicit CountryPhone(QString region) : m_region(std::move(region)) {}
+    explicit CountryPhone(QString region) : m_region(std::move(region)) { }
 
     QString m_region;
 };

@@ -30,15 +30,15 @@ void CrashReporter::init()
     // reads the program's unwind tables in, half a megabyte that nothing else needs.
     if (!DefaultFirebaseOptions::existForCurrentPlatform()) {
         qDebug().noquote() << QStringLiteral("Firebase is not configured for this platform. (")
-                                  + DefaultFirebaseOptions::unsupportedReason() + QLatin1Char(')');
+                + DefaultFirebaseOptions::unsupportedReason() + QLatin1Char(')');
         return;
     }
     // A platform with options would start Firebase here with currentPlatform(); this
     // edition has none.
 }
 
-void CrashReporter::recordError(const QString& error, const QString& stack,
-                                const std::optional<QString>& reason, bool fatal)
+void CrashReporter::recordError(const QString& error, const QString& stack, const std::optional<QString>& reason,
+                                bool fatal)
 {
     if (observer().onError)
         observer().onError(RecordedError{error, stack, reason, fatal});

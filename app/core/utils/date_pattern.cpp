@@ -63,7 +63,7 @@ qsizetype closingQuote(const QString& pattern, qsizetype start)
     return pattern.size();
 }
 
-} // namespace
+}  // namespace
 
 QString qtDateFormatFromIcuPattern(const QString& icuPattern)
 {

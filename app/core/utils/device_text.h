@@ -9,8 +9,8 @@
 // The operating system as the platform reports it.
 struct OperatingSystem
 {
-    QString name;      // "windows"
-    QString version;   // "10"
+    QString name;  // "windows"
+    QString version;  // "10"
 };
 
 // What feedback says of the device it came from: the system's name with its first

@@ -17,8 +17,7 @@ namespace {
 
 QString mapsFailure()
 {
-    return tr2(QStringLiteral("Couldn’t open maps on this device."),
-               QStringLiteral("اس ڈیوائس پر نقشہ نہیں کھل سکا۔"));
+    return tr2(QStringLiteral("Couldn’t open maps on this device."), QStringLiteral("اس ڈیوائس پر نقشہ نہیں کھل سکا۔"));
 }
 
 QString webFailure()
@@ -48,9 +47,10 @@ std::shared_ptr<ExternalLinks> makeExternalLinks(Ref& ref)
 
 ExternalLinks::ExternalLinks(std::shared_ptr<LinkLauncher> launcher, std::shared_ptr<const ServerAddress> address,
                              std::shared_ptr<AppRequests> requests)
-    : m_launcher(std::move(launcher)), m_address(std::move(address)), m_requests(std::move(requests))
-{
-}
+    : m_launcher(std::move(launcher)),
+      m_address(std::move(address)),
+      m_requests(std::move(requests))
+{ }
 
 // Hands url to the opener unless its scheme is not one we open. On failure the
 // message (when there is one) is shown while the context still exists.

@@ -21,7 +21,7 @@ bool isBlank(QChar c)
 class ForwardScanner
 {
 public:
-    ForwardScanner(QStringView html, bool blanksBeforeClose) : m_html(html), m_blanksBeforeClose(blanksBeforeClose) {}
+    ForwardScanner(QStringView html, bool blanksBeforeClose) : m_html(html), m_blanksBeforeClose(blanksBeforeClose) { }
 
     // The first ">" at or after from; -1 when there is none.
     qsizetype nextTagEnd(qsizetype from)
@@ -111,11 +111,8 @@ QList<HtmlElement> findHtmlElements(QStringView html, const QStringList& names, 
             position = start + 1;
             continue;
         }
-        elements.append(HtmlElement{.name = name,
-                                    .start = start,
-                                    .contentStart = tagEnd + 1,
-                                    .contentEnd = closingStart,
-                                    .end = closingEnd});
+        elements.append(HtmlElement{
+            .name = name, .start = start, .contentStart = tagEnd + 1, .contentEnd = closingStart, .end = closingEnd});
         position = closingEnd;
     }
     return elements;

@@ -5,14 +5,26 @@
 
 namespace {
 
-enum Part { Year = 1, Month, Day, Hour, Minute, Second, Fraction, Zone, OffsetSign, OffsetHours, OffsetMinutes };
+enum Part
+{
+    Year = 1,
+    Month,
+    Day,
+    Hour,
+    Minute,
+    Second,
+    Fraction,
+    Zone,
+    OffsetSign,
+    OffsetHours,
+    OffsetMinutes
+};
 
 const QRegularExpression& isoPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
-        R"((?:[Tt ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
-        R"(( ?[zZ]| ?([+-])(\d\d)(?::?(\d\d))?)?)?$)"));
+    static const QRegularExpression pattern(QStringLiteral(R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
+                                                           R"((?:[Tt ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+                                                           R"(( ?[zZ]| ?([+-])(\d\d)(?::?(\d\d))?)?)?$)"));
     return pattern;
 }
 
@@ -27,7 +39,7 @@ int milliseconds(const QString& fraction)
     return fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QDateTime> parseIsoDateTime(const QString& text)
 {

@@ -48,7 +48,8 @@ std::optional<double> parseDecimal(std::string_view text)
     // from_chars also takes "inf" and "nan"; the service's numbers start with a
     // digit, a sign or a point.
     const std::string_view unsignedPart = text.front() == '-' ? text.substr(1) : text;
-    if (unsignedPart.empty() || !(std::isdigit(static_cast<unsigned char>(unsignedPart.front())) || unsignedPart.front() == '.'))
+    if (unsignedPart.empty()
+        || !(std::isdigit(static_cast<unsigned char>(unsignedPart.front())) || unsignedPart.front() == '.'))
         return std::nullopt;
     double result = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
@@ -61,8 +62,7 @@ std::optional<qint64> integerPart(const Json& number)
 {
     if (number.is_number_integer() && !number.is_number_unsigned())
         return number.get<qint64>();
-    if (number.is_number_unsigned())
-    {
+    if (number.is_number_unsigned()) {
         const auto value = number.get<std::uint64_t>();
         if (value > std::uint64_t(std::numeric_limits<qint64>::max()))
             return std::nullopt;
@@ -100,8 +100,7 @@ bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowerWord)
 {
     if (text.size() != lowerWord.size())
         return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
+    for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
@@ -137,12 +136,9 @@ const Json* JsonUtils::pick(const Json& value, Keys keys)
     if (!value.is_object())
         return nullptr;
     const auto& entries = value.get_ref<const Json::object_t&>();
-    for (std::string_view key : keys)
-    {
-        for (const auto& entry : entries)
-        {
-            if (entry.first == key)
-            {
+    for (std::string_view key : keys) {
+        for (const auto& entry : entries) {
+            if (entry.first == key) {
                 if (!entry.second.is_null())
                     return &entry.second;
                 break;
@@ -201,8 +197,7 @@ std::optional<QString> JsonUtils::name(const Json& value)
 
 QString JsonUtils::text(const Json& value)
 {
-    switch (value.type())
-    {
+    switch (value.type()) {
     case Json::value_t::string:
         return toQString(value.get_ref<const std::string&>());
     case Json::value_t::number_integer:

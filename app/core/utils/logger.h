@@ -7,5 +7,5 @@
 class Logger : public ProviderObserver
 {
 public:
-    void didUpdateProvider(const ProviderBase&) override {}
+    void didUpdateProvider(const ProviderBase&) override { }
 };

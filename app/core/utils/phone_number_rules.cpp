@@ -26,8 +26,8 @@ QString ownFolder()
                  RTLD_DL_LINKMAP)
         || !map || !map->l_name)
         return {};
-    const QString file = map->l_name[0] ? QFile::decodeName(map->l_name)
-                                        : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const QString file
+        = map->l_name[0] ? QFile::decodeName(map->l_name) : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     if (file.isEmpty())
         return {};
     return QFileInfo(file).absolutePath();
@@ -45,7 +45,8 @@ const PhoneNumberRules* loadRules()
     QLibrary library(QDir(folder).filePath(QStringLiteral("zarvo_phone_numbers")));
     const auto entry = reinterpret_cast<PhoneNumberRulesEntry>(library.resolve(phoneNumberRulesEntry));
     if (!entry) {
-        CrashReporter::recordError(QStringLiteral("The phone-number module could not be loaded: ") + library.errorString(),
+        CrashReporter::recordError(QStringLiteral("The phone-number module could not be loaded: ")
+                                       + library.errorString(),
                                    QStringLiteral("phoneNumberRules"));
         return nullptr;
     }

@@ -15,9 +15,9 @@ struct ScannerKey
     };
 
     Kind kind = Kind::Down;
-    bool isEnter = false;     // Enter or the keypad's Enter
-    QString text = {};        // the character the key types; empty for keys without one
-    qint64 timestampMs = 0;   // on the keyboard's clock
+    bool isEnter = false;  // Enter or the keypad's Enter
+    QString text = {};  // the character the key types; empty for keys without one
+    qint64 timestampMs = 0;  // on the keyboard's clock
 };
 
 // Tells a keyboard-wedge scanner's burst from a person typing: a code is the

@@ -14,12 +14,12 @@ const QLatin1String isLoggedInKey("is_logged_in");
 const QLatin1String onboardingSeenKey("onboarding_seen");
 const QLatin1String staffMemberViewKey("staff_member_view");
 
-} // namespace
+}  // namespace
 
 SessionStore::SessionStore(std::shared_ptr<CredentialStore> credentials, std::shared_ptr<PreferenceStore> preferences)
-    : m_credentials(std::move(credentials)), m_preferences(std::move(preferences))
-{
-}
+    : m_credentials(std::move(credentials)),
+      m_preferences(std::move(preferences))
+{ }
 
 QCoro::Task<std::optional<QString>> SessionStore::getAccessToken()
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-
 class ProviderContainer;
 
 // A staff member's view of the reader screens. Its stored flag is only ever cleared:

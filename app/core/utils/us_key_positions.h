@@ -8,7 +8,7 @@
 enum class ScanCodeSet
 {
     Windows,  // PC scan code set 1, as Windows reports it
-    Xkb,      // evdev key codes plus 8, as X11 and Wayland report them
+    Xkb,  // evdev key codes plus 8, as X11 and Wayland report them
 };
 
 // The set of the platform the program was built for.

@@ -54,10 +54,9 @@ QString textWithoutTags(const QString& html)
 QString withNamedEntitiesReplaced(QString text)
 {
     static const std::pair<const char*, const char*> entities[] = {
-        {"&nbsp;", " "}, {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
-        {"&#39;", "'"}, {"&apos;", "'"}, {"&rsquo;", "’"}, {"&lsquo;", "‘"}, {"&rdquo;", "”"},
-        {"&ldquo;", "“"}, {"&mdash;", "—"}, {"&ndash;", "–"}, {"&hellip;", "…"}, {"&bull;", "•"},
-        {"&copy;", "©"},
+        {"&nbsp;", " "},  {"&amp;", "&"},    {"&lt;", "<"},    {"&gt;", ">"},    {"&quot;", "\""}, {"&#39;", "'"},
+        {"&apos;", "'"},  {"&rsquo;", "’"},  {"&lsquo;", "‘"}, {"&rdquo;", "”"}, {"&ldquo;", "“"}, {"&mdash;", "—"},
+        {"&ndash;", "–"}, {"&hellip;", "…"}, {"&bull;", "•"},  {"&copy;", "©"},
     };
     for (const auto& [entity, character] : entities)
         text.replace(QLatin1String(entity), QString::fromUtf8(character));
@@ -108,7 +107,7 @@ QString localText(const QDateTime& moment, const QString& icuPattern)
     return english.toString(moment.toLocalTime(), qtDateFormatFromIcuPattern(icuPattern));
 }
 
-} // namespace
+}  // namespace
 
 QString Utils::plainTextFromHtml(const std::optional<QString>& html)
 {
@@ -157,7 +156,7 @@ QString Utils::formatAmount(std::optional<double> amount, const std::optional<QS
         return noNumber;
     double cents = std::round(*amount * 100) / 100;
     if (cents == 0)
-        cents = 0; // no "-0"
+        cents = 0;  // no "-0"
     const int decimals = std::abs(cents - std::round(cents)) >= 0.005 ? 2 : 0;
     const QString number = groupingLocale().toString(cents, 'f', decimals);
     if (currency && !currency->isEmpty())

@@ -52,8 +52,8 @@ QString preparePickedImage(const QString& originalPath, const ImagePickRequest& 
     const QImage image = reader.read();
     if (image.isNull())
         throw ImagePickerError("The chosen file is not a picture that can be read");
-    const std::optional<QString> written =
-        writePickedImage(fitImageWithin(image, request.maxWidth, request.maxHeight), request.quality, originalPath);
+    const std::optional<QString> written
+        = writePickedImage(fitImageWithin(image, request.maxWidth, request.maxHeight), request.quality, originalPath);
     if (!written)
         throw ImagePickerError("The picture could not be prepared for sending");
     return *written;
@@ -65,16 +65,15 @@ QCoro::Task<std::optional<QString>> DesktopImagePicker::pickImage(ImagePickReque
         throw ImagePickerError("This computer has no camera to take a photo with");
 
     // Shown with open(), so the program's own loop keeps running while it is up.
-    auto* dialog = new QFileDialog(QApplication::activeWindow(), tr2(QStringLiteral("Choose a picture"),
-                                                                     QStringLiteral("تصویر منتخب کریں")));
+    auto* dialog = new QFileDialog(QApplication::activeWindow(),
+                                   tr2(QStringLiteral("Choose a picture"), QStringLiteral("تصویر منتخب کریں")));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.bmp *.gif)"));
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     Completer<std::optional<QString>> chosen;
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString& path) mutable {
-        chosen.complete(path);
-    });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [chosen](const QString& path) mutable { chosen.complete(path); });
     QObject::connect(dialog, &QObject::destroyed, [chosen]() mutable { chosen.complete(std::nullopt); });
     dialog->open();
     const std::optional<QString> path = co_await chosen.future();

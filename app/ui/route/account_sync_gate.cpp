@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 AccountSyncGate::AccountSyncGate(ProviderContainer& container, std::unique_ptr<QWidget> child, QWidget* parent)
-    : QWidget(parent), m_container(&container), m_child(child.get())
+    : QWidget(parent),
+      m_container(&container),
+      m_child(child.get())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -35,13 +35,16 @@ std::optional<QString> AuthFlow::validateEmail(const AppLocalizations& l10n, con
 {
     const QString trimmed = text.value_or(QString()).trimmed();
     if (trimmed.isEmpty())
-        return inLanguage(l10n, QStringLiteral("Enter your email address."), QStringLiteral("اپنا ای میل ایڈریس درج کریں۔"));
+        return inLanguage(l10n, QStringLiteral("Enter your email address."),
+                          QStringLiteral("اپنا ای میل ایڈریس درج کریں۔"));
     if (!isEmail(trimmed))
-        return inLanguage(l10n, QStringLiteral("Enter a valid email address."), QStringLiteral("درست ای میل ایڈریس درج کریں۔"));
+        return inLanguage(l10n, QStringLiteral("Enter a valid email address."),
+                          QStringLiteral("درست ای میل ایڈریس درج کریں۔"));
     return std::nullopt;
 }
 
-std::optional<QString> AuthFlow::validateCurrentPassword(const AppLocalizations& l10n, const std::optional<QString>& text)
+std::optional<QString> AuthFlow::validateCurrentPassword(const AppLocalizations& l10n,
+                                                         const std::optional<QString>& text)
 {
     if (text.value_or(QString()).isEmpty())
         return inLanguage(l10n, QStringLiteral("Password is required."), QStringLiteral("پاس ورڈ درکار ہے۔"));
@@ -54,11 +57,13 @@ std::optional<QString> AuthFlow::validateNewPassword(const AppLocalizations& l10
     if (password.isEmpty())
         return inLanguage(l10n, QStringLiteral("Enter a password."), QStringLiteral("پاس ورڈ درج کریں۔"));
     if (password.size() < kMinPasswordLength)
-        return inLanguage(l10n, QStringLiteral("Use at least 8 characters."), QStringLiteral("کم از کم 8 حروف استعمال کریں۔"));
+        return inLanguage(l10n, QStringLiteral("Use at least 8 characters."),
+                          QStringLiteral("کم از کم 8 حروف استعمال کریں۔"));
     return std::nullopt;
 }
 
-std::optional<QString> AuthFlow::validateConfirmPassword(const AppLocalizations& l10n, const std::optional<QString>& text,
+std::optional<QString> AuthFlow::validateConfirmPassword(const AppLocalizations& l10n,
+                                                         const std::optional<QString>& text,
                                                          const std::optional<QString>& password)
 {
     const QString confirmation = text.value_or(QString());

@@ -50,7 +50,7 @@ private:
 class AuthBackdrop : public QWidget
 {
 public:
-    explicit AuthBackdrop(DesktopAuthFrame* frame) : QWidget(frame), m_frame(frame) {}
+    explicit AuthBackdrop(DesktopAuthFrame* frame) : QWidget(frame), m_frame(frame) { }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -69,7 +69,9 @@ private:
 };
 
 DesktopAuthFrame::DesktopAuthFrame(std::unique_ptr<QWidget> child, QWidget* parent)
-    : QWidget(parent), m_scroll(new QScrollArea(this)), m_backdrop(new AuthBackdrop(this))
+    : QWidget(parent),
+      m_scroll(new QScrollArea(this)),
+      m_backdrop(new AuthBackdrop(this))
 {
     setObjectName(QStringLiteral("desktopAuthFrame"));
     m_scroll->setObjectName(QStringLiteral("authFrameScroll"));
@@ -137,11 +139,14 @@ void DesktopAuthFrame::resizeEvent(QResizeEvent* event)
 
 bool DesktopAuthFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("DesktopAuthFrame::eventFilter", [&] {
-        if (event->type() == QEvent::LayoutRequest)
-            placeChild();
-        return QWidget::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "DesktopAuthFrame::eventFilter",
+        [&] {
+            if (event->type() == QEvent::LayoutRequest)
+                placeChild();
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }
 
 void DesktopAuthFrame::paintBackdrop(QPainter& painter) const

@@ -55,7 +55,10 @@ void ResetLinkScreen::showResetPage()
 }
 
 PublicLinkDispatcher::PublicLinkDispatcher(ProviderContainer& container, DeepLinkTarget target, QWidget* parent)
-    : QWidget(parent), m_container(container), m_target(std::move(target)), m_firstFrame([this] { afterFirstFrame(); })
+    : QWidget(parent),
+      m_container(container),
+      m_target(std::move(target)),
+      m_firstFrame([this] { afterFirstFrame(); })
 {
     setObjectName(QStringLiteral("publicLinkDispatcher"));
 }

@@ -24,8 +24,7 @@ class ResetLinkScreen : public QWidget
 public:
     using ResetPageFactory = std::function<std::unique_ptr<QWidget>(const AuthArgs&)>;
 
-    ResetLinkScreen(ProviderContainer& container, AuthArgs args, ResetPageFactory resetPage,
-                    QWidget* parent = nullptr);
+    ResetLinkScreen(ProviderContainer& container, AuthArgs args, ResetPageFactory resetPage, QWidget* parent = nullptr);
 
     bool isHeld() const { return m_held; }
     // The reset-password page once shown; null while held.
@@ -54,7 +53,6 @@ class PublicLinkDispatcher : public QWidget
     Q_OBJECT
 public:
     PublicLinkDispatcher(ProviderContainer& container, DeepLinkTarget target, QWidget* parent = nullptr);
-
 
 protected:
     void showEvent(QShowEvent* event) override;

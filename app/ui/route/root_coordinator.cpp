@@ -6,7 +6,9 @@
 #include "widgets/custom_toast.h"
 
 RootCoordinator::RootCoordinator(ProviderContainer& container, QWidget* window, Navigator* rootNavigator)
-    : QObject(window), m_window(window), m_navigator(rootNavigator)
+    : QObject(window),
+      m_window(window),
+      m_navigator(rootNavigator)
 {
     const auto requests = container.read(appRequestsProvider);
     connect(requests.get(), &AppRequests::restartRequested, this, &RootCoordinator::restartAt);

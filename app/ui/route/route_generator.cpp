@@ -104,11 +104,10 @@ NavigatorPage RouteGenerator::makePage(const RouteDescription& route) const
         page = route.build(m_container, route.screenArgument);
         break;
     case RouteDescription::Kind::ResetLink:
-        page = std::make_unique<ResetLinkScreen>(m_container, route.screenArgument.value<AuthArgs>(),
-                                                 [this](const AuthArgs& arguments) {
-                                                     return findRoute(RouteNames::resetPassword)
-                                                         ->build(m_container, QVariant::fromValue(arguments));
-                                                 });
+        page = std::make_unique<ResetLinkScreen>(
+            m_container, route.screenArgument.value<AuthArgs>(), [this](const AuthArgs& arguments) {
+                return findRoute(RouteNames::resetPassword)->build(m_container, QVariant::fromValue(arguments));
+            });
         break;
     case RouteDescription::Kind::PublicLink:
         page = std::make_unique<PublicLinkDispatcher>(m_container, route.screenArgument.value<DeepLinkTarget>());

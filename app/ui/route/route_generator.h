@@ -18,26 +18,26 @@ struct RouteDescription
 {
     enum class Kind
     {
-        Screen,      // a screen of the table
-        ResetLink,   // a password-reset link: the reset page once start-up is done
+        Screen,  // a screen of the table
+        ResetLink,  // a password-reset link: the reset page once start-up is done
         PublicLink,  // a public-website link: handed to the reader area
-        Error,       // no such route
+        Error,  // no such route
     };
 
     Kind kind = Kind::Error;
-    QString name;          // the name the stack records; empty for unnamed routes
-    QVariant arguments;    // the route's argument as the stack records it
-    QString screen;        // the screen class, for Kind::Screen
+    QString name;  // the name the stack records; empty for unnamed routes
+    QVariant arguments;  // the route's argument as the stack records it
+    QString screen;  // the screen class, for Kind::Screen
     std::function<std::unique_ptr<QWidget>(ProviderContainer&, const QVariant&)> build;  // makes it
     QVariant screenArgument;  // what the screen receives
-    bool framed = false;   // shown inside DesktopAuthFrame
-    QString errorText;     // for Kind::Error
+    bool framed = false;  // shown inside DesktopAuthFrame
+    QString errorText;  // for Kind::Error
 };
 
 class RouteGenerator
 {
 public:
-    explicit RouteGenerator(ProviderContainer& container) : m_container(container) {}
+    explicit RouteGenerator(ProviderContainer& container) : m_container(container) { }
 
     // A description for every name and argument, with the desktop rules applied.
     RouteDescription generateRoute(const RouteSettings& settings) const;

@@ -84,7 +84,8 @@ RouteRow screen(const QString& name, ArgumentRule rule, Argument defaultArgument
                     .screen = classNameOf<Screen>(),
                     .rule = rule,
                     .argumentType = QMetaType::fromType<Argument>(),
-                    .defaultArgument = rule == ArgumentRule::Defaulted ? QVariant::fromValue(defaultArgument) : QVariant(),
+                    .defaultArgument
+                    = rule == ArgumentRule::Defaulted ? QVariant::fromValue(defaultArgument) : QVariant(),
                     .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
                         return std::make_unique<Screen>(container, argument.value<Argument>());
                     }};
@@ -139,14 +140,14 @@ QList<RouteRow> makeTable()
                     }};
 
     // No library is a new one: the argument stays optional.
-    RouteRow libraryForm{.name = N::staffLibraryForm,
-                         .screen = classNameOf<StaffLibraryFormScreen>(),
-                         .rule = R::OrNone,
-                         .argumentType = QMetaType::fromType<StaffManagedLibrary>(),
-                         .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
-                             return std::make_unique<StaffLibraryFormScreen>(container,
-                                                                             optionalArgument<StaffManagedLibrary>(argument));
-                         }};
+    RouteRow libraryForm{
+        .name = N::staffLibraryForm,
+        .screen = classNameOf<StaffLibraryFormScreen>(),
+        .rule = R::OrNone,
+        .argumentType = QMetaType::fromType<StaffManagedLibrary>(),
+        .build = [](ProviderContainer& container, const QVariant& argument) -> std::unique_ptr<QWidget> {
+            return std::make_unique<StaffLibraryFormScreen>(container, optionalArgument<StaffManagedLibrary>(argument));
+        }};
 
     return {
         splash,

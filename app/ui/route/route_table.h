@@ -19,13 +19,13 @@ class ProviderContainer;
 // How a route treats its argument.
 enum class ArgumentRule
 {
-    Ignored,     // the argument is ignored
-    Defaulted,   // an instance of the type, else the default
-    Required,    // an instance of the type, else the error route
-    OrNone,      // an instance of the type, else none
+    Ignored,  // the argument is ignored
+    Defaulted,  // an instance of the type, else the default
+    Required,  // an instance of the type, else the error route
+    OrNone,  // an instance of the type, else none
     Identifier,  // an integer, or text that parses as one; else the error route
-    AnyValue,    // anything but none, given to the screen as text
-    Splash,      // AuthArgs or DeepLinkTarget or none
+    AnyValue,  // anything but none, given to the screen as text
+    Splash,  // AuthArgs or DeepLinkTarget or none
 };
 
 struct RouteRow
@@ -33,11 +33,11 @@ struct RouteRow
     using Builder = std::function<std::unique_ptr<QWidget>(ProviderContainer&, const QVariant& argument)>;
 
     QString name;
-    QString screen;                 // the screen's class name
+    QString screen;  // the screen's class name
     ArgumentRule rule = ArgumentRule::Ignored;
-    QMetaType argumentType{};       // for the rules that look at the type
-    QVariant defaultArgument{};     // for ArgumentRule::Defaulted
-    Builder build;                  // makes the screen from the checked argument
+    QMetaType argumentType{};  // for the rules that look at the type
+    QVariant defaultArgument{};  // for ArgumentRule::Defaulted
+    Builder build;  // makes the screen from the checked argument
 
     // The argument the screen receives under the row's rule; none when the route is
     // an error.

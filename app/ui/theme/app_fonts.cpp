@@ -32,7 +32,7 @@ namespace {
 
 struct BundledFace
 {
-    const char* file;            // in the fonts' resource
+    const char* file;  // in the fonts' resource
     const char* postScriptName;  // the face's own name, the same wherever it is installed
     // Where the system installs a face whose installed copy stays in fontconfig's list, to
     // be registered from that file when it is the same face (see registerFont). The Urdu
@@ -67,8 +67,8 @@ void registerFont(const BundledFace& face)
 {
     const QResource file(QStringLiteral(":/fonts/") + QLatin1String(face.file));
     const QByteArray data = file.compressionAlgorithm() == QResource::NoCompression
-                                ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
-                                : file.uncompressedData();
+        ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
+        : file.uncompressedData();
 #ifdef Q_OS_LINUX
     // The Urdu face is drawn from its installed copy where there is one (its rendering
     // settings come from that file). Registered from that file too, the program's copy is
@@ -95,13 +95,13 @@ QByteArray systemCopiesLeftOut()
     QByteArray rules = "<fontconfig><selectfont><rejectfont>";
     for (const BundledFace& face : bundledFaces)
         if (face.installedCopyLeftOut())
-            rules += QByteArray("<pattern><patelt name=\"postscriptname\"><string>") + face.postScriptName +
-                 "</string></patelt></pattern>";
+            rules += QByteArray("<pattern><patelt name=\"postscriptname\"><string>") + face.postScriptName
+                + "</string></patelt></pattern>";
     return rules + "</rejectfont></selectfont></fontconfig>";
 }
 #endif
 
-} // namespace
+}  // namespace
 
 void AppFonts::readSystemFontList()
 {
@@ -110,8 +110,9 @@ void AppFonts::readSystemFontList()
     std::call_once(once, [] {
         FcConfig* config = FcInitLoadConfig();
         const QByteArray rules = systemCopiesLeftOut();
-        if (config && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.constData()), FcTrue) &&
-            FcConfigBuildFonts(config) && FcConfigSetCurrent(config))
+        if (config
+            && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.constData()), FcTrue)
+            && FcConfigBuildFonts(config) && FcConfigSetCurrent(config))
             return;  // the current configuration from now on, for the program's life
         if (config)
             FcConfigDestroy(config);
@@ -128,8 +129,8 @@ bool AppFonts::isCopyOf(const QString& file, QByteArrayView face)
         return false;
     const qsizetype directory = 12 + 16 * qFromBigEndian<quint16>(face.data() + 4);
     QFile installed(file);
-    return directory <= face.size() && installed.size() == face.size() && installed.open(QIODevice::ReadOnly) &&
-           installed.read(directory) == face.first(directory);
+    return directory <= face.size() && installed.size() == face.size() && installed.open(QIODevice::ReadOnly)
+        && installed.read(directory) == face.first(directory);
 }
 
 QStringList AppFonts::facesDrawnFromTheProgram()
@@ -246,7 +247,10 @@ private:
         qreal pointSize;
         int weight;
         bool operator==(const Key&) const = default;
-        friend size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.icon, key.pointSize, key.weight); }
+        friend size_t qHash(const Key& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.icon, key.pointSize, key.weight);
+        }
     };
     QCache<Key, QFont> m_fonts{64};
     QPointer<const QCoreApplication> m_owner;
@@ -258,7 +262,7 @@ HeldFonts& heldFonts()
     return fonts;
 }
 
-} // namespace
+}  // namespace
 
 QFont AppFonts::font(qreal pixelSize, QFont::Weight weight)
 {

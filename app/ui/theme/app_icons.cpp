@@ -11,8 +11,7 @@
 // elsewhere) keeps its direction.
 bool mirrorsInRightToLeft(AppIcon icon)
 {
-    switch (icon)
-    {
+    switch (icon) {
     case AppIcon::ArrowBack:
     case AppIcon::ArrowForward:
     case AppIcon::ChevronLeft:
@@ -38,14 +37,12 @@ void paintIcon(QPainter& painter, const QRectF& rect, AppIcon icon, qreal size, 
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
     painter.setPen(color);
-    if (direction == Qt::RightToLeft && mirrorsInRightToLeft(AppIcon(codePoint)))
-    {
+    if (direction == Qt::RightToLeft && mirrorsInRightToLeft(AppIcon(codePoint))) {
         painter.translate(box.center());
         painter.scale(-1, 1);
         painter.translate(-box.center());
     }
-    if (solid)
-    {
+    if (solid) {
         // Placed as drawText centres the glyph; each outline (the rim of a hollow
         // square and its hole alike) filled on its own fills the holes.
         const QFontMetricsF metrics(font);
@@ -58,11 +55,8 @@ void paintIcon(QPainter& painter, const QRectF& rect, AppIcon icon, qreal size, 
         painter.setBrush(color);
         for (const QPolygonF& outline : outlines.toSubpathPolygons())
             painter.drawPolygon(outline, Qt::WindingFill);
-    }
-    else
-    {
+    } else {
         painter.drawText(box, Qt::AlignCenter, glyph);
     }
     painter.restore();
 }
-

@@ -22,7 +22,7 @@ TextStyle makeStyle(qreal fontSize, QFont::Weight weight, const QColor& color, s
     return style;
 }
 
-} // namespace
+}  // namespace
 
 TextStyle appTextStyle(qreal fontSize, const AppTextStyleOptions& options)
 {

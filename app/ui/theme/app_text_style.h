@@ -22,9 +22,9 @@ struct TextStyle
 {
     QFont font;
     QColor color;
-    qreal fontSize = 14;               // logical pixels
-    std::optional<qreal> height;       // line height; none keeps the font's own
-    qreal letterSpacing = 0;           // as designed; the font holds it to 1/64 px
+    qreal fontSize = 14;  // logical pixels
+    std::optional<qreal> height;  // line height; none keeps the font's own
+    qreal letterSpacing = 0;  // as designed; the font holds it to 1/64 px
 };
 
 struct AppTextStyleOptions

@@ -121,13 +121,12 @@ QRect scrollBarPart(const QStyleOptionSlider& bar, QStyle::SubControl part)
     if (range > 0)
         thumb = qBound(qMin(scrollThumbMinLength, length), int(length * qint64(bar.pageStep) / (range + bar.pageStep)),
                        length);
-    const int start =
-        QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition, length - thumb, bar.upsideDown);
+    const int start
+        = QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition, length - thumb, bar.upsideDown);
     const QRect slider = horizontal ? QRect(groove.x() + start, groove.y(), thumb, groove.height())
                                     : QRect(groove.x(), groove.y() + start, groove.width(), thumb);
     QRect result;
-    switch (part)
-    {
+    switch (part) {
     case QStyle::SC_ScrollBarSlider:
         result = slider;
         break;
@@ -155,7 +154,7 @@ QRect scrollBarPart(const QStyleOptionSlider& bar, QStyle::SubControl part)
 class AppStyle : public QProxyStyle
 {
 public:
-    AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
@@ -172,14 +171,12 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        switch (metric)
-        {
+        switch (metric) {
         case PM_ScrollBarExtent:
             return AppTheme::scrollBarWidth;
         case PM_ScrollBarSliderMin:
             return scrollThumbMinLength;
-        case PM_TextCursorWidth:
-        {
+        case PM_TextCursorWidth: {
             const QObject* editor = widget ? widget : (option ? option->styleObject : nullptr);
             if (editor && editor->property(AppTheme::ownCursorProperty).toBool())
                 return 0;
@@ -204,8 +201,7 @@ public:
                             const QWidget* widget) const override
     {
         const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-        if (control != CC_ScrollBar || !bar)
-        {
+        if (control != CC_ScrollBar || !bar) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
@@ -213,8 +209,8 @@ public:
             return;
         // A rounded thumb on nothing; it widens while pointed at or dragged.
         const ThemeData& theme = lightThemeData();
-        const bool active = (bar->activeSubControls & SC_ScrollBarSlider) &&
-                            (bar->state & (State_MouseOver | State_Sunken));
+        const bool active
+            = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_MouseOver | State_Sunken));
         const qreal across = active ? 1.5 : 2.5;
         const QRectF slider = scrollBarPart(*bar, SC_ScrollBarSlider);
         const QRectF thumb = bar->orientation == Qt::Horizontal ? slider.adjusted(2, across, -2, -across)
@@ -224,7 +220,8 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QPointF inset = thumb.topLeft() - slider.topLeft();
-        paintCached(*painter, slider, QStringLiteral("scrollThumb/%1/%2/%3").arg(colour.rgba()).arg(inset.x()).arg(inset.y()),
+        paintCached(*painter, slider,
+                    QStringLiteral("scrollThumb/%1/%2/%3").arg(colour.rgba()).arg(inset.x()).arg(inset.y()),
                     [&](QPainter& picture, const QRectF&) {
                         picture.setPen(Qt::NoPen);
                         picture.setBrush(colour);
@@ -234,7 +231,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 void AppTheme::keepScrollBarsBeside(QAbstractScrollArea* area)
 {
@@ -245,7 +242,7 @@ void AppTheme::keepScrollBarsBeside(QAbstractScrollArea* area)
 void AppTheme::install()
 {
     AppFonts::load();
-    QApplication::setStyle(new AppStyle); // the application takes the style over
+    QApplication::setStyle(new AppStyle);  // the application takes the style over
     const ThemeData& theme = lightThemeData();
     QApplication::setPalette(theme.palette());
     QApplication::setFont(appTextStyle(14_sp).font);

@@ -47,7 +47,7 @@ struct ThemeData
     QColor dragHandleColor;
 
     QColor selectionColor;
-    QColor cursorColor;        // the text cursor of editors
+    QColor cursorColor;  // the text cursor of editors
     QColor progressColor;
     // The thumb of a scroll bar, at rest and while pointed at or dragged.
     QColor scrollThumb;

@@ -20,7 +20,10 @@ QCache<QString, QImage>& pictures()
     return cache;
 }
 
-bool isWhole(qreal value) { return std::abs(value - std::round(value)) < 1e-6; }
+bool isWhole(qreal value)
+{
+    return std::abs(value - std::round(value)) < 1e-6;
+}
 
 // The box's size in device pixels where it starts and ends on whole ones under a plain
 // move (see liesOnWholePixels); none elsewhere.
@@ -76,8 +79,8 @@ bool liesOnWholePixels(const QPainter& painter, const QRectF& box)
     const qreal ratio = devicePixelRatioOf(painter);
     const QPointF origin = transform.map(box.topLeft()) * ratio;
     const QSizeF pixels = box.size() * ratio;
-    return transform.type() <= QTransform::TxTranslate && isWhole(origin.x()) && isWhole(origin.y()) &&
-           isWhole(pixels.width()) && isWhole(pixels.height());
+    return transform.type() <= QTransform::TxTranslate && isWhole(origin.x()) && isWhole(origin.y())
+        && isWhole(pixels.width()) && isWhole(pixels.height());
 }
 
 void paintCached(QPainter& painter, const QRectF& box, const QString& look,
@@ -109,16 +112,17 @@ void paintStretched(QPainter& painter, const QRectF& box, const QSizeF& compact,
     const QImage image = keptPicture(painter, *pixels, ratio, compact, look, draw);
     // Where both lines cross, the picture is one colour: an opaque one is filled, which
     // costs far less than stretching an image over the box's middle.
-    const bool opaqueMiddle = stretched.x() >= 0 && stretched.y() >= 0 &&
-                              qAlpha(image.pixel(int(stretched.x() * ratio), int(stretched.y() * ratio))) == 255;
+    const bool opaqueMiddle = stretched.x() >= 0 && stretched.y() >= 0
+        && qAlpha(image.pixel(int(stretched.x() * ratio), int(stretched.y() * ratio))) == 255;
     for (const StretchPiece& column : stretchPieces(compact.width(), box.width(), stretched.x()))
         for (const StretchPiece& row : stretchPieces(compact.height(), box.height(), stretched.y())) {
             const QRectF target(box.x() + column.to, box.y() + row.to, column.drawnLength, row.drawnLength);
             if (opaqueMiddle && column.from == stretched.x() && row.from == stretched.y())
                 painter.fillRect(target, QColor::fromRgb(image.pixel(int(column.from * ratio), int(row.from * ratio))));
             else
-                painter.drawImage(target, image,
-                                  QRectF(column.from * ratio, row.from * ratio, column.length * ratio, row.length * ratio));
+                painter.drawImage(
+                    target, image,
+                    QRectF(column.from * ratio, row.from * ratio, column.length * ratio, row.length * ratio));
         }
 }
 

@@ -18,11 +18,35 @@ struct ScreenUtil
 };
 
 // 14_w, 48_h, 12_r and 15_sp: design lengths written as they are in the layouts.
-constexpr qreal operator""_w(long double value) { return ScreenUtil::w(qreal(value)); }
-constexpr qreal operator""_w(unsigned long long value) { return ScreenUtil::w(qreal(value)); }
-constexpr qreal operator""_h(long double value) { return ScreenUtil::h(qreal(value)); }
-constexpr qreal operator""_h(unsigned long long value) { return ScreenUtil::h(qreal(value)); }
-constexpr qreal operator""_r(long double value) { return ScreenUtil::r(qreal(value)); }
-constexpr qreal operator""_r(unsigned long long value) { return ScreenUtil::r(qreal(value)); }
-constexpr qreal operator""_sp(long double value) { return ScreenUtil::sp(qreal(value)); }
-constexpr qreal operator""_sp(unsigned long long value) { return ScreenUtil::sp(qreal(value)); }
+constexpr qreal operator""_w(long double value)
+{
+    return ScreenUtil::w(qreal(value));
+}
+constexpr qreal operator""_w(unsigned long long value)
+{
+    return ScreenUtil::w(qreal(value));
+}
+constexpr qreal operator""_h(long double value)
+{
+    return ScreenUtil::h(qreal(value));
+}
+constexpr qreal operator""_h(unsigned long long value)
+{
+    return ScreenUtil::h(qreal(value));
+}
+constexpr qreal operator""_r(long double value)
+{
+    return ScreenUtil::r(qreal(value));
+}
+constexpr qreal operator""_r(unsigned long long value)
+{
+    return ScreenUtil::r(qreal(value));
+}
+constexpr qreal operator""_sp(long double value)
+{
+    return ScreenUtil::sp(qreal(value));
+}
+constexpr qreal operator""_sp(unsigned long long value)
+{
+    return ScreenUtil::sp(qreal(value));
+}

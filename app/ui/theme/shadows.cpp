@@ -23,8 +23,7 @@ void boxBlur(QImage& image, int radius, bool horizontal)
     const int lines = horizontal ? height : width;
     const int length = horizontal ? width : height;
     std::vector<int> source(static_cast<size_t>(length));
-    for (int line = 0; line < lines; ++line)
-    {
+    for (int line = 0; line < lines; ++line) {
         auto pixel = [&](int i) -> QRgb& {
             const int x = horizontal ? i : line;
             const int y = horizontal ? line : i;
@@ -36,8 +35,7 @@ void boxBlur(QImage& image, int radius, bool horizontal)
         for (int i = -radius; i <= radius; ++i)
             sum += (i >= 0 && i < length) ? source[size_t(i)] : 0;
         const int window = 2 * radius + 1;
-        for (int i = 0; i < length; ++i)
-        {
+        for (int i = 0; i < length; ++i) {
             pixel(i) = qRgba(0, 0, 0, sum / window);
             const int leaving = i - radius;
             const int entering = i + radius + 1;
@@ -68,8 +66,7 @@ QImage shadowMask(const QSize& boxSize, qreal radius, qreal blurRadius, int pad)
         painter.fillPath(path, Qt::black);
     }
     const int passRadius = blurPassRadius(blurRadius);
-    for (int pass = 0; pass < 3; ++pass)
-    {
+    for (int pass = 0; pass < 3; ++pass) {
         boxBlur(mask, passRadius, true);
         boxBlur(mask, passRadius, false);
     }
@@ -81,7 +78,7 @@ QImage shadowMask(const QSize& boxSize, qreal radius, qreal blurRadius, int pad)
 // both ends, with the one line between them stretched over the rest.
 struct ShadowSide
 {
-    int imageLength;    // of the box in the image
+    int imageLength;  // of the box in the image
     int stretchedLine;  // in the image, or -1 when the image is the whole side
 };
 
@@ -93,7 +90,7 @@ ShadowSide shadowSide(int boxLength, int end, int pad)
     return {ends, pad + end};
 }
 
-} // namespace
+}  // namespace
 
 BoxShadow BoxShadow::forElevation(qreal elevation, const QColor& color)
 {
@@ -133,8 +130,7 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, co
     // Blurring is the costly part; a screen repaints the same few shadows.
     static QHash<QString, QImage> shadows;
     auto found = shadows.constFind(key);
-    if (found == shadows.constEnd())
-    {
+    if (found == shadows.constEnd()) {
         if (shadows.size() > 64)
             shadows.clear();
         QImage image = shadowMask(imageBox, radius, shadow.blurRadius, pad);
@@ -153,7 +149,8 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, co
         origin = toDevice.inverted().map(QPointF(toDevice.map(origin).toPoint()));
     for (const StretchPiece& column :
          stretchPieces(across.imageLength + 2 * pad, boxSize.width() + 2 * pad, across.stretchedLine))
-        for (const StretchPiece& row : stretchPieces(down.imageLength + 2 * pad, boxSize.height() + 2 * pad, down.stretchedLine))
+        for (const StretchPiece& row :
+             stretchPieces(down.imageLength + 2 * pad, boxSize.height() + 2 * pad, down.stretchedLine))
             painter.drawImage(QRectF(origin.x() + column.to, origin.y() + row.to, column.drawnLength, row.drawnLength),
                               *found, QRectF(column.from, row.from, column.length, row.length));
 }

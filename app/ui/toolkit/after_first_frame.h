@@ -11,7 +11,7 @@
 class AfterFirstFrame
 {
 public:
-    explicit AfterFirstFrame(std::function<void()> work) : m_work(std::move(work)) {}
+    explicit AfterFirstFrame(std::function<void()> work) : m_work(std::move(work)) { }
 
     void shown(QWidget* widget)
     {

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{ }
 
 void GuardedApplication::setErrorReporter(ErrorReporter reporter)
 {

@@ -208,5 +208,11 @@ bool Navigator::isCurrent(const QWidget* widget)
     return true;
 }
 
-Navigator* Navigator::root() { return rootNavigator.data(); }
-void Navigator::setRoot(Navigator* navigator) { rootNavigator = navigator; }
+Navigator* Navigator::root()
+{
+    return rootNavigator.data();
+}
+void Navigator::setRoot(Navigator* navigator)
+{
+    rootNavigator = navigator;
+}

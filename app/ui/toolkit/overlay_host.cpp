@@ -34,17 +34,17 @@ OverlayHost::OverlayHost(QWidget* window) : QWidget(window)
     m_toastTimer = new QTimer(this);
     m_toastTimer->setSingleShot(true);
     connect(m_toastTimer, &QTimer::timeout, this, guarded("OverlayHost toast timer", [this] {
-        if (m_toast)
-            m_toast->deleteLater();
-        m_toast = nullptr;
-        updateVisibility();
-    }));
+                if (m_toast)
+                    m_toast->deleteLater();
+                m_toast = nullptr;
+                updateVisibility();
+            }));
     // Keyboard focus never wanders to the page under an open overlay.
     connect(qApp, &QApplication::focusChanged, this, guarded("OverlayHost focus", [this](QWidget*, QWidget* now) {
-        QWidget* top = topOverlay();
-        if (top && now && now->window() == this->window() && now != top && !top->isAncestorOf(now))
-            top->setFocus(Qt::OtherFocusReason);
-    }));
+                QWidget* top = topOverlay();
+                if (top && now && now->window() == this->window() && now != top && !top->isAncestorOf(now))
+                    top->setFocus(Qt::OtherFocusReason);
+            }));
     relayout();
     hide();
 }
@@ -209,32 +209,39 @@ void OverlayHost::updateVisibility()
 void OverlayHost::measureAgainWhenDrawn(QWidget* overlay)
 {
     QTimer::singleShot(0, overlay, guarded("OverlayHost measure", [this, overlay] {
-        for (QWidget* child : overlay->findChildren<QWidget*>())
-            child->updateGeometry();
-        relayout();
-    }));
+                           for (QWidget* child : overlay->findChildren<QWidget*>())
+                               child->updateGeometry();
+                           relayout();
+                       }));
 }
 
 bool OverlayHost::event(QEvent* event)
 {
-    return runGuarded("OverlayHost::event", [&] {
-        // An overlay's preferred size changed (its text was measured again once shown,
-        // or it changed its content): place it anew.
-        if (event->type() == QEvent::LayoutRequest)
-            relayout();
-        return QWidget::event(event);
-    }, true);
+    return runGuarded(
+        "OverlayHost::event",
+        [&] {
+            // An overlay's preferred size changed (its text was measured again once shown,
+            // or it changed its content): place it anew.
+            if (event->type() == QEvent::LayoutRequest)
+                relayout();
+            return QWidget::event(event);
+        },
+        true);
 }
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("OverlayHost::eventFilter", [&] {
-        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
-            relayout();
-        if (watched == parentWidget() && event->type() == QEvent::ChildAdded && isVisible())
-            QTimer::singleShot(0, this, guarded("OverlayHost raise", [this] { raise(); }));
-        return QWidget::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "OverlayHost::eventFilter",
+        [&] {
+            if (watched == parentWidget()
+                && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+                relayout();
+            if (watched == parentWidget() && event->type() == QEvent::ChildAdded && isVisible())
+                QTimer::singleShot(0, this, guarded("OverlayHost raise", [this] { raise(); }));
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }
 
 void OverlayHost::paintEvent(QPaintEvent*)

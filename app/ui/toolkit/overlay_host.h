@@ -15,7 +15,12 @@ class QTimer;
 
 struct OverlayOptions
 {
-    enum class Placement { Center, Bottom, Start };
+    enum class Placement
+    {
+        Center,
+        Bottom,
+        Start
+    };
     Placement placement = Placement::Center;
     // Escape and a click on the scrim close it with an empty result.
     bool dismissible = true;

@@ -35,8 +35,9 @@ constexpr qreal dotWidth = 14_w;
 
 TextStyle labelStyle(bool selected)
 {
-    return appTextStyle(labelSize, {.color = selected ? AppColors::primary : AppColors::muted,
-                                    .fontWeight = selected ? QFont::Bold : QFont::Medium});
+    return appTextStyle(labelSize,
+                        {.color = selected ? AppColors::primary : AppColors::muted,
+                         .fontWeight = selected ? QFont::Bold : QFont::Medium});
 }
 
 }  // namespace
@@ -46,14 +47,17 @@ QList<NavBarItem> defaultNavBarItems()
     return {
         {AppIcon::Home, AppIcon::Home, tr2(QStringLiteral("Home"), QStringLiteral("ہوم"))},
         {AppIcon::AutoStories, AppIcon::ImportContacts, tr2(QStringLiteral("My Books"), QStringLiteral("میری کتابیں"))},
-        {AppIcon::LocalLibrary, AppIcon::LocalLibrary, tr2(QStringLiteral("My Library"), QStringLiteral("میری لائبریری"))},
+        {AppIcon::LocalLibrary, AppIcon::LocalLibrary,
+         tr2(QStringLiteral("My Library"), QStringLiteral("میری لائبریری"))},
         {AppIcon::Event, AppIcon::EventNote, tr2(QStringLiteral("Events"), QStringLiteral("تقریبات"))},
         {AppIcon::Person, AppIcon::PersonOutline, tr2(QStringLiteral("Profile"), QStringLiteral("پروفائل"))},
     };
 }
 
 NavBarTab::NavBarTab(const NavBarItem& item, bool selected, QWidget* parent)
-    : SelectableButton(item.label, selected, parent), m_item(item), m_change(new QVariantAnimation(this))
+    : SelectableButton(item.label, selected, parent),
+      m_item(item),
+      m_change(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_change->setDuration(changeMs);
@@ -118,7 +122,8 @@ void NavBarTab::paintEvent(QPaintEvent*)
         }
         const QRectF iconBox(cx - tabIconSize / 2, top + (pillHeight - tabIconSize) / 2, tabIconSize, tabIconSize);
         if (t < 1)
-            paintIcon(painter, iconBox, m_item.icon, tabIconSize, withOpacity(AppColors::muted, 1 - t), layoutDirection());
+            paintIcon(painter, iconBox, m_item.icon, tabIconSize, withOpacity(AppColors::muted, 1 - t),
+                      layoutDirection());
         if (t > 0) {
             // The selected icon fades in and grows from 70 %.
             painter.setOpacity(t);
@@ -146,11 +151,11 @@ void NavBarTab::paintEvent(QPaintEvent*)
 
 AppBottomNavBar::AppBottomNavBar(int currentIndex, QWidget* parent)
     : AppBottomNavBar(defaultNavBarItems(), currentIndex, parent)
-{
-}
+{ }
 
 AppBottomNavBar::AppBottomNavBar(const QList<NavBarItem>& items, int currentIndex, QWidget* parent)
-    : QWidget(parent), m_current(currentIndex)
+    : QWidget(parent),
+      m_current(currentIndex)
 {
     setObjectName(QStringLiteral("bottomNavBar"));
     const QMarginsF room = barShadow.extent();
@@ -194,24 +199,27 @@ void AppBottomNavBar::setTabStop(int index)
 
 bool AppBottomNavBar::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("AppBottomNavBar::eventFilter", [&] {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Left && key != Qt::Key_Right)
-            return false;
-        const int from = int(m_tabs.indexOf(static_cast<NavBarTab*>(watched)));
-        if (from < 0)
-            return false;
-        // The tabs run from the start edge: under right-to-left text Right goes back.
-        const bool towardsEnd = (key == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight);
-        const int to = from + (towardsEnd ? 1 : -1);
-        if (to >= 0 && to < m_tabs.size()) {
-            setTabStop(to);
-            m_tabs[to]->setFocus(Qt::TabFocusReason);
-        }
-        return true;
-    }, false);
+    return runGuarded(
+        "AppBottomNavBar::eventFilter",
+        [&] {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Left && key != Qt::Key_Right)
+                return false;
+            const int from = int(m_tabs.indexOf(static_cast<NavBarTab*>(watched)));
+            if (from < 0)
+                return false;
+            // The tabs run from the start edge: under right-to-left text Right goes back.
+            const bool towardsEnd = (key == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight);
+            const int to = from + (towardsEnd ? 1 : -1);
+            if (to >= 0 && to < m_tabs.size()) {
+                setTabStop(to);
+                m_tabs[to]->setFocus(Qt::TabFocusReason);
+            }
+            return true;
+        },
+        false);
 }
 
 void AppBottomNavBar::paintEvent(QPaintEvent*)
@@ -232,7 +240,8 @@ void AppBottomNavBar::paintEvent(QPaintEvent*)
 PushedScreenBottomNavBar::PushedScreenBottomNavBar(ProviderContainer& container, int currentIndex, QWidget* parent)
     : AppBottomNavBar(currentIndex, parent)
 {
-    connect(this, &AppBottomNavBar::tapped, this, guarded("PushedScreenBottomNavBar tap", [this, shell = &container](int index) {
+    connect(this, &AppBottomNavBar::tapped, this,
+            guarded("PushedScreenBottomNavBar tap", [this, shell = &container](int index) {
                 shell->set(navigationIndexProvider, index);
                 if (Navigator* stack = Navigator::of(this))
                     stack->popUntil([](const RouteSettings& route) { return route.name == RouteNames::home; });

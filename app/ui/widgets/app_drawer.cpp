@@ -67,10 +67,10 @@ QWidget* makeHolder(QWidget* parent)
 // The section labels: small, muted, upper case.
 AppLabel* sectionLabel(const QString& label, QWidget* parent)
 {
-    auto* title = new AppLabel(label.toUpper(),
-                               appTextStyle(TypeScale::footnote, {.color = AppColors::muted, .fontWeight = QFont::Bold,
-                                                      .letterSpacing = 0.8}),
-                               parent);
+    auto* title = new AppLabel(
+        label.toUpper(),
+        appTextStyle(TypeScale::footnote, {.color = AppColors::muted, .fontWeight = QFont::Bold, .letterSpacing = 0.8}),
+        parent);
     title->setObjectName(QStringLiteral("drawerSection"));
     return title;
 }
@@ -80,7 +80,9 @@ AppLabel* sectionLabel(const QString& label, QWidget* parent)
 // --- DrawerTile
 
 DrawerTile::DrawerTile(AppIcon icon, const QString& label, Look look, QWidget* parent)
-    : KitInteraction(parent), m_icon(icon), m_look(look)
+    : KitInteraction(parent),
+      m_icon(icon),
+      m_look(look)
 {
     setLabelText(label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -119,8 +121,9 @@ void DrawerTile::paintEvent(QPaintEvent*)
             box = box.adjusted(4_w, 0, -4_w, 0);
 
         const bool destructive = m_look == Look::Destructive;
-        const QColor squareFill = destructive ? AppColors::errorFill
-                                              : (m_look == Look::OwnerCard ? withOpacity(AppColors::gold, 0.16) : AppColors::sage);
+        const QColor squareFill = destructive
+            ? AppColors::errorFill
+            : (m_look == Look::OwnerCard ? withOpacity(AppColors::gold, 0.16) : AppColors::sage);
         const QColor iconColor = destructive ? AppColors::error : AppColors::primary;
         const QRectF square(visualX(this, box.left(), iconSquare), box.center().y() - iconSquare / 2, iconSquare,
                             iconSquare);
@@ -132,9 +135,9 @@ void DrawerTile::paintEvent(QPaintEvent*)
         const qreal chevron = destructive ? 0 : 20_r;
         const qreal textLeft = box.left() + iconSquare + 14_w;
         const qreal textWidth = box.right() - textLeft - (chevron > 0 ? chevron + 8_w : 0);
-        const TextStyle style = appTextStyle(
-            TypeScale::rowTitle, {.color = destructive ? AppColors::error : AppColors::ink,
-                      .fontWeight = m_look == Look::Entry ? QFont::Medium : QFont::DemiBold});
+        const TextStyle style = appTextStyle(TypeScale::rowTitle,
+                                             {.color = destructive ? AppColors::error : AppColors::ink,
+                                              .fontWeight = m_look == Look::Entry ? QFont::Medium : QFont::DemiBold});
         TextBlock label(text(), style, {.wrap = false, .direction = layoutDirection()});
         label.layout(textWidth);
         label.draw(painter, QPointF(visualX(this, textLeft, textWidth), box.center().y() - label.size().height() / 2));
@@ -150,15 +153,16 @@ void DrawerTile::paintEvent(QPaintEvent*)
 // --- DrawerAvatar
 
 DrawerAvatar::DrawerAvatar(std::shared_ptr<ImageLoader> loader, const User& user, QWidget* parent)
-    : QWidget(parent), m_initials(user.initials())
+    : QWidget(parent),
+      m_initials(user.initials())
 {
     setFixedSize(int(avatarSize), int(avatarSize));
     const QString photo = user.photoUrl.value_or(QString());
     if (photo.startsWith(QLatin1String("http"))) {
         const qreal inner = avatarSize - 2 * (ringWidth + 1_r);
-        m_photo = new AppImage(std::move(loader), photo,
-                               {.width = inner, .height = inner, .radius = inner / 2, .placeholderIcon = AppIcon::Person},
-                               this);
+        m_photo = new AppImage(
+            std::move(loader), photo,
+            {.width = inner, .height = inner, .radius = inner / 2, .placeholderIcon = AppIcon::Person}, this);
         m_photo->setGeometry(QRectF(ringWidth + 1_r, ringWidth + 1_r, inner, inner).toRect());
     }
 }
@@ -253,7 +257,7 @@ bool AppDrawer::feedbackEnabled() const
     // Only a loaded answer counts: not while it loads again, not after a failure.
     const auto content = m_container->read(systemContentProvider);
     return !content.isLoading() && !content.hasError() && content.hasValue()
-           && content.value()->data.feedback.programFeedback;
+        && content.value()->data.feedback.programFeedback;
 }
 
 void AppDrawer::rebuild()
@@ -282,20 +286,26 @@ QWidget* AppDrawer::buildIdentity(const std::optional<User>& user)
         // The guest introduction has no Urdu form: it reads as English in both languages.
         const QString introText = QStringLiteral("Sign in to borrow books, join libraries and track your loans.");
         identity->setLayoutDirection(naturalDirection(introText));
-        auto* welcome = new AppLabel(QStringLiteral("Welcome to ZARVO"),
-                                     appTextStyle(TypeScale::pageTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), identity);
+        auto* welcome = new AppLabel(
+            QStringLiteral("Welcome to ZARVO"),
+            appTextStyle(TypeScale::pageTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), identity);
         welcome->setObjectName(QStringLiteral("drawerWelcome"));
         welcome->setWordWrap(true);
         column->addWidget(welcome);
-        auto* intro = new AppLabel(introText,
-                                   appTextStyle(TypeScale::bodySmall, {.color = withOpacity(AppColors::onPrimary, 0.85), .height = 1.4}), identity);
+        auto* intro = new AppLabel(
+            introText,
+            appTextStyle(TypeScale::bodySmall, {.color = withOpacity(AppColors::onPrimary, 0.85), .height = 1.4}),
+            identity);
         intro->setObjectName(QStringLiteral("drawerIntro"));
         intro->setWordWrap(true);
         column->addWidget(intro);
         column->addSpacing(int(8_h));
         m_signIn = new AppButton(QStringLiteral("Sign in"), AppButtonStyle::Primary,
-                                 {.trailingIcon = AppIcon::ArrowForward, .height = 42_h, .fontSize = TypeScale::body,
-                                  .expand = false, .look = AppButtonLook{AppColors::onPrimary, AppColors::primary, {}, 0}},
+                                 {.trailingIcon = AppIcon::ArrowForward,
+                                  .height = 42_h,
+                                  .fontSize = TypeScale::body,
+                                  .expand = false,
+                                  .look = AppButtonLook{AppColors::onPrimary, AppColors::primary, {}, 0}},
                                  identity);
         m_signIn->setObjectName(QStringLiteral("drawerSignInButton"));
         connect(m_signIn, &QAbstractButton::clicked, this,
@@ -315,13 +325,15 @@ QWidget* AppDrawer::buildIdentity(const std::optional<User>& user)
     who->setContentsMargins(0, 0, 0, 0);
     who->setSpacing(int(3_h));
     // Names and addresses are shown as they are: one line each, cut with an ellipsis.
-    auto* name = new AppLabel(user->name.value_or(QString()),
-                              appTextStyle(TypeScale::cardTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), identity);
+    auto* name = new AppLabel(
+        user->name.value_or(QString()),
+        appTextStyle(TypeScale::cardTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), identity);
     name->setObjectName(QStringLiteral("drawerUserName"));
     who->addWidget(name);
     const QString email = user->email.value_or(QString());
     if (!email.isEmpty()) {
-        m_email = new AppLabel(email, appTextStyle(TypeScale::note, {.color = withOpacity(AppColors::onPrimary, 0.8)}), identity);
+        m_email = new AppLabel(email, appTextStyle(TypeScale::note, {.color = withOpacity(AppColors::onPrimary, 0.8)}),
+                               identity);
         m_email->setObjectName(QStringLiteral("drawerUserEmail"));
         who->addWidget(m_email);
     }
@@ -397,7 +409,8 @@ QWidget* AppDrawer::buildEntries(const std::optional<User>& user)
                     if (signedIn)
                         openRoute(RouteNames::requestOwner);
                     else
-                        openRoute(RouteNames::login, QVariant::fromValue(AuthArgs{.continueTo = RouteNames::requestOwner}));
+                        openRoute(RouteNames::login,
+                                  QVariant::fromValue(AuthArgs{.continueTo = RouteNames::requestOwner}));
                 }));
     }
     column->addStretch(1);
@@ -411,14 +424,14 @@ QWidget* AppDrawer::buildFooter(const std::optional<User>& user)
     column->setContentsMargins(int(sidePadding - 4_w), int(8_h), int(sidePadding - 4_w), int(14_h));
     column->setSpacing(int(6_h));
     if (user) {
-        DrawerTile* signOutTile =
-            addTile(footer, "signOutEntry", AppIcon::Logout, tr2("Sign out", "سائن آؤٹ"), DrawerTile::Look::Destructive);
+        DrawerTile* signOutTile = addTile(footer, "signOutEntry", AppIcon::Logout, tr2("Sign out", "سائن آؤٹ"),
+                                          DrawerTile::Look::Destructive);
         connect(signOutTile, &QAbstractButton::clicked, this, guarded("AppDrawer sign out", [this] { signOut(); }));
     }
-    auto* brand = new AppLabel(QStringLiteral("ZARVO"),
-                               appTextStyle(TypeScale::badge, {.color = AppColors::hint, .fontWeight = QFont::Medium,
-                                                    .letterSpacing = 1.2}),
-                               footer);
+    auto* brand = new AppLabel(
+        QStringLiteral("ZARVO"),
+        appTextStyle(TypeScale::badge, {.color = AppColors::hint, .fontWeight = QFont::Medium, .letterSpacing = 1.2}),
+        footer);
     brand->setObjectName(QStringLiteral("drawerBrand"));
     brand->setAlignment(Qt::AlignCenter);
     column->addWidget(brand);

@@ -30,7 +30,12 @@ class DrawerTile : public KitInteraction<QAbstractButton>
     Q_OBJECT
 
 public:
-    enum class Look { Entry, OwnerCard, Destructive };
+    enum class Look
+    {
+        Entry,
+        OwnerCard,
+        Destructive
+    };
 
     DrawerTile(AppIcon icon, const QString& label, Look look, QWidget* parent = nullptr);
 

@@ -87,8 +87,7 @@ size_t qHash(const LayoutKey& key, size_t seed = 0)
 QRectF inkOf(const QTextLine& line)
 {
     QRectF ink;
-    for (const QGlyphRun& run : line.glyphRuns())
-    {
+    for (const QGlyphRun& run : line.glyphRuns()) {
         const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
@@ -106,18 +105,16 @@ QList<QTextLayout::FormatRange> regularUrduRuns(const QString& text, const QFont
     QList<QTextLayout::FormatRange> runs;
     if (font.weight() <= QFont::Normal)
         return runs;
-    for (qsizetype i = 0; i < text.size();)
-    {
-        if (text[i].script() != QChar::Script_Arabic)
-        {
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i].script() != QChar::Script_Arabic) {
             ++i;
             continue;
         }
         qsizetype end = i + 1;
         // Spaces and marks between Urdu words stay in the run, so words shape together.
-        while (end < text.size() && (text[end].script() == QChar::Script_Arabic ||
-                                     text[end].script() == QChar::Script_Common ||
-                                     text[end].script() == QChar::Script_Inherited))
+        while (end < text.size()
+               && (text[end].script() == QChar::Script_Arabic || text[end].script() == QChar::Script_Common
+                   || text[end].script() == QChar::Script_Inherited))
             ++end;
         while (end > i + 1 && text[end - 1].script() != QChar::Script_Arabic)
             --end;
@@ -156,7 +153,7 @@ bool isUrduLine(const QTextLayout& layout, const QTextLine& line)
     return AppFonts::hasUrduText(QStringView(layout.text()).mid(line.textStart(), line.textLength()));
 }
 
-} // namespace
+}  // namespace
 
 qreal blockTopOnLine(const TextBlock& block, qreal middle, qreal boxHeight)
 {
@@ -180,7 +177,9 @@ qreal oneLinePadding(qreal englishPadding, qreal textHeight, const TextStyle& st
 }
 
 TextBlock::TextBlock(const QString& text, const TextStyle& style, const Options& options)
-    : m_text(text), m_style(style), m_options(options)
+    : m_text(text),
+      m_style(style),
+      m_options(options)
 {
     if (!m_options.wrap)
         m_options.maxLines = 1;
@@ -199,8 +198,7 @@ std::unique_ptr<QTextLayout> TextBlock::makeLayout(const QString& text, bool wit
     option.setWrapMode(m_options.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
     QList<QTextLayout::FormatRange> formats = regularUrduRuns(full, m_style.font);
-    if (withTrailing && !m_options.trailingText.isEmpty())
-    {
+    if (withTrailing && !m_options.trailingText.isEmpty()) {
         QTextLayout::FormatRange trailing;
         trailing.start = int(text.size());
         trailing.length = int(m_options.trailingText.size());
@@ -218,8 +216,7 @@ qreal TextBlock::placeLine(QTextLayout& layout, QTextLine& line, qreal width, qr
     line.setLineWidth(width);
     qreal ascent = line.ascent();
     qreal descent = line.descent();
-    if (isUrduLine(layout, line))
-    {
+    if (isUrduLine(layout, line)) {
         const QFontMetricsF urdu = AppFonts::urduMetrics(m_style.font);
         ascent = qMax(ascent, urdu.ascent());
         descent = qMax(descent, urdu.descent());
@@ -228,8 +225,7 @@ qreal TextBlock::placeLine(QTextLayout& layout, QTextLine& line, qreal width, qr
     const qreal box = m_style.height ? qMax(*m_style.height * m_style.fontSize, natural) : natural;
     const qreal baseline = top + (box - natural) / 2 + ascent;
     line.setPosition(QPointF(0, baseline - line.ascent()));
-    if (isUrduLine(layout, line))
-    {
+    if (isUrduLine(layout, line)) {
         // A Nastaliq glyph may reach past its advance: keep its ink inside the width.
         const QRectF ink = inkOf(line);
         const qreal overhang = ink.right() - width;
@@ -244,26 +240,31 @@ void TextBlock::layout(qreal width)
     // Widgets lay out and paint on the GUI thread only; a block made elsewhere keeps
     // its layout to itself.
     const QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread())
-    {
+    if (!application || QThread::currentThread() != application->thread()) {
         m_laid = layOut(width);
         return;
     }
-    const LayoutKey key{m_text, m_options.trailingText, m_options.trailingColor.rgba(), m_style.font,
-                        m_style.fontSize, m_style.height.value_or(-1), width, m_options.wrap,
-                        m_options.maxLines, int(m_options.alignment.toInt()), m_options.direction,
+    const LayoutKey key{m_text,
+                        m_options.trailingText,
+                        m_options.trailingColor.rgba(),
+                        m_style.font,
+                        m_style.fontSize,
+                        m_style.height.value_or(-1),
+                        width,
+                        m_options.wrap,
+                        m_options.maxLines,
+                        int(m_options.alignment.toInt()),
+                        m_options.direction,
                         m_options.evenBaseline};
     static QCache<LayoutKey, std::shared_ptr<const Laid>> cache(cachedLayoutCost);
     // Layouts hold the application's font engines: a new application (a test making
     // one after another) must not draw with the last one's.
     static QPointer<const QCoreApplication> owner;
-    if (owner != application)
-    {
+    if (owner != application) {
         cache.clear();
         owner = application;
     }
-    if (const std::shared_ptr<const Laid>* found = cache.object(key))
-    {
+    if (const std::shared_ptr<const Laid>* found = cache.object(key)) {
         m_laid = *found;
         return;
     }
@@ -275,8 +276,7 @@ void TextBlock::layout(qreal width)
 // hold at the narrowest letters; more only when all of that fitted without an ellipsis.
 std::shared_ptr<const TextBlock::Laid> TextBlock::layOut(qreal width) const
 {
-    if (m_options.maxLines <= 0 && width < 0 && m_text.size() > longestNaturalText)
-    {
+    if (m_options.maxLines <= 0 && width < 0 && m_text.size() > longestNaturalText) {
         // Unconstrained, a wrapped text too long to stand on one line in any window is
         // measured by its first lines: what a layout asks of its natural size is its
         // width, and its height comes from the width it is given.
@@ -289,8 +289,7 @@ std::shared_ptr<const TextBlock::Laid> TextBlock::layOut(qreal width) const
     const qreal narrowest = narrowestAdvance(m_style.font);
     const qreal room = width < 0 ? widestCutText : width;
     qsizetype count = m_options.maxLines * (qsizetype(std::ceil(room / narrowest)) + 2) + 16;
-    for (;;)
-    {
+    for (;;) {
         const QString shown = leading(m_text, count);
         std::shared_ptr<const Laid> laid = layOutText(shown, width);
         if (shown.size() == m_text.size() || laid->elided)
@@ -306,8 +305,7 @@ std::shared_ptr<const TextBlock::Laid> TextBlock::layOutText(const QString& text
     laid->body = makeLayout(text, true);
     QTextLayout& body = *laid->body;
 
-    if (width < 0)
-    {
+    if (width < 0) {
         // Unconstrained: as wide as the widest line.
         QTextLayout probe(text + m_options.trailingText, m_style.font);
         QTextOption option;
@@ -317,8 +315,7 @@ std::shared_ptr<const TextBlock::Laid> TextBlock::layOutText(const QString& text
         probe.setFormats(regularUrduRuns(probe.text(), m_style.font));
         probe.beginLayout();
         qreal widest = 0;
-        for (QTextLine line = probe.createLine(); line.isValid(); line = probe.createLine())
-        {
+        for (QTextLine line = probe.createLine(); line.isValid(); line = probe.createLine()) {
             line.setLineWidth(unconstrained);
             widest = qMax(widest, line.naturalTextWidth());
         }
@@ -333,14 +330,12 @@ std::shared_ptr<const TextBlock::Laid> TextBlock::layOutText(const QString& text
     qreal widest = 0;
     int cutAt = -1;
     body.beginLayout();
-    for (QTextLine line = body.createLine(); line.isValid(); line = body.createLine())
-    {
+    for (QTextLine line = body.createLine(); line.isValid(); line = body.createLine()) {
         const qreal box = placeLine(body, line, width, top);
         const bool lastAllowed = m_options.maxLines > 0 && int(lines.size()) + 1 == m_options.maxLines;
         const bool textRemains = line.textStart() + line.textLength() < fullLength;
         const bool tooWide = line.naturalTextWidth() > width + 0.5;
-        if (lastAllowed && (textRemains || tooWide))
-        {
+        if (lastAllowed && (textRemains || tooWide)) {
             cutAt = line.textStart();
             break;
         }
@@ -350,8 +345,7 @@ std::shared_ptr<const TextBlock::Laid> TextBlock::layOutText(const QString& text
     }
     body.endLayout();
 
-    if (cutAt >= 0)
-    {
+    if (cutAt >= 0) {
         QString rest = (text + m_options.trailingText).mid(cutAt);
         rest.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
         const QString elided = QFontMetricsF(m_style.font).elidedText(rest, Qt::ElideRight, width);
@@ -375,8 +369,7 @@ std::shared_ptr<const TextBlock::Laid> TextBlock::layOutText(const QString& text
     const auto [firstTop, firstBottom] = endLineExtent(lines.front());
     const qreal blockTop = firstTop;
     const qreal blockBottom = endLineExtent(lines.back()).second;
-    for (const Line& line : lines)
-    {
+    for (const Line& line : lines) {
         QTextLine textLine = line.layout->lineAt(line.index);
         textLine.setPosition(textLine.position() - QPointF(0, blockTop));
     }
@@ -395,8 +388,7 @@ std::pair<qreal, qreal> TextBlock::endLineExtent(const Line& line) const
     QRectF ink = inkOf(textLine);
     if (ink.isEmpty())
         return {line.top, line.bottom};
-    if (m_options.evenBaseline)
-    {
+    if (m_options.evenBaseline) {
         const auto [above, below] = urduReach(m_style.font);
         const qreal baseline = textLine.y() + textLine.ascent();
         ink = QRectF(ink.left(), baseline + above, ink.width(), below - above);
@@ -416,8 +408,7 @@ qreal TextBlock::visualCentre() const
     const QTextLine line = first.layout->lineAt(first.index);
     const QRectF ink = inkOf(line);
     qreal centre = m_laid->firstLineCentre;
-    if (isUrduLine(*first.layout, line) && !ink.isEmpty())
-    {
+    if (isUrduLine(*first.layout, line) && !ink.isEmpty()) {
         // The line drawn once in coverage alone; its rows weighted by how much ink
         // each holds. A long line is judged by its start.
         const QRect area = ink.toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -431,8 +422,7 @@ qreal TextBlock::visualCentre() const
         }
         qreal weight = 0;
         qreal sum = 0;
-        for (int y = 0; y < coverage.height(); ++y)
-        {
+        for (int y = 0; y < coverage.height(); ++y) {
             const uchar* row = coverage.constScanLine(y);
             qint64 rowWeight = 0;
             for (int x = 0; x < coverage.width(); ++x)
@@ -452,8 +442,7 @@ QStringList TextBlock::lineTexts() const
     QStringList texts;
     if (!m_laid)
         return texts;
-    for (const Line& line : m_laid->lines)
-    {
+    for (const Line& line : m_laid->lines) {
         const QTextLine textLine = line.layout->lineAt(line.index);
         QString text = line.layout->text().mid(textLine.textStart(), textLine.textLength());
         text.remove(QChar(QChar::LineSeparator));
@@ -470,12 +459,12 @@ void TextBlock::draw(QPainter& painter, const QPointF& topLeft) const
     painter.setPen(m_style.color);
     // A long text drawn in part (a tall card scrolled through) draws only the lines
     // the painter lets through.
-    const std::optional<QRectF> shown =
-        painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
-    for (const Line& line : m_laid->lines)
-    {
-        if (shown && (topLeft.y() + line.bottom < shown->top() - line.bottom + line.top ||
-                      topLeft.y() + line.top > shown->bottom() + line.bottom - line.top))
+    const std::optional<QRectF> shown
+        = painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
+    for (const Line& line : m_laid->lines) {
+        if (shown
+            && (topLeft.y() + line.bottom < shown->top() - line.bottom + line.top
+                || topLeft.y() + line.top > shown->bottom() + line.bottom - line.top))
             continue;
         line.layout->lineAt(line.index).draw(&painter, topLeft);
     }
@@ -483,11 +472,9 @@ void TextBlock::draw(QPainter& painter, const QPointF& topLeft) const
 }
 
 AppLabel::AppLabel(QWidget* parent) : AppLabel(QString(), appTextStyle(TypeScale::body), parent)
-{
-}
+{ }
 
-AppLabel::AppLabel(const QString& text, const TextStyle& style, QWidget* parent)
-    : QLabel(parent), m_style(style)
+AppLabel::AppLabel(const QString& text, const TextStyle& style, QWidget* parent) : QLabel(parent), m_style(style)
 {
     setTextFormat(Qt::PlainText);
     setText(text);
@@ -592,7 +579,8 @@ QSize AppLabel::minimumSizeHint() const
     const QSize natural = sizeHint();
     const QFontMetricsF metrics(m_style.font);
     // Without wrap the label can shrink to an ellipsis; with wrap, to a few characters.
-    const int narrowest = int(std::ceil(wordWrap() ? metrics.averageCharWidth() * 6 : metrics.horizontalAdvance(QChar(0x2026))));
+    const int narrowest
+        = int(std::ceil(wordWrap() ? metrics.averageCharWidth() * 6 : metrics.horizontalAdvance(QChar(0x2026))));
     const int width = qMin(natural.width(), narrowest + contentsMargins().left() + contentsMargins().right());
     // Layouts ask heightForWidth for the real height; a minimum taken at the narrowest
     // width would make every column that holds the label needlessly tall.
@@ -607,8 +595,8 @@ bool AppLabel::hasHeightForWidth() const
 int AppLabel::heightForWidth(int width) const
 {
     const QMargins margins = contentsMargins();
-    return heightAt(text(), m_style, blockOptions(), width - margins.left() - margins.right()) + margins.top() +
-           margins.bottom();
+    return heightAt(text(), m_style, blockOptions(), width - margins.left() - margins.right()) + margins.top()
+        + margins.bottom();
 }
 
 qreal AppLabel::firstLineCentre() const
@@ -654,6 +642,6 @@ void readInOwnDirection(AppLabel* label)
 {
     const bool rightToLeftPage = QGuiApplication::layoutDirection() == Qt::RightToLeft;
     label->setLayoutDirection(naturalDirection(label->text()));
-    label->setAlignment(Qt::AlignAbsolute | (label->alignment() & Qt::AlignVertical_Mask) |
-                        (rightToLeftPage ? Qt::AlignRight : Qt::AlignLeft));
+    label->setAlignment(Qt::AlignAbsolute | (label->alignment() & Qt::AlignVertical_Mask)
+                        | (rightToLeftPage ? Qt::AlignRight : Qt::AlignLeft));
 }

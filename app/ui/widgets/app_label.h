@@ -21,10 +21,10 @@ public:
     struct Options
     {
         bool wrap = true;
-        int maxLines = 0;                                // 0: no limit
-        Qt::Alignment alignment = Qt::AlignLeading;      // horizontal part only
+        int maxLines = 0;  // 0: no limit
+        Qt::Alignment alignment = Qt::AlignLeading;  // horizontal part only
         Qt::LayoutDirection direction = Qt::LeftToRight;
-        QString trailingText = {};                         // drawn right after the text
+        QString trailingText = {};  // drawn right after the text
         QColor trailingColor = {};
         // Urdu labels standing side by side (tiles in a row) share one baseline: their
         // end lines are set by the reach of Nastaliq letters in general, not by their
@@ -63,7 +63,7 @@ private:
     {
         QTextLayout* layout;
         int index;
-        qreal top = 0;       // the line's box
+        qreal top = 0;  // the line's box
         qreal bottom = 0;
     };
 
@@ -75,7 +75,7 @@ private:
         std::vector<Line> lines;
         QSizeF size;
         qreal firstLineCentre = 0;
-        bool elided = false;   // the last line ends with an ellipsis
+        bool elided = false;  // the last line ends with an ellipsis
         // visualCentre, worked out when first asked (it draws the line once).
         mutable std::optional<qreal> visualCentre;
     };
@@ -137,7 +137,6 @@ class AppLabel : public QLabel
 public:
     explicit AppLabel(QWidget* parent = nullptr);
     AppLabel(const QString& text, const TextStyle& style, QWidget* parent = nullptr);
-
 
     void setMaxLines(int lines);
     int maxLines() const { return m_maxLines; }

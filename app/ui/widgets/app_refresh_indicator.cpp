@@ -51,8 +51,8 @@ protected:
             if (m_opacity <= 0)
                 return;
             QPoint offset;
-            const QPixmap pixmap =
-                sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+            const QPixmap pixmap
+                = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
             const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
             painter->save();
             painter->setOpacity(m_opacity);
@@ -104,11 +104,11 @@ RefreshBadge::RefreshBadge(QWidget* parent)
     setObjectName(QStringLiteral("refreshBadge"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const BoxShadow shadow{withOpacity(AppColors::ink, 0.12), QPointF(0, 4), 14};
-    m_card = new DecoratedBox({AppColors::surface, AppColors::divider, 1, 18_r, shadow}, QMarginsF(14_w, 10_h, 14_w, 10_h),
-                              this);
+    m_card = new DecoratedBox({AppColors::surface, AppColors::divider, 1, 18_r, shadow},
+                              QMarginsF(14_w, 10_h, 14_w, 10_h), this);
     auto* column = new QVBoxLayout(m_card);
-    m_loader = new BookLoader({.size = loaderSize * ScreenUtil::r(1), .color = AppColors::primary, .pageColor = AppColors::cream},
-                              m_card);
+    m_loader = new BookLoader(
+        {.size = loaderSize * ScreenUtil::r(1), .color = AppColors::primary, .pageColor = AppColors::cream}, m_card);
     // Hidden, the loader still keeps its room: the card never changes size.
     QSizePolicy keep = m_loader->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -120,7 +120,8 @@ RefreshBadge::RefreshBadge(QWidget* parent)
 
     setGraphicsEffect(new ScaleFadeEffect(this));
     for (QVariantAnimation* animation : {m_slide, m_opacity, m_scale})
-        connect(animation, &QVariantAnimation::valueChanged, this, guarded("RefreshBadge transition", [this] { apply(); }));
+        connect(animation, &QVariantAnimation::valueChanged, this,
+                guarded("RefreshBadge transition", [this] { apply(); }));
     connect(m_slide, &QVariantAnimation::finished, this, guarded("RefreshBadge slide", [this] { apply(); }));
     apply();
 }
@@ -159,7 +160,7 @@ void RefreshBadge::apply()
 {
     auto value = [](const QVariantAnimation* animation) {
         return animation->state() == QAbstractAnimation::Running ? animation->currentValue().toReal()
-                                                                  : animation->endValue().toReal();
+                                                                 : animation->endValue().toReal();
     };
     const qreal shown = value(m_slide);
     static_cast<ScaleFadeEffect*>(graphicsEffect())->set(value(m_scale), value(m_opacity));
@@ -176,7 +177,10 @@ void RefreshBadge::apply()
 // ---------------------------------------------------------------------------
 
 AppRefreshIndicator::AppRefreshIndicator(QAbstractScrollArea* view, RefreshAction onRefresh)
-    : QWidget(view), m_view(view), m_viewport(view->viewport()), m_onRefresh(std::move(onRefresh)),
+    : QWidget(view),
+      m_view(view),
+      m_viewport(view->viewport()),
+      m_onRefresh(std::move(onRefresh)),
       m_wheelStop(new QTimer(this))
 {
     setObjectName(QStringLiteral("refreshIndicator"));
@@ -213,7 +217,8 @@ void AppRefreshIndicator::place()
 bool AppRefreshIndicator::eventFilter(QObject* watched, QEvent* event)
 {
     return runGuarded(
-        "AppRefreshIndicator::eventFilter", [&] {
+        "AppRefreshIndicator::eventFilter",
+        [&] {
             if (watched == m_view && event->type() == QEvent::Resize)
                 place();
             if (watched == m_viewport && event->type() == QEvent::Wheel && pull(static_cast<QWheelEvent*>(event)))

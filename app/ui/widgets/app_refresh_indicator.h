@@ -16,7 +16,15 @@ class RefreshBadge;
 
 // Where a refresh stands. Drag: pulled, not far enough to refresh yet; Armed: the
 // refresh runs when the pull ends; Snap and Refresh: it runs; Done: it ended.
-enum class RefreshStatus { None, Drag, Armed, Snap, Refresh, Done };
+enum class RefreshStatus
+{
+    None,
+    Drag,
+    Armed,
+    Snap,
+    Refresh,
+    Done
+};
 
 // Pull to refresh for a scrolling view. A wheel or trackpad that goes on pulling at
 // the top of the view arms it; when the wheel stops, the refresh runs. Its badge (a

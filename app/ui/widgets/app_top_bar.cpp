@@ -29,8 +29,7 @@ PlainIconButtonOptions barButtonOptions()
 NotificationBellButton::NotificationBellButton(QWidget* parent)
     : PlainIconButton(AppIcon::NotificationsNone, tr2(QStringLiteral("Notifications"), QStringLiteral("اطلاعات")),
                       barButtonOptions(), parent)
-{
-}
+{ }
 
 void NotificationBellButton::setHasUnread(bool hasUnread)
 {
@@ -126,7 +125,8 @@ AppTopBar::AppTopBar(const QString& initials, bool hasUnread, QWidget* parent)
     connect(m_menu, &QAbstractButton::clicked, this, guarded("AppTopBar menu", [this] { Q_EMIT menuPressed(); }));
     connect(m_notifications, &QAbstractButton::clicked, this,
             guarded("AppTopBar notifications", [this] { Q_EMIT notificationsPressed(); }));
-    connect(m_avatar, &QAbstractButton::clicked, this, guarded("AppTopBar profile", [this] { Q_EMIT profilePressed(); }));
+    connect(m_avatar, &QAbstractButton::clicked, this,
+            guarded("AppTopBar profile", [this] { Q_EMIT profilePressed(); }));
 
     setInitials(initials);
     setHasUnread(hasUnread);

@@ -22,10 +22,10 @@ bool isBackGesture(QEvent* event)
         return false;
     // Windows' keyboard scheme counts Backspace as Back too; in a field it deletes.
     return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
-           || (key->matches(QKeySequence::Back) && key->key() != Qt::Key_Backspace);
+        || (key->matches(QKeySequence::Back) && key->key() != Qt::Key_Backspace);
 }
 
-} // namespace
+}  // namespace
 
 BackGestures::BackGestures(QWidget* page, QAbstractButton* back) : BackGestures(page, std::function<void()>())
 {
@@ -33,7 +33,10 @@ BackGestures::BackGestures(QWidget* page, QAbstractButton* back) : BackGestures(
 }
 
 BackGestures::BackGestures(QWidget* page, std::function<void()> onBack, std::function<void()> onEscape)
-    : QObject(page), m_page(page), m_onBack(std::move(onBack)), m_onEscape(std::move(onEscape))
+    : QObject(page),
+      m_page(page),
+      m_onBack(std::move(onBack)),
+      m_onEscape(std::move(onEscape))
 {
     qApp->installEventFilter(this);
 }

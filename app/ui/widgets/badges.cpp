@@ -29,7 +29,7 @@ qreal fontSizeFor(const PillBadgeOptions& options)
     return options.compact ? TypeScale::badgeSmall : TypeScale::badge;
 }
 
-} // namespace
+}  // namespace
 
 QString toString(PillTone tone)
 {
@@ -39,8 +39,7 @@ QString toString(PillTone tone)
 
 PillToneLook pillToneLook(PillTone tone)
 {
-    switch (tone)
-    {
+    switch (tone) {
     case PillTone::Sage:
         return {AppColors::sage, AppColors::primary, {}};
     case PillTone::Dark:
@@ -65,11 +64,13 @@ PillToneLook statusPillLook()
 
 PillBadge::PillBadge(const QString& text, PillTone tone, QWidget* parent)
     : PillBadge(text, tone, PillBadgeOptions{}, parent)
-{
-}
+{ }
 
 PillBadge::PillBadge(const QString& text, PillTone tone, const PillBadgeOptions& options, QWidget* parent)
-    : QWidget(parent), m_text(text), m_tone(tone), m_options(options)
+    : QWidget(parent),
+      m_text(text),
+      m_tone(tone),
+      m_options(options)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(text);
@@ -129,9 +130,8 @@ void PillBadge::paint(QPainter& painter, const QRectF& rect, const QString& text
     painter.drawRoundedRect(box, radius, radius);
 
     // Spans laid out from the start, placed for the direction.
-    const auto placed = [&](qreal x, qreal span) {
-        return direction == Qt::RightToLeft ? rect.right() - x - span : rect.left() + x;
-    };
+    const auto placed
+        = [&](qreal x, qreal span) { return direction == Qt::RightToLeft ? rect.right() - x - span : rect.left() + x; };
     const QMarginsF padding = badgePadding(options.compact);
     const qreal iconSize = options.icon ? iconSizeFor(options) : 0;
     const qreal x = options.icon ? padding.left() + iconSize + iconGap : padding.left();
@@ -143,9 +143,10 @@ void PillBadge::paint(QPainter& painter, const QRectF& rect, const QString& text
     label.draw(painter, QPointF(placed(x, room), labelTop));
     // The pill is as tall as its label: the small icon moves to the letters' middle.
     if (options.icon) {
-        const qreal middle = qBound(rect.top() + iconSize / 2, labelTop + label.visualCentre(), rect.bottom() - iconSize / 2);
-        paintIcon(painter, QRectF(placed(padding.left(), iconSize), middle - iconSize / 2, iconSize, iconSize), *options.icon,
-                  iconSize, look.foreground, direction);
+        const qreal middle
+            = qBound(rect.top() + iconSize / 2, labelTop + label.visualCentre(), rect.bottom() - iconSize / 2);
+        paintIcon(painter, QRectF(placed(padding.left(), iconSize), middle - iconSize / 2, iconSize, iconSize),
+                  *options.icon, iconSize, look.foreground, direction);
     }
     painter.restore();
 }

@@ -24,8 +24,8 @@ QString toString(PillTone tone);
 struct PillToneLook
 {
     QColor fill;
-    QColor foreground;   // text and icon
-    QColor border;       // invalid: none
+    QColor foreground;  // text and icon
+    QColor border;  // invalid: none
 };
 
 PillToneLook pillToneLook(PillTone tone);
@@ -39,7 +39,7 @@ struct PillBadgeOptions
 {
     std::optional<AppIcon> icon = std::nullopt;
     bool compact = false;  // the smaller size of field badges
-    std::optional<PillToneLook> look = std::nullopt;   // colours of its own in place of the tone's
+    std::optional<PillToneLook> look = std::nullopt;  // colours of its own in place of the tone's
 };
 
 // A rounded badge as narrow as its content: statuses, counts, field badges. Every

@@ -46,16 +46,16 @@ std::optional<BarcodeModules> encodeBarcode(BarcodeKind kind, const QString& tex
     if (kind == BarcodeKind::QrCode)
         symbol->option_1 = 1;  // level L
     const QByteArray bytes = text.toUtf8();
-    const int result = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                       int(bytes.size()));
+    const int result
+        = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
     if (result >= ZINT_ERROR || symbol->rows <= 0 || symbol->width <= 0)
         return std::nullopt;
     BarcodeModules modules{.columns = symbol->width, .rows = symbol->rows};
     modules.dark.resize(std::size_t(modules.columns) * std::size_t(modules.rows));
     for (int row = 0; row < modules.rows; ++row)
         for (int column = 0; column < modules.columns; ++column)
-            modules.dark[std::size_t(row) * std::size_t(modules.columns) + std::size_t(column)] =
-                moduleSet(*symbol, row, column);
+            modules.dark[std::size_t(row) * std::size_t(modules.columns) + std::size_t(column)]
+                = moduleSet(*symbol, row, column);
     return modules;
 }
 
@@ -77,7 +77,8 @@ BarcodeView::BarcodeView(BarcodeKind kind, const QString& text, const QSizeF& si
 int BarcodeView::modulePixels(BarcodeKind kind, const BarcodeModules& modules, const QSize& deviceSize)
 {
     const int quiet = 2 * quietZoneModules(kind);
-    const int across = kind == BarcodeKind::QrCode ? std::min(deviceSize.width(), deviceSize.height()) : deviceSize.width();
+    const int across
+        = kind == BarcodeKind::QrCode ? std::min(deviceSize.width(), deviceSize.height()) : deviceSize.width();
     return std::max(1, across / (modules.columns + quiet));
 }
 

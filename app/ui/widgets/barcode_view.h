@@ -12,7 +12,7 @@
 // The symbols the application draws for scanners at a desk.
 enum class BarcodeKind
 {
-    QrCode,   // error correction level L
+    QrCode,  // error correction level L
     Code128,  // code sets as the encoder chooses them, not GS1
 };
 
@@ -24,7 +24,10 @@ struct BarcodeModules
     int rows = 0;
     std::vector<bool> dark{};
 
-    bool isDark(int row, int column) const { return dark[std::size_t(row) * std::size_t(columns) + std::size_t(column)]; }
+    bool isDark(int row, int column) const
+    {
+        return dark[std::size_t(row) * std::size_t(columns) + std::size_t(column)];
+    }
 };
 
 // The symbol of text, exactly as given (UTF-8 to the encoder, no text of its own);

@@ -16,20 +16,20 @@ constexpr int loopMs = 1800;
 constexpr qreal pageTop = 0.14;
 constexpr qreal pageBottom = 0.87;
 
-} // namespace
+}  // namespace
 
 BookPainter::BookPainter(qreal progress, const QColor& color, const QColor& pageColor)
-    : m_progress(progress), m_color(color), m_pageColor(pageColor)
-{
-}
+    : m_progress(progress),
+      m_color(color),
+      m_pageColor(pageColor)
+{ }
 
 QList<BookPainter::Page> BookPainter::turningPages(qreal progress, const QSizeF& size)
 {
     static const QEasingCurve easing(QEasingCurve::InOutCubic);
     const qreal reach = 0.45 * size.width();
     QList<Page> pages;
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         // Each page turns during the first three quarters of its own cycle; the
         // three cycles start a third apart.
         qreal phase = std::fmod(progress - k / 3.0, 1.0);
@@ -68,8 +68,7 @@ void BookPainter::paintPage(QPainter& painter, const QSizeF& size, const Page& p
     line.setCapStyle(Qt::RoundCap);
     painter.setPen(line);
     const qreal side = d < 0 ? -1 : 1;
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         const qreal y = top + (0.24 + 0.17 * i) * (bottom - top) - 0.3 * e;
         const qreal end = i == 3 ? 0.55 : 0.82;
         painter.drawLine(QPointF(cx + side * qAbs(d) * 0.18, y), QPointF(cx + side * qAbs(d) * end, y));
@@ -113,7 +112,9 @@ void BookPainter::paint(QPainter& painter, const QSizeF& size) const
 }
 
 BookLoader::BookLoader(const BookLoaderOptions& options, QWidget* parent)
-    : QWidget(parent), m_options(options), m_controller(repaintingLoop(this, loopMs))
+    : QWidget(parent),
+      m_options(options),
+      m_controller(repaintingLoop(this, loopMs))
 {
     setFixedSize(sizeHint());
     setAccessibleName(tr2(QStringLiteral("Refresh"), QStringLiteral("ریفریش کریں")));

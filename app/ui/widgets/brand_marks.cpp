@@ -14,7 +14,7 @@ namespace {
 
 const QString word = QStringLiteral("ZARVO");
 constexpr qreal bookScale = 1.05;
-constexpr qreal bookGap = 0.3;   // of the word's size
+constexpr qreal bookGap = 0.3;  // of the word's size
 
 qreal advance(const TextStyle& style)
 {

@@ -26,7 +26,7 @@ void paintStateLayer(QPainter& painter, const QPainterPath& shape, const QColor&
         painter.fillPath(shape, withOpacity(color, opacity));
 }
 
-} // namespace
+}  // namespace
 
 QString toString(AppButtonStyle style)
 {
@@ -36,8 +36,7 @@ QString toString(AppButtonStyle style)
 
 AppButtonLook appButtonLook(AppButtonStyle style)
 {
-    switch (style)
-    {
+    switch (style) {
     case AppButtonStyle::Primary:
     case AppButtonStyle::Auth:
         return {AppColors::primary, AppColors::onPrimary, {}, 0};
@@ -56,11 +55,12 @@ AppButtonLook appButtonLook(AppButtonStyle style)
 
 AppButton::AppButton(const QString& label, AppButtonStyle style, QWidget* parent)
     : AppButton(label, style, AppButtonOptions{}, parent)
-{
-}
+{ }
 
 AppButton::AppButton(const QString& label, AppButtonStyle style, const AppButtonOptions& options, QWidget* parent)
-    : KitInteraction(parent), m_style(style), m_options(options)
+    : KitInteraction(parent),
+      m_style(style),
+      m_options(options)
 {
     setLabelText(label);
     setSizePolicy(options.expand ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -130,8 +130,8 @@ QSize AppButton::minimumSizeHint() const
 {
     if (!m_options.expand)
         return sizeHint();
-    const qreal icons = (m_options.icon ? leadingIconSize + leadingIconGap : 0) +
-                        (m_options.trailingIcon ? trailingIconGap + trailingIconSize : 0);
+    const qreal icons = (m_options.icon ? leadingIconSize + leadingIconGap : 0)
+        + (m_options.trailingIcon ? trailingIconGap + trailingIconSize : 0);
     return QSize(int(std::ceil(icons + 2 * buttonPadding + m_options.fontSize * 2)), int(std::ceil(m_options.height)));
 }
 
@@ -145,10 +145,10 @@ void AppButton::paintEvent(QPaintEvent*)
         const QRectF box = rect();
         const qreal radius = m_options.radius;
         const QPainterPath shape = roundedBox(box, radius);
-        painter.fillPath(shape, isEnabled() ? look.background : withOpacity(look.background, look.background.alphaF() * 0.55));
+        painter.fillPath(shape,
+                         isEnabled() ? look.background : withOpacity(look.background, look.background.alphaF() * 0.55));
         paintStateLayer(painter, shape, look.foreground, stateLayerOpacity());
-        if (look.borderWidth > 0)
-        {
+        if (look.borderWidth > 0) {
             painter.setPen(QPen(look.border, look.borderWidth));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(roundedBox(insideStroke(box, look.borderWidth), radius - look.borderWidth / 2));
@@ -159,20 +159,19 @@ void AppButton::paintEvent(QPaintEvent*)
         const Row row = rowFor(box.width());
         const qreal middle = box.height() / 2;
         qreal x = qMax(buttonPadding, (box.width() - row.total()) / 2);
-        if (m_options.icon)
-        {
+        if (m_options.icon) {
             const QRectF iconBox(visualX(this, x, leadingIconSize), middle - leadingIconSize / 2, leadingIconSize,
                                  leadingIconSize);
             paintIcon(painter, iconBox, *m_options.icon, leadingIconSize, look.foreground, layoutDirection());
             x += row.iconWidth;
         }
-        TextBlock label(text(), appTextStyle(m_options.fontSize, {.color = look.foreground, .fontWeight = QFont::DemiBold}),
+        TextBlock label(text(),
+                        appTextStyle(m_options.fontSize, {.color = look.foreground, .fontWeight = QFont::DemiBold}),
                         {.wrap = false, .direction = layoutDirection()});
         label.layout(row.labelWidth);
         label.draw(painter, QPointF(visualX(this, x, row.labelWidth), blockTopOnLine(label, middle, box.height())));
         x += row.labelWidth + trailingIconGap;
-        if (m_options.trailingIcon)
-        {
+        if (m_options.trailingIcon) {
             const QRectF iconBox(visualX(this, x, trailingIconSize), middle - trailingIconSize / 2, trailingIconSize,
                                  trailingIconSize);
             paintIcon(painter, iconBox, *m_options.trailingIcon, trailingIconSize, look.foreground, layoutDirection());
@@ -182,12 +181,13 @@ void AppButton::paintEvent(QPaintEvent*)
 
 PlainIconButton::PlainIconButton(AppIcon icon, const QString& tooltip, QWidget* parent)
     : PlainIconButton(icon, tooltip, PlainIconButtonOptions{}, parent)
-{
-}
+{ }
 
 PlainIconButton::PlainIconButton(AppIcon icon, const QString& tooltip, const PlainIconButtonOptions& options,
                                  QWidget* parent)
-    : KitInteraction(parent), m_icon(icon), m_options(options)
+    : KitInteraction(parent),
+      m_icon(icon),
+      m_options(options)
 {
     setTooltip(tooltip);
     setFixedSize(sizeHint());
@@ -227,8 +227,7 @@ void PlainIconButton::paintEvent(QPaintEvent*)
 
 BoxIconButton::BoxIconButton(AppIcon icon, const QString& tooltip, QWidget* parent)
     : BoxIconButton(icon, tooltip, BoxIconButtonOptions{}, parent)
-{
-}
+{ }
 
 BoxIconButton::BoxIconButton(AppIcon icon, const QString& tooltip, const BoxIconButtonOptions& options, QWidget* parent)
     : KitInteraction(parent),
@@ -293,12 +292,12 @@ void BoxIconButton::paintEvent(QPaintEvent*)
         const QRectF tile = tileRect();
         const qreal radius = 10_r;
         if (m_elevation > 0)
-            paintBoxShadow(painter, tile, radius, BoxShadow::forElevation(m_elevation, withOpacity(AppColors::primary, 0.3)));
+            paintBoxShadow(painter, tile, radius,
+                           BoxShadow::forElevation(m_elevation, withOpacity(AppColors::primary, 0.3)));
         const QPainterPath shape = roundedBox(tile, radius);
         painter.fillPath(shape, AppColors::surface);
         paintStateLayer(painter, shape, AppColors::primary, stateLayerOpacity());
-        if (!m_options.raised)
-        {
+        if (!m_options.raised) {
             painter.setPen(QPen(AppColors::outline, 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(roundedBox(insideStroke(tile, 1), radius - 0.5));

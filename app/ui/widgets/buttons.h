@@ -31,9 +31,9 @@ QString toString(AppButtonStyle style);
 struct AppButtonLook
 {
     QColor background;
-    QColor foreground;       // text and icons
-    QColor border;           // invalid: no border
-    qreal borderWidth = 0;   // drawn inside the shape
+    QColor foreground;  // text and icons
+    QColor border;  // invalid: no border
+    qreal borderWidth = 0;  // drawn inside the shape
 };
 
 AppButtonLook appButtonLook(AppButtonStyle style);
@@ -45,13 +45,13 @@ inline AppButtonLook textButtonLook()
 
 struct AppButtonOptions
 {
-    std::optional<AppIcon> icon = std::nullopt;       // before the label
+    std::optional<AppIcon> icon = std::nullopt;  // before the label
     std::optional<AppIcon> trailingIcon = std::nullopt;  // after the label
     qreal height = 48_h;
     qreal fontSize = TypeScale::bodyLarge;
-    bool expand = true;                   // fill the width; the label then shrinks with an ellipsis
+    bool expand = true;  // fill the width; the label then shrinks with an ellipsis
     qreal radius = 12_r;
-    std::optional<AppButtonLook> look = std::nullopt;   // a look of its own in place of the style's
+    std::optional<AppButtonLook> look = std::nullopt;  // a look of its own in place of the style's
 };
 
 // The standard labelled button. Disable it (setEnabled(false)) while there is nothing
@@ -106,7 +106,7 @@ struct PlainIconButtonOptions
 {
     qreal iconSize = 24_r;
     QColor color = AppColors::primary;
-    qreal boxSize = 40_r;    // the round touch target's edge
+    qreal boxSize = 40_r;  // the round touch target's edge
 };
 
 // An icon on nothing, with a round hover and focus tint: the back button of page
@@ -138,7 +138,7 @@ private:
 struct BoxIconButtonOptions
 {
     qreal size = 40_r;
-    bool raised = false;   // a shadow and no border; flat: the sand border and no shadow
+    bool raised = false;  // a shadow and no border; flat: the sand border and no shadow
 };
 
 // A small square icon button on a white tile.

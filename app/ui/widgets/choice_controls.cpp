@@ -25,10 +25,13 @@ TextStyle chipTextStyle(const QColor& color)
     return appTextStyle(TypeScale::note, {.color = color, .fontWeight = QFont::DemiBold});
 }
 
-} // namespace
+}  // namespace
 
 ColorTransition::ColorTransition(QWidget* owner, int durationMs, int colorCount)
-    : m_owner(owner), m_animation(new QVariantAnimation(owner)), m_from(colorCount), m_to(colorCount)
+    : m_owner(owner),
+      m_animation(new QVariantAnimation(owner)),
+      m_from(colorCount),
+      m_to(colorCount)
 {
     m_animation->setDuration(durationMs);
     m_animation->setStartValue(0.0);
@@ -47,8 +50,7 @@ void ColorTransition::moveTo(const QList<QColor>& colors)
 {
     if (colors == m_to)
         return;
-    if (!m_owner->isVisible())
-    {
+    if (!m_owner->isVisible()) {
         jumpTo(colors);
         return;
     }
@@ -129,13 +131,13 @@ void AppCheckbox::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF target = rect();
         const qreal opacity = stateLayerOpacity();
-        if (opacity > 0)
-        {
+        if (opacity > 0) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(withOpacity(AppColors::primary, opacity));
             painter.drawEllipse(target);
         }
-        const QRectF square(target.center() - QPointF(checkboxEdge / 2, checkboxEdge / 2), QSizeF(checkboxEdge, checkboxEdge));
+        const QRectF square(target.center() - QPointF(checkboxEdge / 2, checkboxEdge / 2),
+                            QSizeF(checkboxEdge, checkboxEdge));
         const qreal width = 1.6;
         painter.setPen(QPen(m_transition.shown(0), width));
         painter.setBrush(m_transition.shown(1));
@@ -148,11 +150,12 @@ void AppCheckbox::paintEvent(QPaintEvent*)
 
 AppChoiceChip::AppChoiceChip(const QString& label, bool selected, QWidget* parent)
     : AppChoiceChip(label, selected, AppChoiceChipOptions{}, parent)
-{
-}
+{ }
 
 AppChoiceChip::AppChoiceChip(const QString& label, bool selected, const AppChoiceChipOptions& options, QWidget* parent)
-    : SelectableButton(label, selected, parent), m_options(options), m_transition(this, 200, 3)
+    : SelectableButton(label, selected, parent),
+      m_options(options),
+      m_transition(this, 200, 3)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_transition.jumpTo(targetColors());
@@ -215,10 +218,10 @@ void AppChoiceChip::paintEvent(QPaintEvent*)
         const qreal room = width() - 2 * chipPaddingX - icon;
         label.layout(room);
         label.draw(painter, QPointF(visualX(this, chipPaddingX, room), (height() - label.size().height()) / 2));
-        if (m_options.trailingIcon)
-        {
+        if (m_options.trailingIcon) {
             const qreal x = chipPaddingX + room + chipIconGap;
-            paintIcon(painter, QRectF(visualX(this, x, chipIconSize), (height() - chipIconSize) / 2, chipIconSize, chipIconSize),
+            paintIcon(painter,
+                      QRectF(visualX(this, x, chipIconSize), (height() - chipIconSize) / 2, chipIconSize, chipIconSize),
                       *m_options.trailingIcon, chipIconSize, foreground, layoutDirection());
         }
     });

@@ -18,11 +18,12 @@ BoxDecoration toastBox(bool isError)
 {
     const ThemeData& theme = lightThemeData();
     const QColor fill = isError ? AppColors::error : theme.snackBarBackground;
-    return {.fill = fill, .radius = ScreenUtil::r(theme.snackBarRadius),
+    return {.fill = fill,
+            .radius = ScreenUtil::r(theme.snackBarRadius),
             .shadow = BoxShadow::forElevation(6, withOpacity(AppColors::shade, 0.25))};
 }
 
-} // namespace
+}  // namespace
 
 ToastMessage::ToastMessage(const QString& text, bool isError, QWidget* parent)
     : DecoratedBox(toastBox(isError), QMarginsF(16_w, 14_h, 16_w, 14_h), parent),

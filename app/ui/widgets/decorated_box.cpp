@@ -8,7 +8,9 @@
 #include <cmath>
 
 DecoratedBox::DecoratedBox(const BoxDecoration& decoration, const QMarginsF& padding, QWidget* parent)
-    : QWidget(parent), m_decoration(decoration), m_padding(padding)
+    : QWidget(parent),
+      m_decoration(decoration),
+      m_padding(padding)
 {
     setPadding(padding);
 }
@@ -29,8 +31,8 @@ void DecoratedBox::setPadding(const QMarginsF& padding)
 QRectF DecoratedBox::boxRect() const
 {
     const QMarginsF room = shadowRoom();
-    return QRectF(rect()).marginsRemoved(QMarginsF(std::ceil(room.left()), std::ceil(room.top()),
-                                                   std::ceil(room.right()), std::ceil(room.bottom())));
+    return QRectF(rect()).marginsRemoved(
+        QMarginsF(std::ceil(room.left()), std::ceil(room.top()), std::ceil(room.right()), std::ceil(room.bottom())));
 }
 
 namespace {
@@ -75,30 +77,36 @@ void DecoratedBox::paintEvent(QPaintEvent*)
         const QSizeF picture(across.pictureLength, down.pictureLength);
 
         QString look = QStringLiteral("decoratedBox/%1,%2,%3,%4/%5/%6/%7")
-                           .arg(room.left()).arg(room.top()).arg(picture.width()).arg(picture.height())
-                           .arg(d.fill.rgba()).arg(d.border.isValid() ? d.border.rgba() : 0u).arg(d.borderWidth);
+                           .arg(room.left())
+                           .arg(room.top())
+                           .arg(picture.width())
+                           .arg(picture.height())
+                           .arg(d.fill.rgba())
+                           .arg(d.border.isValid() ? d.border.rgba() : 0u)
+                           .arg(d.borderWidth);
         look += QStringLiteral("/%1").arg(d.radius);
         if (d.shadow)
-            look += QStringLiteral("/%1,%2,%3,%4").arg(d.shadow->color.rgba()).arg(d.shadow->offset.x())
-                        .arg(d.shadow->offset.y()).arg(d.shadow->blurRadius);
+            look += QStringLiteral("/%1,%2,%3,%4")
+                        .arg(d.shadow->color.rgba())
+                        .arg(d.shadow->offset.x())
+                        .arg(d.shadow->offset.y())
+                        .arg(d.shadow->blurRadius);
         // Cards repaint the same face on every frame: drawn once, then copied. Past its
         // corners and its shadow's reach every line of a box is the same, so only the
         // ends are kept and the line between them is stretched.
         paintStretched(painter, rect(), picture, QPoint(across.line, down.line), look,
                        [&](QPainter& painter, const QRectF& area) {
-            const QRectF face = area.marginsRemoved(room);
-            if (d.shadow)
-                paintBoxShadow(painter, face, d.radius, *d.shadow);
-            if (d.border.isValid() && d.borderWidth > 0)
-            {
-                painter.setPen(QPen(d.border, d.borderWidth));
-                painter.setBrush(d.fill);
-                painter.drawPath(roundedBox(insideStroke(face, d.borderWidth), qMax(0.0, d.radius - d.borderWidth / 2)));
-            }
-            else
-            {
-                painter.fillPath(roundedBox(face, d.radius), d.fill);
-            }
-        });
+                           const QRectF face = area.marginsRemoved(room);
+                           if (d.shadow)
+                               paintBoxShadow(painter, face, d.radius, *d.shadow);
+                           if (d.border.isValid() && d.borderWidth > 0) {
+                               painter.setPen(QPen(d.border, d.borderWidth));
+                               painter.setBrush(d.fill);
+                               painter.drawPath(roundedBox(insideStroke(face, d.borderWidth),
+                                                           qMax(0.0, d.radius - d.borderWidth / 2)));
+                           } else {
+                               painter.fillPath(roundedBox(face, d.radius), d.fill);
+                           }
+                       });
     });
 }

@@ -10,7 +10,7 @@
 struct BoxDecoration
 {
     QColor fill = Qt::transparent;
-    QColor border = {};                      // invalid: no border
+    QColor border = {};  // invalid: no border
     qreal borderWidth = 1;
     qreal radius = 0;
     std::optional<BoxShadow> shadow = std::nullopt;

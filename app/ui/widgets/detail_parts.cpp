@@ -21,7 +21,8 @@
 
 DetailSection::DetailSection(const QString& title, QWidget* content, PillBadge* badge, QWidget* parent)
     : DecoratedBox({AppColors::surface, AppColors::divider, 1, 16_r}, QMarginsF(16_w, 14_h, 16_w, 16_h), parent),
-      m_title(new AppLabel(title, appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this))
+      m_title(new AppLabel(
+          title, appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_title->setObjectName(QStringLiteral("title"));
@@ -46,7 +47,8 @@ QString DetailSection::title() const
 
 DetailRow::DetailRow(const QString& label, const std::optional<QString>& value, std::function<void()> onTap,
                      QWidget* parent)
-    : QWidget(parent), m_onTap(std::move(onTap))
+    : QWidget(parent),
+      m_onTap(std::move(onTap))
 {
     if (!value || value->isEmpty()) {
         setVisible(false);  // takes no room in its column
@@ -62,10 +64,11 @@ DetailRow::DetailRow(const QString& label, const std::optional<QString>& value, 
     name->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     row->addWidget(name, 0, Qt::AlignTop);
     // Service data, shown as plain text.
-    m_value = new AppLabel(*value,
-                           appTextStyle(TypeScale::bodySmall, {.color = isTappable() ? AppColors::primary : AppColors::ink,
-                                                  .fontWeight = QFont::DemiBold}),
-                           this);
+    m_value = new AppLabel(
+        *value,
+        appTextStyle(TypeScale::bodySmall,
+                     {.color = isTappable() ? AppColors::primary : AppColors::ink, .fontWeight = QFont::DemiBold}),
+        this);
     m_value->setObjectName(QStringLiteral("value"));
     m_value->setWordWrap(true);
     // A value reads in its own direction (a phone number stays "+92 …" on an Urdu
@@ -90,7 +93,8 @@ QString DetailRow::value() const
 bool DetailRow::event(QEvent* event)
 {
     return runGuarded(
-        "DetailRow::event", [&] {
+        "DetailRow::event",
+        [&] {
             if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
                 update();
             return QWidget::event(event);
@@ -151,8 +155,8 @@ void DetailRow::focusInEvent(QFocusEvent* event)
 {
     runGuarded("DetailRow::focusInEvent", [&] {
         const Qt::FocusReason reason = event->reason();
-        m_keyboardFocus =
-            reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        m_keyboardFocus
+            = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
         QWidget::focusInEvent(event);
         update();
     });
@@ -170,7 +174,10 @@ void DetailRow::focusOutEvent(QFocusEvent* event)
 // ---------------------------------------------------------------------------
 
 AsyncDetailBody::AsyncDetailBody(const AsyncDetailBodyOptions& options, QWidget* parent)
-    : QWidget(parent), m_options(options), m_stack(new QStackedLayout(this)), m_spinner(new QWidget(this))
+    : QWidget(parent),
+      m_options(options),
+      m_stack(new QStackedLayout(this)),
+      m_spinner(new QWidget(this))
 {
     setObjectName(QStringLiteral("asyncDetailBody"));
     auto* centre = new QVBoxLayout(m_spinner);
@@ -220,11 +227,12 @@ void AsyncDetailBody::showFailure(const std::optional<DataException>& failure)
         m_shows = Shows::NotFound;
     } else {
         // Only the service's failures carry a message worth showing.
-        state = new MessageStateView(m_options.icon, m_options.errorTitle,
-                                     {.message = failure ? failure->message() : QString(),
-                                      .actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
-                                      .onAction = m_options.onRetry},
-                                     this);
+        state
+            = new MessageStateView(m_options.icon, m_options.errorTitle,
+                                   {.message = failure ? failure->message() : QString(),
+                                    .actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
+                                    .onAction = m_options.onRetry},
+                                   this);
         m_shows = Shows::Error;
     }
     state->setObjectName(m_shows == Shows::NotFound ? QStringLiteral("notFound") : QStringLiteral("error"));

@@ -70,7 +70,7 @@ private:
 
 struct AsyncDetailBodyOptions
 {
-    AppIcon icon = AppIcon::ErrorOutline;     // of the not-found and error states
+    AppIcon icon = AppIcon::ErrorOutline;  // of the not-found and error states
     QString errorTitle = {};
     QString notFoundTitle = {};
     std::function<void()> onRetry = {};
@@ -86,7 +86,14 @@ class AsyncDetailBody : public QWidget
     Q_OBJECT
 
 public:
-    enum class Shows { Nothing, Loading, Content, NotFound, Error };
+    enum class Shows
+    {
+        Nothing,
+        Loading,
+        Content,
+        NotFound,
+        Error
+    };
 
     explicit AsyncDetailBody(const AsyncDetailBodyOptions& options, QWidget* parent = nullptr);
 

@@ -52,21 +52,22 @@ DialogParts makeDialog(const DialogTexts& texts)
     body->setContentsMargins(padding, padding, padding, padding);
     body->setSpacing(int(16_h));
     const Qt::Alignment titleAlignment = texts.icon ? Qt::AlignHCenter : Qt::AlignLeading;
-    if (texts.icon)
-    {
+    if (texts.icon) {
         auto* icon = new IconView(*texts.icon, 32_r, AppColors::primary, card.get());
         icon->setObjectName(QStringLiteral("icon"));
         body->addWidget(icon, 0, Qt::AlignHCenter);
     }
-    auto* title = new AppLabel(texts.title, appTextStyle(TypeScale::dialogTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
-                               card.get());
+    auto* title = new AppLabel(
+        texts.title, appTextStyle(TypeScale::dialogTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+        card.get());
     title->setObjectName(QStringLiteral("title"));
     title->setLayoutDirection(naturalDirection(texts.title));
     title->setWordWrap(true);
     title->setAlignment(titleAlignment | Qt::AlignTop);
     body->addWidget(title);
     auto* message = new AppLabel(
-        texts.message, appTextStyle(TypeScale::body, {.color = AppColors::bodyText, .height = texts.messageLineHeight}), card.get());
+        texts.message, appTextStyle(TypeScale::body, {.color = AppColors::bodyText, .height = texts.messageLineHeight}),
+        card.get());
     message->setObjectName(QStringLiteral("message"));
     message->setLayoutDirection(naturalDirection(texts.message));
     message->setWordWrap(true);
@@ -94,9 +95,9 @@ AppButton* addButton(QHBoxLayout* row, const QString& objectName, const QString&
     button->setAccessibleName(label);
     row->addWidget(button, options.expand ? 1 : 0);
     QObject::connect(button, &QAbstractButton::clicked, button, guarded("dialog button", [button, answer] {
-        if (OverlayHost* host = OverlayHost::find(button))
-            host->close(button, answer);
-    }));
+                         if (OverlayHost* host = OverlayHost::find(button))
+                             host->close(button, answer);
+                     }));
     return button;
 }
 
@@ -128,20 +129,18 @@ QCoro::Task<bool> messageDialog(QWidget* context, const DialogTexts& texts, bool
     return present(context, std::move(parts.card), dismissible);
 }
 
-} // namespace
+}  // namespace
 
 QCoro::Task<bool> DialogBuilder::confirm(QWidget* context, QString title, QString message, QString confirmLabel,
                                          QString cancelLabel, AppIcon icon)
 {
-    DialogParts parts = makeDialog({.objectName = QStringLiteral("confirmDialog"),
-                                    .title = title,
-                                    .message = message,
-                                    .icon = icon});
+    DialogParts parts
+        = makeDialog({.objectName = QStringLiteral("confirmDialog"), .title = title, .message = message, .icon = icon});
     QHBoxLayout* row = addButtonRow(parts, QMargins(padding, 0, padding, padding), int(8_w));
     row->addStretch();
     // The safe answer has the focus first, so an early Enter changes nothing.
-    AppButton* cancel = addButton(row, QStringLiteral("cancelButton"), cancelLabel, AppButtonStyle::Plain,
-                                  endButtonOptions(), false);
+    AppButton* cancel
+        = addButton(row, QStringLiteral("cancelButton"), cancelLabel, AppButtonStyle::Plain, endButtonOptions(), false);
     addButton(row, QStringLiteral("confirmButton"), confirmLabel, AppButtonStyle::Primary, endButtonOptions(), true);
     parts.card->setFocusProxy(cancel);
     co_return co_await present(context, std::move(parts.card), true);
@@ -151,18 +150,16 @@ QCoro::Task<void> DialogBuilder::showLogoutDialog(QWidget* context, QString titl
                                                   QString confirmLabel, QString cancelLabel,
                                                   std::function<void()> onConfirm)
 {
-    DialogParts parts = makeDialog({.objectName = QStringLiteral("logoutDialog"),
-                                    .title = title,
-                                    .message = message,
-                                    .messageLineHeight = 1.4});
+    DialogParts parts = makeDialog(
+        {.objectName = QStringLiteral("logoutDialog"), .title = title, .message = message, .messageLineHeight = 1.4});
     QHBoxLayout* row = addButtonRow(parts, QMargins(int(20_w), int(4_h), int(20_w), int(18_h)), int(12_w));
     const AppButtonOptions options{.height = 44_h, .fontSize = TypeScale::body, .radius = 10_r};
     AppButtonOptions cancelOptions = options;
     cancelOptions.look = AppButtonLook{AppColors::surface, AppColors::ink, AppColors::outline, 1};
     AppButtonOptions confirmOptions = options;
     confirmOptions.look = AppButtonLook{AppColors::error, AppColors::onPrimary, {}, 0};
-    AppButton* cancel = addButton(row, QStringLiteral("cancelButton"), cancelLabel, AppButtonStyle::Outline,
-                                  cancelOptions, false);
+    AppButton* cancel
+        = addButton(row, QStringLiteral("cancelButton"), cancelLabel, AppButtonStyle::Outline, cancelOptions, false);
     addButton(row, QStringLiteral("confirmButton"), confirmLabel, AppButtonStyle::Primary, confirmOptions, true);
     parts.card->setFocusProxy(cancel);
     const bool confirmed = co_await present(context, std::move(parts.card), true);
@@ -200,7 +197,8 @@ QCoro::Task<bool> DialogBuilder::showSessionExpiredDialog(QWidget* context)
                          false);
 }
 
-WindowSessionDialog::WindowSessionDialog(QWidget* window) : m_window(window) {}
+WindowSessionDialog::WindowSessionDialog(QWidget* window) : m_window(window)
+{ }
 
 QCoro::Task<bool> WindowSessionDialog::showSessionExpired(QString, QString)
 {
@@ -212,9 +210,10 @@ QCoro::Task<void> DialogBuilder::showRequestSubmittedDialog(QWidget* context, QS
                                                             std::function<void()> onPressed)
 {
     const QString message = serviceMessage.trimmed().isEmpty()
-                                ? tr2(QStringLiteral("We’ll review your request and get back to you."),
-                                      QStringLiteral("ہم آپ کی درخواست کا جائزہ لے کر آپ سے رابطہ کریں گے۔"))
-                                : serviceMessage;
-    co_await showUpdateOrSessionDialog(context, tr2(QStringLiteral("Request submitted"), QStringLiteral("درخواست جمع ہو گئی")),
+        ? tr2(QStringLiteral("We’ll review your request and get back to you."),
+              QStringLiteral("ہم آپ کی درخواست کا جائزہ لے کر آپ سے رابطہ کریں گے۔"))
+        : serviceMessage;
+    co_await showUpdateOrSessionDialog(context,
+                                       tr2(QStringLiteral("Request submitted"), QStringLiteral("درخواست جمع ہو گئی")),
                                        message, std::move(onPressed), true);
 }

@@ -8,18 +8,17 @@
 #include <cmath>
 
 DialogCard::DialogCard(qreal preferredWidth, QWidget* parent)
-    : DecoratedBox({.fill = AppColors::surface, .radius = 16_r}, QMarginsF(), parent), m_preferredWidth(preferredWidth)
-{
-}
+    : DecoratedBox({.fill = AppColors::surface, .radius = 16_r}, QMarginsF(), parent),
+      m_preferredWidth(preferredWidth)
+{ }
 
 QList<QWidget*> DialogCard::tabStops() const
 {
     // The window's focus chain gives the order; keep the card's own focusable controls.
     QList<QWidget*> stops;
-    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain())
-    {
-        if (isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
-            widget->isVisibleTo(this))
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
+            && widget->isVisibleTo(this))
             stops << widget;
     }
     return stops;

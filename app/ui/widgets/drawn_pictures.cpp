@@ -22,9 +22,10 @@ QImage fittedTo(const QImage& image, const QSize& box, PictureFit fit)
 {
     if (image.isNull() || box.isEmpty())
         return {};
-    const QSize fitted =
-        image.size().scaled(box, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-    QImage scaled = image.size() == fitted ? image : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize fitted
+        = image.size().scaled(box, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    QImage scaled
+        = image.size() == fitted ? image : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (fit == PictureFit::Cover) {
         const QSize cut = box.boundedTo(scaled.size());
         if (cut != scaled.size())
@@ -48,7 +49,8 @@ std::optional<QImage> DrawnPictures::largest(const QString& place, PictureFit fi
     std::optional<QImage> best;
     for (const Entries::iterator& entry : m_byPlace.value(place)) {
         const QImage& image = entry->image;
-        if (entry->fit == fit && (!best || qint64(image.width()) * image.height() > qint64(best->width()) * best->height()))
+        if (entry->fit == fit
+            && (!best || qint64(image.width()) * image.height() > qint64(best->width()) * best->height()))
             best = image;
     }
     return best;

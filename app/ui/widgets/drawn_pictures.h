@@ -12,7 +12,11 @@
 #include <optional>
 
 // How a picture fills its box: cropped to fill it, or whole inside it.
-enum class PictureFit { Cover, Contain };
+enum class PictureFit
+{
+    Cover,
+    Contain
+};
 
 // image scaled for a box: whole inside it (Contain), or covering it and cropped to it
 // round its centre (Cover).
@@ -24,7 +28,7 @@ QImage fittedTo(const QImage& image, const QSize& box, PictureFit fit);
 class DrawnPictures
 {
 public:
-    explicit DrawnPictures(qint64 budget) : m_budget(budget) {}
+    explicit DrawnPictures(qint64 budget) : m_budget(budget) { }
 
     // The picture of place drawn for box with fit, marked as drawn now.
     std::optional<QImage> find(const QString& place, const QSize& box, PictureFit fit);

@@ -22,7 +22,7 @@ public:
     using Make = std::function<std::unique_ptr<W>(const Record&)>;
 
     // More than a window's worth of rows by default.
-    explicit DrawnWidgets(Make make, size_t kept = 16) : m_make(std::move(make)), m_keep(kept) {}
+    explicit DrawnWidgets(Make make, size_t kept = 16) : m_make(std::move(make)), m_keep(kept) { }
 
     void paint(QPainter& painter, const QRect& rect, const Record& record, Qt::LayoutDirection direction)
     {

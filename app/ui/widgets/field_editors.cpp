@@ -10,9 +10,9 @@ CursorBlink::CursorBlink(QWidget* editor, QWidget* surface) : m_surface(surface)
 {
     editor->setProperty(AppTheme::ownCursorProperty, true);
     connect(m_timer, &SeenTimer::timeout, this, guarded("CursorBlink", [this] {
-        m_on = !m_on;
-        m_surface->update();
-    }));
+                m_on = !m_on;
+                m_surface->update();
+            }));
 }
 
 void CursorBlink::restart()

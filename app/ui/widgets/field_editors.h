@@ -48,9 +48,9 @@ public:
             readParagraphsInTheirOwnDirection();
         }
         QObject::connect(this, &Editor::cursorPositionChanged, &m_blink, guarded("field cursor", [this] {
-            if (this->hasFocus())
-                m_blink.restart();
-        }));
+                             if (this->hasFocus())
+                                 m_blink.restart();
+                         }));
     }
 
     // Where the cursor is drawn, in the drawing surface's coordinates; empty while

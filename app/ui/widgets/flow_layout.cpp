@@ -4,7 +4,9 @@
 #include <QWidget>
 
 FlowLayout::FlowLayout(int horizontalGap, int verticalGap, QWidget* parent)
-    : QLayout(parent), m_horizontalGap(horizontalGap), m_verticalGap(verticalGap)
+    : QLayout(parent),
+      m_horizontalGap(horizontalGap),
+      m_verticalGap(verticalGap)
 {
     setContentsMargins(0, 0, 0, 0);
 }

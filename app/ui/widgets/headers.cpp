@@ -21,11 +21,11 @@ QString backText()
 
 AppLabel* titleLabel(const QString& title, qreal fontSize, bool centered, QWidget* parent)
 {
-    auto* label = new AppLabel(title, appTextStyle(fontSize, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
-                               parent);
+    auto* label
+        = new AppLabel(title, appTextStyle(fontSize, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
     label->setObjectName(QStringLiteral("title"));
     label->setAlignment((centered ? Qt::AlignHCenter : Qt::AlignLeading) | Qt::AlignVCenter);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // one line, cut with an ellipsis
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // one line, cut with an ellipsis
     return label;
 }
 
@@ -37,7 +37,7 @@ QWidget* spaceOf(qreal edge, QWidget* parent)
     return space;
 }
 
-} // namespace
+}  // namespace
 
 void SubPageHeader::takeBackKeysOf(QWidget* page)
 {
@@ -46,8 +46,7 @@ void SubPageHeader::takeBackKeysOf(QWidget* page)
 
 SubPageHeader::SubPageHeader(const QString& title, QWidget* parent)
     : SubPageHeader(title, SubPageHeaderOptions{}, parent)
-{
-}
+{ }
 
 SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& options, QWidget* parent)
     : QWidget(parent)
@@ -55,24 +54,20 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setSpacing(0);
-    if (options.centered)
-    {
+    if (options.centered) {
         row->setContentsMargins(int(20_w), int(10_h), int(20_w), int(10_h));
         m_back = new BoxIconButton(AppIcon::ArrowBack, backText(), {.size = 38_r}, this);
         m_title = titleLabel(title, TypeScale::headerTitle, true, this);
         row->addWidget(m_back);
         row->addWidget(m_title, 1);
         QWidget* end = spaceOf(38_r, this);
-        if (options.trailing)
-        {
+        if (options.trailing) {
             auto* endRow = new QHBoxLayout(end);
             endRow->setContentsMargins(0, 0, 0, 0);
             endRow->addWidget(options.trailing, 0, Qt::AlignCenter);
         }
         row->addWidget(end);
-    }
-    else
-    {
+    } else {
         // The arrow's glyph, 8 inside its round target, stands on the page's row edge.
         row->setContentsMargins(pageRowInset - 8, int(8_h), pageRowInset - 8, int(8_h));
         m_back = new PlainIconButton(AppIcon::ArrowBack, backText(), {.iconSize = 24_r}, this);
@@ -85,10 +80,10 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
     }
     m_back->setObjectName(QStringLiteral("backButton"));
     connect(m_back, &QAbstractButton::clicked, this, guarded("SubPageHeader back", [this] {
-        Q_EMIT backRequested();
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->maybePop();
-    }));
+                Q_EMIT backRequested();
+                if (Navigator* navigator = Navigator::of(this))
+                    navigator->maybePop();
+            }));
 }
 
 QString SubPageHeader::title() const
@@ -125,10 +120,10 @@ AuthHeader::AuthHeader(const AuthHeaderOptions& options, QWidget* parent)
     setFixedHeight(int(44_r + 10_h + 6_h));
     m_title->setVisible(!options.title.isEmpty());
     connect(m_back, &QAbstractButton::clicked, this, guarded("AuthHeader back", [this] {
-        Q_EMIT backRequested();
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->maybePop();
-    }));
+                Q_EMIT backRequested();
+                if (Navigator* navigator = Navigator::of(this))
+                    navigator->maybePop();
+            }));
     showBackButton(options.canGoBack.value_or(false));
 }
 
@@ -154,7 +149,8 @@ void AuthHeader::showEvent(QShowEvent* event)
 }
 
 FilterIconButton::FilterIconButton(QWidget* parent)
-    : PlainIconButton(AppIcon::Tune, tr2(QStringLiteral("Filters"), QStringLiteral("فلٹرز")), {.iconSize = 24_r}, parent)
+    : PlainIconButton(AppIcon::Tune, tr2(QStringLiteral("Filters"), QStringLiteral("فلٹرز")), {.iconSize = 24_r},
+                      parent)
 {
     setObjectName(QStringLiteral("filterButton"));
 }

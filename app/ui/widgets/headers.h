@@ -10,7 +10,7 @@ class AppLabel;
 
 struct SubPageHeaderOptions
 {
-    QWidget* trailing = nullptr;   // at the end of the row; the header takes it over
+    QWidget* trailing = nullptr;  // at the end of the row; the header takes it over
     bool centered = false;
 };
 
@@ -45,7 +45,7 @@ private:
 struct AuthHeaderOptions
 {
     QString title = {};
-    QWidget* wordmark = nullptr;          // at the end of the row; the header takes it over
+    QWidget* wordmark = nullptr;  // at the end of the row; the header takes it over
     bool centered = false;
     // Whether there is a page to go back to; none asks the page stack when shown.
     std::optional<bool> canGoBack = std::nullopt;

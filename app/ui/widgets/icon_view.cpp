@@ -8,7 +8,10 @@
 #include <cmath>
 
 IconView::IconView(AppIcon icon, qreal size, const QColor& color, QWidget* parent)
-    : QWidget(parent), m_icon(icon), m_size(size), m_color(color)
+    : QWidget(parent),
+      m_icon(icon),
+      m_size(size),
+      m_color(color)
 {
     setFixedSize(sizeHint());
 }
@@ -25,8 +28,7 @@ void IconView::centreOnFirstLineOf(AppLabel* label)
 QRectF IconView::iconRect() const
 {
     qreal top = (height() - m_size) / 2;
-    if (m_line)
-    {
+    if (m_line) {
         const qreal labelTop = m_line->mapTo(window(), QPoint()).y() - mapTo(window(), QPoint()).y();
         const qreal centre = static_cast<const AppLabel*>(m_line.data())->firstLineCentre();
         top = qBound(0.0, labelTop + centre - m_size / 2, qMax(0.0, height() - m_size));
@@ -50,10 +52,13 @@ void IconView::paintEvent(QPaintEvent*)
 
 bool IconView::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("IconView::eventFilter", [&] {
-        // The line moves with the label.
-        if (watched == m_line && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-            update();
-        return QWidget::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "IconView::eventFilter",
+        [&] {
+            // The line moves with the label.
+            if (watched == m_line && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+                update();
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }

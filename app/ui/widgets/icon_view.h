@@ -33,5 +33,5 @@ private:
     AppIcon m_icon;
     qreal m_size;
     QColor m_color;
-    QPointer<QWidget> m_line;    // the AppLabel followed
+    QPointer<QWidget> m_line;  // the AppLabel followed
 };

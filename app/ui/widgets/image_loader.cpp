@@ -61,14 +61,17 @@ QImage decodePicture(const QByteArray& bytes, const QSize& pixelSize, PictureFit
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
     if (limit > 0 && qint64(full.width()) * full.height() * 4 > limit)
         return {};
-    const QSize fitted = full.scaled(pixelSize, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    const QSize fitted
+        = full.scaled(pixelSize, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     if (fitted.width() < full.width())
         reader.setScaledSize(fitted);
     return fittedTo(reader.read(), pixelSize, fit);
 }
 
 ImageLoader::ImageLoader(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_fetched(fetchedBudget)
+    : QObject(parent),
+      m_network(new QNetworkAccessManager(this)),
+      m_fetched(fetchedBudget)
 {
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_network->setTransferTimeout(transferTimeoutMs);
@@ -215,8 +218,8 @@ ImageLoader::Picture ImageLoader::picture(const PictureSource& source, const QSi
     const QSize from = largest->size();
     const bool enlarged = image.width() > from.width() || image.height() > from.height();
     const bool sameShape = fit == PictureFit::Contain
-                           || qAbs(qint64(pixelSize.width()) * from.height() - qint64(pixelSize.height()) * from.width())
-                                  <= qMax(from.width(), from.height());
+        || qAbs(qint64(pixelSize.width()) * from.height() - qint64(pixelSize.height()) * from.width())
+            <= qMax(from.width(), from.height());
     const bool sharp = !enlarged && sameShape;
     if (sharp)
         m_drawn.keep(source.location, pixelSize, fit, image);

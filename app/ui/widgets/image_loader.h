@@ -27,7 +27,12 @@ class QNetworkReply;
 // the network never see.
 struct PictureSource
 {
-    enum class Kind { Nothing, Network, Asset };
+    enum class Kind
+    {
+        Nothing,
+        Network,
+        Asset
+    };
     Kind kind = Kind::Nothing;
     QString location;
 
@@ -55,7 +60,13 @@ class ImageLoader : public QObject
     Q_OBJECT
 
 public:
-    enum class State { Unknown, Loading, Ready, Failed };
+    enum class State
+    {
+        Unknown,
+        Loading,
+        Ready,
+        Failed
+    };
 
     // A picture for a box, and whether it is as sharp as the box needs (false: scaled
     // up from a smaller size kept, while its answer is gone).

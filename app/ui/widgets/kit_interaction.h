@@ -69,14 +69,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         runGuarded("KitInteraction::keyPressEvent", [&] {
-            if (isHeldEnter(*event))
-            {
+            if (isHeldEnter(*event)) {
                 event->accept();
                 return;
             }
             const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-            if (enter && this->isEnabled())
-            {
+            if (enter && this->isEnabled()) {
                 this->click();
                 event->accept();
                 return;
@@ -90,8 +88,8 @@ protected:
         runGuarded("KitInteraction::focusInEvent", [&] {
             // Clicks and window activation give focus too; only keyboard travel shows it.
             const Qt::FocusReason reason = event->reason();
-            m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                              reason == Qt::ShortcutFocusReason;
+            m_keyboardFocus
+                = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
             Button::focusInEvent(event);
             this->update();
         });

@@ -35,11 +35,12 @@ QString LibraryLabels::holdings(const Library& library)
         return counted(*library.titlesCount, QStringLiteral("1 title available"), QStringLiteral(" titles available"),
                        QStringLiteral("1 عنوان دستیاب"), QStringLiteral(" عنوانات دستیاب"));
     if (library.availableCopiesCount)
-        return counted(*library.availableCopiesCount, QStringLiteral("1 copy available"), QStringLiteral(" copies available"),
-                       QStringLiteral("1 نسخہ دستیاب"), QStringLiteral(" نسخے دستیاب"));
+        return counted(*library.availableCopiesCount, QStringLiteral("1 copy available"),
+                       QStringLiteral(" copies available"), QStringLiteral("1 نسخہ دستیاب"),
+                       QStringLiteral(" نسخے دستیاب"));
     if (library.roomsCount || library.shelvesCount) {
-        const QString rooms = counted(library.roomsCount.value_or(0), QStringLiteral("1 room"), QStringLiteral(" rooms"),
-                                      QStringLiteral("1 کمرہ"), QStringLiteral(" کمرے"));
+        const QString rooms = counted(library.roomsCount.value_or(0), QStringLiteral("1 room"),
+                                      QStringLiteral(" rooms"), QStringLiteral("1 کمرہ"), QStringLiteral(" کمرے"));
         const QString shelves = counted(library.shelvesCount.value_or(0), QStringLiteral("1 shelf"),
                                         QStringLiteral(" shelves"), QStringLiteral("1 شیلف"), QStringLiteral(" شیلف"));
         return rooms + QStringLiteral(" · ") + shelves;

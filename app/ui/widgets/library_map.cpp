@@ -130,7 +130,8 @@ QImage drawMarker(qreal ratio, bool selected)
         painter.drawEllipse(centre, radius - ratio, radius - ratio);
     }
     const QRectF disc(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-    paintIcon(painter, disc, AppIcon::LocalLibrary, 1.05 * radius, selected ? AppColors::onPrimary : AppColors::primary);
+    paintIcon(painter, disc, AppIcon::LocalLibrary, 1.05 * radius,
+              selected ? AppColors::onPrimary : AppColors::primary);
     painter.end();
     image.setDevicePixelRatio(ratio);
     return image;

@@ -45,12 +45,12 @@ struct LibraryMapOptions
     QList<MapPin> pins{};
     std::optional<QString> selectedId{};
     std::function<void(const MapPin&)> onPinTap{};  // handed to the map view
-    std::optional<MapPosition> target{};            // the camera follows changes of it
-    std::optional<MapPosition> initialTarget{};     // where to start when no pin decides
-    QMargins padding{};                             // handed to the map view
-    bool myLocationButtonEnabled = false;           // map view settings
+    std::optional<MapPosition> target{};  // the camera follows changes of it
+    std::optional<MapPosition> initialTarget{};  // where to start when no pin decides
+    QMargins padding{};  // handed to the map view
+    bool myLocationButtonEnabled = false;  // map view settings
     bool myLocationEnabled = false;
-    double zoom = 13;                               // used when the camera goes to one point
+    double zoom = 13;  // used when the camera goes to one point
 };
 
 // Where the camera goes as the map's options change. A plain class so the rules can
@@ -58,7 +58,7 @@ struct LibraryMapOptions
 class MapCamera
 {
 public:
-    explicit MapCamera(LibraryMapOptions options) : m_options(std::move(options)) {}
+    explicit MapCamera(LibraryMapOptions options) : m_options(std::move(options)) { }
 
     void attach(MapController* controller) { m_controller = controller; }
     const LibraryMapOptions& options() const { return m_options; }

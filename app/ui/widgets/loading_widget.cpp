@@ -45,11 +45,12 @@ QWidget* busyCard(QWidget* parent)
     card->setObjectName(QStringLiteral("busyCard"));
     auto* column = new QVBoxLayout(card);
     column->setSpacing(int(16_h));
-    column->addWidget(new BookLoader({.size = 70_r, .color = AppColors::primary, .pageColor = AppColors::cream}, card), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new BookLoader({.size = 70_r, .color = AppColors::primary, .pageColor = AppColors::cream}, card),
+                      0, Qt::AlignHCenter);
     // The same text in both languages.
-    auto* text = new AppLabel(QStringLiteral("Please wait..."),
-                              appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::Medium}), card);
+    auto* text
+        = new AppLabel(QStringLiteral("Please wait..."),
+                       appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::Medium}), card);
     text->setAlignment(Qt::AlignCenter);
     text->setLayoutDirection(naturalDirection(text->text()));
     column->addWidget(text);
@@ -73,7 +74,9 @@ QWidget* keyboardHolder(const QWidget* inside)
 }  // namespace
 
 LoadingWidget::LoadingWidget(QWidget* parent)
-    : QWidget(parent), m_card(busyCard(this)), m_fade(new QVariantAnimation(this))
+    : QWidget(parent),
+      m_card(busyCard(this)),
+      m_fade(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("loadingOverlay"));
     setAccessibleName(QStringLiteral("Please wait..."));
@@ -186,11 +189,14 @@ void LoadingWidget::setFade(qreal opacity)
 
 bool LoadingWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("LoadingWidget::eventFilter", [&] {
-        if (watched == parentWidget() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        return QWidget::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "LoadingWidget::eventFilter",
+        [&] {
+            if (watched == parentWidget() && event->type() == QEvent::Resize)
+                setGeometry(parentWidget()->rect());
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }
 
 void LoadingWidget::paintEvent(QPaintEvent*)

@@ -26,7 +26,8 @@ public:
     explicit LoadingWidget(QWidget* parent);
 
     // Covers the parent while the notifier of provider (an ApiStatesModel state) loads.
-    template <class P> void watch(ProviderContainer& container, const P& provider);
+    template <class P>
+    void watch(ProviderContainer& container, const P& provider);
 
     bool isLoading() const;
 

@@ -50,16 +50,18 @@ QCoro::Task<bool> askToTurnOnServices(QWidget* context)
         context, tr2(QStringLiteral("Turn on location"), QStringLiteral("لوکیشن آن کریں")),
         tr2(QStringLiteral("Location services are off on this device. Turn them on to find libraries near you."),
             QStringLiteral("اس ڈیوائس پر لوکیشن سروسز بند ہیں۔ اپنے قریب لائبریریاں تلاش کرنے کے لیے انہیں آن کریں۔")),
-        tr2(QStringLiteral("Turn on"), QStringLiteral("آن کریں")), tr2(QStringLiteral("Not now"), QStringLiteral("ابھی نہیں")),
-        AppIcon::LocationOn);
+        tr2(QStringLiteral("Turn on"), QStringLiteral("آن کریں")),
+        tr2(QStringLiteral("Not now"), QStringLiteral("ابھی نہیں")), AppIcon::LocationOn);
 }
 
 QCoro::Task<bool> askToAllowAccess(QWidget* context)
 {
     return DialogBuilder::confirm(
         context, tr2(QStringLiteral("Allow location access"), QStringLiteral("لوکیشن تک رسائی کی اجازت دیں")),
-        tr2(QStringLiteral("ZARVO isn’t allowed to use your location. Allow it in Settings to find libraries near you."),
-            QStringLiteral("ZARVO کو آپ کی لوکیشن استعمال کرنے کی اجازت نہیں۔ اپنے قریب لائبریریاں تلاش کرنے کے لیے سیٹنگز میں اجازت دیں۔")),
+        tr2(QStringLiteral(
+                "ZARVO isn’t allowed to use your location. Allow it in Settings to find libraries near you."),
+            QStringLiteral("ZARVO کو آپ کی لوکیشن استعمال کرنے کی اجازت نہیں۔ اپنے قریب لائبریریاں تلاش کرنے کے لیے "
+                           "سیٹنگز میں اجازت دیں۔")),
         tr2(QStringLiteral("Open settings"), QStringLiteral("سیٹنگز کھولیں")),
         tr2(QStringLiteral("Not now"), QStringLiteral("ابھی نہیں")), AppIcon::LocationOn);
 }
@@ -72,7 +74,8 @@ QCoro::Task<LocationPromptResult> LocationPrompt::currentPosition(QWidget* conte
     try {
         // Everything from the container is read now: it may be gone after a wait.
         const std::shared_ptr<LocationService> service = container.read(locationServiceProvider);
-        const SettingsWaits waits{container.read(settingsReturnLimitProvider), container.read(settingsSettleDelayProvider)};
+        const SettingsWaits waits{container.read(settingsReturnLimitProvider),
+                                  container.read(settingsSettleDelayProvider)};
 
         LocationAccess access = co_await service->access();
         if (access == LocationAccess::ServiceOff) {

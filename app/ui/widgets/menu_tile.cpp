@@ -25,7 +25,9 @@ TextStyle labelStyle(const QColor& color)
 }  // namespace
 
 MenuTile::MenuTile(AppIcon icon, const QString& label, const MenuTileLook& look, QWidget* parent)
-    : KitInteraction(parent), m_icon(icon), m_look(look)
+    : KitInteraction(parent),
+      m_icon(icon),
+      m_look(look)
 {
     setLabelText(label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -44,7 +44,8 @@ MessageStateView::MessageStateView(AppIcon icon, const QString& title, const Mes
     : QWidget(parent),
       m_tile(new IconTile(icon, options.compact ? 64_r : 92_r, this)),
       m_title(new AppLabel(title,
-                           appTextStyle(options.compact ? TypeScale::sectionTitle : TypeScale::detailTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                           appTextStyle(options.compact ? TypeScale::sectionTitle : TypeScale::detailTitle,
+                                        {.color = AppColors::ink, .fontWeight = QFont::Bold}),
                            this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -62,9 +63,9 @@ MessageStateView::MessageStateView(AppIcon icon, const QString& title, const Mes
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title);
-    if (!options.message.isEmpty())
-    {
-        m_message = new AppLabel(options.message, appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted, .height = 1.45}), this);
+    if (!options.message.isEmpty()) {
+        m_message = new AppLabel(options.message,
+                                 appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted, .height = 1.45}), this);
         m_message->setObjectName(QStringLiteral("message"));
         m_message->setLayoutDirection(naturalDirection(options.message));
         m_message->setWordWrap(true);
@@ -72,8 +73,7 @@ MessageStateView::MessageStateView(AppIcon icon, const QString& title, const Mes
         column->addSpacing(int(8_h));
         column->addWidget(m_message);
     }
-    if (!options.actionLabel.isEmpty() && options.onAction)
-    {
+    if (!options.actionLabel.isEmpty() && options.onAction) {
         m_action = new AppButton(options.actionLabel, AppButtonStyle::Sage, {.height = 44_h}, this);
         m_action->setObjectName(QStringLiteral("actionButton"));
         connect(m_action, &QAbstractButton::clicked, this, guarded("MessageStateView action", options.onAction));

@@ -35,8 +35,8 @@ struct MessageStateViewOptions
 {
     QString message = {};
     QString actionLabel = {};
-    std::function<void()> onAction = {};   // the button shows only with both label and action
-    bool compact = false;                  // the smaller variant for lists
+    std::function<void()> onAction = {};  // the button shows only with both label and action
+    bool compact = false;  // the smaller variant for lists
 };
 
 // The empty, error or information state of a screen or list.
@@ -50,7 +50,7 @@ public:
 
     QString title() const;
     QString message() const;
-    AppButton* actionButton() const { return m_action; }   // null when not shown
+    AppButton* actionButton() const { return m_action; }  // null when not shown
     IconTile* tile() const { return m_tile; }
 
 private:

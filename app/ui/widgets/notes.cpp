@@ -27,11 +27,10 @@ QHBoxLayout* iconRow(QWidget* owner)
     return row;
 }
 
-} // namespace
+}  // namespace
 
 InfoNote::InfoNote(const QString& text, QWidget* parent) : InfoNote(text, InfoNoteOptions{}, parent)
-{
-}
+{ }
 
 InfoNote::InfoNote(const QString& text, const InfoNoteOptions& options, QWidget* parent)
     : DecoratedBox(noteBox(options.outlined), QMarginsF(14_w, 12_h, 14_w, 12_h), parent),
@@ -44,8 +43,7 @@ InfoNote::InfoNote(const QString& text, const InfoNoteOptions& options, QWidget*
     m_label->setAlignment(alignment | Qt::AlignTop);
     if (options.centered)
         row->addStretch();
-    if (options.icon)
-    {
+    if (options.icon) {
         auto* icon = new IconView(*options.icon, 16_r, AppColors::primary, this);
         icon->centreOnFirstLineOf(m_label);
         row->addWidget(icon);
@@ -61,7 +59,8 @@ QString InfoNote::text() const
 }
 
 FormCard::FormCard(QWidget* form, QWidget* parent)
-    : DecoratedBox({AppColors::surface, AppColors::outline, 1, 18_r, BoxShadow{withOpacity(AppColors::ink, 26 / 255.0), QPointF(0, 6), 18}},
+    : DecoratedBox({AppColors::surface, AppColors::outline, 1, 18_r,
+                    BoxShadow{withOpacity(AppColors::ink, 26 / 255.0), QPointF(0, 6), 18}},
                    QMarginsF(20_w, 20_h, 20_w, 22_h), parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -72,8 +71,11 @@ FormCard::FormCard(QWidget* form, QWidget* parent)
 
 FormErrorBanner::FormErrorBanner(const QString& title, const QString& message, QWidget* parent)
     : DecoratedBox({AppColors::errorFill, {}, 0, 12_r}, QMarginsF(14_w, 12_h, 14_w, 12_h), parent),
-      m_title(new AppLabel(title, appTextStyle(TypeScale::bodySmall, {.color = AppColors::errorText, .fontWeight = QFont::Medium}), this)),
-      m_message(new AppLabel(message, appTextStyle(TypeScale::label, {.color = AppColors::errorText, .height = 1.4}), this))
+      m_title(new AppLabel(
+          title, appTextStyle(TypeScale::bodySmall, {.color = AppColors::errorText, .fontWeight = QFont::Medium}),
+          this)),
+      m_message(
+          new AppLabel(message, appTextStyle(TypeScale::label, {.color = AppColors::errorText, .height = 1.4}), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = iconRow(this);
@@ -82,8 +84,7 @@ FormErrorBanner::FormErrorBanner(const QString& title, const QString& message, Q
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(2_h));
-    for (AppLabel* label : {m_title, m_message})
-    {
+    for (AppLabel* label : {m_title, m_message}) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
         texts->addWidget(label);

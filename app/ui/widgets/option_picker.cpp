@@ -51,15 +51,17 @@ private:
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect row = option.rect;
         if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus))
-            painter->fillRect(row, withOpacity(AppColors::primary, option.state & QStyle::State_Selected ? 0.10 : 0.05));
+            painter->fillRect(row,
+                              withOpacity(AppColors::primary, option.state & QStyle::State_Selected ? 0.10 : 0.05));
         const bool marked = index.data(OptionListModel::MarkedRole).toBool();
         const int inset = int(20_w);
         const int checkSize = int(20_r);
         const QRect check(row.right() - inset - checkSize + 1, row.center().y() - checkSize / 2, checkSize, checkSize);
         const QRect text(row.left() + inset, row.top(), row.width() - 2 * inset - (marked ? checkSize + int(12_w) : 0),
                          row.height());
-        const TextStyle style = appTextStyle(TypeScale::bodyLarge, {.color = marked ? AppColors::primary : AppColors::bodyText,
-                                                     .fontWeight = marked ? QFont::DemiBold : QFont::Normal});
+        const TextStyle style = appTextStyle(TypeScale::bodyLarge,
+                                             {.color = marked ? AppColors::primary : AppColors::bodyText,
+                                              .fontWeight = marked ? QFont::DemiBold : QFont::Normal});
         const QString label = index.data(Qt::DisplayRole).toString();
         TextBlock block(label, style, {.wrap = false, .maxLines = 1, .direction = option.direction});
         block.layout(text.width());
@@ -81,7 +83,9 @@ private:
 // ---------------------------------------------------------------------------
 
 OptionListModel::OptionListModel(QStringList labels, QList<bool> marked, QObject* parent)
-    : QAbstractListModel(parent), m_labels(std::move(labels)), m_marked(std::move(marked))
+    : QAbstractListModel(parent),
+      m_labels(std::move(labels)),
+      m_marked(std::move(marked))
 {
     setQuery(QString());
 }
@@ -125,7 +129,9 @@ QVariant OptionListModel::data(const QModelIndex& index, int role) const
 
 OptionPickerSheet::OptionPickerSheet(const QString& title, const QStringList& labels, const QList<bool>& marked,
                                      QWidget* parent)
-    : QWidget(parent), m_model(new OptionListModel(labels, marked, this)), m_list(new QListView(this))
+    : QWidget(parent),
+      m_model(new OptionListModel(labels, marked, this)),
+      m_list(new QListView(this))
 {
     setObjectName(QStringLiteral("optionPicker"));
     setAccessibleName(title);
@@ -136,7 +142,8 @@ OptionPickerSheet::OptionPickerSheet(const QString& title, const QStringList& la
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(int(20_w), 0, int(8_w), 0);
-    auto* heading = new AppLabel(title, appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
+    auto* heading = new AppLabel(
+        title, appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
     heading->setObjectName(QStringLiteral("title"));
     heading->setWordWrap(true);
     header->addWidget(heading, 1);
@@ -234,7 +241,8 @@ void OptionPickerSheet::moveCurrent(int step)
 bool OptionPickerSheet::eventFilter(QObject* watched, QEvent* event)
 {
     return runGuarded(
-        "OptionPickerSheet::eventFilter", [&] {
+        "OptionPickerSheet::eventFilter",
+        [&] {
             if (m_search && watched == m_search->lineEdit() && event->type() == QEvent::KeyPress) {
                 switch (static_cast<QKeyEvent*>(event)->key()) {
                 case Qt::Key_Down:
@@ -277,7 +285,8 @@ void OptionPickerSheet::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------
 
-QCoro::Task<std::optional<qsizetype>> pickOption(QWidget* context, QString title, QStringList labels, QList<bool> marked)
+QCoro::Task<std::optional<qsizetype>> pickOption(QWidget* context, QString title, QStringList labels,
+                                                 QList<bool> marked)
 {
     if (!context)
         co_return std::nullopt;

@@ -21,7 +21,11 @@ class OptionListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role { MarkedRole = Qt::UserRole + 1, OptionRole };
+    enum Role
+    {
+        MarkedRole = Qt::UserRole + 1,
+        OptionRole
+    };
 
     OptionListModel(QStringList labels, QList<bool> marked, QObject* parent = nullptr);
 

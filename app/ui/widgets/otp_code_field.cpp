@@ -21,13 +21,14 @@ namespace {
 constexpr qreal bandHeight = 56_h;
 constexpr qreal boxGap = 9_w;
 
-} // namespace
+}  // namespace
 
 OtpCodeField::OtpCodeField(const OtpCodeFieldOptions& options, QWidget* parent)
     : QWidget(parent),
       m_options(options),
       m_input(new QLineEdit(this)),
-      m_errorLabel(new AppLabel(QString(), appTextStyle(TypeScale::caption, {.color = AppColors::errorText, .height = 1.35}), this)),
+      m_errorLabel(new AppLabel(
+          QString(), appTextStyle(TypeScale::caption, {.color = AppColors::errorText, .height = 1.35}), this)),
       m_transition(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -65,9 +66,9 @@ OtpCodeField::OtpCodeField(const OtpCodeFieldOptions& options, QWidget* parent)
     connect(m_input, &QLineEdit::textChanged, this, guarded("OtpCodeField edit", [this] { onEdited(); }));
     // Digits always go in at the end, whatever was clicked.
     connect(m_input, &QLineEdit::cursorPositionChanged, this, guarded("OtpCodeField cursor", [this](int, int position) {
-        if (position != m_input->text().size())
-            m_input->setCursorPosition(int(m_input->text().size()));
-    }));
+                if (position != m_input->text().size())
+                    m_input->setCursorPosition(int(m_input->text().size()));
+            }));
 
     m_transition->setDuration(120);
     m_transition->setStartValue(0.0);
@@ -149,11 +150,11 @@ std::vector<OtpCodeField::BoxLook> OtpCodeField::shownLooks() const
 {
     const qreal t = m_transition->state() == QAbstractAnimation::Running ? m_transition->currentValue().toReal() : 1.0;
     std::vector<BoxLook> looks;
-    for (size_t i = 0; i < m_toLooks.size(); ++i)
-    {
+    for (size_t i = 0; i < m_toLooks.size(); ++i) {
         const BoxLook& from = m_fromLooks[i];
         const BoxLook& to = m_toLooks[i];
-        looks.push_back({lerpColor(from.border, to.border, t), from.borderWidth + (to.borderWidth - from.borderWidth) * t});
+        looks.push_back(
+            {lerpColor(from.border, to.border, t), from.borderWidth + (to.borderWidth - from.borderWidth) * t});
     }
     return looks;
 }
@@ -161,15 +162,14 @@ std::vector<OtpCodeField::BoxLook> OtpCodeField::shownLooks() const
 void OtpCodeField::restyle()
 {
     std::vector<BoxLook> target = targetLooks();
-    if (m_toLooks.size() == target.size() &&
-        std::equal(target.begin(), target.end(), m_toLooks.begin(), [](const BoxLook& a, const BoxLook& b) {
-            return a.border == b.border && qFuzzyCompare(a.borderWidth, b.borderWidth);
-        }))
-    {
+    if (m_toLooks.size() == target.size()
+        && std::equal(target.begin(), target.end(), m_toLooks.begin(), [](const BoxLook& a, const BoxLook& b) {
+               return a.border == b.border && qFuzzyCompare(a.borderWidth, b.borderWidth);
+           })) {
         update();
         return;
     }
-    m_fromLooks = isVisible() ? shownLooks() : target; // nothing to ease while unseen
+    m_fromLooks = isVisible() ? shownLooks() : target;  // nothing to ease while unseen
     m_toLooks = std::move(target);
     m_transition->stop();
     if (isVisible())
@@ -199,16 +199,15 @@ void OtpCodeField::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const std::vector<BoxLook> looks = shownLooks();
         const QString text = m_input->text();
-        const TextStyle digitStyle = appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
-        for (int i = 0; i < m_options.length; ++i)
-        {
+        const TextStyle digitStyle
+            = appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
+        for (int i = 0; i < m_options.length; ++i) {
             const QRectF box = boxRect(i);
             const BoxLook& look = looks[size_t(i)];
             painter.setPen(QPen(look.border, look.borderWidth));
             painter.setBrush(AppColors::surface);
             painter.drawPath(roundedBox(insideStroke(box, look.borderWidth), 12_r));
-            if (i < text.size())
-            {
+            if (i < text.size()) {
                 painter.setFont(digitStyle.font);
                 painter.setPen(digitStyle.color);
                 painter.drawText(box, Qt::AlignCenter, text.mid(i, 1));
@@ -221,8 +220,7 @@ void OtpCodeField::showEvent(QShowEvent* event)
 {
     runGuarded("OtpCodeField::showEvent", [&] {
         QWidget::showEvent(event);
-        if (m_options.autofocus && !m_focusTaken)
-        {
+        if (m_options.autofocus && !m_focusTaken) {
             m_focusTaken = true;
             m_input->setFocus(Qt::OtherFocusReason);
         }
@@ -231,11 +229,14 @@ void OtpCodeField::showEvent(QShowEvent* event)
 
 bool OtpCodeField::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("OtpCodeField::eventFilter", [&] {
-        if (watched == m_input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-            restyle();
-        if (watched == m_input && event->type() == QEvent::KeyPress && isHeldEnter(*static_cast<QKeyEvent*>(event)))
-            return true;
-        return QWidget::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "OtpCodeField::eventFilter",
+        [&] {
+            if (watched == m_input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+                restyle();
+            if (watched == m_input && event->type() == QEvent::KeyPress && isHeldEnter(*static_cast<QKeyEvent*>(event)))
+                return true;
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }

@@ -13,8 +13,8 @@ class QVariantAnimation;
 struct OtpCodeFieldOptions
 {
     int length = 6;
-    QString hint = {};            // read by assistive technology
-    bool autofocus = false;       // take focus as soon as the field is shown
+    QString hint = {};  // read by assistive technology
+    bool autofocus = false;  // take focus as soon as the field is shown
 };
 
 // The entry of an e-mailed code: a row of boxes over one invisible input that takes
@@ -52,8 +52,8 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void changed(const QString& text);     // every change of the text
-    void completed(const QString& text);   // after changed(), when all boxes are filled
+    void changed(const QString& text);  // every change of the text
+    void completed(const QString& text);  // after changed(), when all boxes are filled
 
 protected:
     void paintEvent(QPaintEvent* event) override;

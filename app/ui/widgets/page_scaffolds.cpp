@@ -22,13 +22,11 @@ std::vector<int> spread(int room, const std::vector<int>& canGive)
         total += can;
     std::vector<int> given;
     int left = room;
-    for (int can : canGive)
-    {
+    for (int can : canGive) {
         given.push_back(total > 0 ? room * can / total : 0);
         left -= given.back();
     }
-    for (size_t i = 0; i < canGive.size() && left > 0; ++i)
-    {
+    for (size_t i = 0; i < canGive.size() && left > 0; ++i) {
         const int more = qMin(left, canGive[i] - given[i]);
         given[i] += more;
         left -= more;
@@ -61,10 +59,16 @@ public:
         return taken;
     }
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    QSize sizeHint() const override { return m_item ? m_item->sizeHint().boundedTo({m_maxWidth, QWIDGETSIZE_MAX}) : QSize(); }
+    QSize sizeHint() const override
+    {
+        return m_item ? m_item->sizeHint().boundedTo({m_maxWidth, QWIDGETSIZE_MAX}) : QSize();
+    }
     QSize minimumSize() const override { return m_item ? m_item->minimumSize() : QSize(); }
     bool hasHeightForWidth() const override { return m_item && m_item->hasHeightForWidth(); }
-    int heightForWidth(int width) const override { return m_item ? m_item->heightForWidth(qMin(width, m_maxWidth)) : 0; }
+    int heightForWidth(int width) const override
+    {
+        return m_item ? m_item->heightForWidth(qMin(width, m_maxWidth)) : 0;
+    }
     void setGeometry(const QRect& rect) override
     {
         QLayout::setGeometry(rect);
@@ -164,8 +168,7 @@ QWidget* readableColumn(QWidget* column, int maxWidth)
     return holder;
 }
 
-ScrollingPage::ScrollingPage(QWidget* parent)
-    : QWidget(parent), m_scroll(new QScrollArea(this))
+ScrollingPage::ScrollingPage(QWidget* parent) : QWidget(parent), m_scroll(new QScrollArea(this))
 {
     m_scroll->setObjectName(QStringLiteral("pageScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -181,8 +184,7 @@ ScrollingPage::ScrollingPage(QWidget* parent)
 void ScrollingPage::setContent(QWidget* content)
 {
     // The gaps of earlier content go with it.
-    if (QWidget* earlier = this->content())
-    {
+    if (QWidget* earlier = this->content()) {
         earlier->removeEventFilter(this);
         m_gaps.clear();
         m_given = 0;
@@ -219,12 +221,15 @@ void ScrollingPage::resizeEvent(QResizeEvent* event)
 
 bool ScrollingPage::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("ScrollingPage::eventFilter", [&] {
-        // The content asks for a new layout when what it holds changes size.
-        if (watched == content() && event->type() == QEvent::LayoutRequest)
-            fitGaps();
-        return QWidget::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "ScrollingPage::eventFilter",
+        [&] {
+            // The content asks for a new layout when what it holds changes size.
+            if (watched == content() && event->type() == QEvent::LayoutRequest)
+                fitGaps();
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }
 
 // The gaps give what the content lacks of the page's height, where that spares the
@@ -237,7 +242,6 @@ void ScrollingPage::fitGaps()
     giveRoom(lacking > roomToGive() ? 0 : qMax(0, lacking));
 }
 
-
 void ScrollingPage::giveRoom(int room)
 {
     if (room == m_given)
@@ -246,16 +250,14 @@ void ScrollingPage::giveRoom(int room)
     std::vector<int> toMinimum;
     std::vector<int> toLastResort;
     int firstRound = 0;
-    for (const GivingGap& gap : m_gaps)
-    {
+    for (const GivingGap& gap : m_gaps) {
         toMinimum.push_back(gap.preferred - gap.minimum);
         toLastResort.push_back(gap.minimum - gap.lastResort);
         firstRound += toMinimum.back();
     }
     const std::vector<int> first = spread(qMin(room, firstRound), toMinimum);
     const std::vector<int> second = spread(qMax(0, room - firstRound), toLastResort);
-    for (size_t i = 0; i < m_gaps.size(); ++i)
-    {
+    for (size_t i = 0; i < m_gaps.size(); ++i) {
         GivingGap& gap = m_gaps[i];
         gap.spacer->changeSize(0, gap.preferred - first[i] - second[i], QSizePolicy::Minimum, QSizePolicy::Fixed);
         gap.layout->invalidate();
@@ -286,7 +288,8 @@ int ScrollingPage::heightForWidth(int width) const
 }
 
 FormPage::FormPage(QWidget* header, const QMargins& padding, QWidget* parent)
-    : QWidget(parent), m_body(new ScrollingPage(this))
+    : QWidget(parent),
+      m_body(new ScrollingPage(this))
 {
     setAutoFillBackground(true);
     QPalette sand = palette();

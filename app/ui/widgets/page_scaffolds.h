@@ -16,7 +16,11 @@ constexpr int readableColumnWidth = 720;
 
 // A page pushed in an area is of one of two kinds, and each kind has one column width:
 // lists and details take the area's column, forms and reading pages the readable one.
-enum class PageKind { ListOrDetail, FormOrReading };
+enum class PageKind
+{
+    ListOrDetail,
+    FormOrReading
+};
 constexpr int listColumnWidth = 1040;
 
 constexpr int pageColumnWidth(PageKind kind)

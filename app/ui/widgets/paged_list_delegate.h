@@ -72,9 +72,9 @@ class RecordDelegate : public PagedListDelegate
 {
 public:
     explicit RecordDelegate(const PagedListController<T>* controller, QObject* parent = nullptr)
-        : PagedListDelegate(parent), m_controller(controller)
-    {
-    }
+        : PagedListDelegate(parent),
+          m_controller(controller)
+    { }
 
     virtual void paintRecord(QPainter* painter, const QStyleOptionViewItem& option, const T& record) const = 0;
     virtual QString accessibleText(const T& record) const = 0;

@@ -35,7 +35,8 @@ PagedListModel::PagedListModel(PagedListControllerBase* controller, int headerCo
       m_footer(pagedListFooterOf(*controller))
 {
     connect(controller, &PagedListControllerBase::changed, this, guarded("PagedListModel", [this] { follow(); }));
-    connect(controller, &PagedListControllerBase::recordsEdited, this, guarded("PagedListModel edit", [this] { refit(); }));
+    connect(controller, &PagedListControllerBase::recordsEdited, this,
+            guarded("PagedListModel edit", [this] { refit(); }));
 }
 
 // Records edited in place may have moved anywhere: every row is read anew. The

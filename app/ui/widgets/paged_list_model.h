@@ -8,12 +8,13 @@
 class PagedListControllerBase;
 
 // What a paged list shows at its end.
-enum class PagedListFooter {
-    None,     // before the first answer, while more pages remain, or a short complete list
+enum class PagedListFooter
+{
+    None,  // before the first answer, while more pages remain, or a short complete list
     Loading,  // a page is being fetched
-    Error,    // the last fetch failed
-    Empty,    // the list has no records
-    End,      // the whole list is in and it is long enough to say so
+    Error,  // the last fetch failed
+    Empty,  // the list has no records
+    End,  // the whole list is in and it is long enough to say so
 };
 
 // The footer a controller's state asks for.
@@ -30,8 +31,17 @@ class PagedListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role { RowKindRole = Qt::UserRole + 1, RecordRole };
-    enum class RowKind { Header, Record, Footer };
+    enum Role
+    {
+        RowKindRole = Qt::UserRole + 1,
+        RecordRole
+    };
+    enum class RowKind
+    {
+        Header,
+        Record,
+        Footer
+    };
     using RecordText = std::function<QString(qsizetype record)>;
 
     PagedListModel(PagedListControllerBase* controller, int headerCount, RecordText accessibleText, QObject* parent);

@@ -52,7 +52,7 @@ namespace {
 class PagedRowAccessible : public QAccessibleInterface
 {
 public:
-    PagedRowAccessible(PagedListView* view, int row) : m_view(view), m_row(row) {}
+    PagedRowAccessible(PagedListView* view, int row) : m_view(view), m_row(row) { }
 
     bool isValid() const override { return m_view && m_row < m_view->model()->rowCount(); }
     QObject* object() const override { return nullptr; }
@@ -63,7 +63,7 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    void setText(QAccessible::Text, const QString&) override {}
+    void setText(QAccessible::Text, const QString&) override { }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -103,7 +103,7 @@ private:
 class PagedListAccessible : public QAccessibleWidget
 {
 public:
-    explicit PagedListAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) {}
+    explicit PagedListAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) { }
     ~PagedListAccessible() override { forgetRows(); }
 
     int childCount() const override { return view()->model()->rowCount(); }
@@ -204,7 +204,10 @@ bool isNavigationKey(int key)
 
 PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDelegate* delegate,
                              const PagedListViewOptions& options, QWidget* parent)
-    : QAbstractItemView(parent), m_controller(controller), m_delegate(delegate), m_options(options)
+    : QAbstractItemView(parent),
+      m_controller(controller),
+      m_delegate(delegate),
+      m_options(options)
 {
     static const bool accessibleFactoryInstalled = [] {
         QAccessible::installFactory(pagedListAccessibleFactory);
@@ -275,7 +278,8 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
                 relayout();
                 viewport()->update();
             }));
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, guarded("PagedListView scroll", [this] { scrolled(); }));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            guarded("PagedListView scroll", [this] { scrolled(); }));
 
     m_slideBack = new QVariantAnimation(this);
     m_slideBack->setDuration(200);
@@ -310,15 +314,15 @@ void PagedListView::setSideInset(int side)
 
 int PagedListView::contentWidth() const
 {
-    const int room = qMax(0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()) -
-                                 2 * m_sideInset);
+    const int room = qMax(
+        0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()) - 2 * m_sideInset);
     return m_options.maxContentWidth > 0 ? qMin(room, m_options.maxContentWidth) : room;
 }
 
 int PagedListView::contentLeft() const
 {
-    const int room = qMax(0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()) -
-                                 2 * m_sideInset);
+    const int room = qMax(
+        0, viewport()->width() - int(m_options.padding.left()) - int(m_options.padding.right()) - 2 * m_sideInset);
     return m_sideInset + int(m_options.padding.left()) + (room - contentWidth()) / 2;
 }
 
@@ -827,12 +831,12 @@ void PagedListView::mouseMoveEvent(QMouseEvent* event)
             const int dx = point.x() - m_pressPoint.x();
             const int towardsStart = layoutDirection() == Qt::RightToLeft ? dx : -dx;
             // Only a drag that runs sideways more than up or down, towards the start.
-            if (!m_swiping && towardsStart >= QApplication::startDragDistance() &&
-                std::abs(dx) > std::abs(point.y() - m_pressPoint.y())) {
+            if (!m_swiping && towardsStart >= QApplication::startDragDistance()
+                && std::abs(dx) > std::abs(point.y() - m_pressPoint.y())) {
                 m_swiping = true;
                 m_slideBack->stop();
                 if (m_swiped >= 0 && m_swiped != m_pressed)
-                    viewport()->update(recordRect(m_swiped));   // the one that was sliding back
+                    viewport()->update(recordRect(m_swiped));  // the one that was sliding back
                 m_swiped = m_pressed;
             }
             if (m_swiping) {
@@ -841,8 +845,8 @@ void PagedListView::mouseMoveEvent(QMouseEvent* event)
                 return;
             }
         }
-        if ((event->buttons() & Qt::LeftButton) && !m_dragAttempted &&
-            (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        if ((event->buttons() & Qt::LeftButton) && !m_dragAttempted
+            && (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
             m_dragAttempted = true;
             attemptOnShortList();
         }
@@ -875,7 +879,8 @@ void PagedListView::mouseReleaseEvent(QMouseEvent* event)
 bool PagedListView::viewportEvent(QEvent* event)
 {
     return runGuarded(
-        "PagedListView::viewportEvent", [&] {
+        "PagedListView::viewportEvent",
+        [&] {
             switch (event->type()) {
             case QEvent::Leave:
                 m_pointer.reset();
@@ -941,5 +946,6 @@ void PagedListView::paintSwipeBackground(QPainter& painter, const QStyleOptionVi
     const qreal icon = 24_r;
     const qreal inset = 20_w;
     const qreal x = layoutDirection() == Qt::RightToLeft ? card.left() + inset : card.right() - inset - icon;
-    paintIcon(painter, QRectF(x, card.center().y() - icon / 2, icon, icon), AppIcon::Delete, icon, AppColors::onPrimary);
+    paintIcon(painter, QRectF(x, card.center().y() - icon / 2, icon, icon), AppIcon::Delete, icon,
+              AppColors::onPrimary);
 }

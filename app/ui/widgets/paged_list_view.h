@@ -21,9 +21,9 @@ class QVariantAnimation;
 
 struct PagedListViewOptions
 {
-    AppIcon emptyIcon = AppIcon::Inbox;   // of the empty and the error footer
+    AppIcon emptyIcon = AppIcon::Inbox;  // of the empty and the error footer
     QString emptyTitle = {};
-    QString emptyMessage = {};            // none when empty
+    QString emptyMessage = {};  // none when empty
     // Rows above the records that scroll with them (search box, filters, a form).
     // The view takes them over.
     QList<QWidget*> headers = {};
@@ -169,7 +169,7 @@ private:
 
     bool m_settingRange = false;
     qsizetype m_hovered = -1;
-    std::optional<QPoint> m_pointer;   // where the pointer last moved over the viewport
+    std::optional<QPoint> m_pointer;  // where the pointer last moved over the viewport
     qsizetype m_pressed = -1;
     QPoint m_pressPoint;
     bool m_dragAttempted = false;

@@ -44,7 +44,8 @@ JacketColours jacketFor(const QString& title)
 // ---------------------------------------------------------------------------
 // The shared routine and the stand-ins
 
-bool paintPicture(QPainter& painter, const QRectF& box, const PictureLook& look, ImageLoader& loader, QWidget* requester)
+bool paintPicture(QPainter& painter, const QRectF& box, const PictureLook& look, ImageLoader& loader,
+                  QWidget* requester)
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (box.size() * ratio).toSize();
@@ -78,7 +79,8 @@ bool paintPicture(QPainter& painter, const QRectF& box, const PictureLook& look,
             painter.setClipping(false);
             painter.setPen(QPen(look.border, look.borderWidth));
             painter.setBrush(Qt::NoBrush);
-            painter.drawPath(roundedBox(insideStroke(box, look.borderWidth), qMax(0.0, look.radius - look.borderWidth / 2)));
+            painter.drawPath(
+                roundedBox(insideStroke(box, look.borderWidth), qMax(0.0, look.radius - look.borderWidth / 2)));
         }
     }
     painter.restore();
@@ -164,8 +166,10 @@ void paintInitialsSquare(QPainter& painter, const QRectF& box, const QString& na
         gradient.setColorAt(1, AppColors::primaryDeep);
         painter.fillPath(shape, gradient);
     }
-    const TextStyle style =
-        appTextStyle(0.36 * size, {.color = onDark ? AppColors::onPrimary : AppColors::amberPale, .fontWeight = QFont::Bold, .letterSpacing = 0.5});
+    const TextStyle style = appTextStyle(0.36 * size,
+                                         {.color = onDark ? AppColors::onPrimary : AppColors::amberPale,
+                                          .fontWeight = QFont::Bold,
+                                          .letterSpacing = 0.5});
     painter.setFont(style.font);
     painter.setPen(style.color);
     painter.drawText(box, Qt::AlignCenter, LibraryLogo::initials(name));
@@ -175,9 +179,9 @@ void paintInitialsSquare(QPainter& painter, const QRectF& box, const QString& na
 // ---------------------------------------------------------------------------
 
 PictureWidget::PictureWidget(std::shared_ptr<ImageLoader> loader, QWidget* parent)
-    : QWidget(parent), m_loader(std::move(loader))
-{
-}
+    : QWidget(parent),
+      m_loader(std::move(loader))
+{ }
 
 void PictureWidget::paintEvent(QPaintEvent*)
 {
@@ -192,7 +196,9 @@ void PictureWidget::paintEvent(QPaintEvent*)
 
 AppImage::AppImage(std::shared_ptr<ImageLoader> loader, const std::optional<QString>& path,
                    const AppImageOptions& options, QWidget* parent)
-    : PictureWidget(std::move(loader), parent), m_look(lookFor(path, options)), m_options(options)
+    : PictureWidget(std::move(loader), parent),
+      m_look(lookFor(path, options)),
+      m_options(options)
 {
     setObjectName(QStringLiteral("appImage"));
     setSizePolicy(options.width ? QSizePolicy::Fixed : QSizePolicy::Expanding,
@@ -223,7 +229,9 @@ bool AppImage::draw(QPainter& painter)
 
 BookCover::BookCover(std::shared_ptr<ImageLoader> loader, const std::optional<Book>& book, qreal width, qreal height,
                      QWidget* parent)
-    : PictureWidget(std::move(loader), parent), m_book(book), m_size(width, height)
+    : PictureWidget(std::move(loader), parent),
+      m_book(book),
+      m_size(width, height)
 {
     setObjectName(QStringLiteral("bookCover"));
     setFixedSize(sizeHint());
@@ -266,7 +274,11 @@ bool BookCover::draw(QPainter& painter)
 
 LibraryLogo::LibraryLogo(std::shared_ptr<ImageLoader> loader, const QString& name,
                          const std::optional<QString>& logoUrl, qreal size, bool onDark, QWidget* parent)
-    : PictureWidget(std::move(loader), parent), m_name(name), m_logoUrl(logoUrl), m_size(size), m_onDark(onDark)
+    : PictureWidget(std::move(loader), parent),
+      m_name(name),
+      m_logoUrl(logoUrl),
+      m_size(size),
+      m_onDark(onDark)
 {
     setObjectName(QStringLiteral("libraryLogo"));
     setAccessibleName(name);
@@ -278,8 +290,8 @@ QString LibraryLogo::initials(const QString& name)
     return libraryInitialsOf(name);
 }
 
-bool LibraryLogo::paint(QPainter& painter, const QRectF& box, const QString& name, const std::optional<QString>& logoUrl,
-                        bool onDark, ImageLoader& loader, QWidget* requester)
+bool LibraryLogo::paint(QPainter& painter, const QRectF& box, const QString& name,
+                        const std::optional<QString>& logoUrl, bool onDark, ImageLoader& loader, QWidget* requester)
 {
     const PictureLook look{
         .source = networkSourceOf(logoUrl.value_or(QString()).trimmed()),

@@ -28,10 +28,10 @@ struct PictureLook
 {
     PictureSource source;
     PictureFit fit = PictureFit::Cover;
-    qreal radius = 0;                    // the picture and the stand-in are clipped to it
+    qreal radius = 0;  // the picture and the stand-in are clipped to it
     std::function<void(QPainter&, const QRectF&)> standIn;
-    QColor backdrop = {};                // under the picture; invalid: none
-    QColor border = {};                  // around the picture; invalid: none
+    QColor backdrop = {};  // under the picture; invalid: none
+    QColor border = {};  // around the picture; invalid: none
     qreal borderWidth = 1;
 };
 
@@ -70,9 +70,9 @@ private:
 
 struct AppImageOptions
 {
-    std::optional<qreal> width = std::nullopt;   // none: as wide as it is given
+    std::optional<qreal> width = std::nullopt;  // none: as wide as it is given
     std::optional<qreal> height = std::nullopt;
-    qreal radius = 0;                            // design units
+    qreal radius = 0;  // design units
     PictureFit fit = PictureFit::Cover;
     AppIcon placeholderIcon = AppIcon::MenuBook;
 };
@@ -85,8 +85,8 @@ class AppImage : public PictureWidget
     Q_OBJECT
 
 public:
-    AppImage(std::shared_ptr<ImageLoader> loader, const std::optional<QString>& path, const AppImageOptions& options = {},
-             QWidget* parent = nullptr);
+    AppImage(std::shared_ptr<ImageLoader> loader, const std::optional<QString>& path,
+             const AppImageOptions& options = {}, QWidget* parent = nullptr);
 
     static PictureLook lookFor(const std::optional<QString>& path, const AppImageOptions& options);
     QSize sizeHint() const override;

@@ -14,7 +14,8 @@ namespace {
 BoxDecoration snackBarBox()
 {
     const ThemeData& theme = lightThemeData();
-    return {.fill = theme.snackBarBackground, .radius = ScreenUtil::r(theme.snackBarRadius),
+    return {.fill = theme.snackBarBackground,
+            .radius = ScreenUtil::r(theme.snackBarRadius),
             .shadow = BoxShadow::forElevation(6, withOpacity(AppColors::shade, 0.25))};
 }
 

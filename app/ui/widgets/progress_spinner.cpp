@@ -18,7 +18,9 @@ constexpr qreal stroke = 4;
 }  // namespace
 
 ProgressSpinner::ProgressSpinner(const QColor& color, QWidget* parent)
-    : QWidget(parent), m_color(color), m_cycle(repaintingLoop(this, cycleMs))
+    : QWidget(parent),
+      m_color(color),
+      m_cycle(repaintingLoop(this, cycleMs))
 {
     setFixedSize(sizeHint());
     setAccessibleName(tr2(QStringLiteral("Loading"), QStringLiteral("لوڈ ہو رہا ہے")));

@@ -18,7 +18,7 @@ class RiseEffect : public QGraphicsEffect
 {
 public:
     // distance: logical pixels, the same on every window.
-    RiseEffect(QWidget* widget, qreal distance) : QGraphicsEffect(widget), m_widget(widget), m_distance(distance) {}
+    RiseEffect(QWidget* widget, qreal distance) : QGraphicsEffect(widget), m_widget(widget), m_distance(distance) { }
 
     void setProgress(qreal progress)
     {
@@ -56,7 +56,10 @@ class RiseStarter : public QObject
 {
 public:
     RiseStarter(QWidget* child, int delayMs, int durationMs, qreal distance)
-        : QObject(child), m_child(child), m_delayMs(delayMs), m_riseMs(durationMs)
+        : QObject(child),
+          m_child(child),
+          m_delayMs(delayMs),
+          m_riseMs(durationMs)
     {
         m_effect = new RiseEffect(child, distance);
         child->setGraphicsEffect(m_effect);
@@ -66,13 +69,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        return runGuarded("RiseIn::eventFilter", [&] {
-            if (watched == m_child && event->type() == QEvent::Show) {
-                m_child->removeEventFilter(this);
-                start();
-            }
-            return QObject::eventFilter(watched, event);
-        }, false);
+        return runGuarded(
+            "RiseIn::eventFilter",
+            [&] {
+                if (watched == m_child && event->type() == QEvent::Show) {
+                    m_child->removeEventFilter(this);
+                    start();
+                }
+                return QObject::eventFilter(watched, event);
+            },
+            false);
     }
 
 private:
@@ -90,9 +96,9 @@ private:
                         m_effect->setProgress(m_curve.valueForProgress(qBound(0.0, elapsed / m_riseMs, 1.0)));
                 }));
         connect(animation, &QVariantAnimation::finished, this, guarded("RiseIn finished", [this] {
-            m_child->setGraphicsEffect(nullptr);
-            deleteLater();
-        }));
+                    m_child->setGraphicsEffect(nullptr);
+                    deleteLater();
+                }));
         runWhileSeen(animation, m_child);
         animation->start();
     }

@@ -3,9 +3,9 @@
 #include "toolkit/navigator.h"
 
 ScreenTask::ScreenTask(QWidget* screen, std::function<void(bool busy)> showBusy)
-    : m_screen(screen), m_showBusy(std::move(showBusy))
-{
-}
+    : m_screen(screen),
+      m_showBusy(std::move(showBusy))
+{ }
 
 bool ScreenTask::isOpen(const QWidget* screen)
 {

@@ -59,12 +59,9 @@ QCoro::Task<std::optional<T>> ScreenTask::run(QCoro::Task<T> request)
     setBusy(true);
     std::optional<T> result;
     std::exception_ptr failure;
-    try
-    {
+    try {
         result = co_await std::move(request);
-    }
-    catch (const DataException&)
-    {
+    } catch (const DataException&) {
         failure = std::current_exception();
     }
     if (!screen || !isOpen(screen))

@@ -27,7 +27,7 @@ BoxDecoration searchBox(bool shadow)
     return decoration;
 }
 
-} // namespace
+}  // namespace
 
 AppSearchField::AppSearchField(const AppSearchFieldOptions& options, QWidget* parent)
     : DecoratedBox(searchBox(options.shadow), QMarginsF(), parent),
@@ -58,8 +58,7 @@ AppSearchField::AppSearchField(const AppSearchFieldOptions& options, QWidget* pa
 
     m_clear->setObjectName(QStringLiteral("clearButton"));
     row->addWidget(m_clear);
-    if (options.trailingIcon)
-    {
+    if (options.trailingIcon) {
         m_trailing = new IconView(*options.trailingIcon, 20_r, AppColors::bodyText, this);
         row->addWidget(m_trailing);
     }
@@ -71,16 +70,16 @@ AppSearchField::AppSearchField(const AppSearchFieldOptions& options, QWidget* pa
     setFocusProxy(m_input);
 
     connect(m_input, &QLineEdit::textChanged, this, guarded("AppSearchField text", [this](const QString& text) {
-        updateEnd();
-        Q_EMIT textChanged(text);
-    }));
+                updateEnd();
+                Q_EMIT textChanged(text);
+            }));
     connect(m_input, &QLineEdit::returnPressed, this,
             guarded("AppSearchField submit", [this] { Q_EMIT submitted(m_input->text()); }));
     connect(m_clear, &QAbstractButton::clicked, this, guarded("AppSearchField clear", [this] {
-        m_input->clear();
-        m_input->setFocus(Qt::OtherFocusReason);
-        Q_EMIT cleared();
-    }));
+                m_input->clear();
+                m_input->setFocus(Qt::OtherFocusReason);
+                Q_EMIT cleared();
+            }));
     updateEnd();
 }
 
@@ -110,17 +109,18 @@ void AppSearchField::updateEnd()
 
 bool AppSearchField::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("AppSearchField::eventFilter", [&] {
-        if (watched == m_input && isEnabled())
-        {
-            if (event->type() == QEvent::MouseButtonRelease)
-                Q_EMIT tapped();
-            if (m_options.readOnly && isActivationKey(event))
-            {
-                Q_EMIT tapped();
-                return true;
+    return runGuarded(
+        "AppSearchField::eventFilter",
+        [&] {
+            if (watched == m_input && isEnabled()) {
+                if (event->type() == QEvent::MouseButtonRelease)
+                    Q_EMIT tapped();
+                if (m_options.readOnly && isActivationKey(event)) {
+                    Q_EMIT tapped();
+                    return true;
+                }
             }
-        }
-        return QWidget::eventFilter(watched, event);
-    }, false);
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }

@@ -14,7 +14,7 @@ class QLineEdit;
 struct AppSearchFieldOptions
 {
     QString hint = {};
-    bool readOnly = false;                            // e.g. a box that opens the search page
+    bool readOnly = false;  // e.g. a box that opens the search page
     std::optional<AppIcon> trailingIcon = std::nullopt;
     bool shadow = false;
 };
@@ -37,7 +37,7 @@ public:
 Q_SIGNALS:
     void textChanged(const QString& text);
     void submitted(const QString& text);
-    void cleared();     // after the clear button emptied the field
+    void cleared();  // after the clear button emptied the field
     void tapped();
 
 protected:

@@ -8,7 +8,7 @@ namespace {
 class SelectableButtonAccessible : public QAccessibleWidget
 {
 public:
-    explicit SelectableButtonAccessible(SelectableButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit SelectableButtonAccessible(SelectableButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
 
     QString text(QAccessible::Text kind) const override
     {

@@ -78,7 +78,9 @@ class SeenAnimationGate : public QObject
 {
 public:
     SeenAnimationGate(QAbstractAnimation* animation, QWidget* widget)
-        : QObject(animation), m_animation(animation), m_watch(new SeenWatch(widget, this))
+        : QObject(animation),
+          m_animation(animation),
+          m_watch(new SeenWatch(widget, this))
     {
         connect(m_watch, &SeenWatch::seenChanged, this, guarded("runWhileSeen", [this] { apply(); }));
         connect(animation, &QAbstractAnimation::stateChanged, this,
@@ -121,7 +123,9 @@ void runWhileSeen(QAbstractAnimation* animation, QWidget* widget)
 }
 
 SeenTimer::SeenTimer(QWidget* widget, QObject* parent)
-    : QObject(parent ? parent : widget), m_timer(new QTimer(this)), m_watch(new SeenWatch(widget, this))
+    : QObject(parent ? parent : widget),
+      m_timer(new QTimer(this)),
+      m_watch(new SeenWatch(widget, this))
 {
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &SeenTimer::timeout);
@@ -142,7 +146,10 @@ void SeenTimer::stop()
     apply();
 }
 
-bool SeenTimer::isTicking() const { return m_timer->isActive(); }
+bool SeenTimer::isTicking() const
+{
+    return m_timer->isActive();
+}
 
 void SeenTimer::apply()
 {
@@ -161,7 +168,8 @@ QVariantAnimation* repaintingLoop(QWidget* widget, int durationMs)
     loop->setEndValue(1.0);
     loop->setLoopCount(-1);
     // Repaints only when the progress moved.
-    QObject::connect(loop, &QVariantAnimation::valueChanged, widget, guarded("repaintingLoop", [widget] { widget->update(); }));
+    QObject::connect(loop, &QVariantAnimation::valueChanged, widget,
+                     guarded("repaintingLoop", [widget] { widget->update(); }));
     runWhileSeen(loop, widget);
     loop->start();
     return loop;

@@ -25,7 +25,9 @@ QCoro::Task<QVariant> nothingOpened()
 
 SignInGate::SignInGate(ProviderContainer& container, AppIcon icon, const QString& title, const QString& message,
                        std::function<void()> onBrowse, QWidget* parent)
-    : ScrollingPage(parent), m_container(&container), m_onBrowse(std::move(onBrowse))
+    : ScrollingPage(parent),
+      m_container(&container),
+      m_onBrowse(std::move(onBrowse))
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -37,14 +39,16 @@ SignInGate::SignInGate(ProviderContainer& container, AppIcon icon, const QString
     column->addWidget(m_tile, 0, Qt::AlignHCenter);
     column->addSpacing(int(20_h));
 
-    m_title = new AppLabel(title, appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+    m_title = new AppLabel(
+        title, appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title);
     column->addSpacing(int(8_h));
 
-    m_message = new AppLabel(message, appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.45}), content);
+    m_message
+        = new AppLabel(message, appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.45}), content);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);

@@ -35,11 +35,12 @@ StaffReaderNotice::StaffReaderNotice(ProviderContainer& container, const QString
         AppIcon::LocalLibrary,
         tr2(QStringLiteral("Reader features need a member account"),
             QStringLiteral("قاری کی سہولیات کے لیے ممبر اکاؤنٹ درکار ہے")),
-        {.message = tr2(QStringLiteral("Borrowing books and joining libraries are for member accounts, as on the "
-                                       "website. In this view you can browse libraries, books, events and the "
-                                       "marketplace."),
-                        QStringLiteral("کتابیں ادھار لینا اور لائبریریوں میں شامل ہونا ممبر اکاؤنٹس کے لیے ہے، جیسا کہ "
-                                       "ویب سائٹ پر۔ اس ویو میں آپ لائبریریاں، کتابیں، تقریبات اور مارکیٹ پلیس دیکھ سکتے ہیں۔")),
+        {.message
+         = tr2(QStringLiteral("Borrowing books and joining libraries are for member accounts, as on the "
+                              "website. In this view you can browse libraries, books, events and the "
+                              "marketplace."),
+               QStringLiteral("کتابیں ادھار لینا اور لائبریریوں میں شامل ہونا ممبر اکاؤنٹس کے لیے ہے، جیسا کہ "
+                              "ویب سائٹ پر۔ اس ویو میں آپ لائبریریاں، کتابیں، تقریبات اور مارکیٹ پلیس دیکھ سکتے ہیں۔")),
          .actionLabel = tr2(QStringLiteral("Back to staff area"), QStringLiteral("اسٹاف ایریا پر واپس جائیں")),
          .onAction =
              [shared] {
@@ -65,7 +66,5 @@ QString StaffReaderNotice::title() const
 
 void StaffReaderNotice::paintEvent(QPaintEvent*)
 {
-    runGuarded("StaffReaderNotice::paintEvent", [&] {
-        QPainter(this).fillRect(rect(), AppColors::sand);
-    });
+    runGuarded("StaffReaderNotice::paintEvent", [&] { QPainter(this).fillRect(rect(), AppColors::sand); });
 }

@@ -7,7 +7,8 @@
 #include <QPainterPath>
 
 TapCard::TapCard(const BoxDecoration& decoration, const QMarginsF& padding, QWidget* parent)
-    : KitInteraction(parent), m_decoration(decoration)
+    : KitInteraction(parent),
+      m_decoration(decoration)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     const QMargins margins = padding.toMargins();

@@ -33,7 +33,7 @@ TextStyle errorStyle()
     return appTextStyle(TypeScale::footnote, {.color = AppColors::error});
 }
 
-} // namespace
+}  // namespace
 
 TextInputFormatter InputFormatters::digitsOnly()
 {
@@ -64,9 +64,9 @@ TextInputFormatter InputFormatters::lengthLimit(int maxLength)
 }
 
 FormattingValidator::FormattingValidator(QList<TextInputFormatter> formatters, QObject* parent)
-    : QValidator(parent), m_formatters(std::move(formatters))
-{
-}
+    : QValidator(parent),
+      m_formatters(std::move(formatters))
+{ }
 
 QString FormattingValidator::format(const QString& text) const
 {
@@ -79,8 +79,7 @@ QString FormattingValidator::format(const QString& text) const
 QValidator::State FormattingValidator::validate(QString& input, int& position) const
 {
     const QString formatted = format(input);
-    if (formatted != input)
-    {
+    if (formatted != input) {
         position = int(qMin(format(input.left(position)).size(), formatted.size()));
         input = formatted;
     }
@@ -93,12 +92,11 @@ void styleFieldEditor(QWidget* editor, const TextStyle& style, const QColor& pla
 {
     applyTextStyle(editor, style);
     editor->setMinimumHeight(int(std::ceil(AppFonts::editorLineHeight(editor->font()))));
-    const Qt::Alignment leading =
-        (editor->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    const Qt::Alignment leading
+        = (editor->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setAlignment(leading | Qt::AlignVCenter);
-    else if (auto* multi = qobject_cast<QPlainTextEdit*>(editor))
-    {
+    else if (auto* multi = qobject_cast<QPlainTextEdit*>(editor)) {
         QTextOption option = multi->document()->defaultTextOption();
         option.setAlignment(leading);
         // Each paragraph reads in its own direction, as a line edit's text does.
@@ -128,7 +126,10 @@ InputDecoration appInputDecoration(const QString& hintText, std::optional<AppIco
 }
 
 InputBox::InputBox(QWidget* editor, const InputDecoration& decoration, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_frame(new QWidget(this)), m_error(new AppLabel(QString(), errorStyle(), this)),
+    : QWidget(parent),
+      m_editor(editor),
+      m_frame(new QWidget(this)),
+      m_error(new AppLabel(QString(), errorStyle(), this)),
       m_fill(decoration.filled)
 {
     auto* column = new QVBoxLayout(this);
@@ -150,8 +151,7 @@ InputBox::InputBox(QWidget* editor, const InputDecoration& decoration, QWidget* 
     // A line of Urdu keeps the box as tall as a line of English: the editor keeps the
     // Nastaliq face's whole line, and the box's padding takes what that adds.
     qreal paddingY = boxPaddingY;
-    if (qobject_cast<QLineEdit*>(editor))
-    {
+    if (qobject_cast<QLineEdit*>(editor)) {
         const qreal englishLine = QFontMetricsF(editor->font()).height();
         paddingY = qMax(0.0, boxPaddingY - (AppFonts::editorLineHeight(editor->font()) - englishLine) / 2);
     }
@@ -160,14 +160,11 @@ InputBox::InputBox(QWidget* editor, const InputDecoration& decoration, QWidget* 
     QWidget* start = decoration.prefix;
     if (!start && decoration.prefixIcon)
         start = new IconView(*decoration.prefixIcon, 20_r, decoration.prefixIconColor, m_frame);
-    if (start)
-    {
+    if (start) {
         start->setMinimumSize(qMax(start->minimumWidth(), int(44_w)), qMax(start->minimumHeight(), int(20_r)));
         row->addWidget(start, 0, Qt::AlignCenter);
         makeRoomFor(start);
-    }
-    else
-    {
+    } else {
         row->addSpacing(int(boxPaddingX));
     }
     row->addWidget(editor, 1);
@@ -187,7 +184,7 @@ void InputBox::setSuffix(QWidget* suffix)
 {
     Q_ASSERT_X(!m_suffix, "InputBox::setSuffix", "a box has one suffix");
     auto* row = static_cast<QHBoxLayout*>(m_frame->layout());
-    delete row->takeAt(row->count() - 1); // the suffix takes the place of the end padding
+    delete row->takeAt(row->count() - 1);  // the suffix takes the place of the end padding
     m_suffix = suffix;
     suffix->setMinimumSize(qMax(suffix->minimumWidth(), int(20_r)), qMax(suffix->minimumHeight(), int(20_r)));
     row->addWidget(suffix, 0, Qt::AlignVCenter);
@@ -262,11 +259,14 @@ void InputBox::paintEvent(QPaintEvent*)
 
 bool InputBox::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("InputBox::eventFilter", [&] {
-        if (watched == m_editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-            update();
-        return QWidget::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "InputBox::eventFilter",
+        [&] {
+            if (watched == m_editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+                update();
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }
 
 AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) : QWidget(parent), m_options(options)
@@ -276,12 +276,12 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    if (!options.label.isEmpty())
-    {
+    if (!options.label.isEmpty()) {
         auto* labelRow = new QHBoxLayout;
         labelRow->setSpacing(int(6_w));
-        auto* label = new AppLabel(options.label,
-                                   appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
+        auto* label = new AppLabel(
+            options.label, appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+            this);
         label->setObjectName(QStringLiteral("label"));
         label->setWordWrap(true);
         if (options.required)
@@ -289,8 +289,7 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
         // Alone on its line the label takes the whole width, so it wraps only when the
         // field is too narrow, never because its measure drifted by a pixel since layout.
         labelRow->addWidget(label, options.badge.isEmpty() ? 1 : 0);
-        if (!options.badge.isEmpty())
-        {
+        if (!options.badge.isEmpty()) {
             auto* badge = new PillBadge(options.badge, options.badgeOutlined ? PillTone::Outline : PillTone::Sage,
                                         {.icon = options.badgeIcon, .compact = true}, this);
             badge->setObjectName(QStringLiteral("badge"));
@@ -302,8 +301,8 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
     }
 
     QWidget* editor = buildEditor();
-    InputDecoration decoration = appInputDecoration(options.hint, options.prefixIcon,
-                                                    {.prefix = options.prefix, .prefixIconColor = options.prefixIconColor});
+    InputDecoration decoration = appInputDecoration(
+        options.hint, options.prefixIcon, {.prefix = options.prefix, .prefixIconColor = options.prefixIconColor});
     if (isDisplayOnly())
         decoration.filled = AppColors::displayFill;
     m_box = new InputBox(editor, decoration, this);
@@ -312,13 +311,13 @@ AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) 
     if (options.suffix)
         setSuffix(options.suffix);
 
-    if (!options.helper.isEmpty())
-    {
+    if (!options.helper.isEmpty()) {
         column->addSpacing(int(6_h));
         auto* helperRow = new QHBoxLayout;
         helperRow->setSpacing(int(6_w));
         auto* icon = new IconView(AppIcon::InfoOutline, 13_r, AppColors::muted, this);
-        auto* helper = new AppLabel(options.helper, appTextStyle(TypeScale::footnote, {.color = AppColors::muted, .height = 1.3}), this);
+        auto* helper = new AppLabel(
+            options.helper, appTextStyle(TypeScale::footnote, {.color = AppColors::muted, .height = 1.3}), this);
         helper->setObjectName(QStringLiteral("helper"));
         helper->setWordWrap(true);
         helper->setAlignment(Qt::AlignLeading | Qt::AlignTop);
@@ -336,35 +335,30 @@ QWidget* AppTextField::buildEditor()
     const QColor textColor = isDisplayOnly() ? AppColors::muted : AppColors::bodyText;
     const bool multiLine = m_options.maxLines > 1 && !m_options.obscureText;
     QWidget* editor = nullptr;
-    if (multiLine)
-    {
+    if (multiLine) {
         m_multi = new FieldTextEdit(this);
         m_multi->setFrameShape(QFrame::NoFrame);
         m_multi->setReadOnly(m_options.readOnly);
-        m_multi->setTabChangesFocus(true); // Tab must keep moving through the form
+        m_multi->setTabChangesFocus(true);  // Tab must keep moving through the form
         m_multi->document()->setDocumentMargin(0);
         m_multi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         styleFieldEditor(m_multi, appTextStyle(textSize, {.color = textColor}), AppColors::hint);
         m_multi->setFixedHeight(int(std::ceil(AppFonts::editorLineHeight(m_multi->font()) * m_options.maxLines)));
         connect(m_multi, &QPlainTextEdit::textChanged, this, guarded("AppTextField multi-line text", [this] {
-            if (!m_options.inputFormatters.isEmpty())
-            {
-                const QString text = m_multi->toPlainText();
-                const QString formatted = FormattingValidator(m_options.inputFormatters, nullptr).format(text);
-                if (formatted != text)
-                {
-                    m_multi->setPlainText(formatted);
-                    m_multi->moveCursor(QTextCursor::End);
-                    return;
-                }
-            }
-            Q_EMIT textChanged(m_multi->toPlainText());
-        }));
+                    if (!m_options.inputFormatters.isEmpty()) {
+                        const QString text = m_multi->toPlainText();
+                        const QString formatted = FormattingValidator(m_options.inputFormatters, nullptr).format(text);
+                        if (formatted != text) {
+                            m_multi->setPlainText(formatted);
+                            m_multi->moveCursor(QTextCursor::End);
+                            return;
+                        }
+                    }
+                    Q_EMIT textChanged(m_multi->toPlainText());
+                }));
         editor = m_multi;
-    }
-    else
-    {
+    } else {
         m_line = new FieldLineEdit(this);
         m_line->setFrame(false);
         m_line->setReadOnly(m_options.readOnly);
@@ -374,16 +368,15 @@ QWidget* AppTextField::buildEditor()
         styleFieldEditor(m_line, appTextStyle(textSize, {.color = textColor}), AppColors::hint);
         connect(m_line, &QLineEdit::textEdited, this, &AppTextField::textChanged);
         connect(m_line, &QLineEdit::returnPressed, this, guarded("AppTextField submit", [this] {
-            Q_EMIT submitted(m_line->text());
-            if (m_options.textInputAction == TextInputAction::Next)
-                focusNextChild();
-        }));
+                    Q_EMIT submitted(m_line->text());
+                    if (m_options.textInputAction == TextInputAction::Next)
+                        focusNextChild();
+                }));
         editor = m_line;
     }
     editor->setObjectName(QStringLiteral("input"));
     applyKeyboard(editor);
-    if (m_options.picker)
-    {
+    if (m_options.picker) {
         editor->setCursor(Qt::PointingHandCursor);
         editor->installEventFilter(this);
     }
@@ -395,8 +388,7 @@ QWidget* AppTextField::buildEditor()
 void AppTextField::applyKeyboard(QWidget* editor) const
 {
     Qt::InputMethodHints hints = Qt::ImhNone;
-    switch (m_options.keyboardType)
-    {
+    switch (m_options.keyboardType) {
     case KeyboardType::EmailAddress:
         hints |= Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
         break;
@@ -508,33 +500,34 @@ void AppTextField::describe()
 
 bool AppTextField::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("AppTextField::eventFilter", [&] {
-        if (watched == editor() && m_options.picker && isEnabled())
-        {
-            if (event->type() == QEvent::MouseButtonRelease || isActivationKey(event))
-            {
-                Q_EMIT tapped();
-                return isActivationKey(event);
+    return runGuarded(
+        "AppTextField::eventFilter",
+        [&] {
+            if (watched == editor() && m_options.picker && isEnabled()) {
+                if (event->type() == QEvent::MouseButtonRelease || isActivationKey(event)) {
+                    Q_EMIT tapped();
+                    return isActivationKey(event);
+                }
             }
-        }
-        return QWidget::eventFilter(watched, event);
-    }, false);
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }
 
 PasswordField::PasswordField(const PasswordFieldOptions& options, QWidget* parent)
     : AppTextField(
-          {
-              .label = options.label,
-              .hint = options.hint,
-              .helper = options.helper,
-              .validator = options.validator,
-              .keyboardType = KeyboardType::VisiblePassword,
-              .textInputAction = options.textInputAction,
-              .autofillHints = {options.isNewPassword ? QStringLiteral("newPassword") : QStringLiteral("password")},
-              .required = options.required,
-              .obscureText = true,
-          },
-          parent),
+        {
+            .label = options.label,
+            .hint = options.hint,
+            .helper = options.helper,
+            .validator = options.validator,
+            .keyboardType = KeyboardType::VisiblePassword,
+            .textInputAction = options.textInputAction,
+            .autofillHints = {options.isNewPassword ? QStringLiteral("newPassword") : QStringLiteral("password")},
+            .required = options.required,
+            .obscureText = true,
+        },
+        parent),
       m_toggle(new PlainIconButton(AppIcon::Visibility, QString(),
                                    {.iconSize = 20_r, .color = AppColors::muted, .boxSize = 2 * 20_r}, this)),
       m_toggleSlot(new QWidget)

@@ -33,7 +33,7 @@ enum class KeyboardType
 enum class TextInputAction
 {
     None,
-    Next,      // Enter moves on to the next control
+    Next,  // Enter moves on to the next control
     Done,
     Send,
     Search,
@@ -52,7 +52,7 @@ using TextInputFormatter = std::function<QString(const QString&)>;
 
 struct InputFormatters
 {
-    static TextInputFormatter digitsOnly();        // drops everything but 0-9
+    static TextInputFormatter digitsOnly();  // drops everything but 0-9
     // At most maxLength characters, cut on whole characters.
     static TextInputFormatter lengthLimit(int maxLength);
 };
@@ -82,7 +82,7 @@ struct InputDecoration
     QString hintText;
     std::optional<AppIcon> prefixIcon = std::nullopt;
     QColor filled = AppColors::surface;
-    QWidget* prefix = nullptr;           // used instead of prefixIcon
+    QWidget* prefix = nullptr;  // used instead of prefixIcon
     QColor prefixIconColor = AppColors::muted;
     QWidget* suffix = nullptr;
 };
@@ -91,7 +91,7 @@ struct InputDecorationOptions
 {
     QColor filled = AppColors::surface;
     QWidget* prefix = nullptr;
-    QColor prefixIconColor = {};         // invalid: muted
+    QColor prefixIconColor = {};  // invalid: muted
     QWidget* suffix = nullptr;
 };
 
@@ -145,26 +145,26 @@ private:
 
 struct AppTextFieldOptions
 {
-    QString label = {};                  // shown above; none draws no label line
-    QString badge = {};                  // a small badge after the label
+    QString label = {};  // shown above; none draws no label line
+    QString badge = {};  // a small badge after the label
     std::optional<AppIcon> badgeIcon = std::nullopt;
     bool badgeOutlined = false;
     QString hint = {};
-    QString helper = {};                 // a help line under the field
+    QString helper = {};  // a help line under the field
     FieldValidator validator = {};
     bool readOnly = false;
-    bool picker = false;                 // a tap (or Enter/Space) emits tapped(): country, city pickers
+    bool picker = false;  // a tap (or Enter/Space) emits tapped(): country, city pickers
     KeyboardType keyboardType = KeyboardType::Text;
     TextInputAction textInputAction = TextInputAction::None;
     TextCapitalization textCapitalization = TextCapitalization::None;
     QList<TextInputFormatter> inputFormatters = {};
     int maxLines = 1;
     std::optional<AppIcon> prefixIcon = std::nullopt;
-    QWidget* prefix = nullptr;           // e.g. the dial-code picker of a phone field
+    QWidget* prefix = nullptr;  // e.g. the dial-code picker of a phone field
     QWidget* suffix = nullptr;
-    QColor prefixIconColor = {};         // invalid: muted
+    QColor prefixIconColor = {};  // invalid: muted
     QStringList autofillHints = {};
-    bool required = false;               // a red " *" after the label
+    bool required = false;  // a red " *" after the label
     bool obscureText = false;
 };
 
@@ -202,9 +202,9 @@ public:
     bool isDisplayOnly() const;
 
 Q_SIGNALS:
-    void textChanged(const QString& text);    // every change made by the user
-    void submitted(const QString& text);      // Enter in a one-line field
-    void tapped();                             // a picker field was activated
+    void textChanged(const QString& text);  // every change made by the user
+    void submitted(const QString& text);  // Enter in a one-line field
+    void tapped();  // a picker field was activated
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -229,7 +229,7 @@ struct PasswordFieldOptions
     FieldValidator validator = {};
     TextInputAction textInputAction = TextInputAction::None;
     bool required = false;
-    bool isNewPassword = false;   // a new password rather than the current one
+    bool isNewPassword = false;  // a new password rather than the current one
 };
 
 // A password field with a show/hide toggle; it starts hidden.

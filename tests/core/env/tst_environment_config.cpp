@@ -39,9 +39,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");  // null: no text at all
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blanks around, no slash") << QStringLiteral("  https://lib.test/api/v2  ")
-                                                 << QStringLiteral("https://lib.test/api/v2/");
-        QTest::newRow("slash kept single") << QStringLiteral("https://lib.test/api/") << QStringLiteral("https://lib.test/api/");
+        QTest::newRow("blanks around, no slash")
+            << QStringLiteral("  https://lib.test/api/v2  ") << QStringLiteral("https://lib.test/api/v2/");
+        QTest::newRow("slash kept single")
+            << QStringLiteral("https://lib.test/api/") << QStringLiteral("https://lib.test/api/");
         QTest::newRow("blanks only") << QStringLiteral(" \t ") << none;
         QTest::newRow("empty") << QStringLiteral("") << none;
         QTest::newRow("absent") << none << none;
@@ -82,10 +83,11 @@ private Q_SLOTS:
                                                   << QStringLiteral("https://files.test:8443/HTTPS://cdn.test/a.png");
         QTest::newRow("empty") << base << QStringLiteral("") << none;
         QTest::newRow("absent") << base << none << none;
-        QTest::newRow("user info not passed on") << QStringLiteral("https://user:pw@files.test/api/")
-                                                 << QStringLiteral("a.png") << QStringLiteral("https://files.test/a.png");
-        QTest::newRow("base without host") << QStringLiteral("api/v1") << QStringLiteral("a.png")
-                                           << QStringLiteral("/a.png");
+        QTest::newRow("user info not passed on")
+            << QStringLiteral("https://user:pw@files.test/api/") << QStringLiteral("a.png")
+            << QStringLiteral("https://files.test/a.png");
+        QTest::newRow("base without host")
+            << QStringLiteral("api/v1") << QStringLiteral("a.png") << QStringLiteral("/a.png");
     }
     void absoluteUrl()
     {
@@ -108,7 +110,8 @@ private Q_SLOTS:
             QCOMPARE(EnvironmentConfig::absoluteUrl(QStringLiteral("x.jpg")), QStringLiteral("https://one.test/x.jpg"));
             {
                 const PictureOriginScope two(QStringLiteral("https://two.test"));
-                QCOMPARE(EnvironmentConfig::absoluteUrl(QStringLiteral("x.jpg")), QStringLiteral("https://two.test/x.jpg"));
+                QCOMPARE(EnvironmentConfig::absoluteUrl(QStringLiteral("x.jpg")),
+                         QStringLiteral("https://two.test/x.jpg"));
             }
             QCOMPARE(EnvironmentConfig::absoluteUrl(QStringLiteral("x.jpg")), QStringLiteral("https://one.test/x.jpg"));
         }
@@ -125,9 +128,9 @@ private Q_SLOTS:
         QTest::newRow("base without slash keeps its last segment")
             << QStringLiteral("https://lib.test/api/v1") << QStringLiteral("auth/login")
             << QStringLiteral("https://lib.test/api/v1/auth/login");
-        QTest::newRow("full address unchanged") << QStringLiteral("https://lib.test/api/v1/")
-                                                << QStringLiteral("https://lib.test/api/marketplace")
-                                                << QStringLiteral("https://lib.test/api/marketplace");
+        QTest::newRow("full address unchanged")
+            << QStringLiteral("https://lib.test/api/v1/") << QStringLiteral("https://lib.test/api/marketplace")
+            << QStringLiteral("https://lib.test/api/marketplace");
     }
     void requestUrl()
     {
@@ -145,27 +148,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("versioned base") << QStringLiteral("https://lib.test/api/v1/") << QStringLiteral("marketplace")
                                         << QStringLiteral("https://lib.test/api/marketplace");
-        QTest::newRow("versioned without slash") << QStringLiteral("https://lib.test/api/v12")
-                                                 << QStringLiteral("marketplace")
-                                                 << QStringLiteral("https://lib.test/api/marketplace");
+        QTest::newRow("versioned without slash")
+            << QStringLiteral("https://lib.test/api/v12") << QStringLiteral("marketplace")
+            << QStringLiteral("https://lib.test/api/marketplace");
         QTest::newRow("unversioned base") << QStringLiteral("https://lib.test/api/") << QStringLiteral("marketplace")
                                           << QStringLiteral("https://lib.test/api/marketplace");
-        QTest::newRow("version with letters") << QStringLiteral("https://lib.test/api/v2beta/")
-                                              << QStringLiteral("marketplace")
-                                              << QStringLiteral("https://lib.test/api/v2beta/marketplace");
-        QTest::newRow("capital V is not a version") << QStringLiteral("https://lib.test/api/V1/")
-                                                    << QStringLiteral("marketplace")
-                                                    << QStringLiteral("https://lib.test/api/V1/marketplace");
-        QTest::newRow("version at the root") << QStringLiteral("https://lib.test/v1/") << QStringLiteral("system-content")
-                                             << QStringLiteral("https://lib.test/system-content");
+        QTest::newRow("version with letters")
+            << QStringLiteral("https://lib.test/api/v2beta/") << QStringLiteral("marketplace")
+            << QStringLiteral("https://lib.test/api/v2beta/marketplace");
+        QTest::newRow("capital V is not a version")
+            << QStringLiteral("https://lib.test/api/V1/") << QStringLiteral("marketplace")
+            << QStringLiteral("https://lib.test/api/V1/marketplace");
+        QTest::newRow("version at the root")
+            << QStringLiteral("https://lib.test/v1/") << QStringLiteral("system-content")
+            << QStringLiteral("https://lib.test/system-content");
         QTest::newRow("no path") << QStringLiteral("https://lib.test") << QStringLiteral("marketplace")
                                  << QStringLiteral("https://lib.test/marketplace");
         QTest::newRow("query kept") << QStringLiteral("https://lib.test/api/v1/")
                                     << QStringLiteral("auth/verify-email?resend=1")
                                     << QStringLiteral("https://lib.test/api/auth/verify-email?resend=1");
-        QTest::newRow("full address unchanged") << QStringLiteral("https://lib.test/api/v1/")
-                                                << QStringLiteral("https://other.test/x")
-                                                << QStringLiteral("https://other.test/x");
+        QTest::newRow("full address unchanged")
+            << QStringLiteral("https://lib.test/api/v1/") << QStringLiteral("https://other.test/x")
+            << QStringLiteral("https://other.test/x");
     }
     void legacyUrl()
     {
@@ -181,16 +185,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("origin of the base") << QStringLiteral("https://lib.test:9000/api/v1/")
-                                            << QStringLiteral("libraries/5")
-                                            << QStringLiteral("https://lib.test:9000/libraries/5");
-        QTest::newRow("one leading slash removed") << QStringLiteral("https://lib.test/api/")
-                                                   << QStringLiteral("//events") << QStringLiteral("https://lib.test//events");
+        QTest::newRow("origin of the base")
+            << QStringLiteral("https://lib.test:9000/api/v1/") << QStringLiteral("libraries/5")
+            << QStringLiteral("https://lib.test:9000/libraries/5");
+        QTest::newRow("one leading slash removed")
+            << QStringLiteral("https://lib.test/api/") << QStringLiteral("//events")
+            << QStringLiteral("https://lib.test//events");
         const QString site = QUrl(QString::fromUtf8(BuildSettings::webUrl))
                                  .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
                                  .toString();
-        QTest::newRow("base without host") << QStringLiteral("api/v1/") << QStringLiteral("/libraries")
-                                           << site + QStringLiteral("/libraries");
+        QTest::newRow("base without host")
+            << QStringLiteral("api/v1/") << QStringLiteral("/libraries") << site + QStringLiteral("/libraries");
     }
     void webUrl()
     {
@@ -209,11 +214,13 @@ private Q_SLOTS:
         QTest::newRow("library rooms") << EnvironmentConfig::staffLibraryRooms(3)
                                        << QStringLiteral("owner/libraries/3/rooms");
         QTest::newRow("room") << EnvironmentConfig::staffRoom(4) << QStringLiteral("owner/rooms/4");
-        QTest::newRow("room shelves") << EnvironmentConfig::staffRoomShelves(4) << QStringLiteral("owner/rooms/4/shelves");
+        QTest::newRow("room shelves") << EnvironmentConfig::staffRoomShelves(4)
+                                      << QStringLiteral("owner/rooms/4/shelves");
         QTest::newRow("shelf") << EnvironmentConfig::staffShelf(5) << QStringLiteral("owner/shelves/5");
         QTest::newRow("copy") << EnvironmentConfig::staffCopy(6) << QStringLiteral("owner/copies/6");
         QTest::newRow("copy cover") << EnvironmentConfig::staffCopyCover(6) << QStringLiteral("owner/copies/6/cover");
-        QTest::newRow("copy return") << EnvironmentConfig::staffCopyReturn(6) << QStringLiteral("owner/copies/6/return");
+        QTest::newRow("copy return") << EnvironmentConfig::staffCopyReturn(6)
+                                     << QStringLiteral("owner/copies/6/return");
         QTest::newRow("copy move") << EnvironmentConfig::staffCopyMove(6) << QStringLiteral("owner/copies/6/move");
         QTest::newRow("loan return") << EnvironmentConfig::staffLoanReturn(7) << QStringLiteral("owner/loans/7/return");
         QTest::newRow("membership action") << EnvironmentConfig::staffMembershipAction(12, QStringLiteral("approve"))

@@ -57,21 +57,21 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("token");
         QTest::addColumn<std::optional<QString>>("userEmail");
         QTest::addColumn<bool>("needsVerification");
-        QTest::newRow("user under member") << QByteArray(R"({"data": {"access_token": "t", "member": {"email": "a@b.co"}}})")
-                                           << std::optional<QString>("t") << std::optional<QString>("a@b.co") << false;
+        QTest::newRow("user under member")
+            << QByteArray(R"({"data": {"access_token": "t", "member": {"email": "a@b.co"}}})")
+            << std::optional<QString>("t") << std::optional<QString>("a@b.co") << false;
         QTest::newRow("the data is the user")
-            << QByteArray(R"({"data": {"token": "t", "email": "a@b.co", "name": "Sara"}})") << std::optional<QString>("t")
-            << std::optional<QString>("a@b.co") << false;
+            << QByteArray(R"({"data": {"token": "t", "email": "a@b.co", "name": "Sara"}})")
+            << std::optional<QString>("t") << std::optional<QString>("a@b.co") << false;
         QTest::newRow("token alone") << QByteArray(R"({"data": {"token": "t"}})") << std::optional<QString>("t")
                                      << std::optional<QString>() << false;
-        QTest::newRow("no token") << QByteArray(R"({"data": {"user": {"email": "a@b.co"}}})") << std::optional<QString>()
-                                  << std::optional<QString>("a@b.co") << true;
+        QTest::newRow("no token") << QByteArray(R"({"data": {"user": {"email": "a@b.co"}}})")
+                                  << std::optional<QString>() << std::optional<QString>("a@b.co") << true;
         QTest::newRow("asked for as a word")
             << QByteArray(R"({"data": {"token": "t", "requires_verification": "yes"}})") << std::optional<QString>("t")
             << std::optional<QString>() << true;
-        QTest::newRow("another key asks")
-            << QByteArray(R"({"data": {"token": "t", "email_verification_required": 1}})") << std::optional<QString>("t")
-            << std::optional<QString>() << true;
+        QTest::newRow("another key asks") << QByteArray(R"({"data": {"token": "t", "email_verification_required": 1}})")
+                                          << std::optional<QString>("t") << std::optional<QString>() << true;
         QTest::newRow("address not verified")
             << QByteArray(R"({"data": {"token": "t", "user": {"email": "a@b.co", "email_verified_at": null}}})")
             << std::optional<QString>("t") << std::optional<QString>("a@b.co") << true;
@@ -93,13 +93,16 @@ private Q_SLOTS:
 
     void verificationSessionFromDataOrTopLevel()
     {
-        const VerificationData both = EmailVerificationResponse::fromJson(
-            parsed(R"({"token": "top", "data": {"user": {"email": "a@b.co"}}})")).data;
+        const VerificationData both
+            = EmailVerificationResponse::fromJson(parsed(R"({"token": "top", "data": {"user": {"email": "a@b.co"}}})"))
+                  .data;
         QCOMPARE(both.token, std::optional<QString>(QStringLiteral("top")));
         QCOMPARE(both.user->email, std::optional<QString>(QStringLiteral("a@b.co")));
 
-        const VerificationData inner = EmailVerificationResponse::fromJson(
-            parsed(R"({"token": "top", "data": {"access_token": "inner"}, "member": {"email": "m@b.co"}})")).data;
+        const VerificationData inner
+            = EmailVerificationResponse::fromJson(
+                  parsed(R"({"token": "top", "data": {"access_token": "inner"}, "member": {"email": "m@b.co"}})"))
+                  .data;
         QCOMPARE(inner.token, std::optional<QString>(QStringLiteral("inner")));
         QCOMPARE(inner.user->email, std::optional<QString>(QStringLiteral("m@b.co")));
 
@@ -114,8 +117,12 @@ private Q_SLOTS:
             << QByteArray(R"({"data": {"email": "outer@b.co", "user": {"user_id": 7, "full_name": "Sara",
                             "email": "a@b.co", "phone_number": "0300", "photo_url": "p.png", "image_url": "i.png",
                             "city_id": "9", "city": {"name": "Multan"}}}})")
-            << ProfileData{.id = QStringLiteral("7"), .name = QStringLiteral("Sara"), .email = QStringLiteral("a@b.co"),
-                           .phone = QStringLiteral("0300"), .profileImageUrl = QStringLiteral("p.png"), .cityId = 9,
+            << ProfileData{.id = QStringLiteral("7"),
+                           .name = QStringLiteral("Sara"),
+                           .email = QStringLiteral("a@b.co"),
+                           .phone = QStringLiteral("0300"),
+                           .profileImageUrl = QStringLiteral("p.png"),
+                           .cityId = 9,
                            .city = QStringLiteral("Multan")};
         QTest::newRow("photo keys in their order")
             << QByteArray(R"({"data": {"photo_url": "p.png", "avatar_url": "a.png"}})")
@@ -134,8 +141,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<Json>("body");
         QTest::addColumn<QByteArray>("expected");
-        const RegisterRequest base{.name = QStringLiteral("S"), .email = QStringLiteral("e"),
-                                   .password = QStringLiteral("p"), .passwordConfirmation = QStringLiteral("p")};
+        const RegisterRequest base{.name = QStringLiteral("S"),
+                                   .email = QStringLiteral("e"),
+                                   .password = QStringLiteral("p"),
+                                   .passwordConfirmation = QStringLiteral("p")};
         RegisterRequest ids = base;
         ids.countryId = 1;
         ids.countryName = QStringLiteral("Pakistan");
@@ -146,13 +155,16 @@ private Q_SLOTS:
         names.cityName = QStringLiteral("Multan");
         names.phone = QStringLiteral("+92300");
         QTest::newRow("sign-up by ids") << ids.toJson()
-                                        << QByteArray(R"({"name":"S","email":"e","password":"p","password_confirmation":"p",)"
-                                                      R"("country_id":1,"city_id":5,"role":"public"})");
-        QTest::newRow("sign-up by names") << names.toJson()
-                                          << QByteArray(R"({"name":"S","email":"e","password":"p","password_confirmation":"p",)"
-                                                        R"("country":"Pakistan","city":"Multan","phone":"+92300","role":"public"})");
+                                        << QByteArray(
+                                               R"({"name":"S","email":"e","password":"p","password_confirmation":"p",)"
+                                               R"("country_id":1,"city_id":5,"role":"public"})");
+        QTest::newRow("sign-up by names")
+            << names.toJson()
+            << QByteArray(R"({"name":"S","email":"e","password":"p","password_confirmation":"p",)"
+                          R"("country":"Pakistan","city":"Multan","phone":"+92300","role":"public"})");
         QTest::newRow("sign-up without a place")
-            << base.toJson() << QByteArray(R"({"name":"S","email":"e","password":"p","password_confirmation":"p","role":"public"})");
+            << base.toJson()
+            << QByteArray(R"({"name":"S","email":"e","password":"p","password_confirmation":"p","role":"public"})");
         QTest::newRow("profile update") << UpdateProfileRequest{.phone = QStringLiteral("0300")}.toJson()
                                         << QByteArray(R"({"name":null,"phone":"0300"})");
     }
@@ -174,7 +186,8 @@ private Q_SLOTS:
 
         const ProfileResponse profile = ProfileResponse::fromJson(parsed(R"({"data": {"id": 1, "email": "a@b.co"}})"));
         QCOMPARE(ProfileResponse::fromJson(profile.toJson()).data, profile.data);
-        QCOMPARE(StatusResponse::fromJson(parsed(R"({"status": "no"})")).toJson(), parsed(R"({"success": false, "message": null})"));
+        QCOMPARE(StatusResponse::fromJson(parsed(R"({"status": "no"})")).toJson(),
+                 parsed(R"({"success": false, "message": null})"));
     }
 };
 

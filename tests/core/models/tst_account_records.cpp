@@ -19,7 +19,8 @@ StaffProfile ownerProfile()
     profile.ownerId = 4;
     profile.mustChangePassword = true;
     profile.libraries = {
-        StaffLibrary{2, QStringLiteral("Central"), QStringLiteral("public"), QStringLiteral("active"), QStringLiteral("Multan")},
+        StaffLibrary{2, QStringLiteral("Central"), QStringLiteral("public"), QStringLiteral("active"),
+                     QStringLiteral("Multan")},
         StaffLibrary{9, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     profile.permissions.canCreateLibrary = true;
@@ -65,22 +66,16 @@ private Q_SLOTS:
             << QByteArray(R"({"id": null, "user_id": "u-9", "name": "A", "full_name": "B"})")
             << User{.id = QStringLiteral("u-9"), .name = QStringLiteral("A")};
         QTest::newRow("phone keys in order")
-            << QByteArray(R"({"mobile": "0300", "phone_number": "0311"})")
-            << User{.phone = QStringLiteral("0311")};
+            << QByteArray(R"({"mobile": "0300", "phone_number": "0311"})") << User{.phone = QStringLiteral("0311")};
         QTest::newRow("verified_at null beats the flag")
-            << QByteArray(R"({"email_verified_at": null, "email_verified": true})")
-            << User{.emailVerified = false};
-        QTest::newRow("verified_at set")
-            << QByteArray(R"({"email_verified_at": "2024-05-01T10:00:00Z"})")
-            << User{.emailVerified = true};
-        QTest::newRow("flag as text")
-            << QByteArray(R"({"email_verified": "1"})")
-            << User{.emailVerified = true};
+            << QByteArray(R"({"email_verified_at": null, "email_verified": true})") << User{.emailVerified = false};
+        QTest::newRow("verified_at set") << QByteArray(R"({"email_verified_at": "2024-05-01T10:00:00Z"})")
+                                         << User{.emailVerified = true};
+        QTest::newRow("flag as text") << QByteArray(R"({"email_verified": "1"})") << User{.emailVerified = true};
         QTest::newRow("last verification alias")
-            << QByteArray(R"({"is_verified": "no"})")
-            << User{.emailVerified = false};
-        QTest::newRow("no verification key") << QByteArray(R"({"role": "public"})")
-                                             << User{.role = QStringLiteral("public")};
+            << QByteArray(R"({"is_verified": "no"})") << User{.emailVerified = false};
+        QTest::newRow("no verification key")
+            << QByteArray(R"({"role": "public"})") << User{.role = QStringLiteral("public")};
         QTest::newRow("city object and city id as text")
             << QByteArray(R"({"city": {"name": "Lahore"}, "city_id": "12"})")
             << User{.cityId = 12, .city = QStringLiteral("Lahore")};
@@ -90,17 +85,16 @@ private Q_SLOTS:
             << User{.photoUrl = QStringLiteral("a.png")};
         QTest::newRow("staff that is not a map") << QByteArray(R"({"staff": [1]})") << User{};
         QTest::newRow("staff libraries skip what is not a map")
-            << QByteArray(R"({"staff": {"libraries": [{"id": "3"}, 5]}})")
-            << User{.staff = librariesOnly};
+            << QByteArray(R"({"staff": {"libraries": [{"id": "3"}, 5]}})") << User{.staff = librariesOnly};
         QTest::newRow("staff libraries not a list")
             << QByteArray(R"({"staff": {"libraries": {"id": 3}, "permissions": [true]}})")
             << User{.staff = StaffProfile{}};
-        QTest::newRow("full staff part")
-            << QByteArray(R"({"staff": {"role": "owner", "owner_id": "4", "must_change_password": "yes",
+        QTest::newRow("full staff part") << QByteArray(
+            R"({"staff": {"role": "owner", "owner_id": "4", "must_change_password": "yes",
                  "libraries": [{"id": 2, "name": "Central", "type": "public", "status": "active", "city": {"label": "Multan"}},
                                {"id": 9.7}],
                  "permissions": {"can_create_library": 1, "can_manage_loans": "TRUE", "can_edit_libraries": null}}})")
-            << User{.staff = ownerProfile()};
+                                         << User{.staff = ownerProfile()};
         QTest::newRow("list") << QByteArray(R"([{"id": 1}])") << User{};
         QTest::newRow("null") << QByteArray("null") << User{};
     }
@@ -117,15 +111,16 @@ private Q_SLOTS:
         QCOMPARE(toJsonBytes(User{}.toJson()),
                  QByteArray(R"({"id":null,"name":null,"email":null,"phone":null,"role":null,"email_verified":null,)"
                             R"("city_id":null,"city":null,"staff":null,"photo_url":null})"));
-        QCOMPARE(toJsonBytes(fullUser().toJson()),
-                 QByteArray(R"({"id":"7","name":"Sara Khan","email":"sara@example.com","phone":"+923001234567",)"
-                            R"("role":"librarian","email_verified":true,"city_id":12,"city":"Lahore",)"
-                            R"("staff":{"role":"owner","owner_id":4,"must_change_password":true,)"
-                            R"("libraries":[{"id":2,"name":"Central","type":"public","status":"active","city":"Multan"},)"
-                            R"({"id":9,"name":null,"type":null,"status":null,"city":null}],)"
-                            R"("permissions":{"can_create_library":true,"can_edit_libraries":false,)"
-                            R"("can_manage_content":false,"can_manage_loans":true,"can_manage_members":false}},)"
-                            R"("photo_url":"/storage/avatars/7.png"})"));
+        QCOMPARE(
+            toJsonBytes(fullUser().toJson()),
+            QByteArray(R"({"id":"7","name":"Sara Khan","email":"sara@example.com","phone":"+923001234567",)"
+                       R"("role":"librarian","email_verified":true,"city_id":12,"city":"Lahore",)"
+                       R"("staff":{"role":"owner","owner_id":4,"must_change_password":true,)"
+                       R"("libraries":[{"id":2,"name":"Central","type":"public","status":"active","city":"Multan"},)"
+                       R"({"id":9,"name":null,"type":null,"status":null,"city":null}],)"
+                       R"("permissions":{"can_create_library":true,"can_edit_libraries":false,)"
+                       R"("can_manage_content":false,"can_manage_loans":true,"can_manage_members":false}},)"
+                       R"("photo_url":"/storage/avatars/7.png"})"));
     }
 
     void storedFormReadsBackToTheSameUser_data()
@@ -147,7 +142,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("three words") << std::optional<QString>(QStringLiteral("  ada   lovelace\tbyron ")) << QStringLiteral("AB");
+        QTest::newRow("three words") << std::optional<QString>(QStringLiteral("  ada   lovelace\tbyron "))
+                                     << QStringLiteral("AB");
         QTest::newRow("one word") << std::optional<QString>(QStringLiteral("cher")) << QStringLiteral("C");
         QTest::newRow("blanks") << std::optional<QString>(QStringLiteral("   ")) << QString();
         QTest::newRow("no name") << std::optional<QString>() << QString();

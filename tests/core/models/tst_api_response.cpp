@@ -40,7 +40,10 @@ struct MessageData
 struct Title
 {
     QString title;
-    static Title fromJson(const Json& item) { return {JsonUtils::string(item, {"title"}).value_or(QStringLiteral("?"))}; }
+    static Title fromJson(const Json& item)
+    {
+        return {JsonUtils::string(item, {"title"}).value_or(QStringLiteral("?"))};
+    }
 };
 
 QString shown(const std::optional<bool>& flag)
@@ -67,19 +70,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         const QString none;
-        QTest::newRow("success text one") << QByteArray(R"({"success": "1"})") << QStringLiteral("true") << none << none;
+        QTest::newRow("success text one")
+            << QByteArray(R"({"success": "1"})") << QStringLiteral("true") << none << none;
         QTest::newRow("status true") << QByteArray(R"({"status": true})") << QStringLiteral("true") << none << none;
         QTest::newRow("status word") << QByteArray(R"({"status": "ok"})") << none << none << none;
         QTest::newRow("success first") << QByteArray(R"({"success": false, "status": true})") << QStringLiteral("false")
                                        << none << none;
-        QTest::newRow("null success falls to status") << QByteArray(R"({"success": null, "status": "YES"})")
-                                                      << QStringLiteral("true") << none << none;
-        QTest::newRow("odd success hides status") << QByteArray(R"({"success": "maybe", "status": true})") << none << none
-                                                  << none;
+        QTest::newRow("null success falls to status")
+            << QByteArray(R"({"success": null, "status": "YES"})") << QStringLiteral("true") << none << none;
+        QTest::newRow("odd success hides status")
+            << QByteArray(R"({"success": "maybe", "status": true})") << none << none << none;
         QTest::newRow("success zero") << QByteArray(R"({"success": 0})") << QStringLiteral("false") << none << none;
-        QTest::newRow("code and message") << QByteArray(R"({"success": true, "code": 200, "message": "Book issued"})")
-                                          << QStringLiteral("true") << QStringLiteral("200")
-                                          << QStringLiteral("Book issued");
+        QTest::newRow("code and message")
+            << QByteArray(R"({"success": true, "code": 200, "message": "Book issued"})") << QStringLiteral("true")
+            << QStringLiteral("200") << QStringLiteral("Book issued");
         QTest::newRow("empty message") << QByteArray(R"({"message": ""})") << none << none << none;
         QTest::newRow("list body") << QByteArray(R"([{"success": true}])") << none << none << none;
         QTest::newRow("text body") << QByteArray(R"("ok")") << none << none << none;
@@ -138,13 +142,13 @@ private Q_SLOTS:
                                           << QStringList({QStringLiteral("A"), QStringLiteral("B")});
         QTest::newRow("first alias") << QByteArray(R"({"books": [{"title": "B"}], "items": [{"title": "I"}]})")
                                      << QStringList({QStringLiteral("I")});
-        QTest::newRow("alias that is not a list skipped") << QByteArray(R"({"items": {"title": "I"}, "books": [{}]})")
-                                                          << QStringList({QStringLiteral("?")});
+        QTest::newRow("alias that is not a list skipped")
+            << QByteArray(R"({"items": {"title": "I"}, "books": [{}]})") << QStringList({QStringLiteral("?")});
         QTest::newRow("no alias") << QByteArray(R"({"rows": [{"title": "R"}]})") << QStringList();
         QTest::newRow("null") << QByteArray("null") << QStringList();
         QTest::newRow("text") << QByteArray(R"("items")") << QStringList();
-        QTest::newRow("non-map items kept") << QByteArray(R"([1, {"title": "B"}])")
-                                            << QStringList({QStringLiteral("?"), QStringLiteral("B")});
+        QTest::newRow("non-map items kept")
+            << QByteArray(R"([1, {"title": "B"}])") << QStringList({QStringLiteral("?"), QStringLiteral("B")});
     }
     void listPayload()
     {
@@ -160,18 +164,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("expected");  // as toJson writes it
-        QTest::newRow("meta with pagination") << QByteArray(R"({"pagination": {"current_page": "2", "last_page": 5}})")
-                                              << QByteArray(R"({"current_page":2,"per_page":null,"last_page":5,"total":null})");
-        QTest::newRow("meta without pagination") << QByteArray(R"({"total": 40, "stats": {"active": 3}})")
-                                                 << QByteArray(R"({"current_page":null,"per_page":null,"last_page":null,"total":40})");
-        QTest::newRow("null pagination read from meta") << QByteArray(R"({"pagination": null, "per_page": 25})")
-                                                        << QByteArray(R"({"current_page":null,"per_page":25,"last_page":null,"total":null})");
-        QTest::newRow("bare block, all four") << QByteArray(R"({"total": "100", "last_page": 4.0, "per_page": 25, "current_page": 1})")
-                                              << QByteArray(R"({"current_page":1,"per_page":25,"last_page":4,"total":100})");
-        QTest::newRow("pagination not a map") << QByteArray(R"({"pagination": "1", "total": 3})")
-                                              << QByteArray(R"({"current_page":null,"per_page":null,"last_page":null,"total":null})");
-        QTest::newRow("not a map") << QByteArray("[1, 2]")
-                                   << QByteArray(R"({"current_page":null,"per_page":null,"last_page":null,"total":null})");
+        QTest::newRow("meta with pagination")
+            << QByteArray(R"({"pagination": {"current_page": "2", "last_page": 5}})")
+            << QByteArray(R"({"current_page":2,"per_page":null,"last_page":5,"total":null})");
+        QTest::newRow("meta without pagination")
+            << QByteArray(R"({"total": 40, "stats": {"active": 3}})")
+            << QByteArray(R"({"current_page":null,"per_page":null,"last_page":null,"total":40})");
+        QTest::newRow("null pagination read from meta")
+            << QByteArray(R"({"pagination": null, "per_page": 25})")
+            << QByteArray(R"({"current_page":null,"per_page":25,"last_page":null,"total":null})");
+        QTest::newRow("bare block, all four")
+            << QByteArray(R"({"total": "100", "last_page": 4.0, "per_page": 25, "current_page": 1})")
+            << QByteArray(R"({"current_page":1,"per_page":25,"last_page":4,"total":100})");
+        QTest::newRow("pagination not a map")
+            << QByteArray(R"({"pagination": "1", "total": 3})")
+            << QByteArray(R"({"current_page":null,"per_page":null,"last_page":null,"total":null})");
+        QTest::newRow("not a map") << QByteArray(
+            "[1, 2]") << QByteArray(R"({"current_page":null,"per_page":null,"last_page":null,"total":null})");
     }
     void pagination()
     {

@@ -39,12 +39,13 @@ private Q_SLOTS:
                                        << qint64(0) << qint64(0);
         QTest::newRow("values missing") << QByteArray(R"({"issued_at": 1, "ttl_seconds": 1})") << false << qint64(0)
                                         << qint64(0);
-        QTest::newRow("negative lifetime") << QByteArray(R"({"values": {}, "issued_at": 1, "ttl_seconds": -1})")
-                                           << false << qint64(0) << qint64(0);
+        QTest::newRow("negative lifetime")
+            << QByteArray(R"({"values": {}, "issued_at": 1, "ttl_seconds": -1})") << false << qint64(0) << qint64(0);
         QTest::newRow("no issue time") << QByteArray(R"({"values": {}, "ttl_seconds": 10})") << false << qint64(0)
                                        << qint64(0);
-        QTest::newRow("issue time not a number") << QByteArray(R"({"values": {}, "issued_at": "soon", "ttl_seconds": 1})")
-                                                 << false << qint64(0) << qint64(0);
+        QTest::newRow("issue time not a number")
+            << QByteArray(R"({"values": {}, "issued_at": "soon", "ttl_seconds": 1})") << false << qint64(0)
+            << qint64(0);
         QTest::newRow("not a map") << QByteArray("[1, 2]") << false << qint64(0) << qint64(0);
     }
     void reading()
@@ -88,9 +89,11 @@ private Q_SLOTS:
 
     void storedFormKeepsItsOrderAndTheStamp()
     {
-        const AppConfig read = *AppConfig::fromJson(
-            Json::parse("{\"ttl_seconds\": 600, \"cacheable\": false, \"values\": {\"base_url\": \"https://x/\"}, \"issued_at\": 7}"));
-        const QByteArray stored("{\"values\":{\"base_url\":\"https://x/\"},\"issued_at\":7,\"ttl_seconds\":600,\"cacheable\":false}");
+        const AppConfig read
+            = *AppConfig::fromJson(Json::parse("{\"ttl_seconds\": 600, \"cacheable\": false, \"values\": "
+                                               "{\"base_url\": \"https://x/\"}, \"issued_at\": 7}"));
+        const QByteArray stored(
+            "{\"values\":{\"base_url\":\"https://x/\"},\"issued_at\":7,\"ttl_seconds\":600,\"cacheable\":false}");
         QCOMPARE(toJsonBytes(read.toJson()), stored);
 
         const AppConfig stamped = read.receivedOn(1'700'000'000'123);

@@ -73,7 +73,8 @@ private Q_SLOTS:
 
     void copyWithChangesOnlyTheReadTime()
     {
-        const AppNotification unread = AppNotification::fromJson(Json::parse(R"({"id": 3, "type": "loan_due", "title": "Due"})"));
+        const AppNotification unread
+            = AppNotification::fromJson(Json::parse(R"({"id": 3, "type": "loan_due", "title": "Due"})"));
         const QDateTime now(QDate(2025, 4, 1), QTime(12, 0));
         AppNotification expected = unread;
         expected.readAt = now;
@@ -103,7 +104,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, data);
         QFETCH(QVariant, expected);
-        const AppNotification notification{.type = QStringLiteral("event_new"), .data = Json::parse(data.toStdString())};
+        const AppNotification notification{.type = QStringLiteral("event_new"),
+                                           .data = Json::parse(data.toStdString())};
         const std::optional<qint64> id = notification.eventId();
         QCOMPARE(id ? QVariant(*id) : QVariant(), expected);
     }
@@ -135,8 +137,12 @@ private Q_SLOTS:
         QFETCH(QString, kinds);
         const AppNotification n = ofType(type);
         const std::pair<const char*, bool> tests[] = {
-            {"event", n.isEvent()},   {"book", n.isBook()},     {"loan", n.isLoan()},
-            {"membership", n.isMembership()}, {"marketplace", n.isMarketplace()}, {"custom", n.isCustom()},
+            {"event", n.isEvent()},
+            {"book", n.isBook()},
+            {"loan", n.isLoan()},
+            {"membership", n.isMembership()},
+            {"marketplace", n.isMarketplace()},
+            {"custom", n.isCustom()},
             {"platformPlan", n.isPlatformPlan()},
         };
         QStringList holding;
@@ -158,7 +164,8 @@ private Q_SLOTS:
         QTest::newRow("meta without a total")
             << QByteArray(R"({"data": {"unread_count": 2}, "meta": {"pagination": {}}})") << qint64(2);
         QTest::newRow("entries listed") << QByteArray(R"({"data": [{"id": 1}, {"id": 2}]})") << qint64(2);
-        QTest::newRow("notifications listed") << QByteArray(R"({"data": {"notifications": [{}, {}, {}]}})") << qint64(3);
+        QTest::newRow("notifications listed")
+            << QByteArray(R"({"data": {"notifications": [{}, {}, {}]}})") << qint64(3);
         QTest::newRow("neither") << QByteArray(R"({"success": true})") << qint64(0);
     }
 

@@ -17,7 +17,7 @@ Json parsed(const char* text)
     return Json::parse(text);
 }
 
-} // namespace
+}  // namespace
 
 // The library lists' queries and answers, and a book's page with its holdings.
 class TestDiscoveryRecords : public QObject
@@ -37,20 +37,22 @@ private Q_SLOTS:
         row("home everywhere", HomeRequest{}, R"({"city_id":null,"sort":"name","per_page":50})");
         row("home with only a latitude is a city query", HomeRequest{.latitude = 31.5, .radiusKm = 5, .cityId = 4},
             R"({"city_id":4,"sort":"name","per_page":50})");
-        row("home nearby, radius 0 sends 1", HomeRequest{.latitude = 31.5, .longitude = 74.25, .radiusKm = 0, .cityId = 4},
+        row("home nearby, radius 0 sends 1",
+            HomeRequest{.latitude = 31.5, .longitude = 74.25, .radiusKm = 0, .cityId = 4},
             R"({"latitude":31.5,"longitude":74.25,"radius_km":1,"sort":"distance","per_page":50})");
         row("home nearby, radius 250 sends 100", HomeRequest{.latitude = 31.5, .longitude = 74.25, .radiusKm = 250},
             R"({"latitude":31.5,"longitude":74.25,"radius_km":100,"sort":"distance","per_page":50})");
         row("home nearby without a radius", HomeRequest{.latitude = 31.5, .longitude = 74.25},
             R"({"latitude":31.5,"longitude":74.25,"radius_km":null,"sort":"distance","per_page":50})");
-        row("directory in a city, blank search", LibraryDirectoryRequest{.cityId = 4, .searchText = QStringLiteral("   ")},
+        row("directory in a city, blank search",
+            LibraryDirectoryRequest{.cityId = 4, .searchText = QStringLiteral("   ")},
             R"({"city_id":4,"search":null,"sort":"name","per_page":100})");
         row("directory search trimmed, chosen sort ignored",
             LibraryDirectoryRequest{.searchText = QStringLiteral("  main "), .sort = QStringLiteral("distance")},
             R"({"city_id":null,"search":"main","sort":"name","per_page":100})");
         row("directory nearby without a sort",
-            LibraryDirectoryRequest{.latitude = 1.5, .longitude = 2.5, .radiusKm = 500, .cityId = 4,
-                                    .searchText = QStringLiteral("main")},
+            LibraryDirectoryRequest{
+                .latitude = 1.5, .longitude = 2.5, .radiusKm = 500, .cityId = 4, .searchText = QStringLiteral("main")},
             R"({"latitude":1.5,"longitude":2.5,"radius_km":100,"sort":"distance","per_page":100})");
         row("directory nearby by name",
             LibraryDirectoryRequest{.latitude = 1.5, .longitude = 2.5, .radiusKm = -3, .sort = QStringLiteral("name")},
@@ -105,7 +107,8 @@ private Q_SLOTS:
             R"({)"
             R"("id": 99, "generic_book_id": 12, "title": "Basti", "authors": ["Intizar Husain", {"name": "Tr. F. Pritchett"}, ""],)"
             R"("isbn": "978", "description": "A novel", "edition": "2nd", "publication_year": "1979", "page_count": 230,)"
-            "\"cover_url\": \"https://img.example/b.png\", \"publisher\": {\"name\": \"Sang-e-Meel\"}, \"category\": \"Fiction\","
+            "\"cover_url\": \"https://img.example/b.png\", \"publisher\": {\"name\": \"Sang-e-Meel\"}, \"category\": "
+            "\"Fiction\","
             R"("language": {"title": "Urdu"}, "original_language": "Urdu", "material_type": {"label": "Book"},)"
             R"("classifications": [{"scheme": {"code": "DDC"}, "number": "891.4393"}, {"number": "PK2200"}, {"scheme": {}}],)"
             R"("availability": {"total_copies": 5, "available_copies": "2", "libraries_count": 3},)"
@@ -130,12 +133,13 @@ private Q_SLOTS:
         QCOMPARE(detail.averageRating, 4.5);
         QCOMPARE(detail.ratingsCount, 8);
         QCOMPARE(detail.holdings.size(), 2);
-        QCOMPARE(detail.holdings[0], (BookHolding{.libraryId = 3,
-                                                  .libraryName = QStringLiteral("City Library"),
-                                                  .city = QStringLiteral("Lahore"),
-                                                  .country = QStringLiteral("Pakistan"),
-                                                  .copiesTotal = 2,
-                                                  .availableCopies = 1}));
+        QCOMPARE(detail.holdings[0],
+                 (BookHolding{.libraryId = 3,
+                              .libraryName = QStringLiteral("City Library"),
+                              .city = QStringLiteral("Lahore"),
+                              .country = QStringLiteral("Pakistan"),
+                              .copiesTotal = 2,
+                              .availableCopies = 1}));
         // Without a library object the counts stay.
         QCOMPARE(detail.holdings[1], (BookHolding{.copiesTotal = 4}));
         const Book book = detail.asBook();
@@ -149,7 +153,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("not an object") << QByteArray(R"("book")");
-        QTest::newRow("empty object") << QByteArray(R"({"availability": "none", "holdings": {}, "classifications": 4})");
+        QTest::newRow("empty object") << QByteArray(
+            R"({"availability": "none", "holdings": {}, "classifications": 4})");
     }
 
     void bookDetailDefaults()
@@ -185,14 +190,14 @@ private Q_SLOTS:
         QTest::newRow("system_content without data")
             << QByteArray(R"({"success":false,"system_content":{"help_support":{"title":"Help"}}})") << false
             << QStringList{"-", "-", "Help", "-"} << false << false;
-        QTest::newRow("data wins over system_content")
-            << QByteArray(R"({"data":{"about_zarvo":{"title":"About"}},"system_content":{"help_support":{"title":"Help"}}})")
-            << true << QStringList{"-", "-", "-", "About"} << false << false;
+        QTest::newRow("data wins over system_content") << QByteArray(
+            R"({"data":{"about_zarvo":{"title":"About"}},"system_content":{"help_support":{"title":"Help"}}})")
+                                                       << true << QStringList{"-", "-", "-", "About"} << false << false;
         QTest::newRow("switches read tolerantly")
             << QByteArray(R"({"status":"yes","data":{"feedback":{"zarvo_enabled":"1"}}})") << true
             << QStringList{"-", "-", "-", "-"} << true << false;
-        QTest::newRow("data not an object") << QByteArray(R"({"data":[1,2]})") << true
-                                            << QStringList{"-", "-", "-", "-"} << false << false;
+        QTest::newRow("data not an object")
+            << QByteArray(R"({"data":[1,2]})") << true << QStringList{"-", "-", "-", "-"} << false << false;
     }
 
     void systemContentAnswers()
@@ -253,10 +258,11 @@ private Q_SLOTS:
         QCOMPARE(listing.libraryLocation, QStringLiteral("Mall Road"));
         QCOMPARE(listing.city, QStringLiteral("Lahore"));
         QCOMPARE(listing.contactEmail, QStringLiteral("desk@city.pk"));
-        QCOMPARE(listing.asBook(), (Book{.id = QStringLiteral("12"),
-                                        .title = QStringLiteral("Basti"),
-                                        .author = QStringLiteral("Intizar Husain, F. Pritchett"),
-                                        .coverUrl = listing.coverUrl}));
+        QCOMPARE(listing.asBook(),
+                 (Book{.id = QStringLiteral("12"),
+                       .title = QStringLiteral("Basti"),
+                       .author = QStringLiteral("Intizar Husain, F. Pritchett"),
+                       .coverUrl = listing.coverUrl}));
     }
 
     void listingCoverAndCondition_data()
@@ -267,10 +273,11 @@ private Q_SLOTS:
         using Text = std::optional<QString>;
 
         QTest::newRow("svg cover dropped, own condition wins")
-            << QByteArray("{\"condition\":\"fair\",\"physical_copy\":{\"condition\":\"good\"},\"book\":{\"cover_url\":\"https://x.pk/a.svg\"}}")
+            << QByteArray("{\"condition\":\"fair\",\"physical_copy\":{\"condition\":\"good\"},\"book\":{\"cover_url\":"
+                          "\"https://x.pk/a.svg\"}}")
             << Text() << Text("fair");
-        QTest::newRow("upper-case SVG kept") << QByteArray("{\"book\":{\"cover_url\":\"https://x.pk/a.SVG\"}}")
-                                             << Text("https://x.pk/a.SVG") << Text();
+        QTest::newRow("upper-case SVG kept")
+            << QByteArray("{\"book\":{\"cover_url\":\"https://x.pk/a.SVG\"}}") << Text("https://x.pk/a.SVG") << Text();
         QTest::newRow("svg with a query kept") << QByteArray("{\"book\":{\"cover_url\":\"https://x.pk/a.svg?v=2\"}}")
                                                << Text("https://x.pk/a.svg?v=2") << Text();
         QTest::newRow("book a text") << QByteArray(R"({"book":"Basti","physical_copy":[]})") << Text() << Text();
@@ -309,15 +316,17 @@ private Q_SLOTS:
         QTest::newRow("defaults") << BookFilters{} << QByteArray(R"({"sort":"title","page":1,"per_page":20})");
         QTest::newRow("everything chosen")
             << chosen
-            << QByteArray(R"({"search":"old","category_id":4,"language_id":2,"library_id":7,"availability":"available",)"
-                          R"("sort":"title","page":1,"per_page":20})");
+            << QByteArray(
+                   R"({"search":"old","category_id":4,"language_id":2,"library_id":7,"availability":"available",)"
+                   R"("sort":"title","page":1,"per_page":20})");
         QTest::newRow("category cleared, the rest kept")
             << chosen.copyWith({.category = std::optional<CatalogOption>()})
             << QByteArray(R"({"search":"old","language_id":2,"library_id":7,"availability":"available",)"
                           R"("sort":"title","page":1,"per_page":20})");
         QTest::newRow("library cleared, new blank search")
             << chosen.copyWith({.search = QStringLiteral("   "), .clearLibrary = true})
-            << QByteArray(R"({"category_id":4,"language_id":2,"availability":"available","sort":"title","page":1,"per_page":20})");
+            << QByteArray(
+                   R"({"category_id":4,"language_id":2,"availability":"available","sort":"title","page":1,"per_page":20})");
         QTest::newRow("search trimmed, availability off")
             << BookFilters{}.copyWith({.search = QStringLiteral("  war  "), .language = urdu, .availableOnly = false})
             << QByteArray(R"({"search":"war","language_id":2,"sort":"title","page":1,"per_page":20})");
@@ -339,7 +348,8 @@ private Q_SLOTS:
 
     void catalogueOptionsEqualById()
     {
-        QCOMPARE((CatalogOption{.id = 4, .name = QStringLiteral("History")}), (CatalogOption{.id = 4, .name = QStringLiteral("Tarikh")}));
+        QCOMPARE((CatalogOption{.id = 4, .name = QStringLiteral("History")}),
+                 (CatalogOption{.id = 4, .name = QStringLiteral("Tarikh")}));
         QVERIFY(!(CatalogOption{.id = 4} == CatalogOption{.id = 5}));
         const BookFilters withLibrary{.libraryId = 7, .libraryName = QStringLiteral("Central")};
         QCOMPARE(withLibrary.copyWith({}), withLibrary);

@@ -66,12 +66,13 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("libraryName");
         using Amount = std::optional<double>;
         using Text = std::optional<QString>;
-        QTest::newRow("fee as text 0") << QByteArray(R"({"fee": "0"})") << Amount(0) << Text() << true << Text() << Text();
+        QTest::newRow("fee as text 0") << QByteArray(R"({"fee": "0"})") << Amount(0) << Text() << true << Text()
+                                       << Text();
         QTest::newRow("flat fee and currency") << QByteArray(R"({"fee": 250, "fee_currency": "PKR"})") << Amount(250)
                                                << Text("PKR") << false << Text() << Text();
         QTest::newRow("no fee") << QByteArray(R"({})") << Amount() << Text() << true << Text() << Text();
-        QTest::newRow("not free without an amount") << QByteArray(R"({"is_free": false})") << Amount() << Text() << false
-                                                    << Text() << Text();
+        QTest::newRow("not free without an amount")
+            << QByteArray(R"({"is_free": false})") << Amount() << Text() << false << Text() << Text();
         QTest::newRow("library as text, library name")
             << QByteArray(R"({"library": "Central", "library_name": "Branch"})") << Amount() << Text() << true << Text()
             << Text("Branch");
@@ -98,7 +99,8 @@ private Q_SLOTS:
 
     void eventWriterKeepsTheListForm()
     {
-        const Event event = Event::fromJson(parsed(R"({"event_id": "9", "title": "Fair", "library": {"id": 3, "name": "C"},
+        const Event event
+            = Event::fromJson(parsed(R"({"event_id": "9", "title": "Fair", "library": {"id": 3, "name": "C"},
             "fee": {"amount": 5, "currency": "PKR"}, "city": "Multan", "is_all_day": true})"));
         const Json written = event.toJson();
         QCOMPARE(written["library"], (Json{{"id", "3"}, {"name", "C"}}));
@@ -110,16 +112,18 @@ private Q_SLOTS:
 
     void registrations()
     {
-        const EventRegistration registration = EventRegistration::fromJson(parsed(R"({"status": "APPROVED", "amount": "500",
+        const EventRegistration registration
+            = EventRegistration::fromJson(parsed(R"({"status": "APPROVED", "amount": "500",
             "currency": "PKR", "event": {"event_id": "14", "id": 2, "title": "Fair", "start_at": "2024-06-20",
             "library": {"name": "Central"}}})"));
-        QCOMPARE(registration, (EventRegistration{.eventId = 14,
-                                                  .eventTitle = QStringLiteral("Fair"),
-                                                  .startsOn = QStringLiteral("2024-06-20"),
-                                                  .libraryDisplayName = QStringLiteral("Central"),
-                                                  .status = QStringLiteral("approved"),
-                                                  .amount = 500,
-                                                  .currency = QStringLiteral("PKR")}));
+        QCOMPARE(registration,
+                 (EventRegistration{.eventId = 14,
+                                    .eventTitle = QStringLiteral("Fair"),
+                                    .startsOn = QStringLiteral("2024-06-20"),
+                                    .libraryDisplayName = QStringLiteral("Central"),
+                                    .status = QStringLiteral("approved"),
+                                    .amount = 500,
+                                    .currency = QStringLiteral("PKR")}));
         QCOMPARE(EventRegistration::fromJson(parsed(R"({"status": "pending"})")).eventId, std::nullopt);
         QCOMPARE(EventRegistration::fromJson(parsed(R"(["x"])")), EventRegistration{});
     }
@@ -130,14 +134,21 @@ private Q_SLOTS:
         QTest::addColumn<Json>("query");
         QTest::newRow("paid, trimmed search, a library")
             << EventsRequest{.libraryId = 4, .filter = QStringLiteral("paid"), .searchText = QStringLiteral("  fair ")}
-            << Json{{"upcoming", "true"}, {"search", "fair"}, {"free_paid", "paid"}, {"city_id", nullptr},
-                    {"library_id", 4}, {"per_page", 100}};
+            << Json{{"upcoming", "true"}, {"search", "fair"}, {"free_paid", "paid"},
+                    {"city_id", nullptr}, {"library_id", 4},  {"per_page", 100}};
         QTest::newRow("upcoming, blank search")
             << EventsRequest{.cityId = 5, .filter = QStringLiteral("upcoming"), .searchText = QStringLiteral("   ")}
-            << Json{{"upcoming", "true"}, {"search", nullptr}, {"city_id", 5}, {"library_id", nullptr}, {"per_page", 100}};
+            << Json{{"upcoming", "true"},
+                    {"search", nullptr},
+                    {"city_id", 5},
+                    {"library_id", nullptr},
+                    {"per_page", 100}};
         QTest::newRow("nothing chosen") << EventsRequest{}
-                                        << Json{{"upcoming", "true"}, {"search", nullptr}, {"city_id", nullptr},
-                                                {"library_id", nullptr}, {"per_page", 100}};
+                                        << Json{{"upcoming", "true"},
+                                                {"search", nullptr},
+                                                {"city_id", nullptr},
+                                                {"library_id", nullptr},
+                                                {"per_page", 100}};
     }
 
     void query()

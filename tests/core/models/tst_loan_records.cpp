@@ -49,11 +49,14 @@ private Q_SLOTS:
         // 20:00 UTC on 10 March is 01:00 on 11 March here: three calendar days away.
         QTest::newRow("20:00 UTC counts from the local date")
             << QByteArray(R"({"due_at": "2024-03-10T20:00:00Z"})") << "due_soon" << false << true << Days(3);
-        QTest::newRow("due in 3 days") << QByteArray(R"({"due_date": "2024-03-11"})") << "due_soon" << false << true << Days(3);
-        QTest::newRow("due in 4 days") << QByteArray(R"({"due_on": "2024-03-12"})") << "on_loan" << false << false << Days(4);
+        QTest::newRow("due in 3 days") << QByteArray(R"({"due_date": "2024-03-11"})") << "due_soon" << false << true
+                                       << Days(3);
+        QTest::newRow("due in 4 days") << QByteArray(R"({"due_on": "2024-03-12"})") << "on_loan" << false << false
+                                       << Days(4);
         QTest::newRow("due today late at night")
             << QByteArray(R"({"due_at": "2024-03-08T23:59:00+05:00"})") << "due_soon" << false << true << Days(0);
-        QTest::newRow("due yesterday") << QByteArray(R"({"due_at": "2024-03-07"})") << "overdue" << true << false << Days(-1);
+        QTest::newRow("due yesterday") << QByteArray(R"({"due_at": "2024-03-07"})") << "overdue" << true << false
+                                       << Days(-1);
         QTest::newRow("service says not overdue, due yesterday")
             << QByteArray(R"({"due_at": "2024-03-07", "overdue": false})") << "due_soon" << false << true << Days(-1);
         QTest::newRow("status Overdue, due next month")
@@ -71,9 +74,11 @@ private Q_SLOTS:
         QTest::newRow("return requested, past due")
             << QByteArray(R"({"status": "return_requested", "due_at": "2024-03-01"})") << "return_requested" << true
             << false << Days(-7);
-        QTest::newRow("return requested by date") << QByteArray(R"({"return_requested_at": "2024-03-07", "due_at": "2024-05-01"})")
-                                                  << "return_requested" << false << false << Days(54);
-        QTest::newRow("due date not a date") << QByteArray(R"({"due_at": "soon"})") << "on_loan" << false << false << Days();
+        QTest::newRow("return requested by date")
+            << QByteArray(R"({"return_requested_at": "2024-03-07", "due_at": "2024-05-01"})") << "return_requested"
+            << false << false << Days(54);
+        QTest::newRow("due date not a date")
+            << QByteArray(R"({"due_at": "soon"})") << "on_loan" << false << false << Days();
         QTest::newRow("no due date") << QByteArray(R"({"status": "active"})") << "on_loan" << false << false << Days();
     }
 
@@ -127,7 +132,8 @@ private Q_SLOTS:
         QVERIFY(!flat.isOverdue() && !flat.isReturned() && !flat.isActiveLoan());
         QCOMPARE(flat.dueInDays(), std::nullopt);
 
-        const Loan nested = Loan::fromWishlistJson(parsed(R"({"wishlist_item_id": 7, "book": {"id": 3, "title": "Udaas Naslain"}})"));
+        const Loan nested
+            = Loan::fromWishlistJson(parsed(R"({"wishlist_item_id": 7, "book": {"id": 3, "title": "Udaas Naslain"}})"));
         QCOMPARE(nested.id, std::optional<QString>(QStringLiteral("7")));
         QCOMPARE(nested.book->title, std::optional<QString>(QStringLiteral("Udaas Naslain")));
     }
@@ -144,16 +150,19 @@ private Q_SLOTS:
             {"loan_id": "later", "due_at": "2024-04-09"}, {"loan_id": "gone", "status": "returned"}]}})";
         QTest::newRow("borrowed: active by due date, undated last")
             << QStringLiteral("borrowed") << mixed
-            << QStringList{QStringLiteral("late"), QStringLiteral("soon"), QStringLiteral("later"), QStringLiteral("undated")}
+            << QStringList{QStringLiteral("late"), QStringLiteral("soon"), QStringLiteral("later"),
+                           QStringLiteral("undated")}
             << std::optional<LoanSummary>(LoanSummary{.borrowed = 4, .dueSoonCount = 1, .overdue = 1});
         QTest::newRow("history: returned ones in answer order, summary of all")
             << QStringLiteral("history") << mixed << QStringList{QStringLiteral("back"), QStringLiteral("gone")}
             << std::optional<LoanSummary>(LoanSummary{.borrowed = 4, .dueSoonCount = 1, .overdue = 1});
         QTest::newRow("wishlist: no summary")
-            << QStringLiteral("wishlist") << QByteArray(R"({"data": [{"wishlist_item_id": 1}, {"wishlist_item_id": 2}]})")
+            << QStringLiteral("wishlist")
+            << QByteArray(R"({"data": [{"wishlist_item_id": 1}, {"wishlist_item_id": 2}]})")
             << QStringList{QStringLiteral("1"), QStringLiteral("2")} << std::optional<LoanSummary>();
-        QTest::newRow("no list: empty, summary of zeros") << QStringLiteral("borrowed") << QByteArray(R"({"data": {"x": 1}})")
-                                                          << QStringList() << std::optional<LoanSummary>(LoanSummary{});
+        QTest::newRow("no list: empty, summary of zeros")
+            << QStringLiteral("borrowed") << QByteArray(R"({"data": {"x": 1}})") << QStringList()
+            << std::optional<LoanSummary>(LoanSummary{});
     }
 
     void tabs()
@@ -170,7 +179,8 @@ private Q_SLOTS:
     void requestQueries()
     {
         QCOMPARE(MyBooksRequest{}.toJson(), (Json{{"per_page", 100}}));
-        QCOMPARE(MyBooksRequest{.tab = QStringLiteral("history")}.toJson(), (Json{{"per_page", 100}, {"status", "returned"}}));
+        QCOMPARE(MyBooksRequest{.tab = QStringLiteral("history")}.toJson(),
+                 (Json{{"per_page", 100}, {"status", "returned"}}));
         QCOMPARE(MyBooksRequest{.tab = QStringLiteral("history")}.toJson(QStringLiteral("overdue")),
                  (Json{{"per_page", 100}, {"status", "overdue"}}));
     }
@@ -201,12 +211,16 @@ private Q_SLOTS:
         QTest::newRow("authors joined, catalogue id first")
             << QByteArray(R"({"generic_book_id": 12, "id": 99, "name": "Basti", "authors": ["A", {"name": "B"}, ""],
                             "author": "ignored", "category": {"name": "Novels"}, "isbn_13": "978"})")
-            << Book{.id = QStringLiteral("12"), .title = QStringLiteral("Basti"), .author = QStringLiteral("A, B"),
-                    .category = QStringLiteral("Novels"), .isbn = QStringLiteral("978")};
+            << Book{.id = QStringLiteral("12"),
+                    .title = QStringLiteral("Basti"),
+                    .author = QStringLiteral("A, B"),
+                    .category = QStringLiteral("Novels"),
+                    .isbn = QStringLiteral("978")};
         QTest::newRow("empty authors, author text")
             << QByteArray(R"({"authors": [], "author": "C"})") << Book{.author = QStringLiteral("C")};
         QTest::newRow("availability hides the top level")
-            << QByteArray(R"({"total_copies": 5, "availability": {"available_copies": 2}})") << Book{.availableCopies = 2};
+            << QByteArray(R"({"total_copies": 5, "availability": {"available_copies": 2}})")
+            << Book{.availableCopies = 2};
         QTest::newRow("total from holding libraries")
             << QByteArray(R"({"holding_libraries": [{"total_copies": 3}, {"total_copies": "4"}, {}]})")
             << Book{.copiesTotal = 7};

@@ -10,8 +10,9 @@ class TestLoginRecords : public QObject
 private Q_SLOTS:
     void requestBodyAlwaysHasBothKeys()
     {
-        QCOMPARE(toJsonBytes(LoginRequestModel{QStringLiteral("sara@example.com"), QStringLiteral("p@ss word")}.toJson()),
-                 QByteArray(R"({"email":"sara@example.com","password":"p@ss word"})"));
+        QCOMPARE(
+            toJsonBytes(LoginRequestModel{QStringLiteral("sara@example.com"), QStringLiteral("p@ss word")}.toJson()),
+            QByteArray(R"({"email":"sara@example.com","password":"p@ss word"})"));
         QCOMPARE(toJsonBytes(LoginRequestModel{}.toJson()), QByteArray(R"({"email":"","password":""})"));
     }
 
@@ -26,20 +27,22 @@ private Q_SLOTS:
         const std::optional<QString> token(QStringLiteral("tok-1"));
         const std::optional<QString> email(QStringLiteral("sara@example.com"));
 
-        QTest::newRow("token and user") << QByteArray(R"({"success": true, "data": {"token": "tok-1", "user": {"email": "sara@example.com"}}})")
+        QTest::newRow("token and user") << QByteArray(
+            R"({"success": true, "data": {"token": "tok-1", "user": {"email": "sara@example.com"}}})")
                                         << std::optional<bool>(true) << token << email;
-        QTest::newRow("access_token and member, status as text")
-            << QByteArray(R"({"status": "1", "data": {"access_token": "tok-1", "member": {"email": "sara@example.com"}}})")
-            << std::optional<bool>(true) << token << email;
+        QTest::newRow("access_token and member, status as text") << QByteArray(
+            R"({"status": "1", "data": {"access_token": "tok-1", "member": {"email": "sara@example.com"}}})")
+                                                                 << std::optional<bool>(true) << token << email;
         QTest::newRow("token wins over access_token")
             << QByteArray(R"({"success": true, "data": {"token": "tok-1", "access_token": "tok-2"}})")
             << std::optional<bool>(true) << token << none;
-        QTest::newRow("empty token is none") << QByteArray(R"({"success": true, "data": {"token": ""}})")
-                                             << std::optional<bool>(true) << none << none;
-        QTest::newRow("user that is not a map") << QByteArray(R"({"success": false, "data": {"user": "sara", "member": {"email": "x@y.z"}}})")
-                                                << std::optional<bool>(false) << none << none;
-        QTest::newRow("no data") << QByteArray(R"({"message": "Invalid credentials"})")
-                                 << std::optional<bool>() << none << none;
+        QTest::newRow("empty token is none")
+            << QByteArray(R"({"success": true, "data": {"token": ""}})") << std::optional<bool>(true) << none << none;
+        QTest::newRow("user that is not a map")
+            << QByteArray(R"({"success": false, "data": {"user": "sara", "member": {"email": "x@y.z"}}})")
+            << std::optional<bool>(false) << none << none;
+        QTest::newRow("no data") << QByteArray(R"({"message": "Invalid credentials"})") << std::optional<bool>() << none
+                                 << none;
         QTest::newRow("not a map") << QByteArray(R"("oops")") << std::optional<bool>() << none << none;
     }
 
@@ -61,7 +64,8 @@ private Q_SLOTS:
         const LoginResponse answer = LoginResponse::fromJson(Json::parse(
             R"({"message": "Welcome", "code": "OK", "success": true, "data": {"member": {"id": 5}, "access_token": "tok-1"}})"));
         const QByteArray written = toJsonBytes(answer.toJson());
-        QVERIFY2(written.startsWith(R"({"success":true,"code":"OK","message":"Welcome","data":{"token":"tok-1","user":{"id":"5",)"),
+        QVERIFY2(written.startsWith(
+                     R"({"success":true,"code":"OK","message":"Welcome","data":{"token":"tok-1","user":{"id":"5",)"),
                  written.constData());
         QCOMPARE(LoginResponse::fromJson(*parseJson(written)).data, answer.data);
 

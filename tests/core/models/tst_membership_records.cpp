@@ -54,15 +54,16 @@ private Q_SLOTS:
         QTest::addColumn<OptionalNumber>("titlesCount");
         QTest::newRow("second keys") << QByteArray(R"({"library_id": 7, "value": "Central", "books_count": 40})")
                                      << OptionalText("7") << OptionalText("Central") << OptionalNumber(40);
-        QTest::newRow("first key wins, even 0")
-            << QByteArray(R"({"id": 0, "library_id": 7, "name": "Central", "value": "Other", "titles_count": 5, "books_count": 40})")
-            << OptionalText("0") << OptionalText("Central") << OptionalNumber(5);
+        QTest::newRow("first key wins, even 0") << QByteArray(
+            R"({"id": 0, "library_id": 7, "name": "Central", "value": "Other", "titles_count": 5, "books_count": 40})")
+                                                << OptionalText("0") << OptionalText("Central") << OptionalNumber(5);
         // An empty text is present: it stops the search and reads as none.
         QTest::newRow("null first key falls through, empty one does not")
-            << QByteArray(R"({"id": null, "library_id": "7", "name": "", "value": "Other", "available_titles_count": "9"})")
+            << QByteArray(
+                   R"({"id": null, "library_id": "7", "name": "", "value": "Other", "available_titles_count": "9"})")
             << OptionalText("7") << none << OptionalNumber(9);
-        QTest::newRow("name object gives its name") << QByteArray(R"({"name": {"title": "Central"}})") << none
-                                                    << OptionalText("Central") << noNumber;
+        QTest::newRow("name object gives its name")
+            << QByteArray(R"({"name": {"title": "Central"}})") << none << OptionalText("Central") << noNumber;
     }
     void libraryAliases()
     {
@@ -97,8 +98,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("imageUrl");
         QTest::addColumn<OptionalText>("expected");
-        QTest::newRow("path from the root") << QByteArray(R"("/storage/7.png")") << OptionalText("https://lib.test/storage/7.png");
-        QTest::newRow("full address") << QByteArray("\"https://cdn.test/7.png\"") << OptionalText("https://cdn.test/7.png");
+        QTest::newRow("path from the root")
+            << QByteArray(R"("/storage/7.png")") << OptionalText("https://lib.test/storage/7.png");
+        QTest::newRow("full address") << QByteArray("\"https://cdn.test/7.png\"")
+                                      << OptionalText("https://cdn.test/7.png");
         QTest::newRow("empty") << QByteArray(R"("")") << none;
     }
     void libraryImageIsMadeAbsolute()
@@ -125,8 +128,10 @@ private Q_SLOTS:
     void libraryWritesItsFixedKeys()
     {
         // moc takes "//" inside a raw string for a comment: addresses stay in plain literals.
-        const Library library = Library::fromJson(parsed(R"({"id": 7, "name": "Central", "lat": 31.5, "rooms_count": 2, "image_url": )"
-                                                         "\"https://cdn.test/7.png\"" R"(, "map_link": "m"})"));
+        const Library library
+            = Library::fromJson(parsed(R"({"id": 7, "name": "Central", "lat": 31.5, "rooms_count": 2, "image_url": )"
+                                       "\"https://cdn.test/7.png\""
+                                       R"(, "map_link": "m"})"));
         QCOMPARE(toJsonBytes(library.toJson()),
                  QByteArray(R"({"id":"7","name":"Central","type":null,"description":null,"location":null,)"
                             R"("latitude":31.5,"longitude":null,"phone":null,"email":null,"image_url":)"
@@ -150,20 +155,20 @@ private Q_SLOTS:
             << QStringLiteral("active") << OptionalText("2024-06-15T11:59:00") << false << true << false;
         QTest::newRow("active, expires in a minute")
             << QStringLiteral("active") << OptionalText("2024-06-15T12:01:00") << true << false << false;
-        QTest::newRow("active, expiry exactly now") << QStringLiteral("active") << OptionalText("2024-06-15T12:00:00")
-                                                    << false << true << false;
+        QTest::newRow("active, expiry exactly now")
+            << QStringLiteral("active") << OptionalText("2024-06-15T12:00:00") << false << true << false;
         QTest::newRow("active, expiry in universal time")
             << QStringLiteral("active") << OptionalText("2024-06-15T06:59:00Z") << false << true << false;
         QTest::newRow("expiry date today: over all day")
             << QStringLiteral("active") << OptionalText("2024-06-15") << false << true << false;
-        QTest::newRow("expiry date tomorrow") << QStringLiteral("approved") << OptionalText("2024-06-16") << true << false
-                                              << false;
-        QTest::newRow("active, expiry not a date") << QStringLiteral("active") << OptionalText("soon") << true << false
-                                                   << false;
-        QTest::newRow("cancelled, expiry past") << QStringLiteral("cancelled") << OptionalText("2024-01-01") << false
-                                                << false << false;
-        QTest::newRow("expired, expiry ahead") << QStringLiteral("EXPIRED") << OptionalText("2030-01-01") << false << true
-                                               << false;
+        QTest::newRow("expiry date tomorrow")
+            << QStringLiteral("approved") << OptionalText("2024-06-16") << true << false << false;
+        QTest::newRow("active, expiry not a date")
+            << QStringLiteral("active") << OptionalText("soon") << true << false << false;
+        QTest::newRow("cancelled, expiry past")
+            << QStringLiteral("cancelled") << OptionalText("2024-01-01") << false << false << false;
+        QTest::newRow("expired, expiry ahead")
+            << QStringLiteral("EXPIRED") << OptionalText("2030-01-01") << false << true << false;
         QTest::newRow("pending") << QStringLiteral("Pending") << OptionalText("2024-01-01") << false << false << true;
         QTest::newRow("no status") << QString() << none << false << false << false;
     }
@@ -194,13 +199,16 @@ private Q_SLOTS:
                              "membership_number": "M-3", "card_number": "C", "starts_at": "2024-01-01", "approved_at": "x",
                              "expires_at": "2025-01-01", "valid_until": "y", "currently_borrowed": 2, "books_on_loan": 5,
                              "borrowing_limit": 4, "plan": {"max_books": 3}})")
-            << QByteArray(R"({"subscription_id":"3","status":"active","membership_number":"M-3","starts_at":"2024-01-01",)"
-                          R"("expires_at":"2025-01-01","currently_borrowed":2,"borrowing_limit":4})");
+            << QByteArray(
+                   R"({"subscription_id":"3","status":"active","membership_number":"M-3","starts_at":"2024-01-01",)"
+                   R"("expires_at":"2025-01-01","currently_borrowed":2,"borrowing_limit":4})");
         QTest::newRow("last keys")
-            << QByteArray(R"({"id": 9, "subscription_status": "PENDING", "card_number": "C-9", "approved_at": "2024-02-02",
+            << QByteArray(
+                   R"({"id": 9, "subscription_status": "PENDING", "card_number": "C-9", "approved_at": "2024-02-02",
                              "expiry_date": "2025-02-02", "active_loans_count": "1"})")
-            << QByteArray(R"({"subscription_id":"9","status":"pending","membership_number":"C-9","starts_at":"2024-02-02",)"
-                          R"("expires_at":"2025-02-02","currently_borrowed":1,"borrowing_limit":null})");
+            << QByteArray(
+                   R"({"subscription_id":"9","status":"pending","membership_number":"C-9","starts_at":"2024-02-02",)"
+                   R"("expires_at":"2025-02-02","currently_borrowed":1,"borrowing_limit":null})");
         QTest::newRow("limit from the package")
             << QByteArray(R"({"package": {"max_books": 3}})")
             << QByteArray(R"({"subscription_id":null,"status":null,"membership_number":null,"starts_at":null,)"
@@ -246,11 +254,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<OptionalNumber>("months");
         QTest::addColumn<OptionalNumber>("days");
-        QTest::newRow("6 Months") << QByteArray(R"({"duration_value": 6, "duration_type": "Months"})") << OptionalNumber(6)
-                                  << noNumber;
-        QTest::newRow("1 year") << QByteArray(R"({"duration_value": "1", "duration_type": "year"})") << OptionalNumber(12)
-                                << noNumber;
-        QTest::newRow("90 days") << QByteArray(R"({"duration": 90, "duration_unit": "days"})") << OptionalNumber(3) << noNumber;
+        QTest::newRow("6 Months") << QByteArray(R"({"duration_value": 6, "duration_type": "Months"})")
+                                  << OptionalNumber(6) << noNumber;
+        QTest::newRow("1 year") << QByteArray(R"({"duration_value": "1", "duration_type": "year"})")
+                                << OptionalNumber(12) << noNumber;
+        QTest::newRow("90 days") << QByteArray(R"({"duration": 90, "duration_unit": "days"})") << OptionalNumber(3)
+                                 << noNumber;
         QTest::newRow("30 day") << QByteArray(R"({"duration_value": 30, "duration_type": "DAY"})") << OptionalNumber(1)
                                 << noNumber;
         QTest::newRow("15 days") << QByteArray(R"({"duration_value": 15, "duration_type": "days"})") << noNumber
@@ -258,11 +267,12 @@ private Q_SLOTS:
         QTest::newRow("stored 45 days") << QByteArray(R"({"duration_days": 45})") << noNumber << OptionalNumber(45);
         QTest::newRow("stored 60 days") << QByteArray(R"({"duration_days": 60})") << OptionalNumber(2) << noNumber;
         QTest::newRow("stored days before the value in days")
-            << QByteArray(R"({"duration_value": 10, "duration_type": "days", "duration_days": 60})") << OptionalNumber(2)
-            << noNumber;
+            << QByteArray(R"({"duration_value": 10, "duration_type": "days", "duration_days": 60})")
+            << OptionalNumber(2) << noNumber;
         QTest::newRow("month unit without a value uses stored days")
             << QByteArray(R"({"duration_type": "month", "duration_days": 20})") << noNumber << OptionalNumber(20);
-        QTest::newRow("2 weeks") << QByteArray(R"({"duration_value": 2, "duration_type": "weeks"})") << noNumber << noNumber;
+        QTest::newRow("2 weeks") << QByteArray(R"({"duration_value": 2, "duration_type": "weeks"})") << noNumber
+                                 << noNumber;
         QTest::newRow("no unit") << QByteArray(R"({"duration_value": 3})") << noNumber << noNumber;
         QTest::newRow("0 days") << QByteArray(R"({"duration_value": 0, "duration_type": "days"})") << noNumber
                                 << OptionalNumber(0);
@@ -295,8 +305,9 @@ private Q_SLOTS:
 
     void paymentMethod()
     {
-        QCOMPARE(PaymentMethod::fromJson(parsed(R"({"id": "3", "name": "Bank", "details": "IBAN 1", "instructions": ""})")),
-                 (PaymentMethod{3, QStringLiteral("Bank"), QStringLiteral("IBAN 1"), none}));
+        QCOMPARE(
+            PaymentMethod::fromJson(parsed(R"({"id": "3", "name": "Bank", "details": "IBAN 1", "instructions": ""})")),
+            (PaymentMethod{3, QStringLiteral("Bank"), QStringLiteral("IBAN 1"), none}));
         QCOMPARE(PaymentMethod::fromJson(parsed("[1]")), PaymentMethod());
     }
 
@@ -308,12 +319,13 @@ private Q_SLOTS:
         const QByteArray entries = R"([{"status": "expired"}, {"status": "pending"}, {"status": "rejected"},
                                        {"status": "active", "expires_at": "2024-01-01"}, {"status": "active"}])";
         const QStringList ranked{"active", "pending", "expired", "rejected", "active"};
-        QTest::newRow("data is the list") << QByteArray(R"({"success": true, "data": )" + entries + "}") << ranked << false;
+        QTest::newRow("data is the list")
+            << QByteArray(R"({"success": true, "data": )" + entries + "}") << ranked << false;
         QTest::newRow("subscriptions inside data")
-            << QByteArray(R"({"data": {"subscriptions": )" + entries + R"(}, "meta": {"pagination": {"total": 5}}})") << ranked
-            << true;
-        QTest::newRow("data inside data") << QByteArray(R"({"data": {"subscriptions": {}, "data": )" + entries + "}}")
-                                          << ranked << false;
+            << QByteArray(R"({"data": {"subscriptions": )" + entries + R"(}, "meta": {"pagination": {"total": 5}}})")
+            << ranked << true;
+        QTest::newRow("data inside data")
+            << QByteArray(R"({"data": {"subscriptions": {}, "data": )" + entries + "}}") << ranked << false;
         QTest::newRow("null meta") << QByteArray(R"({"data": [], "meta": null})") << QStringList() << false;
         QTest::newRow("no list") << QByteArray(R"({"data": {"items": "none"}})") << QStringList() << false;
     }

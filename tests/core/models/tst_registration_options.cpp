@@ -22,7 +22,8 @@ QStringList namesOf(const QList<Country>& countries)
 {
     QStringList names;
     for (const Country& country : countries)
-        names.append(country.name.value_or(QString()) + QLatin1Char(':') + namesOf(country.cities).join(QLatin1Char(',')));
+        names.append(country.name.value_or(QString()) + QLatin1Char(':')
+                     + namesOf(country.cities).join(QLatin1Char(',')));
     return names;
 }
 
@@ -55,8 +56,9 @@ private Q_SLOTS:
     {
         const RegistrationOptions options = RegistrationOptions::fromJson(parsed(optionsBody));
 
-        QCOMPARE(namesOf(options.countries), (QStringList{QStringLiteral("Pakistan:multan,Lahore,Karachi"),
-                                                          QStringLiteral("Oman:Muscat"), QStringLiteral("Nepal:")}));
+        QCOMPARE(namesOf(options.countries),
+                 (QStringList{QStringLiteral("Pakistan:multan,Lahore,Karachi"), QStringLiteral("Oman:Muscat"),
+                              QStringLiteral("Nepal:")}));
         const Country& pakistan = options.countries.first();
         QCOMPARE(pakistan.imageUrl, std::optional<QString>(QStringLiteral("pk.png")));
         QCOMPARE(pakistan.cities.at(0).countryId, std::optional<qint64>(1));
@@ -70,8 +72,8 @@ private Q_SLOTS:
 
     void citiesFromPlainNamesWhenThereAreNoOptions()
     {
-        const Country country = Country::fromJson(
-            parsed(R"({"id": 4, "name": "Oman", "city_options": [], "cities": ["Muscat", "", null, {"id": 2, "name": "Sur", "country_id": 9}]})"));
+        const Country country = Country::fromJson(parsed(
+            R"({"id": 4, "name": "Oman", "city_options": [], "cities": ["Muscat", "", null, {"id": 2, "name": "Sur", "country_id": 9}]})"));
         QCOMPARE(namesOf(country.cities), (QStringList{QStringLiteral("Muscat"), QStringLiteral("Sur")}));
         QCOMPARE(country.cities.at(0).id, std::nullopt);
         QCOMPARE(country.cities.at(0).countryId, std::optional<qint64>(4));
@@ -100,7 +102,8 @@ private Q_SLOTS:
 
     void optionsFromTheTopLevelAndOddShapes()
     {
-        const RegistrationOptions top = RegistrationOptions::fromJson(parsed(R"({"countries": [{"id": 1, "name": "A"}]})"));
+        const RegistrationOptions top
+            = RegistrationOptions::fromJson(parsed(R"({"countries": [{"id": 1, "name": "A"}]})"));
         QCOMPARE(top.countries.size(), 1);
         const RegistrationOptions odd = RegistrationOptions::fromJson(
             parsed(R"({"data": {"countries": {"id": 1, "name": "A"}, "platform_bank_details": "HBL"}})"));
@@ -112,9 +115,11 @@ private Q_SLOTS:
 
     void placesAreEqualByIdAndName()
     {
-        QVERIFY((City{.id = 1, .name = QStringLiteral("Sur"), .countryId = 2} == City{.id = 1, .name = QStringLiteral("Sur")}));
+        QVERIFY((City{.id = 1, .name = QStringLiteral("Sur"), .countryId = 2}
+                 == City{.id = 1, .name = QStringLiteral("Sur")}));
         QVERIFY(!(City{.id = 1, .name = QStringLiteral("Sur")} == City{.id = 1, .name = QStringLiteral("Sur ")}));
-        QVERIFY((PlatformPackage{.id = 2, .name = QStringLiteral("A")} == PlatformPackage{.id = 2, .name = QStringLiteral("B")}));
+        QVERIFY((PlatformPackage{.id = 2, .name = QStringLiteral("A")}
+                 == PlatformPackage{.id = 2, .name = QStringLiteral("B")}));
         QCOMPARE(qHash(PlatformPackage{.id = 2, .name = QStringLiteral("A")}), qHash(PlatformPackage{.id = 2}));
     }
 
@@ -165,14 +170,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<OwnerRequestData>("expected");
-        QTest::newRow("full")
-            << QByteArray(R"({"success": false, "data": {"owner_request": {"id": 12, "status": "approved",
+        QTest::newRow("full") << QByteArray(
+            R"({"success": false, "data": {"owner_request": {"id": 12, "status": "approved",
                             "submitted_at": "2024-05-01"}, "platform_package": {"name": "Pro", "price": "5000"},
                             "library": {"name": "Nook", "city": {"name": "Multan"}, "country": "Pakistan"}}})")
-            << OwnerRequestData{.id = QStringLiteral("12"), .status = QStringLiteral("approved"),
-                                .submittedAt = QStringLiteral("2024-05-01"), .planName = QStringLiteral("Pro"),
-                                .planPrice = 5000, .libraryName = QStringLiteral("Nook"),
-                                .libraryCity = QStringLiteral("Multan"), .libraryCountry = QStringLiteral("Pakistan")};
+                              << OwnerRequestData{.id = QStringLiteral("12"),
+                                                  .status = QStringLiteral("approved"),
+                                                  .submittedAt = QStringLiteral("2024-05-01"),
+                                                  .planName = QStringLiteral("Pro"),
+                                                  .planPrice = 5000,
+                                                  .libraryName = QStringLiteral("Nook"),
+                                                  .libraryCity = QStringLiteral("Multan"),
+                                                  .libraryCountry = QStringLiteral("Pakistan")};
         QTest::newRow("no owner request") << QByteArray(R"({"data": {"library": {"name": "Nook"}}})")
                                           << OwnerRequestData{.libraryName = QStringLiteral("Nook")};
         QTest::newRow("data not a map") << QByteArray(R"({"data": []})") << OwnerRequestData{};

@@ -35,7 +35,8 @@ private Q_SLOTS:
             .libraryId = 7,
             .roomId = 2,
         });
-        checkTravelsInAVariant(StaffPlaceFormArgs{.room = StaffRoom{.id = 2, .name = QStringLiteral("Fiction")}, .libraryId = 7});
+        checkTravelsInAVariant(
+            StaffPlaceFormArgs{.room = StaffRoom{.id = 2, .name = QStringLiteral("Fiction")}, .libraryId = 7});
         checkTravelsInAVariant(StaffScanArgs{.mode = StaffScanMode::Member, .code = QStringLiteral("M-1007")});
         checkTravelsInAVariant(StaffCopyArgs{
             .copyId = 41,
@@ -90,7 +91,8 @@ private Q_SLOTS:
         QTest::addColumn<StaffCopyAutoAction>("action");
         QTest::addColumn<QString>("intentName");
         QTest::addColumn<QString>("actionName");
-        QTest::newRow("any") << StaffScanIntent::Any << StaffCopyAutoAction::None << QStringLiteral("any") << QStringLiteral("none");
+        QTest::newRow("any") << StaffScanIntent::Any << StaffCopyAutoAction::None << QStringLiteral("any")
+                             << QStringLiteral("none");
         QTest::newRow("issue") << StaffScanIntent::Issue << StaffCopyAutoAction::Issue << QStringLiteral("issue")
                                << QStringLiteral("issue");
         QTest::newRow("return") << StaffScanIntent::ReturnCopy << StaffCopyAutoAction::ReturnCopy

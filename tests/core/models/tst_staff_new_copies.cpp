@@ -55,23 +55,17 @@ private Q_SLOTS:
     void detailsGoInTheServicesOrder()
     {
         const Json body = described().toJson();
-        QCOMPARE(keysOf(body), (QStringList{"shelf_id", "copies", "condition", "accession_number", "title", "author_names",
-                                            "isbn", "publisher", "publication_year", "material_type_id", "language_id",
-                                            "description", "page_count", "cover_image_url", "google_book_id"}));
-        const Json expected{{"shelf_id", 12},
-                            {"copies", 1},
-                            {"condition", "Fair"},
-                            {"accession_number", "AC-7"},
-                            {"title", "Basti"},
-                            {"author_names", {"Intizar Husain", "Frances Pritchett"}},
-                            {"isbn", "9781590177099"},
-                            {"publisher", "NYRB"},
-                            {"publication_year", 2012},
-                            {"material_type_id", 1},
-                            {"language_id", 4},
-                            {"description", "A novel of memory."},
-                            {"page_count", 232},
-                            {"cover_image_url", "https://covers.example.org/basti.jpg"},
+        QCOMPARE(keysOf(body),
+                 (QStringList{"shelf_id", "copies", "condition", "accession_number", "title", "author_names", "isbn",
+                              "publisher", "publication_year", "material_type_id", "language_id", "description",
+                              "page_count", "cover_image_url", "google_book_id"}));
+        const Json expected{{"shelf_id", 12},           {"copies", 1},
+                            {"condition", "Fair"},      {"accession_number", "AC-7"},
+                            {"title", "Basti"},         {"author_names", {"Intizar Husain", "Frances Pritchett"}},
+                            {"isbn", "9781590177099"},  {"publisher", "NYRB"},
+                            {"publication_year", 2012}, {"material_type_id", 1},
+                            {"language_id", 4},         {"description", "A novel of memory."},
+                            {"page_count", 232},        {"cover_image_url", "https://covers.example.org/basti.jpg"},
                             {"google_book_id", "g-77"}};
         QCOMPARE(dumped(body), dumped(expected));
         QVERIFY(body["shelf_id"].is_number_integer());
@@ -85,18 +79,27 @@ private Q_SLOTS:
                  (QStringList{"shelf_id", "copies", "condition", "accession_number", "generic_book_id"}));
         copies.copies = 3;
         QCOMPARE(keysOf(copies.toJson()), (QStringList{"shelf_id", "copies", "condition", "generic_book_id"}));
-        QCOMPARE(dumped(copies.toJson()), QStringLiteral(R"({"shelf_id":12,"copies":3,"condition":"Fair","generic_book_id":88})"));
+        QCOMPARE(dumped(copies.toJson()),
+                 QStringLiteral(R"({"shelf_id":12,"copies":3,"condition":"Fair","generic_book_id":88})"));
     }
 
     void emptyDetailsAreLeftOut()
     {
-        const StaffNewCopies bare{.shelfId = 5, .copies = 2, .accessionNumber = QStringLiteral("kept only for one"),
-                                  .title = QStringLiteral("Untitled"), .authors = QStringLiteral(" , ,"),
-                                  .isbn = QStringLiteral("   "), .year = QString(), .description = QString(),
-                                  .coverImageUrl = QString(), .googleBookId = QString()};
+        const StaffNewCopies bare{.shelfId = 5,
+                                  .copies = 2,
+                                  .accessionNumber = QStringLiteral("kept only for one"),
+                                  .title = QStringLiteral("Untitled"),
+                                  .authors = QStringLiteral(" , ,"),
+                                  .isbn = QStringLiteral("   "),
+                                  .year = QString(),
+                                  .description = QString(),
+                                  .coverImageUrl = QString(),
+                                  .googleBookId = QString()};
         const Json body = bare.toJson();
         QCOMPARE(keysOf(body), (QStringList{"shelf_id", "copies", "condition", "title", "author_names"}));
-        QCOMPARE(dumped(body), QStringLiteral(R"({"shelf_id":5,"copies":2,"condition":"Good","title":"Untitled","author_names":[]})"));
+        QCOMPARE(
+            dumped(body),
+            QStringLiteral(R"({"shelf_id":5,"copies":2,"condition":"Good","title":"Untitled","author_names":[]})"));
     }
 
     void anOwnPhotoReplacesTheLookedUpCover()
@@ -132,10 +135,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("sent");
         const QString ellipsis(QChar(0x2026));
-        const QString face = QStringLiteral("\U0001F600");   // two UTF-16 units
+        const QString face = QStringLiteral("\U0001F600");  // two UTF-16 units
         QTest::newRow("500 units: whole") << repeated('a', 500) << repeated('a', 500);
         QTest::newRow("501 units: 497 and an ellipsis") << repeated('a', 501) << repeated('a', 497) + ellipsis;
-        QTest::newRow("short") << "A novel." << "A novel.";
+        QTest::newRow("short") << "A novel."
+                               << "A novel.";
         // The 497th unit is the first half of a pair: the pair goes whole or not at all.
         QTest::newRow("a pair across the cut")
             << repeated('a', 496) + face + repeated('b', 10) << repeated('a', 496) + ellipsis;

@@ -43,27 +43,27 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("lastPage");
         QTest::addColumn<qint64>("total");
         QTest::addColumn<Counts>("stats");
-        QTest::newRow("full answer")
-            << QByteArray(R"({"data": [{"id": 1}, {"id": 2}],
+        QTest::newRow("full answer") << QByteArray(R"({"data": [{"id": 1}, {"id": 2}],
                               "meta": {"pagination": {"current_page": "2", "last_page": 4, "total": 80},
                                        "stats": {"active": 3, "overdue": "5", "lost": 2.9, "returned": null}}})")
-            << QList<qint64>{1, 2} << qint64(2) << qint64(4) << qint64(80)
-            // Only JSON numbers count; a numeric text counts 0.
-            << Counts{{"active", 3}, {"overdue", 0}, {"lost", 2}, {"returned", 0}};
+                                     << QList<qint64>{1, 2} << qint64(2) << qint64(4)
+                                     << qint64(80)
+                                     // Only JSON numbers count; a numeric text counts 0.
+                                     << Counts{{"active", 3}, {"overdue", 0}, {"lost", 2}, {"returned", 0}};
         QTest::newRow("no paging: total does not fall back to the items")
             << QByteArray(R"({"data": [{"id": 1}, {"id": 2}]})") << QList<qint64>{1, 2} << qint64(1) << qint64(1)
             << qint64(0) << Counts();
         QTest::newRow("last page falls back to the current one")
-            << QByteArray(R"({"data": [], "meta": {"pagination": {"current_page": 3}}})") << QList<qint64>() << qint64(3)
-            << qint64(3) << qint64(0) << Counts();
+            << QByteArray(R"({"data": [], "meta": {"pagination": {"current_page": 3}}})") << QList<qint64>()
+            << qint64(3) << qint64(3) << qint64(0) << Counts();
         QTest::newRow("entries that are not objects skipped")
             << QByteArray(R"({"data": [{"id": 1}, 2, null, "x", [{"id": 3}], {"id": 4}]})") << QList<qint64>{1, 4}
             << qint64(1) << qint64(1) << qint64(0) << Counts();
         QTest::newRow("data not a list, meta blocks not objects")
             << QByteArray(R"({"data": {"id": 1}, "meta": {"pagination": [1], "stats": "3"}})") << QList<qint64>()
             << qint64(1) << qint64(1) << qint64(0) << Counts();
-        QTest::newRow("body not an object") << QByteArray(R"([{"id": 1}])") << QList<qint64>() << qint64(1) << qint64(1)
-                                            << qint64(0) << Counts();
+        QTest::newRow("body not an object")
+            << QByteArray(R"([{"id": 1}])") << QList<qint64>() << qint64(1) << qint64(1) << qint64(0) << Counts();
     }
     void readsAnswer()
     {

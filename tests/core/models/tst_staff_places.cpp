@@ -43,7 +43,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<OptionalText>("city");
         QTest::addColumn<OptionalText>("country");
-        QTest::newRow("objects") << QByteArray(R"({"city": {"id": 3, "name": "Lahore"}, "country": {"id": 1, "name": "Pakistan"}})")
+        QTest::newRow("objects") << QByteArray(
+            R"({"city": {"id": 3, "name": "Lahore"}, "country": {"id": 1, "name": "Pakistan"}})")
                                  << OptionalText("Lahore") << OptionalText("Pakistan");
         QTest::newRow("texts") << QByteArray(R"({"city": "Lahore", "country": "Pakistan"})") << OptionalText("Lahore")
                                << OptionalText("Pakistan");
@@ -114,10 +115,13 @@ private Q_SLOTS:
 
     void roomAndRack()
     {
-        QCOMPARE(StaffRoom::fromJson(parsed(R"({"id": 2, "name": "Fiction", "description": "", "shelves_count": "3", "copies_count": 40})")),
+        QCOMPARE(StaffRoom::fromJson(parsed(
+                     R"({"id": 2, "name": "Fiction", "description": "", "shelves_count": "3", "copies_count": 40})")),
                  (StaffRoom{2, QStringLiteral("Fiction"), none, 3, 40}));
-        QCOMPARE(StaffShelf::fromJson(parsed(R"({"id": 5, "room_id": "2", "name": "R-3", "code": "SH-0005", "description": "Top", "copies_count": 9})")),
-                 (StaffShelf{5, 2, QStringLiteral("R-3"), QStringLiteral("SH-0005"), QStringLiteral("Top"), 9}));
+        QCOMPARE(
+            StaffShelf::fromJson(parsed(
+                R"({"id": 5, "room_id": "2", "name": "R-3", "code": "SH-0005", "description": "Top", "copies_count": 9})")),
+            (StaffShelf{5, 2, QStringLiteral("R-3"), QStringLiteral("SH-0005"), QStringLiteral("Top"), 9}));
         QCOMPARE(StaffShelf::fromJson(parsed(R"({"room_id": null})")).roomId, std::nullopt);
     }
 };

@@ -60,9 +60,11 @@ private Q_SLOTS:
 
     void personIsReadTolerantly()
     {
-        const StaffPerson person = StaffPerson::fromJson(
-            parsed(R"({"id": "12", "name": {"name": "Sara"}, "email": "", "phone": 3001234567, "profile_image_url": "p.png"})"));
-        QCOMPARE(person, (StaffPerson{12, QStringLiteral("Sara"), none, QStringLiteral("3001234567"), QStringLiteral("p.png")}));
+        const StaffPerson person = StaffPerson::fromJson(parsed(
+            R"({"id": "12", "name": {"name": "Sara"}, "email": "", "phone": 3001234567, "profile_image_url": "p.png"})"));
+        QCOMPARE(
+            person,
+            (StaffPerson{12, QStringLiteral("Sara"), none, QStringLiteral("3001234567"), QStringLiteral("p.png")}));
         QCOMPARE(StaffPerson::fromJson(parsed("[1]")), StaffPerson());
         QCOMPARE(StaffPerson::maybe(parsed(R"("Sara")")), std::nullopt);
         QCOMPARE(StaffPerson::maybe(parsed("{}")), StaffPerson());
@@ -120,8 +122,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("empty object") << QByteArray("{}");
         QTest::newRow("title as plain text") << QByteArray(R"({"title": "Emma"})");
-        QTest::newRow("nested blocks not objects")
-            << QByteArray(R"({"title": ["Emma"], "library": "Central", "room": 2, "shelf": "R-3", "active_loan": "yes"})");
+        QTest::newRow("nested blocks not objects") << QByteArray(
+            R"({"title": ["Emma"], "library": "Central", "room": 2, "shelf": "R-3", "active_loan": "yes"})");
         QTest::newRow("flags that are not flags") << QByteArray(R"({"can_issue": "maybe", "can_return": null})");
     }
     void copyDefaults()
@@ -138,10 +140,10 @@ private Q_SLOTS:
         QTest::addColumn<OptionalText>("room");
         QTest::addColumn<OptionalText>("shelf");
         QTest::addColumn<QString>("location");
-        QTest::newRow("library and rack, no room") << OptionalText("Central") << none << OptionalText("R-3")
-                                                   << QStringLiteral("Central · R-3");
-        QTest::newRow("empty room skipped") << OptionalText("Central") << OptionalText("") << OptionalText("R-3")
-                                            << QStringLiteral("Central · R-3");
+        QTest::newRow("library and rack, no room")
+            << OptionalText("Central") << none << OptionalText("R-3") << QStringLiteral("Central · R-3");
+        QTest::newRow("empty room skipped")
+            << OptionalText("Central") << OptionalText("") << OptionalText("R-3") << QStringLiteral("Central · R-3");
         QTest::newRow("rack only") << none << none << OptionalText("R-3") << QStringLiteral("R-3");
         QTest::newRow("nothing") << none << none << none << QString();
     }
@@ -230,9 +232,11 @@ private Q_SLOTS:
 
     void borrowerReadsLimits()
     {
-        const StaffBorrower borrower = StaffBorrower::fromJson(
-            parsed(R"({"member": {"id": 4, "name": "Ali"}, "membership_number": 1007, "borrowing_limit": "3", "active_loans_count": 2.0})"));
-        QCOMPARE(borrower, (StaffBorrower{StaffPerson{.id = 4, .name = QStringLiteral("Ali")}, QStringLiteral("1007"), 3, 2, true}));
+        const StaffBorrower borrower = StaffBorrower::fromJson(parsed(
+            R"({"member": {"id": 4, "name": "Ali"}, "membership_number": 1007, "borrowing_limit": "3", "active_loans_count": 2.0})"));
+        QCOMPARE(
+            borrower,
+            (StaffBorrower{StaffPerson{.id = 4, .name = QStringLiteral("Ali")}, QStringLiteral("1007"), 3, 2, true}));
     }
 
     void membershipReadsEveryField()
@@ -331,13 +335,22 @@ private Q_SLOTS:
             "metadata": {"title": "Emma: Penguin Classics", "authors": ["J. Austen"], "publisher": "Penguin",
                          "publication_year": 2003, "description": "A novel", "page_count": "474",
                          "cover_image_url": "m.jpg", "google_book_id": "g1"}})"));
-        QCOMPARE(lookup.catalogue, (StaffCatalogueTitle{77, QStringLiteral("Emma"), {QStringLiteral("Jane Austen")}, QStringLiteral("c.jpg"), 2}));
-        QCOMPARE(lookup.metadata, (StaffBookMetadata{QStringLiteral("Emma: Penguin Classics"), {QStringLiteral("J. Austen")},
-                                                     QStringLiteral("Penguin"), 2003, QStringLiteral("A novel"), 474,
-                                                     QStringLiteral("m.jpg"), QStringLiteral("g1")}));
+        QCOMPARE(lookup.catalogue,
+                 (StaffCatalogueTitle{
+                     77, QStringLiteral("Emma"), {QStringLiteral("Jane Austen")}, QStringLiteral("c.jpg"), 2}));
+        QCOMPARE(lookup.metadata,
+                 (StaffBookMetadata{QStringLiteral("Emma: Penguin Classics"),
+                                    {QStringLiteral("J. Austen")},
+                                    QStringLiteral("Penguin"),
+                                    2003,
+                                    QStringLiteral("A novel"),
+                                    474,
+                                    QStringLiteral("m.jpg"),
+                                    QStringLiteral("g1")}));
         QVERIFY(lookup.hasMetadata());
         QVERIFY(lookup.providersAvailable);
-        QVERIFY(!StaffIsbnLookup::fromJson(parsed(R"({"metadata": {"title": "", "publisher": "Penguin"}})")).hasMetadata());
+        QVERIFY(
+            !StaffIsbnLookup::fromJson(parsed(R"({"metadata": {"title": "", "publisher": "Penguin"}})")).hasMetadata());
     }
 
     void bookOptionsKeepOnlyObjects()

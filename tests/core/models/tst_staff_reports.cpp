@@ -106,16 +106,18 @@ private Q_SLOTS:
         QCOMPARE(insights.issued, 41);
         QCOMPARE(insights.returned, 37);
         // The start stays the moment the service wrote, in its own zone.
-        QCOMPARE(insights.trend, (QList<StaffTrendPoint>{
-                                     {QDateTime(QDate(2024, 6, 2), QTime(22, 0), Qt::UTC), 9, 7},
-                                     {now, 1, 0},
-                                 }));
+        QCOMPARE(insights.trend,
+                 (QList<StaffTrendPoint>{
+                     {QDateTime(QDate(2024, 6, 2), QTime(22, 0), Qt::UTC), 9, 7},
+                     {now, 1, 0},
+                 }));
         QCOMPARE(insights.trend.first().start.date(), QDate(2024, 6, 2));  // 3 June in local time
         QCOMPARE(insights.popularTitles, (QList<StaffPopularTitle>{{OptionalText("Emma"), 6}, {std::nullopt, 2}}));
-        QCOMPARE(insights.rooms, (QList<StaffRoomCopies>{
-                                     {3, OptionalNumber(7), OptionalText("Fiction"), OptionalText("Central"), 120},
-                                     {4, std::nullopt, OptionalText("Reference"), OptionalText("Central"), 90},
-                                 }));
+        QCOMPARE(insights.rooms,
+                 (QList<StaffRoomCopies>{
+                     {3, OptionalNumber(7), OptionalText("Fiction"), OptionalText("Central"), 120},
+                     {4, std::nullopt, OptionalText("Reference"), OptionalText("Central"), 90},
+                 }));
     }
 
     void dashboardOddForms_data()
@@ -126,16 +128,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasDashboard");
         QTest::newRow("empty data") << QByteArray(R"({"success": true, "data": {}})") << std::optional<bool>(true)
                                     << OptionalText() << true;
-        QTest::newRow("status stands in for success") << QByteArray(R"({"status": true, "data": {}})")
-                                                      << std::optional<bool>(true) << OptionalText() << true;
+        QTest::newRow("status stands in for success")
+            << QByteArray(R"({"status": true, "data": {}})") << std::optional<bool>(true) << OptionalText() << true;
         QTest::newRow("first present key wins") << QByteArray(R"({"success": false, "status": true, "message": "No"})")
                                                 << std::optional<bool>(false) << OptionalText("No") << false;
-        QTest::newRow("data that is a list") << QByteArray(R"({"success": true, "data": [1]})")
-                                             << std::optional<bool>(true) << OptionalText() << false;
-        QTest::newRow("body that is a list") << QByteArray(R"([{"success": true, "data": {}}])") << std::optional<bool>()
-                                             << OptionalText() << false;
-        QTest::newRow("body that is a text") << QByteArray(R"("fine")") << std::optional<bool>() << OptionalText()
-                                             << false;
+        QTest::newRow("data that is a list")
+            << QByteArray(R"({"success": true, "data": [1]})") << std::optional<bool>(true) << OptionalText() << false;
+        QTest::newRow("body that is a list")
+            << QByteArray(R"([{"success": true, "data": {}}])") << std::optional<bool>() << OptionalText() << false;
+        QTest::newRow("body that is a text")
+            << QByteArray(R"("fine")") << std::optional<bool>() << OptionalText() << false;
     }
     void dashboardOddForms()
     {
@@ -158,11 +160,13 @@ private Q_SLOTS:
         QCOMPARE(empty.librarians, std::nullopt);
         QCOMPARE(empty.insights, std::nullopt);
 
-        const StaffDashboard busy = StaffDashboard::fromJson(parsed(R"({"stats": {"active_loans": 5, "overdue_loans": 7, "copies": 3}})"));
+        const StaffDashboard busy
+            = StaffDashboard::fromJson(parsed(R"({"stats": {"active_loans": 5, "overdue_loans": 7, "copies": 3}})"));
         QCOMPARE(busy.onTimeLoans(), 0);
         QCOMPARE(busy.availableCopies(), 0);
 
-        const StaffInsights insights = StaffInsights::fromJson(parsed(R"({"interval": "day", "trend": [{"start": "soon"}]})"));
+        const StaffInsights insights
+            = StaffInsights::fromJson(parsed(R"({"interval": "day", "trend": [{"start": "soon"}]})"));
         QCOMPARE(insights.period, 30);
         QCOMPARE(insights.weekly, false);
         QCOMPARE(insights.trend.first().start, now);
@@ -190,16 +194,18 @@ private Q_SLOTS:
         QCOMPARE(revenue.counts, counts(3, 2, 0, 2));
         QCOMPARE(revenue.total, 2340.5);
         QCOMPARE(revenue.finesOutstanding, 150.0);
-        QCOMPARE(revenue.monthly, (QList<RevenueMonth>{
-                                      {localTime(2025, 3, 1), amounts(1000, 0, 0, 20)},
-                                      {now, amounts(0, 5, 0, 0)},
-                                  }));
+        QCOMPARE(revenue.monthly,
+                 (QList<RevenueMonth>{
+                     {localTime(2025, 3, 1), amounts(1000, 0, 0, 20)},
+                     {now, amounts(0, 5, 0, 0)},
+                 }));
         QCOMPARE(revenue.monthly.first().total(), 1020.0);
-        QCOMPARE(revenue.recent, (QList<RevenueEntry>{
-                                     {RevenueSource::Sales, QStringLiteral("Emma"), OptionalText("Paperback"), 820.5,
-                                      QStringLiteral("PKR"), OptionalTime(localTime(2025, 3, 4, 15, 15))},
-                                     {RevenueSource::Fines, QString(), std::nullopt, 0, QString(), std::nullopt},
-                                 }));
+        QCOMPARE(revenue.recent,
+                 (QList<RevenueEntry>{
+                     {RevenueSource::Sales, QStringLiteral("Emma"), OptionalText("Paperback"), 820.5,
+                      QStringLiteral("PKR"), OptionalTime(localTime(2025, 3, 4, 15, 15))},
+                     {RevenueSource::Fines, QString(), std::nullopt, 0, QString(), std::nullopt},
+                 }));
         QCOMPARE(revenue.recent.first().date->timeSpec(), Qt::LocalTime);
         QCOMPARE(revenue.otherCurrencies, (QList<RevenueCurrencyTotal>{{QStringLiteral("USD"), 12.5}, {QString(), 0}}));
     }
@@ -228,15 +234,15 @@ private Q_SLOTS:
         QTest::newRow("whole") << QByteArray(R"({"title": "Closed on Friday", "body": "Eid holiday",
                                                  "library": {"id": 7, "name": "Central"}, "recipients_count": "64",
                                                  "sent_at": "2024-06-14T09:00:00Z", "created_at": "2024-06-13T09:00:00Z"})")
-                               << StaffSentNotification{QStringLiteral("Closed on Friday"), QStringLiteral("Eid holiday"),
-                                                        OptionalText("Central"), 64,
+                               << StaffSentNotification{QStringLiteral("Closed on Friday"),
+                                                        QStringLiteral("Eid holiday"), OptionalText("Central"), 64,
                                                         OptionalTime(localTime(2024, 6, 14, 14, 0))};
         QTest::newRow("created_at stands in")
             << QByteArray(R"({"created_at": "2024-06-13 09:00:00", "library": "Central"})")
             << StaffSentNotification{.sentAt = OptionalTime(localTime(2024, 6, 13, 9, 0))};
         // The present one decides, also when it does not read.
-        QTest::newRow("unreadable sent_at") << QByteArray(R"({"sent_at": "yesterday", "created_at": "2024-06-13"})")
-                                            << StaffSentNotification{};
+        QTest::newRow("unreadable sent_at")
+            << QByteArray(R"({"sent_at": "yesterday", "created_at": "2024-06-13"})") << StaffSentNotification{};
         QTest::newRow("empty") << QByteArray("{}") << StaffSentNotification{};
     }
     void sentNotification()

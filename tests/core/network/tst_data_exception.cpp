@@ -42,15 +42,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<ClientFailure::Kind>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("connection timeout") << ClientFailure::Kind::ConnectionTimeout << QStringLiteral("Connection timeout");
+        QTest::newRow("connection timeout")
+            << ClientFailure::Kind::ConnectionTimeout << QStringLiteral("Connection timeout");
         QTest::newRow("send timeout") << ClientFailure::Kind::SendTimeout << QStringLiteral("Send timeout");
         QTest::newRow("receive timeout") << ClientFailure::Kind::ReceiveTimeout << QStringLiteral("Receive timeout");
-        QTest::newRow("bad certificate") << ClientFailure::Kind::BadCertificate << QStringLiteral("Something went wrong");
+        QTest::newRow("bad certificate") << ClientFailure::Kind::BadCertificate
+                                         << QStringLiteral("Something went wrong");
         QTest::newRow("cancelled") << ClientFailure::Kind::Cancelled << QStringLiteral("Request was cancelled");
-        QTest::newRow("connection error") << ClientFailure::Kind::ConnectionError
-                                          << QStringLiteral("Please check your internet connection");
-        QTest::newRow("answer too large") << ClientFailure::Kind::AnswerTooLarge << QStringLiteral("Response too large");
-        QTest::newRow("unreadable answer") << ClientFailure::Kind::UnreadableAnswer << QStringLiteral("Unreadable response");
+        QTest::newRow("connection error")
+            << ClientFailure::Kind::ConnectionError << QStringLiteral("Please check your internet connection");
+        QTest::newRow("answer too large")
+            << ClientFailure::Kind::AnswerTooLarge << QStringLiteral("Response too large");
+        QTest::newRow("unreadable answer")
+            << ClientFailure::Kind::UnreadableAnswer << QStringLiteral("Unreadable response");
         QTest::newRow("other") << ClientFailure::Kind::Other << QStringLiteral("Something went wrong");
     }
     void transportFailures()
@@ -98,36 +102,36 @@ private Q_SLOTS:
             << 401 << QByteArray(R"({"message": "Invalid credentials", "code": "INVALID_CREDENTIALS"})")
             << QStringLiteral("Invalid credentials") << QStringLiteral("Invalid credentials")
             << QStringLiteral("INVALID_CREDENTIALS");
-        QTest::newRow("401 own message without code") << 401 << QByteArray(R"({"message": "Account suspended"})")
-                                                      << QStringLiteral("Account suspended")
-                                                      << QStringLiteral("Account suspended") << none;
+        QTest::newRow("401 own message without code")
+            << 401 << QByteArray(R"({"message": "Account suspended"})") << QStringLiteral("Account suspended")
+            << QStringLiteral("Account suspended") << none;
         QTest::newRow("401 UNAUTHENTICATED whatever the message")
             << 401 << QByteArray(R"({"code": "UNAUTHENTICATED", "message": "Token revoked"})") << expired << expired
             << QStringLiteral("UNAUTHENTICATED");
-        QTest::newRow("401 Unauthenticated.") << 401 << QByteArray(R"({"message": "Unauthenticated."})") << expired
-                                              << expired << none;
+        QTest::newRow("401 Unauthenticated.")
+            << 401 << QByteArray(R"({"message": "Unauthenticated."})") << expired << expired << none;
         QTest::newRow("401 empty message") << 401 << QByteArray(R"({"message": ""})") << expired << expired << none;
-        QTest::newRow("401 message not a text") << 401 << QByteArray(R"({"message": 12})") << expired << expired << none;
+        QTest::newRow("401 message not a text")
+            << 401 << QByteArray(R"({"message": 12})") << expired << expired << none;
         QTest::newRow("401 no message") << 401 << QByteArray(R"({"code": "X"})") << expired << expired
                                         << QStringLiteral("X");
-        QTest::newRow("401 numeric code") << 401 << QByteArray(R"({"code": 4011, "message": "Bad token"})")
-                                          << QStringLiteral("Bad token") << QStringLiteral("Bad token")
-                                          << QStringLiteral("4011");
-        QTest::newRow("401 with field errors") << 401 << QByteArray(R"({"errors": {"email": ["x"]}})") << expired
-                                               << expired << none;
+        QTest::newRow("401 numeric code")
+            << 401 << QByteArray(R"({"code": 4011, "message": "Bad token"})") << QStringLiteral("Bad token")
+            << QStringLiteral("Bad token") << QStringLiteral("4011");
+        QTest::newRow("401 with field errors")
+            << 401 << QByteArray(R"({"errors": {"email": ["x"]}})") << expired << expired << none;
         QTest::newRow("401 text body") << 401 << QByteArray("text:Unauthorized") << expired << expired << none;
         QTest::newRow("401 list body") << 401 << QByteArray(R"(["Invalid credentials"])") << expired << expired << none;
         QTest::newRow("401 no body") << 401 << QByteArray() << expired << expired << none;
 
-        QTest::newRow("429 with field errors") << 429 << QByteArray(R"({"errors": {"email": ["Too fast"]}})")
-                                               << tooMany << tooMany << none;
+        QTest::newRow("429 with field errors")
+            << 429 << QByteArray(R"({"errors": {"email": ["Too fast"]}})") << tooMany << tooMany << none;
         QTest::newRow("500") << 500 << QByteArray() << server << server << none;
         QTest::newRow("502 with message") << 502 << QByteArray(R"({"message": "Upstream down", "code": "GATEWAY"})")
                                           << server << server << QStringLiteral("GATEWAY");
         QTest::newRow("503 text") << 503 << QByteArray("text:<html>busy</html>") << server << server << none;
 
-        QTest::newRow("422 errors map") << 422
-                                        << QByteArray(R"({"message": "The given data was invalid.",
+        QTest::newRow("422 errors map") << 422 << QByteArray(R"({"message": "The given data was invalid.",
                                                        "errors": {"email": ["The email has already been taken."]}})")
                                         << validation << QStringLiteral("The email has already been taken.") << none;
         QTest::newRow("422 two fields in order")
@@ -142,30 +146,31 @@ private Q_SLOTS:
             << 422 << QByteArray(R"({"errors": {"copies": [1, true, 2.0], "rack": 5}})") << validation
             << QStringLiteral("1, true, 2.0\n5") << none;
         QTest::newRow("empty errors map falls to message")
-            << 422 << QByteArray(R"({"errors": {}, "message": "Nothing to update"})") << QStringLiteral("Nothing to update")
-            << QStringLiteral("Nothing to update") << none;
+            << 422 << QByteArray(R"({"errors": {}, "message": "Nothing to update"})")
+            << QStringLiteral("Nothing to update") << QStringLiteral("Nothing to update") << none;
         QTest::newRow("error text falls to message")
             << 422 << QByteArray(R"({"error": "bad", "message": "Check the form"})") << QStringLiteral("Check the form")
             << QStringLiteral("Check the form") << none;
         QTest::newRow("404 map message") << 404 << QByteArray(R"({"message": "Book not found"})")
-                                         << QStringLiteral("Book not found") << QStringLiteral("Book not found") << none;
+                                         << QStringLiteral("Book not found") << QStringLiteral("Book not found")
+                                         << none;
         QTest::newRow("404 text body") << 404 << QByteArray("text:Not Found") << QStringLiteral("Request not found")
                                        << QStringLiteral("Request not found") << none;
         QTest::newRow("404 empty map") << 404 << QByteArray("{}") << QStringLiteral("Request not found")
                                        << QStringLiteral("Request not found") << none;
-        QTest::newRow("400 map message before status") << 400 << QByteArray(R"({"message": "Invalid ISBN"})")
-                                                       << QStringLiteral("Invalid ISBN") << QStringLiteral("Invalid ISBN")
-                                                       << none;
+        QTest::newRow("400 map message before status")
+            << 400 << QByteArray(R"({"message": "Invalid ISBN"})") << QStringLiteral("Invalid ISBN")
+            << QStringLiteral("Invalid ISBN") << none;
         QTest::newRow("400 null message") << 400 << QByteArray(R"({"message": null, "code": null})")
                                           << QStringLiteral("Bad request") << QStringLiteral("Bad request") << none;
-        QTest::newRow("409 numeric message") << 409 << QByteArray(R"({"message": 42})") << QStringLiteral("42")
-                                             << QStringLiteral("42") << none;
+        QTest::newRow("409 numeric message")
+            << 409 << QByteArray(R"({"message": 42})") << QStringLiteral("42") << QStringLiteral("42") << none;
         QTest::newRow("403 empty map") << 403 << QByteArray("{}") << wrong << wrong << none;
         QTest::newRow("403 code only") << 403 << QByteArray(R"({"code": "FORBIDDEN"})") << wrong << wrong
                                        << QStringLiteral("FORBIDDEN");
         QTest::newRow("no status") << -1 << QByteArray() << wrong << wrong << none;
-        QTest::newRow("no status, map message") << -1 << QByteArray(R"({"message": "Odd"})") << QStringLiteral("Odd")
-                                                << QStringLiteral("Odd") << none;
+        QTest::newRow("no status, map message")
+            << -1 << QByteArray(R"({"message": "Odd"})") << QStringLiteral("Odd") << QStringLiteral("Odd") << none;
     }
     void errorStatuses()
     {
@@ -218,7 +223,8 @@ private Q_SLOTS:
         QTest::newRow("the others, in order") << three << QStringList{"name"} << "t1, t2\no1";
         QTest::newRow("all shown") << three << QStringList{"name", "type", "owner"} << none;
         QTest::newRow("none shown") << three << QStringList{} << "t1, t2\nn1\no1";
-        QTest::newRow("an empty list says nothing") << QByteArray(R"({"errors": {"type": []}})") << QStringList{} << none;
+        QTest::newRow("an empty list says nothing")
+            << QByteArray(R"({"errors": {"type": []}})") << QStringList{} << none;
         QTest::newRow("no field errors") << QByteArray(R"({"message": "Nope"})") << QStringList{} << none;
     }
 
@@ -236,14 +242,14 @@ private Q_SLOTS:
     {
         const std::string huge(3 * 1024 * 1024, 'x');
         const Json refused{{"message", huge}};
-        const DataException refusal =
-            DataException::fromClientError(badResponse(400, QByteArray::fromStdString(refused.dump())));
+        const DataException refusal
+            = DataException::fromClientError(badResponse(400, QByteArray::fromStdString(refused.dump())));
         QCOMPARE(refusal.message().size(), 1001);
         QVERIFY(refusal.message().endsWith(QChar(0x2026)));
 
         const Json invalid{{"errors", {{"email", Json::array({huge, "short"})}}}};
-        const DataException error =
-            DataException::fromClientError(badResponse(422, QByteArray::fromStdString(invalid.dump())));
+        const DataException error
+            = DataException::fromClientError(badResponse(422, QByteArray::fromStdString(invalid.dump())));
         QCOMPARE(error.fieldError(QStringLiteral("email"))->size(), 1001);
         QCOMPARE(error.fieldErrors()->first().messages.last(), QStringLiteral("short"));
         QCOMPARE(DataException(500, QString(1000, QLatin1Char('y'))).message().size(), 1000);
@@ -260,8 +266,8 @@ private Q_SLOTS:
         for (int i = 1; i <= 50; ++i)
             errors["field_1"].push_back("message " + std::to_string(i));
         const Json invalid{{"message", "Invalid"}, {"errors", errors}};
-        const DataException error =
-            DataException::fromClientError(badResponse(422, QByteArray::fromStdString(invalid.dump())));
+        const DataException error
+            = DataException::fromClientError(badResponse(422, QByteArray::fromStdString(invalid.dump())));
         QCOMPARE(error.fieldErrors()->size(), 100);
         QCOMPARE(error.fieldErrors()->first().field, QStringLiteral("field_1"));
         QCOMPARE(error.fieldErrors()->first().messages.size(), 10);
@@ -280,10 +286,10 @@ private Q_SLOTS:
         QTest::newRow("verify your email") << QByteArray(R"({"message": "Please Verify your email first."})") << true;
         QTest::newRow("not verified") << QByteArray(R"({"message": "Your account is NOT verified"})") << true;
         QTest::newRow("unverified") << QByteArray(R"({"message": "Unverified account"})") << true;
-        QTest::newRow("in a field message") << QByteArray(R"({"errors": {"email": ["This email is unverified"]}})")
-                                            << true;
-        QTest::newRow("wrong credentials") << QByteArray(R"({"message": "These credentials do not match our records."})")
-                                           << false;
+        QTest::newRow("in a field message")
+            << QByteArray(R"({"errors": {"email": ["This email is unverified"]}})") << true;
+        QTest::newRow("wrong credentials")
+            << QByteArray(R"({"message": "These credentials do not match our records."})") << false;
         QTest::newRow("other code") << QByteArray(R"({"code": "INVALID_CREDENTIALS", "message": "Wrong password"})")
                                     << false;
     }
@@ -309,8 +315,8 @@ private Q_SLOTS:
     void unexpectedIsRecordedAndGeneric()
     {
         CrashRecorder recorder;
-        const DataException error =
-            DataException::unexpected(QStringLiteral("type 'Null' is not a subtype"), QStringLiteral("#0 main"));
+        const DataException error
+            = DataException::unexpected(QStringLiteral("type 'Null' is not a subtype"), QStringLiteral("#0 main"));
         QCOMPARE(error.statusCode(), 0);
         QCOMPARE(error.message(), QStringLiteral("Something went wrong"));
         QCOMPARE(recorder.errors().size(), 1);
@@ -324,24 +330,18 @@ private Q_SLOTS:
     void fromCurrentExceptionPassesDataExceptionUnchanged()
     {
         CrashRecorder recorder;
-        try
-        {
+        try {
             throw DataException::fromClientError(badResponse(422, R"({"errors": {"name": ["Required"]}})"));
-        }
-        catch (...)
-        {
+        } catch (...) {
             const DataException error = DataException::fromCurrentException();
             QCOMPARE(error.statusCode(), 422);
             QCOMPARE(error.fieldError(QStringLiteral("name")), std::optional<QString>(QStringLiteral("Required")));
         }
         QVERIFY(recorder.errors().isEmpty());
 
-        try
-        {
+        try {
             throw std::runtime_error("json key missing");
-        }
-        catch (...)
-        {
+        } catch (...) {
             const DataException error = DataException::fromCurrentException();
             QCOMPARE(error.statusCode(), 0);
             QCOMPARE(error.message(), QStringLiteral("Something went wrong"));

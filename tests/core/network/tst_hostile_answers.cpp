@@ -105,7 +105,8 @@ class TestHostileAnswers : public QObject
 
     bool nothingStored()
     {
-        return !storedToken(m_fixture->services) && !runTask(session().getUserData()) && !runTask(session().getIsLoggedIn());
+        return !storedToken(m_fixture->services) && !runTask(session().getUserData())
+            && !runTask(session().getIsLoggedIn());
     }
 
 private Q_SLOTS:
@@ -125,7 +126,8 @@ private Q_SLOTS:
 
     void deepErrorAnswerFailsAsUnreadable()
     {
-        m_fake->reply(QStringLiteral("POST"), QStringLiteral("items"), jsonText(422, "{\"message\":" + deepList() + "}"));
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("items"),
+                      jsonText(422, "{\"message\":" + deepList() + "}"));
 
         const DataException error = failureOf(network().getRequest(QStringLiteral("items"), UrlSuffix::Post, false));
         QCOMPARE(error.statusCode(), 422);
@@ -137,8 +139,8 @@ private Q_SLOTS:
     void deepSignInAnswerStoresNothing_data()
     {
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("nested name")
-            << R"({"success": true, "data": {"token": "t-1", "user": {"id": 5, "name": )" + deepList() + "}}}";
+        QTest::newRow("nested name") << R"({"success": true, "data": {"token": "t-1", "user": {"id": 5, "name": )"
+                + deepList() + "}}}";
         QTest::newRow("nested token") << R"({"success": true, "data": {"token": )" + deepList() + "}}";
     }
     void deepSignInAnswerStoresNothing()
@@ -187,7 +189,8 @@ private Q_SLOTS:
         QCOMPARE(received.size(), 100);
         for (int i = 0; i < received.size(); ++i) {
             const int number = fields - i;
-            const FieldMessages expected{QStringLiteral("field_%1").arg(number), {QStringLiteral("message %1").arg(number)}};
+            const FieldMessages expected{QStringLiteral("field_%1").arg(number),
+                                         {QStringLiteral("message %1").arg(number)}};
             if (received.at(i) != expected)
                 QFAIL(qPrintable(QStringLiteral("field %1 is %2").arg(i).arg(received.at(i).field)));
         }
@@ -199,7 +202,8 @@ private Q_SLOTS:
         Json items = Json::array();
         for (int i = 0; i < 20000; ++i)
             items.push_back({{"id", i}, {"title", "The Book of Rivers"}, {"author", "Amina Qureshi"}});
-        m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"), FakeReply::json(200, {{"data", items}}).chunked());
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"),
+                      FakeReply::json(200, {{"data", items}}).chunked());
 
         const ApiAnswer answer = runTask(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
         QCOMPARE(answer.json().at("data").size(), std::size_t(20000));
@@ -219,7 +223,9 @@ private Q_SLOTS:
         QFETCH(bool, offThread);
         Json items = Json::array();
         for (int i = 0; i < count; ++i)
-            items.push_back({{"id", i}, {"title", "The Book of Rivers"}, {"cover_url", "/storage/covers/" + std::to_string(i) + ".jpg"}});
+            items.push_back({{"id", i},
+                             {"title", "The Book of Rivers"},
+                             {"cover_url", "/storage/covers/" + std::to_string(i) + ".jpg"}});
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"), FakeReply::json(200, {{"data", items}}));
 
         QThread* readOn = nullptr;
@@ -342,7 +348,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, token);
         m_fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"),
-                      FakeReply::json(200, {{"success", true}, {"data", {{"token", toStdString(token)}, {"user", {{"id", 5}}}}}}));
+                      FakeReply::json(
+                          200, {{"success", true}, {"data", {{"token", toStdString(token)}, {"user", {{"id", 5}}}}}}));
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(200, {{"success", true}}));
 
         const DataException error = signInFailure();
@@ -383,12 +390,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("optionalToken");
         QTest::addColumn<bool>("asForm");
         QTest::addColumn<QString>("echo");
-        QTest::newRow("password as a posted form") << false << false << false
-                                                   << QStringLiteral("password=n3w+p%40ss%7cx");
+        QTest::newRow("password as a posted form")
+            << false << false << false << QStringLiteral("password=n3w+p%40ss%7cx");
         QTest::newRow("password in a multipart form") << false << false << true << QStringLiteral("n3w&#32;p&#64;ss|x");
-        QTest::newRow("password, lower-case percent-encoding") << false << false << false
-                                                               << QStringLiteral("n3w%20p%40ss%7cx");
-        QTest::newRow("token, lower-case percent-encoding") << true << false << false << QStringLiteral("Bearer tok%7cabc");
+        QTest::newRow("password, lower-case percent-encoding")
+            << false << false << false << QStringLiteral("n3w%20p%40ss%7cx");
+        QTest::newRow("token, lower-case percent-encoding")
+            << true << false << false << QStringLiteral("Bearer tok%7cabc");
         QTest::newRow("token sent where it is optional") << true << true << false << QStringLiteral("tok&#124;abc");
     }
     void pageAnsweringSecretsIsRecordedWithoutItsText()
@@ -404,7 +412,8 @@ private Q_SLOTS:
         RequestOptions options;
         options.optionalAuthorization = optionalToken;
         if (!signedIn && asForm)
-            options.formData = FormData{.fields = {{QStringLiteral("password"), QStringLiteral("n3w p@ss|x")}}, .files = {}};
+            options.formData
+                = FormData{.fields = {{QStringLiteral("password"), QStringLiteral("n3w p@ss|x")}}, .files = {}};
         else if (!signedIn)
             options.data = Json{{"email", "sara@example.com"}, {"password", "n3w p@ss|x"}};
 

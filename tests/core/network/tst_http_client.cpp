@@ -132,24 +132,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("rawQuery");
         QTest::addColumn<QStringList>("decoded");  // key, value, key, value, ...
 
-        QTest::newRow("reserved characters") << "items" << QByteArray("{\"q\": \"a+b&c=d#e f/?\"}")
-                                             << QByteArray("q=a%2Bb%26c%3Dd%23e%20f%2F%3F")
-                                             << QStringList{"q", "a+b&c=d#e f/?"};
+        QTest::newRow("reserved characters")
+            << "items" << QByteArray("{\"q\": \"a+b&c=d#e f/?\"}") << QByteArray("q=a%2Bb%26c%3Dd%23e%20f%2F%3F")
+            << QStringList{"q", "a+b&c=d#e f/?"};
         QTest::newRow("urdu text") << "items" << QByteArray(R"({"city": "لاہور"})")
                                    << QByteArray("city=%D9%84%D8%A7%DB%81%D9%88%D8%B1")
                                    << QStringList{"city", QStringLiteral("لاہور")};
-        QTest::newRow("numbers and booleans") << "items"
-                                              << QByteArray(R"({"page": 2, "ratio": 2.5, "whole": 12.0, "active": false})")
-                                              << QByteArray("page=2&ratio=2.5&whole=12.0&active=false")
-                                              << QStringList{"page", "2", "ratio", "2.5", "whole", "12.0", "active", "false"};
+        QTest::newRow("numbers and booleans")
+            << "items" << QByteArray(R"({"page": 2, "ratio": 2.5, "whole": 12.0, "active": false})")
+            << QByteArray("page=2&ratio=2.5&whole=12.0&active=false")
+            << QStringList{"page", "2", "ratio", "2.5", "whole", "12.0", "active", "false"};
         QTest::newRow("list as repeated key") << "items" << QByteArray(R"({"ids": [3, "x y"]})")
                                               << QByteArray("ids=3&ids=x%20y") << QStringList{"ids", "3", "ids", "x y"};
-        QTest::newRow("map as bracketed keys") << "items" << QByteArray(R"({"filter": {"status": "open"}})")
-                                               << QByteArray("filter%5Bstatus%5D=open")
-                                               << QStringList{"filter[status]", "open"};
-        QTest::newRow("after the address's own query") << "items?sort=asc" << QByteArray(R"({"page": 1})")
-                                                       << QByteArray("sort=asc&page=1")
-                                                       << QStringList{"sort", "asc", "page", "1"};
+        QTest::newRow("map as bracketed keys")
+            << "items" << QByteArray(R"({"filter": {"status": "open"}})") << QByteArray("filter%5Bstatus%5D=open")
+            << QStringList{"filter[status]", "open"};
+        QTest::newRow("after the address's own query")
+            << "items?sort=asc" << QByteArray(R"({"page": 1})") << QByteArray("sort=asc&page=1")
+            << QStringList{"sort", "asc", "page", "1"};
     }
     void queryIsEncodedInFull()
     {
@@ -176,18 +176,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("kind");  // json, text, none
-        QTest::addColumn<QString>("value"); // compact JSON or the text
+        QTest::addColumn<QString>("value");  // compact JSON or the text
 
         QTest::newRow("json") << QByteArray("application/json") << QByteArray(R"({"a": [1, 2.0]})") << "json"
                               << R"({"a":[1,2.0]})";
-        QTest::newRow("json with charset") << QByteArray("application/json; charset=utf-8") << QByteArray("[1]")
-                                           << "json" << "[1]";
+        QTest::newRow("json with charset")
+            << QByteArray("application/json; charset=utf-8") << QByteArray("[1]") << "json"
+            << "[1]";
         QTest::newRow("problem json") << QByteArray("application/problem+json") << QByteArray(R"({"b":1})") << "json"
                                       << R"({"b":1})";
         QTest::newRow("json text under a text type") << QByteArray("text/plain") << QByteArray(R"({"a":1})") << "text"
                                                      << R"({"a":1})";
-        QTest::newRow("not json under a json type") << QByteArray("application/json") << QByteArray("<HTML>x</HTML>")
-                                                    << "text" << "<HTML>x</HTML>";
+        QTest::newRow("not json under a json type")
+            << QByteArray("application/json") << QByteArray("<HTML>x</HTML>") << "text"
+            << "<HTML>x</HTML>";
         QTest::newRow("urdu text") << QByteArray("text/plain; charset=utf-8") << QStringLiteral("سلام").toUtf8()
                                    << "text" << QStringLiteral("سلام");
         QTest::newRow("empty body") << QByteArray("application/json") << QByteArray() << "none" << QString();
@@ -235,7 +237,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(bool, accepted);
         const bool hasBody = status != 204 && status != 304;
-        m_fake->reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(status, {{"message", "from service"}}));
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("me"),
+                      FakeReply::json(status, {{"message", "from service"}}));
         const QUrl url = m_fake->url(QStringLiteral("me"));
 
         if (accepted) {
@@ -307,10 +310,12 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("\x89PNG bytes of " + path.toUtf8());
         }
-        m_fake->reply(QStringLiteral("POST"), QStringLiteral("owner/copies/5/cover"), FakeReply::json(200, Json::object()));
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("owner/copies/5/cover"),
+                      FakeReply::json(200, Json::object()));
 
         FormData form;
-        form.fields = {{QStringLiteral("title"), QStringLiteral("آبِ حیات")}, {QStringLiteral("a\"b"), QStringLiteral("1")}};
+        form.fields
+            = {{QStringLiteral("title"), QStringLiteral("آبِ حیات")}, {QStringLiteral("a\"b"), QStringLiteral("1")}};
         form.files = {{QStringLiteral("cover"), coverPath}, {QStringLiteral("proof"), trickyPath}};
         HttpRequest request = requestTo(m_fake->url(QStringLiteral("owner/copies/5/cover")), "POST");
         request.body = form;
@@ -417,7 +422,8 @@ private Q_SLOTS:
                       FakeReply::text(302, QByteArray()).withHeader("Location", "/api/v1/new"));
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("new"), FakeReply::json(200, {{"moved", true}}));
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("away"),
-                      FakeReply::text(302, QByteArray()).withHeader("Location", elsewhere.url(QStringLiteral("steal")).toEncoded()));
+                      FakeReply::text(302, QByteArray())
+                          .withHeader("Location", elsewhere.url(QStringLiteral("steal")).toEncoded()));
         elsewhere.reply(QStringLiteral("GET"), QStringLiteral("steal"), FakeReply::json(200, Json::object()));
 
         HttpRequest local = requestTo(m_fake->url(QStringLiteral("old")));

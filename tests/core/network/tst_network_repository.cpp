@@ -187,8 +187,8 @@ private Q_SLOTS:
             Json::parse(R"({"search": "", "page": 0, "status": null, "overdue": false, "ids": [4, 5], "q": "a+b"})"));
         call(QStringLiteral("items"), UrlSuffix::Get, false, options);
 
-        const QList<QPair<QString, QString>> expected{{"page", "0"}, {"overdue", "false"}, {"ids", "4"},
-                                                      {"ids", "5"}, {"q", "a+b"}};
+        const QList<QPair<QString, QString>> expected{
+            {"page", "0"}, {"overdue", "false"}, {"ids", "4"}, {"ids", "5"}, {"q", "a+b"}};
         QCOMPARE(m_fake->lastRequest().query, expected);
 
         call(QStringLiteral("items"));
@@ -201,16 +201,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("isPage");
 
-        QTest::newRow("html type with charset") << QByteArray("text/html; charset=UTF-8") << QByteArray("<p>Down</p>")
-                                                << true;
-        QTest::newRow("blanks then doctype") << QByteArray("text/plain") << QByteArray(" \n\t<!DOCTYPE html><p>x</p>")
-                                             << true;
+        QTest::newRow("html type with charset")
+            << QByteArray("text/html; charset=UTF-8") << QByteArray("<p>Down</p>") << true;
+        QTest::newRow("blanks then doctype")
+            << QByteArray("text/plain") << QByteArray(" \n\t<!DOCTYPE html><p>x</p>") << true;
         QTest::newRow("html tag") << QByteArray("text/plain") << QByteArray("<html><body>x</body></html>") << true;
-        QTest::newRow("capital tag under json type") << QByteArray("application/json")
-                                                     << QByteArray("<HTML><BODY>x</BODY></HTML>") << false;
+        QTest::newRow("capital tag under json type")
+            << QByteArray("application/json") << QByteArray("<HTML><BODY>x</BODY></HTML>") << false;
         QTest::newRow("type in capitals") << QByteArray("TEXT/HTML") << QByteArray("plain words") << false;
-        QTest::newRow("json mentioning html") << QByteArray("application/json")
-                                              << QByteArray(R"({"snippet": "<html>"})") << false;
+        QTest::newRow("json mentioning html")
+            << QByteArray("application/json") << QByteArray(R"({"snippet": "<html>"})") << false;
     }
     void htmlAnswersAreRejected()
     {
@@ -257,22 +257,29 @@ private Q_SLOTS:
 
         const QByteArray json("application/json");
         QTest::newRow("validation") << UrlSuffix::Post << 422 << json
-                                    << QByteArray(R"({"message": "Invalid", "errors": {"email": ["Taken", "Too long"]}})")
-                                    << "Validation errors occurred." << "Taken, Too long" << QString();
+                                    << QByteArray(
+                                           R"({"message": "Invalid", "errors": {"email": ["Taken", "Too long"]}})")
+                                    << "Validation errors occurred."
+                                    << "Taken, Too long" << QString();
         QTest::newRow("404 message") << UrlSuffix::Get << 404 << json << QByteArray(R"({"message": "No such copy"})")
-                                     << "No such copy" << "No such copy" << QString();
+                                     << "No such copy"
+                                     << "No such copy" << QString();
         QTest::newRow("404 text") << UrlSuffix::Get << 404 << QByteArray("text/plain") << QByteArray("Not Found")
-                                  << "Request not found" << "Request not found" << QString();
-        QTest::newRow("400 empty") << UrlSuffix::Put << 400 << json << QByteArray() << "Bad request" << "Bad request"
-                                   << QString();
+                                  << "Request not found"
+                                  << "Request not found" << QString();
+        QTest::newRow("400 empty") << UrlSuffix::Put << 400 << json << QByteArray() << "Bad request"
+                                   << "Bad request" << QString();
         QTest::newRow("429") << UrlSuffix::Post << 429 << json << QByteArray(R"({"errors": {"a": "b"}})")
                              << "Too many attempts. Please wait a minute and try again."
                              << "Too many attempts. Please wait a minute and try again." << QString();
-        QTest::newRow("502 with message") << UrlSuffix::Delete << 502 << json << QByteArray(R"({"message": "Upstream"})")
-                                          << "Internal server error" << "Internal server error" << QString();
-        QTest::newRow("401 own message and code") << UrlSuffix::Patch << 401 << json
-                                                  << QByteArray(R"({"message": "Wrong password", "code": "BAD_PASSWORD"})")
-                                                  << "Wrong password" << "Wrong password" << "BAD_PASSWORD";
+        QTest::newRow("502 with message")
+            << UrlSuffix::Delete << 502 << json << QByteArray(R"({"message": "Upstream"})") << "Internal server error"
+            << "Internal server error" << QString();
+        QTest::newRow("401 own message and code")
+            << UrlSuffix::Patch << 401 << json << QByteArray(R"({"message": "Wrong password", "code": "BAD_PASSWORD"})")
+            << "Wrong password"
+            << "Wrong password"
+            << "BAD_PASSWORD";
         QTest::newRow("403 empty map") << UrlSuffix::Get << 403 << json << QByteArray("{}") << "Something went wrong"
                                        << "Something went wrong" << QString();
     }
@@ -293,7 +300,8 @@ private Q_SLOTS:
         QCOMPARE(error.message(), message);
         QCOMPARE(error.toString(), text);
         QCOMPARE(error.code(), code.isNull() ? std::nullopt : std::optional(code));
-        QCOMPARE(m_crashes->reasons(), QStringList{QStringLiteral("API ") + method + QStringLiteral(" owner/copies/7")});
+        QCOMPARE(m_crashes->reasons(),
+                 QStringList{QStringLiteral("API ") + method + QStringLiteral(" owner/copies/7")});
         QVERIFY(!m_crashes->errors().constFirst().fatal);
         // The report names the failure but never carries the answer's body.
         if (!body.isEmpty())
@@ -327,22 +335,22 @@ private Q_SLOTS:
 
         const QByteArray unauthenticated(R"({"code": "UNAUTHENTICATED", "message": "Token revoked"})");
         QTest::newRow("me, code") << "me" << UrlSuffix::Get << true << unauthenticated << sessionExpired << 1;
-        QTest::newRow("me, message") << "me" << UrlSuffix::Get << true << QByteArray(R"({"message": "Unauthenticated."})")
-                                     << sessionExpired << 1;
+        QTest::newRow("me, message") << "me" << UrlSuffix::Get << true
+                                     << QByteArray(R"({"message": "Unauthenticated."})") << sessionExpired << 1;
         QTest::newRow("logout") << "auth/logout" << UrlSuffix::Post << true << unauthenticated << sessionExpired << 0;
         QTest::newRow("device tokens") << "me/device-tokens" << UrlSuffix::Delete << true << unauthenticated
                                        << sessionExpired << 0;
-        QTest::newRow("login, no token in use") << "auth/login" << UrlSuffix::Post << false
-                                                << QByteArray(R"({"message": "Invalid credentials"})")
-                                                << "Invalid credentials" << 0;
-        QTest::newRow("login answered unauthenticated") << "auth/login" << UrlSuffix::Post << false << unauthenticated
-                                                        << sessionExpired << 0;
-        QTest::newRow("other code and message") << "me" << UrlSuffix::Get << true
-                                                << QByteArray(R"({"code": "LOCKED", "message": "Account locked"})")
-                                                << "Account locked" << 0;
-        QTest::newRow("message in other case") << "me" << UrlSuffix::Get << true
-                                               << QByteArray(R"({"message": "unauthenticated."})")
-                                               << "unauthenticated." << 0;
+        QTest::newRow("login, no token in use")
+            << "auth/login" << UrlSuffix::Post << false << QByteArray(R"({"message": "Invalid credentials"})")
+            << "Invalid credentials" << 0;
+        QTest::newRow("login answered unauthenticated")
+            << "auth/login" << UrlSuffix::Post << false << unauthenticated << sessionExpired << 0;
+        QTest::newRow("other code and message")
+            << "me" << UrlSuffix::Get << true << QByteArray(R"({"code": "LOCKED", "message": "Account locked"})")
+            << "Account locked" << 0;
+        QTest::newRow("message in other case")
+            << "me" << UrlSuffix::Get << true << QByteArray(R"({"message": "unauthenticated."})") << "unauthenticated."
+            << 0;
     }
     void unauthenticatedAnswerShowsTheDialog()
     {
@@ -388,7 +396,8 @@ private Q_SLOTS:
     {
         storeToken(QStringLiteral("tok-1"));
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(401, {{"code", "UNAUTHENTICATED"}}));
-        m_fake->reply(QStringLiteral("GET"), QStringLiteral("loans"), FakeReply::json(401, {{"code", "UNAUTHENTICATED"}}));
+        m_fake->reply(QStringLiteral("GET"), QStringLiteral("loans"),
+                      FakeReply::json(401, {{"code", "UNAUTHENTICATED"}}));
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
                       FakeReply::json(401, {{"message", "Unauthenticated."}}));
 
@@ -401,9 +410,10 @@ private Q_SLOTS:
             co_return 0;
         };
         NetworkRepository& routine = repository();
-        const auto statuses = runTask(whenAll(failed(routine.getRequest(QStringLiteral("me"), UrlSuffix::Get, true)),
-                                              failed(routine.getRequest(QStringLiteral("loans"), UrlSuffix::Get, true)),
-                                              failed(routine.getRequest(QStringLiteral("owner/dashboard"), UrlSuffix::Get, true))));
+        const auto statuses
+            = runTask(whenAll(failed(routine.getRequest(QStringLiteral("me"), UrlSuffix::Get, true)),
+                              failed(routine.getRequest(QStringLiteral("loans"), UrlSuffix::Get, true)),
+                              failed(routine.getRequest(QStringLiteral("owner/dashboard"), UrlSuffix::Get, true))));
         QCOMPARE(statuses, std::make_tuple(401, 401, 401));
         QVERIFY(waitUntil([this] { return m_dialog->shown > 0; }));
         QTest::qWait(400);
@@ -419,8 +429,7 @@ private Q_SLOTS:
         auto request = [&]() -> QCoro::Task<void> {
             try {
                 co_await repository().getRequest(QStringLiteral("me"), UrlSuffix::Get, true);
-            } catch (const DataException&) {
-            }
+            } catch (const DataException&) { }
             done = true;
         };
         auto running = request();

@@ -29,8 +29,9 @@ private Q_SLOTS:
         AppRequestsRecorder ui(container);
         FirebaseNotificationService::init(container);
         FirebaseNotificationService::requestPermission();
-        QCoro::Task<void> tasks[] = {FirebaseNotificationService::syncToken(), FirebaseNotificationService::unregister(),
-                                     FirebaseNotificationService::forgetDevice()};
+        QCoro::Task<void> tasks[]
+            = {FirebaseNotificationService::syncToken(), FirebaseNotificationService::unregister(),
+               FirebaseNotificationService::forgetDevice()};
         for (const auto& task : tasks)
             QVERIFY2(task.isReady(), "finished without waiting for anything");
 

@@ -121,7 +121,8 @@ private Q_SLOTS:
         dialog->autoAnswer = false;
         runTask(expiry().show());
         QVERIFY(!expiry().isShowing());
-        QCOMPARE(runTask(container->read(sessionStoreProvider)->getAccessToken()), std::optional<QString>(QStringLiteral("tok-1")));
+        QCOMPARE(runTask(container->read(sessionStoreProvider)->getAccessToken()),
+                 std::optional<QString>(QStringLiteral("tok-1")));
         QVERIFY(ui->restarts.isEmpty());
 
         dialog->autoAnswer = true;

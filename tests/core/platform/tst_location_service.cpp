@@ -14,7 +14,7 @@ namespace {
 const DevicePosition lahore{.latitude = 31.52, .longitude = 74.36};
 const DevicePosition karachi{.latitude = 24.86, .longitude = 67.01};
 
-} // namespace
+}  // namespace
 
 // The device's position through a scripted source, and through Qt's default source as
 // this machine has it. No operation fails and none waits longer than its limit.
@@ -63,10 +63,11 @@ private Q_SLOTS:
         QTest::newRow("services off, never asks") << false << P::Denied << P::Granted << true << A::ServiceOff << 0;
         QTest::newRow("denied, allowed when asked") << true << P::Denied << P::Granted << true << A::Ready << 1;
         QTest::newRow("denied, refused when asked") << true << P::Denied << P::Denied << true << A::Denied << 1;
-        QTest::newRow("denied for good when asked") << true << P::Denied << P::DeniedForever << true << A::DeniedForever << 1;
+        QTest::newRow("denied for good when asked")
+            << true << P::Denied << P::DeniedForever << true << A::DeniedForever << 1;
         QTest::newRow("denied, not to ask") << true << P::Denied << P::Granted << false << A::Denied << 0;
-        QTest::newRow("denied for good, not asked again") << true << P::DeniedForever << P::Granted << true
-                                                          << A::DeniedForever << 0;
+        QTest::newRow("denied for good, not asked again")
+            << true << P::DeniedForever << P::Granted << true << A::DeniedForever << 0;
     }
 
     void accessFollowsTheDevice()

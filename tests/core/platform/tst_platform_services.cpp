@@ -16,10 +16,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::function<void()>>("get");
         QTest::addColumn<QString>("name");
-        QTest::newRow("credential store") << std::function<void()>([] { PlatformServices::credentialStore(); })
-                                          << QStringLiteral("CredentialStore");
-        QTest::newRow("preference store") << std::function<void()>([] { PlatformServices::preferenceStore(); })
-                                          << QStringLiteral("PreferenceStore");
+        QTest::newRow("credential store")
+            << std::function<void()>([] { PlatformServices::credentialStore(); }) << QStringLiteral("CredentialStore");
+        QTest::newRow("preference store")
+            << std::function<void()>([] { PlatformServices::preferenceStore(); }) << QStringLiteral("PreferenceStore");
         QTest::newRow("image picker") << std::function<void()>([] { PlatformServices::imagePicker(); })
                                       << QStringLiteral("ImagePicker");
         QTest::newRow("position source") << std::function<void()>([] { PlatformServices::positionSource(); })
@@ -36,7 +36,8 @@ private Q_SLOTS:
             get();
             QFAIL("expected MissingPlatformServiceError");
         } catch (const MissingPlatformServiceError& error) {
-            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("No %1 is registered").arg(name)), error.what());
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("No %1 is registered").arg(name)),
+                     error.what());
         }
     }
 

@@ -7,7 +7,7 @@ namespace {
 const QString organisation = QStringLiteral("zarvo-tests");
 const QString application = QStringLiteral("tst_settings_preference_store");
 
-} // namespace
+}  // namespace
 
 // Runs in QStandardPaths' test mode, so on Linux the file lives under ~/.qttest, never in
 // the user's own configuration. Windows keeps the values in the user's registry, under
@@ -29,8 +29,14 @@ private Q_SLOTS:
 #endif
     }
 
-    void init() { QSettings(QSettings::UserScope, organisation, application).clear(); }
-    void cleanupTestCase() { init(); }
+    void init()
+    {
+        QSettings(QSettings::UserScope, organisation, application).clear();
+    }
+    void cleanupTestCase()
+    {
+        init();
+    }
 
     void keepsValuesAcrossInstances()
     {

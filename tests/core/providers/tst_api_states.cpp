@@ -8,7 +8,8 @@
 #include <variant>
 
 namespace {
-struct Nothing {
+struct Nothing
+{
     static Nothing fromJson(const Json&) { return {}; }
 };
 using SampleResponse = ApiResponse<Nothing>;
@@ -18,11 +19,8 @@ using SampleData = std::variant<SampleResponse, DataException>;
 class SampleNotifier : public ApiNotifier<SampleData>
 {
 public:
-    explicit SampleNotifier(ApiPolicy policy) : m_policy(policy) {}
-    QCoro::Task<void> apiSample(std::function<SampleResponse()> call)
-    {
-        return run(answer(std::move(call)), m_policy);
-    }
+    explicit SampleNotifier(ApiPolicy policy) : m_policy(policy) { }
+    QCoro::Task<void> apiSample(std::function<SampleResponse()> call) { return run(answer(std::move(call)), m_policy); }
 
 private:
     static QCoro::Task<SampleResponse> answer(std::function<SampleResponse()> call) { co_return call(); }
@@ -34,7 +32,8 @@ DataException validationFailure()
     ClientFailure failure;
     failure.kind = ClientFailure::Kind::BadResponse;
     failure.statusCode = 422;
-    failure.body = Json::parse(R"({"message": "x", "errors": {"email": ["Email taken"], "name": ["Too short", "Letters only"]}})");
+    failure.body = Json::parse(
+        R"({"message": "x", "errors": {"email": ["Email taken"], "name": ["Too short", "Letters only"]}})");
     return DataException::fromClientError(failure);
 }
 }  // namespace
@@ -55,7 +54,8 @@ private Q_SLOTS:
                                       << int(States::Data) << QStringLiteral("Welcome");
         QTest::newRow("success absent") << false << QByteArray(R"({"message": "Nope"})") << 0 << int(States::Error)
                                         << QStringLiteral("Nope");
-        QTest::newRow("success absent, no message") << false << QByteArray("{}") << 0 << int(States::Error) << QString();
+        QTest::newRow("success absent, no message")
+            << false << QByteArray("{}") << 0 << int(States::Error) << QString();
         QTest::newRow("401 with session rule") << true << QByteArray() << 401 << int(States::SessionExpired)
                                                << QStringLiteral("Session expired, please log in again");
         QTest::newRow("401 without session rule") << false << QByteArray() << 401 << int(States::Error)

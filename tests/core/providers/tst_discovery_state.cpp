@@ -50,7 +50,8 @@ private:
     void scriptLibraryPage()
     {
         fake().reply("GET", "libraries/7", answer(Json{{"data", {{"id", 7}, {"name", "Central"}}}}));
-        fake().reply("GET", "books", answer(Json{{"data", {{{"id", 1}}}}, {"meta", {{"pagination", {{"total", 31}}}}}}));
+        fake().reply("GET", "books",
+                     answer(Json{{"data", {{{"id", 1}}}}, {"meta", {{"pagination", {{"total", 31}}}}}}));
         fake().reply("GET", "events", answer(Json{{"data", {{{"id", 3}}}}}));
         fake().reply("GET", "libraries/7/plans", answer(Json{{"data", {{{"id", "p1"}}}}}));
         fake().reply("GET", "me/subscriptions", answer(Json{{"data", {{{"id", "s1"}, {"library", {{"id", 7}}}}}}}));
@@ -76,12 +77,11 @@ private Q_SLOTS:
 
         for (const bool directory : {false, true}) {
             const QByteArray list = directory ? "directory: " : "home: ";
-            QTest::newRow(list + "success") << directory
-                                            << answer(Json{{"success", true}, {"data", {{{"name", "A"}}}}})
+            QTest::newRow(list + "success") << directory << answer(Json{{"success", true}, {"data", {{{"name", "A"}}}}})
                                             << States::Data << QString() << 1;
-            QTest::newRow(list + "refused") << directory
-                                            << answer(Json{{"success", false}, {"message", "No libraries in range"}})
-                                            << States::Error << QStringLiteral("No libraries in range") << -1;
+            QTest::newRow(list + "refused")
+                << directory << answer(Json{{"success", false}, {"message", "No libraries in range"}}) << States::Error
+                << QStringLiteral("No libraries in range") << -1;
             QTest::newRow(list + "no flag, libraries all the same")
                 << directory << answer(Json{{"data", {{{"name", "A"}}}}}) << States::Error << QString() << -1;
             QTest::newRow(list + "401") << directory << FakeReply::json(401, Json{{"message", "Token expired."}})
@@ -101,7 +101,8 @@ private Q_SLOTS:
         fake().reply("GET", "libraries", reply);
         std::optional<LibraryListData> data;
         if (directory) {
-            const Subscription watching = container().watch(apiLibraryDirectoryNotifierProvider, nullptr, [](const auto&) {});
+            const Subscription watching
+                = container().watch(apiLibraryDirectoryNotifierProvider, nullptr, [](const auto&) {});
             runTask(container().notifier(apiLibraryDirectoryNotifierProvider).apiLibraryDirectory({}));
             const auto model = container().read(apiLibraryDirectoryNotifierProvider);
             QCOMPARE(model.state, state);
@@ -147,11 +148,12 @@ private Q_SLOTS:
     {
         fake().on("GET", "libraries", [](const RecordedRequest& request) {
             const bool old = request.rawQuery.contains("Old");
-            FakeReply reply = answer(Json{{"success", true}, {"message", old ? "Old search" : "New search"},
-                                          {"data", {{{"id", old ? 1 : 2}}}}});
+            FakeReply reply = answer(Json{
+                {"success", true}, {"message", old ? "Old search" : "New search"}, {"data", {{{"id", old ? 1 : 2}}}}});
             return old ? reply.withDelay(800) : reply;
         });
-        const Subscription watching = container().watch(apiLibraryDirectoryNotifierProvider, nullptr, [](const auto&) {});
+        const Subscription watching
+            = container().watch(apiLibraryDirectoryNotifierProvider, nullptr, [](const auto&) {});
         auto& notifier = container().notifier(apiLibraryDirectoryNotifierProvider);
 
         Outcome older;
@@ -220,8 +222,9 @@ private Q_SLOTS:
         scriptLibraryPage();
         Subscription watching;
         const LibraryDetailData page = loadLibraryPage(watching);
-        QCOMPARE(pathsOf(fake().requests()), (QStringList{"GET /api/v1/books", "GET /api/v1/events", "GET /api/v1/libraries/7",
-                                                          "GET /api/v1/libraries/7/plans"}));
+        QCOMPARE(pathsOf(fake().requests()),
+                 (QStringList{"GET /api/v1/books", "GET /api/v1/events", "GET /api/v1/libraries/7",
+                              "GET /api/v1/libraries/7/plans"}));
         QCOMPARE(page.membership, std::nullopt);
     }
 
@@ -236,14 +239,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("membership");
 
         QTest::newRow("events time out") << "events" << FakeReply::neverAnswer() << 1 << qint64(31) << 0 << 1 << true;
-        QTest::newRow("books fail") << "books" << FakeReply::json(500, Json::object()) << 0 << qint64(0) << 1 << 1 << true;
-        QTest::newRow("plans refused with 401") << "libraries/7/plans"
-                                                << FakeReply::json(401, Json{{"message", "Members only."}}) << 1
-                                                << qint64(31) << 1 << -1 << true;
-        QTest::newRow("plans fail with 500") << "libraries/7/plans" << FakeReply::json(500, Json::object()) << 1
-                                             << qint64(31) << 1 << 0 << true;
-        QTest::newRow("membership fails") << "me/subscriptions" << FakeReply::json(500, Json::object()) << 1
-                                          << qint64(31) << 1 << 1 << false;
+        QTest::newRow("books fail") << "books" << FakeReply::json(500, Json::object()) << 0 << qint64(0) << 1 << 1
+                                    << true;
+        QTest::newRow("plans refused with 401")
+            << "libraries/7/plans" << FakeReply::json(401, Json{{"message", "Members only."}}) << 1 << qint64(31) << 1
+            << -1 << true;
+        QTest::newRow("plans fail with 500")
+            << "libraries/7/plans" << FakeReply::json(500, Json::object()) << 1 << qint64(31) << 1 << 0 << true;
+        QTest::newRow("membership fails")
+            << "me/subscriptions" << FakeReply::json(500, Json::object()) << 1 << qint64(31) << 1 << 1 << false;
     }
 
     void partsFallBackOnTheirOwn()
@@ -306,7 +310,8 @@ private Q_SLOTS:
     void bookPageFollowsTheUser()
     {
         fake().reply("GET", "books/12", answer(Json{{"data", {{"id", 12}, {"is_wishlisted", true}}}}));
-        const Subscription watching = container().watch(bookDetailProvider(QStringLiteral("12")), nullptr, [](const auto&) {});
+        const Subscription watching
+            = container().watch(bookDetailProvider(QStringLiteral("12")), nullptr, [](const auto&) {});
         QVERIFY(runTask(container().future(bookDetailProvider(QStringLiteral("12")))).wishlisted);
 
         container().set(currentUserProvider, User{.id = QStringLiteral("77")});

@@ -41,8 +41,8 @@ private Q_SLOTS:
         QTest::newRow("paging block") << QByteArray(R"({"pagination":{"last_page":5,"total":97}})") << qint64(5)
                                       << qint64(97);
         QTest::newRow("no paging block: ends here, counts this page") << QByteArray("{}") << qint64(2) << qint64(3);
-        QTest::newRow("total without last page") << QByteArray(R"({"pagination":{"total":40}})") << qint64(2)
-                                                 << qint64(40);
+        QTest::newRow("total without last page")
+            << QByteArray(R"({"pagination":{"total":40}})") << qint64(2) << qint64(40);
     }
 
     void pageResultFromAnAnswer()
@@ -50,7 +50,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, meta);
         QFETCH(qint64, lastPage);
         QFETCH(qint64, total);
-        const auto result = PageResult<int>::fromPage({7, 8, 9}, Pagination::fromJson(Json::parse(meta.toStdString())), 2);
+        const auto result
+            = PageResult<int>::fromPage({7, 8, 9}, Pagination::fromJson(Json::parse(meta.toStdString())), 2);
         QCOMPARE(result.items, (QList<int>{7, 8, 9}));
         QCOMPARE(result.lastPage, lastPage);
         QCOMPARE(result.total, total);

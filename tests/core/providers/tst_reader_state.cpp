@@ -52,7 +52,8 @@ template <class P, class Run>
 Operation operation(const char* method, const char* path, const P& provider, Run run)
 {
     return Operation{
-        QString::fromLatin1(method), QString::fromLatin1(path),
+        QString::fromLatin1(method),
+        QString::fromLatin1(path),
         [&provider, run](ProviderContainer& c) { return run(c.notifier(provider)); },
         [&provider](ProviderContainer& c) { return snapshotOf(c.read(provider)); },
         [&provider](ProviderContainer& c) { return c.watch(provider, nullptr, [](const auto&) {}); },
@@ -121,7 +122,8 @@ Operation registerForEvent()
 // Refused on more than the address: the forgotten password's own rule does not apply.
 FakeReply refused()
 {
-    return FakeReply::json(422, Json{{"message", "Invalid."}, {"errors", {{"email", {"Taken."}}, {"name", {"Short."}}}}});
+    return FakeReply::json(422,
+                           Json{{"message", "Invalid."}, {"errors", {{"email", {"Taken."}}, {"name", {"Short."}}}}});
 }
 
 }  // namespace
@@ -158,19 +160,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasData");
         QTest::addColumn<int>("keptExceptionStatus");
 
-        const FakeReply succeeded = FakeReply::json(200, Json{{"success", true}, {"message", "Done."}, {"data", Json::object()}});
+        const FakeReply succeeded
+            = FakeReply::json(200, Json{{"success", true}, {"message", "Done."}, {"data", Json::object()}});
         const FakeReply noFlag = FakeReply::json(200, Json{{"message", "Done."}, {"data", Json::object()}});
         const FakeReply saidNo = FakeReply::json(200, Json{{"status", "no"}, {"message", "Wrong code."}});
         const FakeReply expired = FakeReply::json(401, Json{{"message", "Token expired."}});
         const QString refusedText = QStringLiteral("Taken.\nShort.");
         const QString expiredText = QStringLiteral("Token expired.");
 
-        const struct {
+        const struct
+        {
             const char* name;
             Operation operation;
-            bool noFlagSucceeds;   // an answer without a flag is a success
-            bool sessionRule;      // 401 is SESSIONEXPIRED
-            bool keepsException;   // a refusal keeps its DataException
+            bool noFlagSucceeds;  // an answer without a flag is a success
+            bool sessionRule;  // 401 is SESSIONEXPIRED
+            bool keepsException;  // a refusal keeps its DataException
         } notifiers[] = {
             {"sign-up", signUp(), false, false, true},
             {"code check", verifyCode(), true, false, true},
@@ -187,21 +191,23 @@ private Q_SLOTS:
         };
         for (const auto& n : notifiers) {
             const QByteArray name(n.name);
-            QTest::newRow(name + ": success") << n.operation << succeeded << States::Data << QStringLiteral("Done.") << true << -1;
-            QTest::newRow(name + ": no flag") << n.operation << noFlag << (n.noFlagSucceeds ? States::Data : States::Error)
-                                              << QStringLiteral("Done.") << n.noFlagSucceeds << -1;
+            QTest::newRow(name + ": success")
+                << n.operation << succeeded << States::Data << QStringLiteral("Done.") << true << -1;
+            QTest::newRow(name + ": no flag")
+                << n.operation << noFlag << (n.noFlagSucceeds ? States::Data : States::Error) << QStringLiteral("Done.")
+                << n.noFlagSucceeds << -1;
             QTest::newRow(name + ": 401")
                 << n.operation << expired << (n.sessionRule ? States::SessionExpired : States::Error) << expiredText
                 << (!n.sessionRule && n.keepsException) << (!n.sessionRule && n.keepsException ? 401 : -1);
-            QTest::newRow(name + ": 422") << n.operation << refused() << States::Error << refusedText << n.keepsException
-                                          << (n.keepsException ? 422 : -1);
+            QTest::newRow(name + ": 422") << n.operation << refused() << States::Error << refusedText
+                                          << n.keepsException << (n.keepsException ? 422 : -1);
         }
-        QTest::newRow("code check: a word that says no") << verifyCode() << saidNo << States::Error
-                                                         << QStringLiteral("Wrong code.") << false << -1;
-        QTest::newRow("resend: a word that says no") << resendCode() << saidNo << States::Error
-                                                     << QStringLiteral("Wrong code.") << false << -1;
-        QTest::newRow("password reset: a word that says no") << resetPassword() << saidNo << States::Error
-                                                             << QStringLiteral("Wrong code.") << false << -1;
+        QTest::newRow("code check: a word that says no")
+            << verifyCode() << saidNo << States::Error << QStringLiteral("Wrong code.") << false << -1;
+        QTest::newRow("resend: a word that says no")
+            << resendCode() << saidNo << States::Error << QStringLiteral("Wrong code.") << false << -1;
+        QTest::newRow("password reset: a word that says no")
+            << resetPassword() << saidNo << States::Error << QStringLiteral("Wrong code.") << false << -1;
         QTest::newRow("forgotten password: 422 on the address alone")
             << forgotPassword() << FakeReply::json(422, Json{{"errors", {{"email", {"Unknown address."}}}}})
             << States::Data << QString() << true << -1;
@@ -238,7 +244,8 @@ private Q_SLOTS:
     {
         fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("events/9/registrations"),
                             FakeReply::json(201, Json{{"message", "Registered."}, {"data", {{"status", "Pending"}}}}));
-        const Subscription watching = container().watch(apiEventRegistrationNotifierProvider, nullptr, [](const auto&) {});
+        const Subscription watching
+            = container().watch(apiEventRegistrationNotifierProvider, nullptr, [](const auto&) {});
 
         runTask(container().notifier(apiEventRegistrationNotifierProvider).apiRegister(9, std::nullopt));
 
@@ -249,8 +256,10 @@ private Q_SLOTS:
 
     void profileRecordsItsLastAction()
     {
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(401, Json{{"message", "Unauthenticated."}}));
-        fixture->fake.reply(QStringLiteral("PATCH"), QStringLiteral("me"), FakeReply::json(200, Json{{"success", true}}));
+        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("me"),
+                            FakeReply::json(401, Json{{"message", "Unauthenticated."}}));
+        fixture->fake.reply(QStringLiteral("PATCH"), QStringLiteral("me"),
+                            FakeReply::json(200, Json{{"success", true}}));
         const Subscription watching = container().watch(apiProfileNotifierProvider, nullptr, [](const auto&) {});
         QList<ProfileAction> atLoading;
         const Subscription loading = container().watch(apiProfileNotifierProvider, nullptr, [&](const auto& model) {
@@ -280,7 +289,8 @@ private Q_SLOTS:
         QTest::newRow("405: no application yet") << FakeReply::json(405, Json::object()) << false << Id();
         QTest::newRow("500 fails the form") << FakeReply::json(500, Json::object()) << true << Id();
         QTest::newRow("refused answer with an id still counts")
-            << FakeReply::json(200, Json{{"success", false}, {"data", {{"owner_request", {{"id", 12}}}}}}) << false << Id("12");
+            << FakeReply::json(200, Json{{"success", false}, {"data", {{"owner_request", {{"id", 12}}}}}}) << false
+            << Id("12");
         QTest::newRow("no id: no application")
             << FakeReply::json(200, Json{{"success", true}, {"data", {{"owner_request", {{"status", "pending"}}}}}})
             << false << Id();
@@ -309,7 +319,8 @@ private Q_SLOTS:
 
     void ownerFormFailsWhenTheOptionsDo()
     {
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"), FakeReply::json(500, Json::object()));
+        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"),
+                            FakeReply::json(500, Json::object()));
         const Subscription watching = container().watch(requestOwnerFormProvider, nullptr, [](const auto&) {});
         QVERIFY_THROWS_EXCEPTION(DataException, runTask(container().future(requestOwnerFormProvider)));
         QVERIFY(fixture->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("me/owner-request")).isEmpty());
@@ -319,12 +330,14 @@ private Q_SLOTS:
 
     void slowBorrowedAnswerDoesNotFillTheWishlistTab()
     {
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("me/loans"),
-                            FakeReply::json(200, Json{{"success", true}, {"message", "Borrowed"},
-                                                      {"data", {{{"loan_id", "L1"}}}}}).withDelay(1500));
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("me/wishlist"),
-                            FakeReply::json(200, Json{{"success", true}, {"message", "Wishlist"},
-                                                      {"data", {{{"wishlist_item_id", "W1"}}}}}));
+        fixture->fake.reply(
+            QStringLiteral("GET"), QStringLiteral("me/loans"),
+            FakeReply::json(200, Json{{"success", true}, {"message", "Borrowed"}, {"data", {{{"loan_id", "L1"}}}}})
+                .withDelay(1500));
+        fixture->fake.reply(
+            QStringLiteral("GET"), QStringLiteral("me/wishlist"),
+            FakeReply::json(
+                200, Json{{"success", true}, {"message", "Wishlist"}, {"data", {{{"wishlist_item_id", "W1"}}}}}));
         const Subscription watching = container().watch(apiMyBooksNotifierProvider, nullptr, [](const auto&) {});
         auto& notifier = container().notifier(apiMyBooksNotifierProvider);
 
@@ -344,11 +357,13 @@ private Q_SLOTS:
     // Asked again (the account's libraries changed) while the first answer was on its way.
     void olderMyLibrariesAnswerChangesNothing()
     {
-        fixture->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("me/subscriptions"),
-                                FakeReply::json(200, Json{{"success", true}, {"message", "Before"},
-                                                          {"data", {{{"id", "s1"}}}}}).withDelay(800));
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("me/subscriptions"),
-                            FakeReply::json(200, Json{{"success", true}, {"message", "After"}, {"data", Json::array()}}));
+        fixture->fake.replyOnce(
+            QStringLiteral("GET"), QStringLiteral("me/subscriptions"),
+            FakeReply::json(200, Json{{"success", true}, {"message", "Before"}, {"data", {{{"id", "s1"}}}}})
+                .withDelay(800));
+        fixture->fake.reply(
+            QStringLiteral("GET"), QStringLiteral("me/subscriptions"),
+            FakeReply::json(200, Json{{"success", true}, {"message", "After"}, {"data", Json::array()}}));
         const Subscription watching = container().watch(apiMyLibrariesNotifierProvider, nullptr, [](const auto&) {});
         auto& notifier = container().notifier(apiMyLibrariesNotifierProvider);
 
@@ -400,9 +415,13 @@ private Q_SLOTS:
         container().set(eventsCityProvider, NamedChoice(std::make_pair(qint64(5), QStringLiteral("Multan"))));
         container().set(eventsLibraryProvider, NamedChoice(std::make_pair(qint64(3), QStringLiteral("Central"))));
         container().notifier(apiMyBooksNotifierProvider).setState({States::Error, QStringLiteral("x"), std::nullopt});
-        container().notifier(apiMyLibrariesNotifierProvider).setState({States::Error, QStringLiteral("x"), std::nullopt});
+        container()
+            .notifier(apiMyLibrariesNotifierProvider)
+            .setState({States::Error, QStringLiteral("x"), std::nullopt});
         container().notifier(apiProfileNotifierProvider).setState({States::Error, QStringLiteral("x"), std::nullopt});
-        container().notifier(apiRequestOwnerNotifierProvider).setState({States::Error, QStringLiteral("x"), std::nullopt});
+        container()
+            .notifier(apiRequestOwnerNotifierProvider)
+            .setState({States::Error, QStringLiteral("x"), std::nullopt});
 
         runTask(container().read(authRepository)->removeAllData(false));
 
@@ -413,8 +432,10 @@ private Q_SLOTS:
         QCOMPARE(container().read(apiProfileNotifierProvider).state, States::Idle);
         QCOMPARE(container().read(apiRequestOwnerNotifierProvider).state, States::Idle);
         QCOMPARE(container().read(eventsFilterProvider), QStringLiteral("paid"));
-        QCOMPARE(container().read(eventsCityProvider), NamedChoice(std::make_pair(qint64(5), QStringLiteral("Multan"))));
-        QCOMPARE(container().read(eventsLibraryProvider), NamedChoice(std::make_pair(qint64(3), QStringLiteral("Central"))));
+        QCOMPARE(container().read(eventsCityProvider),
+                 NamedChoice(std::make_pair(qint64(5), QStringLiteral("Multan"))));
+        QCOMPARE(container().read(eventsLibraryProvider),
+                 NamedChoice(std::make_pair(qint64(3), QStringLiteral("Central"))));
     }
 
     // The reader's own registration state follows the account.
@@ -456,8 +477,11 @@ private Q_SLOTS:
         QCOMPARE(runTask(container().future(cityOptionsProvider)).size(), 3);
 
         // A picker that met a failure invalidates the cities; the library cities follow.
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"),
-                            FakeReply::json(200, Json{{"countries", {{{"id", 1}, {"name", "P"}, {"city_options", {{{"id", 9}, {"name", "Sur"}}}}}}}}));
+        fixture->fake.reply(
+            QStringLiteral("GET"), QStringLiteral("auth/base-data"),
+            FakeReply::json(
+                200,
+                Json{{"countries", {{{"id", 1}, {"name", "P"}, {"city_options", {{{"id", 9}, {"name", "Sur"}}}}}}}}));
         container().invalidate(cityOptionsProvider);
         QVERIFY(waitUntil([&] {
             const auto value = container().read(libraryCityOptionsProvider);

@@ -15,7 +15,7 @@ namespace {
 class ScriptedAuthRepository : public AuthRepository
 {
 public:
-    ScriptedAuthRepository() : AuthRepository(nullptr, nullptr, nullptr) {}
+    ScriptedAuthRepository() : AuthRepository(nullptr, nullptr, nullptr) { }
 
     QCoro::Task<LoginResponse> apiLogin(LoginRequestModel request) override
     {
@@ -58,9 +58,11 @@ private Q_SLOTS:
     {
         container = std::make_unique<ProviderContainer>();
         repository = std::make_shared<ScriptedAuthRepository>();
-        container->overrideWith(authRepository, [repository = repository](Ref&) -> std::shared_ptr<AuthRepository> { return repository; });
+        container->overrideWith(
+            authRepository, [repository = repository](Ref&) -> std::shared_ptr<AuthRepository> { return repository; });
         seen.clear();
-        watching = container->watch(apiAuthNotifierProvider, nullptr, [this](const auto& model) { seen << model.state; });
+        watching
+            = container->watch(apiAuthNotifierProvider, nullptr, [this](const auto& model) { seen << model.state; });
     }
 
     void cleanup()
@@ -78,19 +80,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedMessage");
         QTest::addColumn<QString>("expectedData");
 
-        QTest::newRow("success with token") << QByteArray(R"({"success": true, "message": "Welcome", "data": {"token": "t-1"}})") << 0
-                                            << int(States::Data) << QStringLiteral("Welcome") << QStringLiteral("answer");
+        QTest::newRow("success with token")
+            << QByteArray(R"({"success": true, "message": "Welcome", "data": {"token": "t-1"}})") << 0
+            << int(States::Data) << QStringLiteral("Welcome") << QStringLiteral("answer");
         QTest::newRow("success as text, token under access_token")
             << QByteArray(R"({"success": "1", "data": {"access_token": "t-1"}})") << 0 << int(States::Data) << QString()
             << QStringLiteral("answer");
-        QTest::newRow("success without token") << QByteArray(R"({"success": true, "message": "Check your inbox"})") << 0
-                                               << int(States::Error) << QStringLiteral("Check your inbox") << QStringLiteral("none");
-        QTest::newRow("refused with a token") << QByteArray(R"({"success": false, "message": "Nope", "data": {"token": "t-1"}})") << 0
-                                              << int(States::Error) << QStringLiteral("Nope") << QStringLiteral("none");
-        QTest::newRow("401 is a plain error") << QByteArray() << 401 << int(States::Error) << QStringLiteral("Invalid credentials")
-                                              << QStringLiteral("exception");
-        QTest::newRow("unexpected failure") << QByteArray() << -1 << int(States::Error) << QStringLiteral("disk on fire")
-                                            << QStringLiteral("none");
+        QTest::newRow("success without token")
+            << QByteArray(R"({"success": true, "message": "Check your inbox"})") << 0 << int(States::Error)
+            << QStringLiteral("Check your inbox") << QStringLiteral("none");
+        QTest::newRow("refused with a token")
+            << QByteArray(R"({"success": false, "message": "Nope", "data": {"token": "t-1"}})") << 0
+            << int(States::Error) << QStringLiteral("Nope") << QStringLiteral("none");
+        QTest::newRow("401 is a plain error") << QByteArray() << 401 << int(States::Error)
+                                              << QStringLiteral("Invalid credentials") << QStringLiteral("exception");
+        QTest::newRow("unexpected failure")
+            << QByteArray() << -1 << int(States::Error) << QStringLiteral("disk on fire") << QStringLiteral("none");
     }
 
     void signIn()
@@ -117,8 +122,9 @@ private Q_SLOTS:
         QCOMPARE(seen, (QList<States>{States::Loading, States(expectedState)}));
         QCOMPARE(state().message, expectedMessage);
         const auto& data = state().data;
-        const QString dataKind = !data ? QStringLiteral("none")
-            : std::holds_alternative<DataException>(*data) ? QStringLiteral("exception") : QStringLiteral("answer");
+        const QString dataKind = !data                     ? QStringLiteral("none")
+            : std::holds_alternative<DataException>(*data) ? QStringLiteral("exception")
+                                                           : QStringLiteral("answer");
         QCOMPARE(dataKind, expectedData);
         if (failureStatus > 0)
             QCOMPARE(std::get<DataException>(*data).statusCode(), failureStatus);

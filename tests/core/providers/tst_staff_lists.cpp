@@ -15,8 +15,9 @@ Json pageAnswer(int base, int page, int lastPage, Json stats = Json::object())
 {
     const int first = base + 10 * page;
     return Json{{"data", {{{"id", first + 1}}, {{"id", first + 2}}}},
-                {"meta", {{"pagination", {{"current_page", page}, {"last_page", lastPage}, {"total", 2 * lastPage}}},
-                          {"stats", std::move(stats)}}}};
+                {"meta",
+                 {{"pagination", {{"current_page", page}, {"last_page", lastPage}, {"total", 2 * lastPage}}},
+                  {"stats", std::move(stats)}}}};
 }
 
 template <class Record>
@@ -35,9 +36,9 @@ QList<qint64> idsOf(const AsyncValue<StaffPage<Record>>& value)
 struct CopiesScript
 {
     int lastPage = 3;
-    QMap<int, int> delayMs;      // by page
-    QMap<int, int> failuresLeft; // by page: answered with 500 while above 0
-    bool failSearches = false;   // a search text gets 500
+    QMap<int, int> delayMs;  // by page
+    QMap<int, int> failuresLeft;  // by page: answered with 500 while above 0
+    bool failSearches = false;  // a search text gets 500
 };
 
 }  // namespace
@@ -68,7 +69,8 @@ private:
     int copiesPageRequests(int page) const
     {
         int count = 0;
-        for (const RecordedRequest& request : session->fake().requestsTo(QStringLiteral("GET"), QStringLiteral("owner/copies")))
+        for (const RecordedRequest& request :
+             session->fake().requestsTo(QStringLiteral("GET"), QStringLiteral("owner/copies")))
             count += request.queryValue(QStringLiteral("page")).toInt() == page;
         return count;
     }
@@ -98,7 +100,8 @@ private Q_SLOTS:
                 --copies.failuresLeft[page];
                 return FakeReply::json(500, Json{{"message", "Boom"}}).withDelay(copies.delayMs.value(page));
             }
-            return FakeReply::json(200, pageAnswer(search ? 100 : 0, page, copies.lastPage)).withDelay(copies.delayMs.value(page));
+            return FakeReply::json(200, pageAnswer(search ? 100 : 0, page, copies.lastPage))
+                .withDelay(copies.delayMs.value(page));
         });
     }
 
@@ -117,7 +120,8 @@ private Q_SLOTS:
         QFETCH(int, list);
         QFETCH(QString, request);
         fake().reply(QStringLiteral("GET"), QStringLiteral("owner/loans"), FakeReply::json(200, pageAnswer(0, 1, 1)));
-        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"), FakeReply::json(200, pageAnswer(0, 1, 1)));
+        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"),
+                     FakeReply::json(200, pageAnswer(0, 1, 1)));
         if (list == 0)
             keepWatched(staffCopiesProvider);
         else if (list == 1)
@@ -207,7 +211,9 @@ private Q_SLOTS:
     {
         fake().on(QStringLiteral("GET"), QStringLiteral("owner/loans"), [](const RecordedRequest& request) {
             const int page = request.queryValue(QStringLiteral("page")).toInt();
-            const Json stats = page == 1 ? Json{{"active", 4}, {"overdue", 1}} : page == 2 ? Json::object() : Json{{"active", 3}};
+            const Json stats = page == 1 ? Json{{"active", 4}, {"overdue", 1}}
+                : page == 2              ? Json::object()
+                                         : Json{{"active", 3}};
             return FakeReply::json(200, pageAnswer(0, page, 3, stats));
         });
         keepWatched(staffLoansProvider);
@@ -244,9 +250,9 @@ private Q_SLOTS:
     {
         copies.failSearches = true;
         QList<StaffListChange> changes;
-        auto sub = container().listen(staffCopiesProvider, nullptr, [&](const CopiesValue* previous, const CopiesValue& next) {
-            changes << staffListChange(previous, next);
-        });
+        auto sub = container().listen(
+            staffCopiesProvider, nullptr,
+            [&](const CopiesValue* previous, const CopiesValue& next) { changes << staffListChange(previous, next); });
         QVERIFY(waitUntil([this] { return copiesSettled(); }));
         runTask(copiesList().loadMore());
         container().invalidate(staffCopiesProvider);
@@ -255,17 +261,19 @@ private Q_SLOTS:
         container().set(staffCopiesSearchProvider, QStringLiteral("emma"));
         QVERIFY(waitUntil([this] { return copiesSettled(); }));
 
-        QCOMPARE(changes, (QList<StaffListChange>{StaffListChange::Replaced, StaffListChange::Appended,
-                                                  StaffListChange::Appended, StaffListChange::Refreshing,
-                                                  StaffListChange::Replaced, StaffListChange::Reloading,
-                                                  StaffListChange::Failed}));
+        QCOMPARE(
+            changes,
+            (QList<StaffListChange>{StaffListChange::Replaced, StaffListChange::Appended, StaffListChange::Appended,
+                                    StaffListChange::Refreshing, StaffListChange::Replaced, StaffListChange::Reloading,
+                                    StaffListChange::Failed}));
         QCOMPARE(staffListChange<StaffCopy>(nullptr, CopiesValue::loading()), StaffListChange::Loading);
     }
 
     void aLibraryChoiceReloadsEveryList()
     {
         fake().reply(QStringLiteral("GET"), QStringLiteral("owner/loans"), FakeReply::json(200, pageAnswer(0, 1, 1)));
-        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"), FakeReply::json(200, pageAnswer(0, 1, 1)));
+        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"),
+                     FakeReply::json(200, pageAnswer(0, 1, 1)));
         keepWatched(staffCopiesProvider);
         keepWatched(staffLoansProvider);
         keepWatched(staffMembershipsProvider);
@@ -277,9 +285,10 @@ private Q_SLOTS:
         QVERIFY(waitUntil([this] { return fake().requestCount() == 3; }));
         QStringList seen = requests();
         seen.sort();
-        QCOMPARE(seen, (QStringList{"GET owner/copies per_page=25 page=1 library_id=7",
-                                    "GET owner/loans status=active per_page=25 page=1 library_id=7",
-                                    "GET owner/memberships tab=pending per_page=25 page=1 library_id=7"}));
+        QCOMPARE(seen,
+                 (QStringList{"GET owner/copies per_page=25 page=1 library_id=7",
+                              "GET owner/loans status=active per_page=25 page=1 library_id=7",
+                              "GET owner/memberships tab=pending per_page=25 page=1 library_id=7"}));
     }
 
     void filtersOutliveASignOut()
@@ -310,7 +319,8 @@ private Q_SLOTS:
     void refreshingCirculationReloadsTheListsCopyPagesAndDashboard()
     {
         fake().reply(QStringLiteral("GET"), QStringLiteral("owner/loans"), FakeReply::json(200, pageAnswer(0, 1, 1)));
-        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"), FakeReply::json(200, pageAnswer(0, 1, 1)));
+        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"),
+                     FakeReply::json(200, pageAnswer(0, 1, 1)));
         fake().reply(QStringLiteral("GET"), QStringLiteral("owner/copies/41"),
                      FakeReply::json(200, Json{{"data", {{"copy", {{"id", 41}}}}}}));
         fake().reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
@@ -321,7 +331,8 @@ private Q_SLOTS:
         keepWatched(staffCopyDetailProvider(41));
         keepWatched(apiStaffDashboardNotifierProvider);
         QVERIFY(waitUntil([this] { return fake().requestCount() == 4; }));
-        QVERIFY(waitUntil([this] { return copiesSettled() && container().read(staffCopyDetailProvider(41)).hasValue(); }));
+        QVERIFY(
+            waitUntil([this] { return copiesSettled() && container().read(staffCopyDetailProvider(41)).hasValue(); }));
         fake().clear();
 
         refreshStaffCirculation(container());
@@ -330,13 +341,15 @@ private Q_SLOTS:
         QVERIFY(container().read(staffLoansProvider).isRefreshing());
         QVERIFY(container().read(staffMembershipsProvider).isRefreshing());
         QVERIFY(waitUntil([this] {
-            return container().read(apiStaffDashboardNotifierProvider).state == States::Data && fake().requestCount() == 5;
+            return container().read(apiStaffDashboardNotifierProvider).state == States::Data
+                && fake().requestCount() == 5;
         }));
         QStringList seen = requests();
         seen.sort();
-        QCOMPARE(seen, (QStringList{"GET owner/copies per_page=25 page=1", "GET owner/copies/41",
-                                    "GET owner/dashboard period=30", "GET owner/loans status=active per_page=25 page=1",
-                                    "GET owner/memberships tab=pending per_page=25 page=1"}));
+        QCOMPARE(seen,
+                 (QStringList{"GET owner/copies per_page=25 page=1", "GET owner/copies/41",
+                              "GET owner/dashboard period=30", "GET owner/loans status=active per_page=25 page=1",
+                              "GET owner/memberships tab=pending per_page=25 page=1"}));
     }
 };
 

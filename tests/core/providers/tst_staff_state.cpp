@@ -97,8 +97,9 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<qint64>>("selectedAfter");
         QTest::newRow("all libraries") << std::optional<qint64>() << 30 << "GET owner/dashboard period=30"
                                        << std::optional<qint64>();
-        QTest::newRow("library 7 over 90 days") << std::optional<qint64>(7) << 90
-                                                << "GET owner/dashboard period=90 library_id=7" << std::optional<qint64>(7);
+        QTest::newRow("library 7 over 90 days")
+            << std::optional<qint64>(7) << 90 << "GET owner/dashboard period=90 library_id=7"
+            << std::optional<qint64>(7);
         QTest::newRow("a library the profile no longer lists is cleared first")
             << std::optional<qint64>(99) << 7 << "GET owner/dashboard period=7" << std::optional<qint64>();
     }
@@ -124,9 +125,8 @@ private Q_SLOTS:
     {
         keepWatched(apiStaffDashboardNotifierProvider);
         runTask(dashboard().load(false));
-        fake().on(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), [](const RecordedRequest&) {
-            return FakeReply::json(200, dashboardAnswer(90)).withDelay(100);
-        });
+        fake().on(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                  [](const RecordedRequest&) { return FakeReply::json(200, dashboardAnswer(90)).withDelay(100); });
 
         Outcome done;
         auto running = capture(dashboard().load(false), done);
@@ -144,9 +144,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("success false") << FakeReply::json(200, Json{{"success", false}, {"message", "Library closed"}})
                                        << States::Error << QStringLiteral("Library closed");
-        QTest::newRow("success without data") << FakeReply::json(200, Json{{"success", true}}) << States::Error << QString();
-        QTest::newRow("body that is a list") << FakeReply::json(200, Json::array({dashboardAnswer(30)})) << States::Error
-                                             << QString();
+        QTest::newRow("success without data")
+            << FakeReply::json(200, Json{{"success", true}}) << States::Error << QString();
+        QTest::newRow("body that is a list")
+            << FakeReply::json(200, Json::array({dashboardAnswer(30)})) << States::Error << QString();
         QTest::newRow("401") << FakeReply::json(401, Json{{"message", "Token expired"}}) << States::SessionExpired
                              << QStringLiteral("Token expired");
         QTest::newRow("500") << FakeReply::json(500, Json{{"message", "Boom"}}) << States::Error
@@ -173,7 +174,8 @@ private Q_SLOTS:
     void anAreaSwitchLeavesLoadingAndAsksNothing()
     {
         keepWatched(apiStaffDashboardNotifierProvider);
-        fake().reply(QStringLiteral("GET"), QStringLiteral("auth/me"), FakeReply::json(200, okAnswer(StaffSession::account(false))));
+        fake().reply(QStringLiteral("GET"), QStringLiteral("auth/me"),
+                     FakeReply::json(200, okAnswer(StaffSession::account(false))));
 
         runTask(dashboard().load());
 
@@ -230,8 +232,10 @@ private Q_SLOTS:
         });
         keepWatched(staffRevenueProvider);
         keepWatched(staffRevenue30Provider);
-        QVERIFY(waitUntil([this] { return container().read(staffRevenueProvider).hasValue()
-                                          && container().read(staffRevenue30Provider).hasValue(); }));
+        QVERIFY(waitUntil([this] {
+            return container().read(staffRevenueProvider).hasValue()
+                && container().read(staffRevenue30Provider).hasValue();
+        }));
         QCOMPARE(requests(), (QStringList{"GET owner/revenue period=30", "GET owner/revenue period=30"}));
 
         fake().clear();
@@ -245,15 +249,20 @@ private Q_SLOTS:
         QVERIFY(waitUntil([this] { return fake().requestCount() == 2; }));
         QStringList both = requests();
         both.sort();
-        QCOMPARE(both, (QStringList{"GET owner/revenue period=30 library_id=7", "GET owner/revenue period=90 library_id=7"}));
+        QCOMPARE(both,
+                 (QStringList{"GET owner/revenue period=30 library_id=7", "GET owner/revenue period=90 library_id=7"}));
     }
 
     void refreshingLibrariesReadsThePlacesThenTheDashboardWithTheAccount()
     {
-        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/libraries"), FakeReply::json(200, okAnswer(Json::array())));
-        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/libraries/7"), FakeReply::json(200, okAnswer(Json{{"id", 7}})));
-        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/libraries/7/rooms"), FakeReply::json(200, okAnswer(Json::array())));
-        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/rooms/3/shelves"), FakeReply::json(200, okAnswer(Json::array())));
+        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/libraries"),
+                     FakeReply::json(200, okAnswer(Json::array())));
+        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/libraries/7"),
+                     FakeReply::json(200, okAnswer(Json{{"id", 7}})));
+        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/libraries/7/rooms"),
+                     FakeReply::json(200, okAnswer(Json::array())));
+        fake().reply(QStringLiteral("GET"), QStringLiteral("owner/rooms/3/shelves"),
+                     FakeReply::json(200, okAnswer(Json::array())));
         keepWatched(staffLibrariesProvider);
         keepWatched(staffLibraryDetailProvider(7));
         keepWatched(staffRoomsProvider(7));

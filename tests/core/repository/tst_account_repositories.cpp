@@ -79,9 +79,11 @@ private Q_SLOTS:
     {
         fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"),
                             FakeReply::json(404, Json{{"message", "Not found"}}));
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("/api/auth/base-data2"), FakeReply::json(200, optionsBody()));
+        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("/api/auth/base-data2"),
+                            FakeReply::json(200, optionsBody()));
 
-        const RegistrationOptions options = runTask(fixture->container.read(registerRepository)->apiRegistrationOptions());
+        const RegistrationOptions options
+            = runTask(fixture->container.read(registerRepository)->apiRegistrationOptions());
 
         QCOMPARE(options.countries.size(), 1);
         QCOMPARE(fixture->fake.requestCount(), 2);
@@ -103,7 +105,8 @@ private Q_SLOTS:
         QFETCH(FakeReply, reply);
         QFETCH(int, status);
         fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"), reply);
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("/api/auth/base-data2"), FakeReply::json(200, optionsBody()));
+        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("/api/auth/base-data2"),
+                            FakeReply::json(200, optionsBody()));
 
         try {
             runTask(fixture->container.read(registerRepository)->apiRegistrationOptions());
@@ -116,7 +119,8 @@ private Q_SLOTS:
 
     void failedLegacyRetryFailsWithItsOwnFailure()
     {
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"), FakeReply::json(404, Json::object()));
+        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"),
+                            FakeReply::json(404, Json::object()));
         fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("/api/auth/base-data2"),
                             FakeReply::json(503, Json{{"message", "down"}}));
         try {
@@ -134,9 +138,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<Json>("errorBody");
         QTest::addColumn<bool>("countsAsSent");
-        QTest::newRow("only email") << Json{{"errors", {{"email", {"We can't find a user with that address."}}}}} << true;
-        QTest::newRow("email and name")
-            << Json{{"errors", {{"email", {"Unknown."}}, {"name", {"Required."}}}}} << false;
+        QTest::newRow("only email") << Json{{"errors", {{"email", {"We can't find a user with that address."}}}}}
+                                    << true;
+        QTest::newRow("email and name") << Json{{"errors", {{"email", {"Unknown."}}, {"name", {"Required."}}}}}
+                                        << false;
         QTest::newRow("no field errors") << Json{{"message", "The given data was invalid."}} << false;
         QTest::newRow("empty email list") << Json{{"errors", {{"email", Json::array()}}}} << false;
         QTest::newRow("another field only") << Json{{"errors", {{"phone", {"Bad."}}}}} << false;
@@ -146,11 +151,12 @@ private Q_SLOTS:
     {
         QFETCH(Json, errorBody);
         QFETCH(bool, countsAsSent);
-        fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("auth/forgot-password"), FakeReply::json(422, errorBody));
+        fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("auth/forgot-password"),
+                            FakeReply::json(422, errorBody));
 
         try {
-            const ForgotPasswordResponse answer = runTask(
-                fixture->container.read(forgotPasswordRepository)->apiForgotPassword({.email = QStringLiteral("x@y.co")}));
+            const ForgotPasswordResponse answer = runTask(fixture->container.read(forgotPasswordRepository)
+                                                              ->apiForgotPassword({.email = QStringLiteral("x@y.co")}));
             QVERIFY(countsAsSent);
             QVERIFY(answer.success);
             QCOMPARE(answer.message, std::nullopt);
@@ -166,8 +172,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<Json>("data");
         QTest::addColumn<bool>("withUser");
-        QTest::newRow("token and user")
-            << Json{{"token", "new-1"}, {"user", {{"id", 7}, {"email", "new@example.com"}}}} << true;
+        QTest::newRow("token and user") << Json{{"token", "new-1"}, {"user", {{"id", 7}, {"email", "new@example.com"}}}}
+                                        << true;
         QTest::newRow("token without user") << Json{{"access_token", "new-1"}} << false;
     }
 
@@ -229,8 +235,9 @@ private Q_SLOTS:
         signedOut();
         fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("/api/auth/verify-otp"), FakeReply::json(200, body));
 
-        const EmailVerificationResponse answer = runTask(fixture->container.read(emailVerificationRepository)
-                                                             ->apiVerifyEmail({.email = QStringLiteral("a@b.co")}, saveSession));
+        const EmailVerificationResponse answer
+            = runTask(fixture->container.read(emailVerificationRepository)
+                          ->apiVerifyEmail({.email = QStringLiteral("a@b.co")}, saveSession));
 
         QCOMPARE(answer.data.token.has_value(), body.contains("token"));
         QCOMPARE(storedToken().has_value(), stored);
@@ -243,10 +250,14 @@ private Q_SLOTS:
     {
         runTask(session().setUserData(storedStaffUser()));
         fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("me"),
-                            FakeReply::json(200, profileAnswer({{"id", 42}, {"full_name", "Sara Khan"},
-                                                                {"email", "sara@example.com"}, {"mobile", "0300"},
-                                                                {"avatar_url", "/avatars/42.png"},
-                                                                {"city_id", 9}, {"city", {{"name", "Lahore"}}}})));
+                            FakeReply::json(200,
+                                            profileAnswer({{"id", 42},
+                                                           {"full_name", "Sara Khan"},
+                                                           {"email", "sara@example.com"},
+                                                           {"mobile", "0300"},
+                                                           {"avatar_url", "/avatars/42.png"},
+                                                           {"city_id", 9},
+                                                           {"city", {{"name", "Lahore"}}}})));
 
         runTask(fixture->container.read(profileRepository)->apiProfile());
 
@@ -339,7 +350,8 @@ private Q_SLOTS:
             runTask(session().removeUserData());
         } else {
             runTask(session().setAccessToken(tokenMeanwhile));
-            runTask(session().setUserData(User{.id = QStringLiteral("77"), .email = QStringLiteral("other@example.com")}));
+            runTask(
+                session().setUserData(User{.id = QStringLiteral("77"), .email = QStringLiteral("other@example.com")}));
         }
         const std::optional<QString> before = fixture->services.preferences->string(userDataKey);
         QVERIFY(waitUntil([&] { return outcome.done; }));

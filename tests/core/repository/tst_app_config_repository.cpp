@@ -48,7 +48,8 @@ class TestAppConfigRepository : public QObject
     // A configuration received ageMs ago, cached for source.
     void cacheConfig(qint64 ttlSeconds, qint64 ageMs, const QString& source)
     {
-        AppConfig config = *AppConfig::fromJson(configData({{"base_url", "https://cached.example.org/api/v1/"}}, ttlSeconds));
+        AppConfig config
+            = *AppConfig::fromJson(configData({{"base_url", "https://cached.example.org/api/v1/"}}, ttlSeconds));
         AppConfigCache().write(config.receivedOn(m_now - ageMs), source);
     }
 
@@ -144,7 +145,8 @@ private Q_SLOTS:
     void forcedRefreshAsksDespiteAValidEntry()
     {
         cacheConfig(3600, 0, configsUrl());
-        m_fake->reply(QStringLiteral("POST"), QStringLiteral("configs"), successAnswer(configData(Json::object(), 600)));
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("configs"),
+                      successAnswer(configData(Json::object(), 600)));
         load(true);
         QCOMPARE(m_fake->requestCount(), 1);
     }
@@ -172,7 +174,8 @@ private Q_SLOTS:
 
     void requestSaysWhoAsks()
     {
-        m_fake->reply(QStringLiteral("POST"), QStringLiteral("configs"), successAnswer(configData(Json::object(), 600)));
+        m_fake->reply(QStringLiteral("POST"), QStringLiteral("configs"),
+                      successAnswer(configData(Json::object(), 600)));
         load(true);
         load(true);
 
@@ -188,7 +191,8 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto& [key, value] : body.items())
             keys << toQString(key);
-        QCOMPARE(keys, (QStringList{"request_id", "timestamp_millis", "package_name", "app_version_code", "config_scope"}));
+        QCOMPARE(keys,
+                 (QStringList{"request_id", "timestamp_millis", "package_name", "app_version_code", "config_scope"}));
         QCOMPARE(body.at("timestamp_millis"), startOfTest);
         QCOMPARE(body.at("package_name"), "org.example.zarvo");
         QCOMPARE(body.at("app_version_code"), 42);
@@ -237,30 +241,29 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<int>>("delay");
 
         const QByteArray json("application/json");
-        QTest::newRow("503 with retry-after") << 503 << json << QByteArray(R"({"message": "Maintenance"})")
-                                              << QByteArray("120") << AppConfigFailure::Temporary << "Maintenance"
-                                              << std::optional(120);
+        QTest::newRow("503 with retry-after")
+            << 503 << json << QByteArray(R"({"message": "Maintenance"})") << QByteArray("120")
+            << AppConfigFailure::Temporary << "Maintenance" << std::optional(120);
         QTest::newRow("429 without header") << 429 << json << QByteArray("{}") << QByteArray()
                                             << AppConfigFailure::Temporary << "" << std::optional<int>();
-        QTest::newRow("500 with a date for retry") << 500 << json << QByteArray("{}")
-                                                   << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT")
-                                                   << AppConfigFailure::Temporary << "" << std::optional<int>();
-        QTest::newRow("400 with message") << 400 << json << QByteArray(R"({"message": "Unknown package"})")
-                                          << QByteArray() << AppConfigFailure::BadRequest << "Unknown package"
-                                          << std::optional<int>();
-        QTest::newRow("json text under a text type") << 400 << QByteArray("text/plain")
-                                                     << QByteArray(R"(  {"message": "Bad scope"})") << QByteArray()
-                                                     << AppConfigFailure::BadRequest << "Bad scope" << std::optional<int>();
-        QTest::newRow("200 without success") << 200 << json << QByteArray(R"({"success": false, "message": "Off"})")
-                                             << QByteArray() << AppConfigFailure::InvalidResponse << "Off"
-                                             << std::optional<int>();
-        QTest::newRow("200 success as text") << 200 << json << QByteArray(R"({"success": "true", "data": {}})")
-                                             << QByteArray() << AppConfigFailure::InvalidResponse << ""
-                                             << std::optional<int>();
-        QTest::newRow("200 unreadable data") << 200 << json
-                                             << QByteArray(R"({"success": true, "message": "ok", "data": {"values": []}})")
-                                             << QByteArray() << AppConfigFailure::InvalidResponse << ""
-                                             << std::optional<int>();
+        QTest::newRow("500 with a date for retry")
+            << 500 << json << QByteArray("{}") << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT")
+            << AppConfigFailure::Temporary << "" << std::optional<int>();
+        QTest::newRow("400 with message")
+            << 400 << json << QByteArray(R"({"message": "Unknown package"})") << QByteArray()
+            << AppConfigFailure::BadRequest << "Unknown package" << std::optional<int>();
+        QTest::newRow("json text under a text type")
+            << 400 << QByteArray("text/plain") << QByteArray(R"(  {"message": "Bad scope"})") << QByteArray()
+            << AppConfigFailure::BadRequest << "Bad scope" << std::optional<int>();
+        QTest::newRow("200 without success")
+            << 200 << json << QByteArray(R"({"success": false, "message": "Off"})") << QByteArray()
+            << AppConfigFailure::InvalidResponse << "Off" << std::optional<int>();
+        QTest::newRow("200 success as text")
+            << 200 << json << QByteArray(R"({"success": "true", "data": {}})") << QByteArray()
+            << AppConfigFailure::InvalidResponse << "" << std::optional<int>();
+        QTest::newRow("200 unreadable data")
+            << 200 << json << QByteArray(R"({"success": true, "message": "ok", "data": {"values": []}})")
+            << QByteArray() << AppConfigFailure::InvalidResponse << "" << std::optional<int>();
         QTest::newRow("200 html page") << 200 << QByteArray("text/html") << QByteArray("<!DOCTYPE html><p>Hi</p>")
                                        << QByteArray() << AppConfigFailure::InvalidResponse << ""
                                        << std::optional<int>();
@@ -292,8 +295,8 @@ private Q_SLOTS:
 
     void noAnswerIsANetworkFailure()
     {
-        m_repository = std::make_unique<AppConfigRepository>(
-            closedLoopbackBaseUrl() + QStringLiteral("configs"), m_client, m_address);
+        m_repository = std::make_unique<AppConfigRepository>(closedLoopbackBaseUrl() + QStringLiteral("configs"),
+                                                             m_client, m_address);
         const AppConfigUnavailable outcome = unavailable(load());
         QCOMPARE(outcome.failure, AppConfigFailure::Network);
         QVERIFY(!outcome.retryAfterSeconds);

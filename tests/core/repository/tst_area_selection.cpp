@@ -15,31 +15,29 @@ namespace {
 // Pakistan: Lahore (3 libraries, one without a position), Multan (none), Karachi (1),
 // Quetta (1); the United Kingdom: London (1), Leeds (none). A library in city 99 is in
 // no listed city.
-const Json options = {
-    {"countries",
-     {{{"id", 1},
-       {"name", "Pakistan"},
-       {"city_options",
-        {{{"id", 10}, {"name", "Lahore"}},
-         {{"id", 11}, {"name", "Multan"}},
-         {{"id", 12}, {"name", "Karachi"}},
-         {{"id", 13}, {"name", "Quetta"}},
-         {{"name", "No id"}}}}},
-      {{"id", 2},
-       {"name", "United Kingdom"},
-       {"city_options", {{{"id", 20}, {"name", "London"}}, {{"id", 21}, {"name", "Leeds"}}}}}}}};
+const Json options = {{"countries",
+                       {{{"id", 1},
+                         {"name", "Pakistan"},
+                         {"city_options",
+                          {{{"id", 10}, {"name", "Lahore"}},
+                           {{"id", 11}, {"name", "Multan"}},
+                           {{"id", 12}, {"name", "Karachi"}},
+                           {{"id", 13}, {"name", "Quetta"}},
+                           {{"name", "No id"}}}}},
+                        {{"id", 2},
+                         {"name", "United Kingdom"},
+                         {"city_options", {{{"id", 20}, {"name", "London"}}, {{"id", 21}, {"name", "Leeds"}}}}}}}};
 
-const Json libraries = {
-    {"success", true},
-    {"message", "Libraries"},
-    {"data",
-     {{{"id", 1}, {"city_id", 10}, {"latitude", 31.5}, {"longitude", 74.0}},
-      {{"id", 2}, {"city_id", 10}, {"latitude", 31.7}, {"longitude", 74.4}},
-      {{"id", 3}, {"city_id", 10}},
-      {{"id", 4}, {"city_id", 12}, {"latitude", 24.8}, {"longitude", 67.0}},
-      {{"id", 5}, {"city_id", 13}},
-      {{"id", 6}, {"city_id", 20}},
-      {{"id", 7}, {"city_id", 99}}}}};
+const Json libraries = {{"success", true},
+                        {"message", "Libraries"},
+                        {"data",
+                         {{{"id", 1}, {"city_id", 10}, {"latitude", 31.5}, {"longitude", 74.0}},
+                          {{"id", 2}, {"city_id", 10}, {"latitude", 31.7}, {"longitude", 74.4}},
+                          {{"id", 3}, {"city_id", 10}},
+                          {{"id", 4}, {"city_id", 12}, {"latitude", 24.8}, {"longitude", 67.0}},
+                          {{"id", 5}, {"city_id", 13}},
+                          {{"id", 6}, {"city_id", 20}},
+                          {{"id", 7}, {"city_id", 99}}}}};
 
 QStringList namesOf(const QList<Area>& areas)
 {
@@ -94,8 +92,8 @@ private Q_SLOTS:
         QTest::newRow("a country's name, any case, trimmed")
             << City() << QStringLiteral("  UNITED kingdom ")
             << QStringList{"London, United Kingdom", "Leeds, United Kingdom"};
-        QTest::newRow("a query keeps cities without libraries") << City() << QStringLiteral("mul")
-                                                                << QStringList{"Multan, Pakistan"};
+        QTest::newRow("a query keeps cities without libraries")
+            << City() << QStringLiteral("mul") << QStringList{"Multan, Pakistan"};
         QTest::newRow("nothing matches: nothing suggested") << City() << QStringLiteral("Atlantis") << QStringList{};
     }
 
@@ -120,13 +118,14 @@ private Q_SLOTS:
         const QList<Area> areas = select(QStringLiteral("lahore")).data.suggestedAreas;
         QCOMPARE(areas.size(), 1);
         // Three libraries, the centre of the two with a position.
-        QCOMPARE(areas[0], (Area{.id = QStringLiteral("city:10"),
-                                 .cityId = 10,
-                                 .name = QStringLiteral("Lahore"),
-                                 .region = QStringLiteral("Pakistan"),
-                                 .latitude = 31.6,
-                                 .longitude = 74.2,
-                                 .librariesCount = 3}));
+        QCOMPARE(areas[0],
+                 (Area{.id = QStringLiteral("city:10"),
+                       .cityId = 10,
+                       .name = QStringLiteral("Lahore"),
+                       .region = QStringLiteral("Pakistan"),
+                       .latitude = 31.6,
+                       .longitude = 74.2,
+                       .librariesCount = 3}));
         const Area multan = select(QStringLiteral("multan")).data.suggestedAreas.value(0);
         QCOMPARE(multan.librariesCount, 0);
         QCOMPARE(multan.latitude, std::nullopt);
@@ -137,7 +136,8 @@ private Q_SLOTS:
         Json many = {{"countries", {{{"id", 1}, {"name", "Pakistan"}, {"city_options", Json::array()}}}}};
         Json manyLibraries = {{"success", true}, {"data", Json::array()}};
         for (int id = 1; id <= 40; ++id) {
-            many["countries"][0]["city_options"].push_back({{"id", id}, {"name", QStringLiteral("Town %1").arg(id, 2, 10, QLatin1Char('0')).toStdString()}});
+            many["countries"][0]["city_options"].push_back(
+                {{"id", id}, {"name", QStringLiteral("Town %1").arg(id, 2, 10, QLatin1Char('0')).toStdString()}});
             manyLibraries["data"].push_back({{"id", id}, {"city_id", id}});
         }
         fake().reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"), FakeReply::json(200, many));
@@ -155,7 +155,9 @@ private Q_SLOTS:
                               {{{"id", 1},
                                 {"name", "X"},
                                 {"city_options",
-                                 {{{"id", 1}, {"name", "bath"}}, {{"id", 2}, {"name", "Zurich"}}, {{"id", 3}, {"name", "Ängelholm"}}}}}}}};
+                                 {{{"id", 1}, {"name", "bath"}},
+                                  {{"id", 2}, {"name", "Zurich"}},
+                                  {{"id", 3}, {"name", "Ängelholm"}}}}}}}};
         fake().reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"), FakeReply::json(200, cities));
         QCOMPARE(namesOf(select(QStringLiteral("x")).data.suggestedAreas),
                  (QStringList{"Zurich, X", "bath, X", "Ängelholm, X"}));
@@ -175,7 +177,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("success") << FakeReply::json(200, libraries) << States::Data << QStringLiteral("Libraries");
-        QTest::newRow("no success flag") << FakeReply::json(200, Json{{"data", Json::array()}}) << States::Error << QString();
+        QTest::newRow("no success flag") << FakeReply::json(200, Json{{"data", Json::array()}}) << States::Error
+                                         << QString();
         QTest::newRow("401") << FakeReply::json(401, Json{{"message", "Token expired."}}) << States::SessionExpired
                              << QStringLiteral("Token expired.");
     }
@@ -197,13 +200,15 @@ private Q_SLOTS:
     {
         Json older = libraries;
         older["message"] = "Older";
-        fake().replyOnce(QStringLiteral("GET"), QStringLiteral("libraries"), FakeReply::json(200, older).withDelay(800));
+        fake().replyOnce(QStringLiteral("GET"), QStringLiteral("libraries"),
+                         FakeReply::json(200, older).withDelay(800));
         const Subscription watching = container().watch(apiAreaSelectionNotifierProvider, nullptr, [](const auto&) {});
         auto& notifier = container().notifier(apiAreaSelectionNotifierProvider);
 
         Outcome first;
         auto slow = capture(notifier.apiAreaSelection({.query = QStringLiteral("la")}), first);
-        QVERIFY(waitUntil([&] { return fake().requestsTo(QStringLiteral("GET"), QStringLiteral("libraries")).size() == 1; }));
+        QVERIFY(waitUntil(
+            [&] { return fake().requestsTo(QStringLiteral("GET"), QStringLiteral("libraries")).size() == 1; }));
         runTask(notifier.apiAreaSelection({.query = QStringLiteral("lon")}));
         QVERIFY(waitUntil([&] { return first.done; }));
 
@@ -228,11 +233,11 @@ private Q_SLOTS:
         QTest::newRow("default: no centre") << AreaFilter{} << Id() << Degrees() << false << qint64(10);
         QTest::newRow("a city with a centre searches the city")
             << AreaFilter{}.withArea(lahore) << Id(10) << Degrees(31.6) << false << qint64(10);
-        QTest::newRow("a library searches around it") << AreaFilter{}.withArea(library) << Id() << Degrees(24.8) << true
-                                                      << qint64(10);
+        QTest::newRow("a library searches around it")
+            << AreaFilter{}.withArea(library) << Id() << Degrees(24.8) << true << qint64(10);
         QTest::newRow("the device drops the area, keeps the distance")
-            << AreaFilter{}.withArea(lahore).copyWith(25).withDeviceLocation(33.7, 73.0) << Id() << Degrees(33.7) << true
-            << qint64(25);
+            << AreaFilter{}.withArea(lahore).copyWith(25).withDeviceLocation(33.7, 73.0) << Id() << Degrees(33.7)
+            << true << qint64(25);
         QTest::newRow("one device coordinate: the area's")
             << AreaFilter{.area = lahore, .deviceLatitude = 33.7} << Id(10) << Degrees(31.6) << false << qint64(10);
         QTest::newRow("a new distance keeps the rest")

@@ -62,7 +62,8 @@ private Q_SLOTS:
     void signInSendsTheFormWithoutAuthorization()
     {
         storeSignedInSession(*container, QStringLiteral("old-token"));
-        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"), FakeReply::json(200, Json{{"success", false}}));
+        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"),
+                    FakeReply::json(200, Json{{"success", false}}));
         runTask(repository().apiLogin(sara()));
 
         const RecordedRequest request = fake->lastRequest();
@@ -78,18 +79,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedToken");
         QTest::addColumn<QString>("expectedUserId");
 
-        QTest::newRow("token and user")
-            << QByteArray(R"({"success": true, "data": {"token": "t-1", "user": {"id": 5, "email": "sara@example.com"}}})")
-            << QStringLiteral("t-1") << QStringLiteral("5");
+        QTest::newRow("token and user") << QByteArray(
+            R"({"success": true, "data": {"token": "t-1", "user": {"id": 5, "email": "sara@example.com"}}})")
+                                        << QStringLiteral("t-1") << QStringLiteral("5");
         QTest::newRow("access_token and member")
             << QByteArray(R"({"success": true, "data": {"access_token": "t-2", "member": {"id": 6}}})")
             << QStringLiteral("t-2") << QStringLiteral("6");
-        QTest::newRow("token without user") << QByteArray(R"({"success": true, "data": {"token": "t-3"}})")
-                                            << QStringLiteral("t-3") << QString();
-        QTest::newRow("success without token") << QByteArray(R"({"success": true, "data": {"user": {"id": 7}}})")
-                                               << QString() << QString();
-        QTest::newRow("refused with a token") << QByteArray(R"({"success": false, "data": {"token": "t-4"}})")
-                                              << QString() << QString();
+        QTest::newRow("token without user")
+            << QByteArray(R"({"success": true, "data": {"token": "t-3"}})") << QStringLiteral("t-3") << QString();
+        QTest::newRow("success without token")
+            << QByteArray(R"({"success": true, "data": {"user": {"id": 7}}})") << QString() << QString();
+        QTest::newRow("refused with a token")
+            << QByteArray(R"({"success": false, "data": {"token": "t-4"}})") << QString() << QString();
     }
 
     void signInStoresTheSession()
@@ -97,12 +98,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(QString, expectedToken);
         QFETCH(QString, expectedUserId);
-        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"), FakeReply::json(200, Json::parse(answer.toStdString())));
+        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"),
+                    FakeReply::json(200, Json::parse(answer.toStdString())));
 
         const LoginResponse response = runTask(repository().apiLogin(sara()));
 
         // The answer comes back as sent, whatever was stored.
-        QCOMPARE(toJsonBytes(response.toJson()), toJsonBytes(LoginResponse::fromJson(Json::parse(answer.toStdString())).toJson()));
+        QCOMPARE(toJsonBytes(response.toJson()),
+                 toJsonBytes(LoginResponse::fromJson(Json::parse(answer.toStdString())).toJson()));
         QCOMPARE(storedToken(*services).value_or(QString()), expectedToken);
         QCOMPARE(runTask(container->read(sessionStoreProvider)->getIsLoggedIn()), !expectedToken.isEmpty());
         const std::optional<User> stored = runTask(container->read(sessionStoreProvider)->getUserData());
@@ -130,7 +133,8 @@ private Q_SLOTS:
     void signOutRevokesTheStoredToken()
     {
         storeSignedInSession(*container, QStringLiteral("t-1"));
-        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/logout"), FakeReply::json(200, Json{{"success", true}}));
+        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/logout"),
+                    FakeReply::json(200, Json{{"success", true}}));
 
         runTask(repository().removeAllData(true));
 
@@ -159,7 +163,8 @@ private Q_SLOTS:
         if (offline)
             container->read(serverAddressProvider)->useServerBaseUrl(closedLoopbackBaseUrl());
         else
-            fake->reply(QStringLiteral("POST"), QStringLiteral("auth/logout"), FakeReply::json(status, Json::parse(body.toStdString())));
+            fake->reply(QStringLiteral("POST"), QStringLiteral("auth/logout"),
+                        FakeReply::json(status, Json::parse(body.toStdString())));
 
         runTask(repository().removeAllData(true));
         QTest::qWait(20);

@@ -36,7 +36,9 @@ private:
 
 User signedInUser()
 {
-    return User{.id = QStringLiteral("42"), .email = QStringLiteral("sara@example.com"), .role = QStringLiteral("staff"),
+    return User{.id = QStringLiteral("42"),
+                .email = QStringLiteral("sara@example.com"),
+                .role = QStringLiteral("staff"),
                 .staff = StaffProfile{}};
 }
 
@@ -85,7 +87,8 @@ private:
         keepWatched(apiProfileNotifierProvider);
         keepWatched(apiRequestOwnerNotifierProvider);
         keepWatched(apiStaffDashboardNotifierProvider);
-        container->notifier(apiProfileNotifierProvider).setState({States::Error, QStringLiteral("Failed"), std::nullopt});
+        container->notifier(apiProfileNotifierProvider)
+            .setState({States::Error, QStringLiteral("Failed"), std::nullopt});
         QVERIFY(waitUntil([this] { return !container->read(unreadNotificationsCountProvider).isLoading(); }));
         repository();
         changes->clear();
@@ -139,24 +142,25 @@ private Q_SLOTS:
     {
         runTask(repository()->removeAllData(false));
 
-        QCOMPARE(changes->names(), (QStringList{
-            QStringLiteral("navigationIndexProvider"),
-            QStringLiteral("currentUserProvider"),
-            // The count follows the user: it starts again as soon as the user goes.
-            QStringLiteral("unreadNotificationsCountProvider"),
-            QStringLiteral("myBooksTabProvider"),
-            QStringLiteral("profileLastActionProvider"),
-            QStringLiteral("staffNavigationIndexProvider"),
-            QStringLiteral("selectedStaffLibraryIdProvider"),
-            QStringLiteral("staffDashboardPeriodProvider"),
-            QStringLiteral("staffMemberViewProvider"),
-            QStringLiteral("passwordLoginProvider"),
-            QStringLiteral("apiMyBooksNotifierProvider"),
-            QStringLiteral("apiMyLibrariesNotifierProvider"),
-            QStringLiteral("apiProfileNotifierProvider"),
-            QStringLiteral("apiRequestOwnerNotifierProvider"),
-            QStringLiteral("apiStaffDashboardNotifierProvider"),
-        }));
+        QCOMPARE(changes->names(),
+                 (QStringList{
+                     QStringLiteral("navigationIndexProvider"),
+                     QStringLiteral("currentUserProvider"),
+                     // The count follows the user: it starts again as soon as the user goes.
+                     QStringLiteral("unreadNotificationsCountProvider"),
+                     QStringLiteral("myBooksTabProvider"),
+                     QStringLiteral("profileLastActionProvider"),
+                     QStringLiteral("staffNavigationIndexProvider"),
+                     QStringLiteral("selectedStaffLibraryIdProvider"),
+                     QStringLiteral("staffDashboardPeriodProvider"),
+                     QStringLiteral("staffMemberViewProvider"),
+                     QStringLiteral("passwordLoginProvider"),
+                     QStringLiteral("apiMyBooksNotifierProvider"),
+                     QStringLiteral("apiMyLibrariesNotifierProvider"),
+                     QStringLiteral("apiProfileNotifierProvider"),
+                     QStringLiteral("apiRequestOwnerNotifierProvider"),
+                     QStringLiteral("apiStaffDashboardNotifierProvider"),
+                 }));
         verifyPerUserStateIsReset();
     }
 
@@ -204,8 +208,9 @@ private Q_SLOTS:
     {
         emptyStores();
         services->credentials->setFailing(true);
-        QVERIFY_THROWS_EXCEPTION(CredentialStoreError,
-                                 runTask(container->read(authRepository)->persistSession(QStringLiteral("tok-2"), signedInUser())));
+        QVERIFY_THROWS_EXCEPTION(
+            CredentialStoreError,
+            runTask(container->read(authRepository)->persistSession(QStringLiteral("tok-2"), signedInUser())));
         QVERIFY(!services->preferences->contains(QStringLiteral("user_data")));
         QCOMPARE(runTask(container->read(sessionStoreProvider)->getIsLoggedIn()), false);
     }

@@ -19,7 +19,12 @@ namespace {
 using Call = std::function<QCoro::Task<void>(ProviderContainer&)>;
 
 // How a call treats the stored token.
-enum class Auth { None, Optional, Required };
+enum class Auth
+{
+    None,
+    Optional,
+    Required
+};
 
 template <class R>
 auto& repo(ProviderContainer& container, const R& provider)
@@ -32,8 +37,7 @@ void runIgnoringRefusal(const Call& call, ProviderContainer& container)
 {
     try {
         runTask(call(container));
-    } catch (const DataException&) {
-    }
+    } catch (const DataException&) { }
 }
 
 FakeReply answer(const Json& body)
@@ -109,7 +113,9 @@ private Q_SLOTS:
             "latitude=31.5&longitude=74.25&radius_km=25&sort=distance&per_page=100", "", Auth::None,
             [](ProviderContainer& c) {
                 return finished(repo(c, libraryDirectoryRepository)
-                                    .apiLibraryDirectory({.latitude = 31.5, .longitude = 74.25, .radiusKm = 25,
+                                    .apiLibraryDirectory({.latitude = 31.5,
+                                                          .longitude = 74.25,
+                                                          .radiusKm = 25,
                                                           .searchText = QStringLiteral("main")}));
             });
         row("library page", "GET", "/api/v1/libraries/7", "", "", Auth::Optional,
@@ -147,12 +153,12 @@ private Q_SLOTS:
             });
         row("marketplace, default filters", "GET", "/api/marketplace", "sort=newest&page=1&per_page=20", "", Auth::None,
             [](ProviderContainer& c) { return finished(repo(c, marketplaceRepository).apiListings({}, 1)); });
-        row("marketplace, blank search in a city", "GET", "/api/marketplace", "city_id=4&sort=price_low&page=3&per_page=20",
-            "", Auth::None, [](ProviderContainer& c) {
-                return finished(repo(c, marketplaceRepository)
-                                    .apiListings({.search = QStringLiteral("   "), .cityId = 4,
-                                                  .sort = QStringLiteral("price_low")},
-                                                 3));
+        row("marketplace, blank search in a city", "GET", "/api/marketplace",
+            "city_id=4&sort=price_low&page=3&per_page=20", "", Auth::None, [](ProviderContainer& c) {
+                return finished(
+                    repo(c, marketplaceRepository)
+                        .apiListings(
+                            {.search = QStringLiteral("   "), .cityId = 4, .sort = QStringLiteral("price_low")}, 3));
             });
         row("marketplace search", "GET", "/api/marketplace", "search=war&page=1&per_page=20", "", Auth::None,
             [](ProviderContainer& c) {
@@ -164,15 +170,17 @@ private Q_SLOTS:
         row("request to buy, phone only", "POST", "/api/marketplace/5/purchase-requests", "",
             R"({"full_name":"Sara Khan","phone":"0300"})", Auth::None, [](ProviderContainer& c) {
                 return finished(repo(c, marketplaceRepository)
-                                    .apiRequestToBuy(5, {.fullName = QStringLiteral("Sara Khan"), .phone = QStringLiteral("0300")}));
+                                    .apiRequestToBuy(
+                                        5, {.fullName = QStringLiteral("Sara Khan"), .phone = QStringLiteral("0300")}));
             });
         row("request to buy, everything", "POST", "/api/marketplace/5/purchase-requests", "",
             R"({"full_name":"S","email":"s@x.pk","phone":"1","message":"Hi"})", Auth::None, [](ProviderContainer& c) {
                 return finished(repo(c, marketplaceRepository)
-                                    .apiRequestToBuy(5, {.fullName = QStringLiteral("S"),
-                                                         .email = QStringLiteral("s@x.pk"),
-                                                         .phone = QStringLiteral("1"),
-                                                         .message = QStringLiteral("Hi")}));
+                                    .apiRequestToBuy(5,
+                                                     {.fullName = QStringLiteral("S"),
+                                                      .email = QStringLiteral("s@x.pk"),
+                                                      .phone = QStringLiteral("1"),
+                                                      .message = QStringLiteral("Hi")}));
             });
         row("feedback about the program", "POST", "/api/v1/feedback", "",
             R"({"category":"suggestion","message":"Please add dark mode","device":"Linux 6.1"})", Auth::Optional,
@@ -251,10 +259,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("total");
 
         // Name, location: "Mainland Reading Room" / -, "Reading Room" / "Main Boulevard", "Archive" / "Mall Road".
-        QTest::newRow("any case, trimmed") << QStringLiteral("  Main  ") << true
-                                           << QStringList{"Mainland Reading Room", "Reading Room"} << qint64(2);
-        QTest::newRow("across the blank") << QStringLiteral("room main") << true << QStringList{"Reading Room"}
-                                          << qint64(1);
+        QTest::newRow("any case, trimmed")
+            << QStringLiteral("  Main  ") << true << QStringList{"Mainland Reading Room", "Reading Room"} << qint64(2);
+        QTest::newRow("across the blank")
+            << QStringLiteral("room main") << true << QStringList{"Reading Room"} << qint64(1);
         QTest::newRow("nothing matches") << QStringLiteral("zzz") << true << QStringList{} << qint64(0);
         QTest::newRow("no search: the service's list and paging")
             << QString() << true << QStringList{"Mainland Reading Room", "Reading Room", "Archive"} << qint64(40);
@@ -284,8 +292,8 @@ private Q_SLOTS:
             request.longitude = 74.25;
         }
 
-        const LibraryDirectoryResponse response =
-            runTask(container().read(libraryDirectoryRepository)->apiLibraryDirectory(request));
+        const LibraryDirectoryResponse response
+            = runTask(container().read(libraryDirectoryRepository)->apiLibraryDirectory(request));
 
         QCOMPARE(namesOf(response.data.libraries), names);
         QCOMPARE(response.data.total(), total);
@@ -301,10 +309,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("books");
         QTest::addColumn<qint64>("total");
 
-        QTest::newRow("paging total") << QByteArray(R"({"data":[{"id":1},{"id":2}],"meta":{"pagination":{"total":57}}})")
+        QTest::newRow("paging total") << QByteArray(
+            R"({"data":[{"id":1},{"id":2}],"meta":{"pagination":{"total":57}}})")
                                       << 2 << qint64(57);
-        QTest::newRow("meta without paging") << QByteArray(R"({"data":[{"id":1},{"id":2},{"id":3}],"meta":{}})") << 3
-                                             << qint64(3);
+        QTest::newRow("meta without paging")
+            << QByteArray(R"({"data":[{"id":1},{"id":2},{"id":3}],"meta":{}})") << 3 << qint64(3);
         QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1}})") << 0 << qint64(0);
     }
 
@@ -324,7 +333,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("membershipId");  // empty: none
 
-        QTest::newRow("7, not 07") << QByteArray(R"({"data":[{"id":"a","library":{"id":"07"}},{"id":"b","library":{"id":7}},{"id":"c","library":{"id":7}}]})")
+        QTest::newRow("7, not 07") << QByteArray(
+            R"({"data":[{"id":"a","library":{"id":"07"}},{"id":"b","library":{"id":7}},{"id":"c","library":{"id":7}}]})")
                                    << QStringLiteral("b");
         QTest::newRow("no match") << QByteArray(R"({"data":[{"id":"a","library":{"id":8}}]})") << QString();
         QTest::newRow("not a list") << QByteArray(R"({"data":{"id":"a","library":{"id":7}}})") << QString();
@@ -335,15 +345,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, membershipId);
         signIn();
-        fake().reply(QStringLiteral("GET"), QStringLiteral("me/subscriptions"), answer(Json::parse(body.toStdString())));
-        const std::optional<Membership> membership = runTask(container().read(libraryDetailRepository)->apiMyMembership(7));
+        fake().reply(QStringLiteral("GET"), QStringLiteral("me/subscriptions"),
+                     answer(Json::parse(body.toStdString())));
+        const std::optional<Membership> membership
+            = runTask(container().read(libraryDetailRepository)->apiMyMembership(7));
         QCOMPARE(membership ? membership->subscriptionId.value_or(QString()) : QString(), membershipId);
     }
 
     void plansForMembersOnly_data()
     {
         QTest::addColumn<FakeReply>("reply");
-        QTest::addColumn<int>("plans");   // -1: none
+        QTest::addColumn<int>("plans");  // -1: none
         QTest::addColumn<int>("status");  // of the failure; 0: none
 
         QTest::newRow("listed") << answer(Json{{"data", {{{"id", 1}}, {{"id", 2}}}}}) << 2 << 0;
@@ -399,7 +411,8 @@ private Q_SLOTS:
         QFETCH(qint64, total);
         fake().reply(QStringLiteral("GET"), QStringLiteral("/api/marketplace"),
                      FakeReply::json(200, Json::parse(body.toStdString())));
-        const PageResult<MarketplaceListing> page = runTask(container().read(marketplaceRepository)->apiListings({}, 2));
+        const PageResult<MarketplaceListing> page
+            = runTask(container().read(marketplaceRepository)->apiListings({}, 2));
         QCOMPARE(page.items.size(), items);
         QCOMPARE(page.lastPage, lastPage);
         QCOMPARE(page.total, total);
@@ -410,8 +423,9 @@ private Q_SLOTS:
         fake().reply(QStringLiteral("POST"), QStringLiteral("/api/marketplace/5/purchase-requests"),
                      answer(Json{{"success", true}}));
         fake().reply(QStringLiteral("POST"), QStringLiteral("feedback"), answer(Json{{"message", "Thanks!"}}));
-        QCOMPARE(runTask(container().read(marketplaceRepository)->apiRequestToBuy(5, {.fullName = QStringLiteral("S")})),
-                 QString());
+        QCOMPARE(
+            runTask(container().read(marketplaceRepository)->apiRequestToBuy(5, {.fullName = QStringLiteral("S")})),
+            QString());
         QCOMPARE(runTask(container().read(feedbackRepository)->apiSendFeedback({.category = QStringLiteral("other")})),
                  QStringLiteral("Thanks!"));
     }
@@ -436,10 +450,11 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("lastPage");
         QTest::addColumn<qint64>("total");
 
-        QTest::newRow("paging in meta") << QByteArray(R"({"data":[{"id":1}],"meta":{"pagination":{"last_page":9,"total":170}}})")
+        QTest::newRow("paging in meta") << QByteArray(
+            R"({"data":[{"id":1}],"meta":{"pagination":{"last_page":9,"total":170}}})")
                                         << 1 << qint64(9) << qint64(170);
-        QTest::newRow("no meta: this page is the last") << QByteArray(R"({"data":[{"id":1},{"id":2}]})") << 2 << qint64(3)
-                                                        << qint64(2);
+        QTest::newRow("no meta: this page is the last")
+            << QByteArray(R"({"data":[{"id":1},{"id":2}]})") << 2 << qint64(3) << qint64(2);
         QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1}})") << 0 << qint64(3) << qint64(0);
     }
 

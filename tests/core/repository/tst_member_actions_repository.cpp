@@ -6,7 +6,6 @@
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 
-
 // The member's own account actions, through the real request routine against the fake
 // service.
 class TestMemberActionsRepository : public QObject
@@ -44,8 +43,9 @@ private Q_SLOTS:
         QCOMPARE(request.path, QStringLiteral("/api/v1/me/password"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer t-1"));
         // Order and blanks as typed: the service compares the texts byte for byte.
-        QCOMPARE(request.body, QByteArray(R"({"current_password":" old pass ","password":"new pass 1",)"
-                                          R"("password_confirmation":"new pass 2"})"));
+        QCOMPARE(request.body,
+                 QByteArray(R"({"current_password":" old pass ","password":"new pass 1",)"
+                            R"("password_confirmation":"new pass 2"})"));
     }
 
     void answerWithoutAMessageGivesEmptyText_data()
@@ -67,8 +67,9 @@ private Q_SLOTS:
     void fieldErrorsPassThrough()
     {
         fixture->fake.reply(QStringLiteral("PUT"), QStringLiteral("me/password"),
-                            FakeReply::json(422, Json{{"message", "Invalid."},
-                                                      {"errors", {{"current_password", {"The password is incorrect."}}}}}));
+                            FakeReply::json(422,
+                                            Json{{"message", "Invalid."},
+                                                 {"errors", {{"current_password", {"The password is incorrect."}}}}}));
         try {
             changePassword();
             QFAIL("a refused change must fail");

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QTest::addColumn<Call>("call");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("scriptPath");  // as the fake decodes it
-        QTest::addColumn<QByteArray>("rawPath");   // as it went out
+        QTest::addColumn<QByteArray>("rawPath");  // as it went out
         QTest::addColumn<QString>("query");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("parts");
@@ -114,7 +114,8 @@ private Q_SLOTS:
         const auto row = [](const char* name, const char* method, const char* path, const char* query, const char* body,
                             QStringList parts, bool authorized, Call call) {
             QTest::newRow(name) << call << QString::fromLatin1(method) << QUrl::fromPercentEncoding(path)
-                                << QByteArray(path) << QString::fromUtf8(query) << QByteArray(body) << parts << authorized;
+                                << QByteArray(path) << QString::fromUtf8(query) << QByteArray(body) << parts
+                                << authorized;
         };
         const QStringList noParts;
 
@@ -124,20 +125,24 @@ private Q_SLOTS:
         row("sign-up", "POST", "/api/v1/auth/register", "",
             R"({"name":"Sara Khan","email":"sara@example.com","password":"secret-12",)"
             R"("password_confirmation":"secret-12","country_id":1,"city":"Multan","phone":"+923001234567","role":"public"})",
-            noParts, false, [](ProviderContainer& c) { return finished(repo(c, registerRepository).apiRegister(signUp())); });
-        row("verify code (legacy)", "POST", "/api/auth/verify-otp", "", R"({"email":"sara@example.com","otp":"012345"})",
-            noParts, false, [](ProviderContainer& c) {
-                return finished(repo(c, emailVerificationRepository)
-                                    .apiVerifyEmail({.email = QStringLiteral("sara@example.com"), .otp = QStringLiteral("012345")},
-                                                    false));
+            noParts, false,
+            [](ProviderContainer& c) { return finished(repo(c, registerRepository).apiRegister(signUp())); });
+        row("verify code (legacy)", "POST", "/api/auth/verify-otp", "",
+            R"({"email":"sara@example.com","otp":"012345"})", noParts, false, [](ProviderContainer& c) {
+                return finished(
+                    repo(c, emailVerificationRepository)
+                        .apiVerifyEmail({.email = QStringLiteral("sara@example.com"), .otp = QStringLiteral("012345")},
+                                        false));
             });
-        row("resend code (legacy)", "POST", "/api/auth/resend-otp", "", R"({"email":"sara@example.com"})", noParts, false,
-            [](ProviderContainer& c) {
-                return finished(repo(c, emailVerificationRepository).apiResendCode({.email = QStringLiteral("sara@example.com")}));
-            });
-        row("forgotten password", "POST", "/api/v1/auth/forgot-password", "", R"({"email":"sara@example.com"})", noParts,
+        row("resend code (legacy)", "POST", "/api/auth/resend-otp", "", R"({"email":"sara@example.com"})", noParts,
             false, [](ProviderContainer& c) {
-                return finished(repo(c, forgotPasswordRepository).apiForgotPassword({.email = QStringLiteral("sara@example.com")}));
+                return finished(
+                    repo(c, emailVerificationRepository).apiResendCode({.email = QStringLiteral("sara@example.com")}));
+            });
+        row("forgotten password", "POST", "/api/v1/auth/forgot-password", "", R"({"email":"sara@example.com"})",
+            noParts, false, [](ProviderContainer& c) {
+                return finished(
+                    repo(c, forgotPasswordRepository).apiForgotPassword({.email = QStringLiteral("sara@example.com")}));
             });
         row("reset password", "POST", "/api/v1/auth/reset-password", "",
             R"({"email":"sara@example.com","otp":"654321","password":"new-pass-1","password_confirmation":"new-pass-1"})",
@@ -172,11 +177,13 @@ private Q_SLOTS:
              QStringLiteral("library_phone=0300"), QStringLiteral("bank_name=HBL"),
              QStringLiteral("bank_account_title=Sara Khan"), QStringLiteral("bank_iban=PK00"),
              QStringLiteral("transaction_screenshot@proof.png")},
-            true, [](ProviderContainer& c) { return finished(repo(c, requestOwnerRepository).apiRequestOwner(paidApplication())); });
+            true, [](ProviderContainer& c) {
+                return finished(repo(c, requestOwnerRepository).apiRequestOwner(paidApplication()));
+            });
         row("owner application, free plan", "POST", "/api/v1/me/owner-request", "", "",
-            {QStringLiteral("package_id=1"), QStringLiteral("library_name=Nook"), QStringLiteral("library_type=private"),
-             QStringLiteral("library_email=a@b.co"), QStringLiteral("bank_name=HBL"),
-             QStringLiteral("bank_account_title=S")},
+            {QStringLiteral("package_id=1"), QStringLiteral("library_name=Nook"),
+             QStringLiteral("library_type=private"), QStringLiteral("library_email=a@b.co"),
+             QStringLiteral("bank_name=HBL"), QStringLiteral("bank_account_title=S")},
             true, [](ProviderContainer& c) {
                 return finished(repo(c, requestOwnerRepository)
                                     .apiRequestOwner({.packageId = 1,
@@ -212,22 +219,29 @@ private Q_SLOTS:
             });
         row("membership request, free", "POST", "/api/v1/libraries/4/subscriptions", "", "",
             {QStringLiteral("subscription_package_id=p-1")}, true, [](ProviderContainer& c) {
-                return finished(repo(c, memberActionsRepository).apiSubscribe(4, std::nullopt, QStringLiteral("p-1"), std::nullopt));
+                return finished(repo(c, memberActionsRepository)
+                                    .apiSubscribe(4, std::nullopt, QStringLiteral("p-1"), std::nullopt));
             });
         row("add to wishlist", "POST", "/api/v1/me/wishlist", "", R"({"generic_book_id":12})", noParts, true,
-            [](ProviderContainer& c) { return finished(repo(c, memberActionsRepository).apiAddToWishlist(QStringLiteral("12"))); });
-        row("add to wishlist, id not a number", "POST", "/api/v1/me/wishlist", "", R"({"generic_book_id":null})", noParts,
-            true, [](ProviderContainer& c) {
+            [](ProviderContainer& c) {
+                return finished(repo(c, memberActionsRepository).apiAddToWishlist(QStringLiteral("12")));
+            });
+        row("add to wishlist, id not a number", "POST", "/api/v1/me/wishlist", "", R"({"generic_book_id":null})",
+            noParts, true, [](ProviderContainer& c) {
                 return finished(repo(c, memberActionsRepository).apiAddToWishlist(QStringLiteral("isbn-1")));
             });
         row("renew, id with / and ?", "POST", "/api/v1/me/loans/a%2Fb%3Fc/renew", "", "", noParts, true,
-            [](ProviderContainer& c) { return finished(repo(c, memberActionsRepository).apiRenew(QStringLiteral("a/b?c"))); });
+            [](ProviderContainer& c) {
+                return finished(repo(c, memberActionsRepository).apiRenew(QStringLiteral("a/b?c")));
+            });
         row("withdraw a return", "DELETE", "/api/v1/me/loans/77/return", "", "", noParts, true,
-            [](ProviderContainer& c) { return finished(repo(c, memberActionsRepository).apiCancelReturn(QStringLiteral("77"))); });
+            [](ProviderContainer& c) {
+                return finished(repo(c, memberActionsRepository).apiCancelReturn(QStringLiteral("77")));
+            });
 
         // Events: the list and an event carry the token when one is stored.
-        row("events", "GET", "/api/v1/events", "upcoming=true&search=novel&free_paid=paid&library_id=4&per_page=100", "",
-            noParts, true, [](ProviderContainer& c) {
+        row("events", "GET", "/api/v1/events", "upcoming=true&search=novel&free_paid=paid&library_id=4&per_page=100",
+            "", noParts, true, [](ProviderContainer& c) {
                 return finished(repo(c, eventsRepository)
                                     .apiEvents({.libraryId = 4,
                                                 .filter = QStringLiteral("paid"),
@@ -235,7 +249,8 @@ private Q_SLOTS:
             });
         row("events, no filter", "GET", "/api/v1/events", "upcoming=true&per_page=100", "", noParts, true,
             [](ProviderContainer& c) {
-                return finished(repo(c, eventsRepository).apiEvents({.filter = QStringLiteral("upcoming"), .searchText = QString()}));
+                return finished(repo(c, eventsRepository)
+                                    .apiEvents({.filter = QStringLiteral("upcoming"), .searchText = QString()}));
             });
         row("one event", "GET", "/api/v1/events/9", "", "", noParts, true,
             [](ProviderContainer& c) { return finished(repo(c, eventsRepository).apiEvent(9)); });
@@ -252,11 +267,14 @@ private Q_SLOTS:
         row("inbox page", "GET", "/api/v1/me/notifications", "page=2&per_page=20", "", noParts, true,
             [](ProviderContainer& c) { return finished(repo(c, notificationsRepository).apiNotifications(2)); });
         row("mark read, id with / and ?", "PATCH", "/api/v1/me/notifications/n%2F1%3Fx/read", "", "", noParts, true,
-            [](ProviderContainer& c) { return finished(repo(c, notificationsRepository).apiMarkRead(QStringLiteral("n/1?x"))); });
+            [](ProviderContainer& c) {
+                return finished(repo(c, notificationsRepository).apiMarkRead(QStringLiteral("n/1?x")));
+            });
         row("mark all read", "POST", "/api/v1/me/notifications/read-all", "", "", noParts, true,
             [](ProviderContainer& c) { return finished(repo(c, notificationsRepository).apiMarkAllRead()); });
-        row("delete", "DELETE", "/api/v1/me/notifications/5", "", "", noParts, true,
-            [](ProviderContainer& c) { return finished(repo(c, notificationsRepository).apiDelete(QStringLiteral("5"))); });
+        row("delete", "DELETE", "/api/v1/me/notifications/5", "", "", noParts, true, [](ProviderContainer& c) {
+            return finished(repo(c, notificationsRepository).apiDelete(QStringLiteral("5")));
+        });
         row("register device", "POST", "/api/v1/me/device-tokens", "", R"({"token":"push-1","platform":"android"})",
             noParts, true, [](ProviderContainer& c) {
                 return finished(repo(c, notificationsRepository).apiRegisterDevice(QStringLiteral("push-1")));
@@ -290,8 +308,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QStringList, parts);
         QFETCH(bool, authorized);
-        fixture->fake.reply(method, scriptPath,
-                            FakeReply::json(200, Json{{"success", true}, {"message", "Done."}, {"data", Json::object()}}));
+        fixture->fake.reply(
+            method, scriptPath,
+            FakeReply::json(200, Json{{"success", true}, {"message", "Done."}, {"data", Json::object()}}));
 
         runTask(call(fixture->container));
 

@@ -54,10 +54,7 @@ class TestReaderRepositories : public QObject
 private:
     std::unique_ptr<ServiceFixture> fixture;
 
-    MyBooksResponse borrowed()
-    {
-        return runTask(fixture->container.read(myBooksRepository)->apiMyBooks({}));
-    }
+    MyBooksResponse borrowed() { return runTask(fixture->container.read(myBooksRepository)->apiMyBooks({})); }
 
     QString removeFromWishlist(const QString& bookId)
     {
@@ -87,20 +84,26 @@ private Q_SLOTS:
     {
         fixture->fake.on(QStringLiteral("GET"), QStringLiteral("me/loans"), [](const RecordedRequest& request) {
             if (request.queryValue(QStringLiteral("status")) == QLatin1String("overdue"))
-                return FakeReply::json(200, Json{{"success", true}, {"message", "Your overdue books"},
-                                                 {"data", {loan("A", "2024-06-20"), loan("B", "2024-06-10")}},
-                                                 {"meta", {{"pagination", {{"total", 2}}}}}});
-            return FakeReply::json(200, Json{{"success", false}, {"message", "active"}, {"data", {loan("C", "2024-06-16")}}});
+                return FakeReply::json(200,
+                                       Json{{"success", true},
+                                            {"message", "Your overdue books"},
+                                            {"data", {loan("A", "2024-06-20"), loan("B", "2024-06-10")}},
+                                            {"meta", {{"pagination", {{"total", 2}}}}}});
+            return FakeReply::json(
+                200, Json{{"success", false}, {"message", "active"}, {"data", {loan("C", "2024-06-16")}}});
         });
 
         const MyBooksResponse answer = borrowed();
 
-        QCOMPARE(idsOf(answer.data.items), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+        QCOMPARE(idsOf(answer.data.items),
+                 (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
         QCOMPARE(answer.success, std::optional<bool>(true));
         QCOMPARE(answer.message, std::optional<QString>(QStringLiteral("Your overdue books")));
         QCOMPARE(answer.data.pagination, std::nullopt);
-        QCOMPARE(answer.data.summary, std::optional<LoanSummary>(LoanSummary{.borrowed = 3, .dueSoonCount = 1, .overdue = 1}));
-        const QList<RecordedRequest> requests = fixture->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("me/loans"));
+        QCOMPARE(answer.data.summary,
+                 std::optional<LoanSummary>(LoanSummary{.borrowed = 3, .dueSoonCount = 1, .overdue = 1}));
+        const QList<RecordedRequest> requests
+            = fixture->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("me/loans"));
         QCOMPARE(requests.size(), 2);
         for (const RecordedRequest& request : requests)
             QCOMPARE(request.queryValue(QStringLiteral("per_page")), QStringLiteral("100"));
@@ -128,11 +131,12 @@ private Q_SLOTS:
     void eitherHalfFailingFailsTheTab()
     {
         QFETCH(QString, failingStatus);
-        fixture->fake.on(QStringLiteral("GET"), QStringLiteral("me/loans"), [failingStatus](const RecordedRequest& request) {
-            if (request.queryValue(QStringLiteral("status")) == failingStatus)
-                return FakeReply::json(500, Json{{"message", "boom"}});
-            return FakeReply::json(200, Json{{"success", true}, {"data", {loan("A", "2024-06-20")}}});
-        });
+        fixture->fake.on(QStringLiteral("GET"), QStringLiteral("me/loans"),
+                         [failingStatus](const RecordedRequest& request) {
+                             if (request.queryValue(QStringLiteral("status")) == failingStatus)
+                                 return FakeReply::json(500, Json{{"message", "boom"}});
+                             return FakeReply::json(200, Json{{"success", true}, {"data", {loan("A", "2024-06-20")}}});
+                         });
         try {
             borrowed();
             QFAIL("the tab must fail as a whole");
@@ -155,15 +159,17 @@ private Q_SLOTS:
         QFETCH(QString, quickStatus);
         QFETCH(int, expected);
         // The other half answers well after the quick one.
-        const QString slowStatus = quickStatus == QLatin1String("active") ? QStringLiteral("overdue") : QStringLiteral("active");
-        fixture->fake.on(QStringLiteral("GET"), QStringLiteral("me/loans"), [slowStatus](const RecordedRequest& request) {
-            const bool active = request.queryValue(QStringLiteral("status")) == QLatin1String("active");
-            FakeReply reply = active ? FakeReply::json(500, Json{{"message", "boom"}})
-                                     : FakeReply::json(401, Json{{"message", "Not yours"}});
-            if (request.queryValue(QStringLiteral("status")) == slowStatus)
-                reply.withDelay(300);
-            return reply;
-        });
+        const QString slowStatus
+            = quickStatus == QLatin1String("active") ? QStringLiteral("overdue") : QStringLiteral("active");
+        fixture->fake.on(
+            QStringLiteral("GET"), QStringLiteral("me/loans"), [slowStatus](const RecordedRequest& request) {
+                const bool active = request.queryValue(QStringLiteral("status")) == QLatin1String("active");
+                FakeReply reply = active ? FakeReply::json(500, Json{{"message", "boom"}})
+                                         : FakeReply::json(401, Json{{"message", "Not yours"}});
+                if (request.queryValue(QStringLiteral("status")) == slowStatus)
+                    reply.withDelay(300);
+                return reply;
+            });
         try {
             borrowed();
             QFAIL("the tab must fail as a whole");
@@ -210,7 +216,8 @@ private Q_SLOTS:
         QCOMPARE(removeFromWishlist(QStringLiteral("12")), QStringLiteral("Removed."));
 
         QStringList pages;
-        for (const RecordedRequest& request : fixture->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("me/wishlist"))) {
+        for (const RecordedRequest& request :
+             fixture->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("me/wishlist"))) {
             pages.append(request.queryValue(QStringLiteral("page")));
             QCOMPARE(request.queryValue(QStringLiteral("per_page")), QStringLiteral("100"));
         }
@@ -243,7 +250,8 @@ private Q_SLOTS:
     {
         fixture->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("me/wishlist"),
                                 FakeReply::json(200, wishlistPage(Json::array({{{"generic_book_id", 1}}}), 2)));
-        fixture->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("me/wishlist"), FakeReply::json(500, Json::object()));
+        fixture->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("me/wishlist"),
+                                FakeReply::json(500, Json::object()));
         QVERIFY_THROWS_EXCEPTION(DataException, removeFromWishlist(QStringLiteral("12")));
         QCOMPARE(fixture->fake.requestCount(), 2);
     }
@@ -257,8 +265,9 @@ private Q_SLOTS:
             return finished(c.read(memberActionsRepository)->apiSubscribe(4, 2, QStringLiteral("p-7"), path));
         });
         QTest::newRow("owner screenshot") << Upload([](ProviderContainer& c, QString path) {
-            return finished(c.read(requestOwnerRepository)
-                                ->apiRequestOwner({.packageId = 3, .screenshotPath = path, .libraryName = QStringLiteral("Nook")}));
+            return finished(
+                c.read(requestOwnerRepository)
+                    ->apiRequestOwner({.packageId = 3, .screenshotPath = path, .libraryName = QStringLiteral("Nook")}));
         });
         QTest::newRow("event payment proof") << Upload([](ProviderContainer& c, QString path) {
             return finished(c.read(eventsRepository)->apiRegister(9, path));
@@ -286,8 +295,10 @@ private Q_SLOTS:
     {
         fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("libraries/4/payment-methods"),
                             FakeReply::json(200, Json{{"data", {{"id", 1}}}}));
-        fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("me/loans/7/renew"), FakeReply::text(204, QByteArray()));
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("events/9"), FakeReply::json(200, Json{{"data", Json::array()}}));
+        fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("me/loans/7/renew"),
+                            FakeReply::text(204, QByteArray()));
+        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("events/9"),
+                            FakeReply::json(200, Json{{"data", Json::array()}}));
         fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("me/event-registrations"),
                             FakeReply::json(200, Json{{"data", {{"event", {{"id", 1}}}}}}));
 
@@ -301,10 +312,13 @@ private Q_SLOTS:
     void registrationAnswerKeepsItsFlagAndMessage()
     {
         fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("events/9/registrations"),
-                            FakeReply::json(200, Json{{"success", false}, {"message", "Event is full."},
-                                                      {"data", {{"status", "Pending"}, {"amount", "500"}}}}));
+                            FakeReply::json(200,
+                                            Json{{"success", false},
+                                                 {"message", "Event is full."},
+                                                 {"data", {{"status", "Pending"}, {"amount", "500"}}}}));
 
-        const EventRegistrationAnswer answer = runTask(fixture->container.read(eventsRepository)->apiRegister(9, std::nullopt));
+        const EventRegistrationAnswer answer
+            = runTask(fixture->container.read(eventsRepository)->apiRegister(9, std::nullopt));
 
         QCOMPARE(answer.success, std::optional<bool>(false));
         QCOMPARE(answer.message, QStringLiteral("Event is full."));
@@ -323,8 +337,8 @@ private Q_SLOTS:
         QTest::newRow("paged") << QByteArray(R"({"data": [{"id": 1}, "x", {"id": 2}],
                                                 "meta": {"pagination": {"last_page": 4, "total": 61}}})")
                                << 2 << qint64(4) << qint64(61);
-        QTest::newRow("no meta ends at this page") << QByteArray(R"({"data": [{"id": 1}, {"id": 2}, {"id": 3}]})")
-                                                   << 3 << qint64(2) << qint64(3);
+        QTest::newRow("no meta ends at this page")
+            << QByteArray(R"({"data": [{"id": 1}, {"id": 2}, {"id": 3}]})") << 3 << qint64(2) << qint64(3);
         QTest::newRow("data not a list") << QByteArray(R"({"data": {"id": 1}})") << 0 << qint64(2) << qint64(0);
     }
 
@@ -337,7 +351,8 @@ private Q_SLOTS:
         fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("me/notifications"),
                             FakeReply::json(200, Json::parse(body.toStdString())));
 
-        const PageResult<AppNotification> page = runTask(fixture->container.read(notificationsRepository)->apiNotifications(2));
+        const PageResult<AppNotification> page
+            = runTask(fixture->container.read(notificationsRepository)->apiNotifications(2));
 
         QCOMPARE(page.items.size(), items);
         QCOMPARE(page.lastPage, lastPage);
@@ -346,12 +361,13 @@ private Q_SLOTS:
 
     void staffSendReadsTheSentNotification()
     {
-        fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/notifications"),
-                            FakeReply::json(201, Json{{"success", true},
-                                                      {"data", {{"title", "Closed"}, {"recipients_count", 14}}}}));
+        fixture->fake.reply(
+            QStringLiteral("POST"), QStringLiteral("owner/notifications"),
+            FakeReply::json(201, Json{{"success", true}, {"data", {{"title", "Closed"}, {"recipients_count", 14}}}}));
 
-        const StaffSentNotification sent = runTask(fixture->container.read(notificationsRepository)
-                                                       ->apiStaffSend(QStringLiteral("Body"), 4, QStringLiteral("Closed")));
+        const StaffSentNotification sent
+            = runTask(fixture->container.read(notificationsRepository)
+                          ->apiStaffSend(QStringLiteral("Body"), 4, QStringLiteral("Closed")));
 
         QCOMPARE(sent.title, QStringLiteral("Closed"));
         QCOMPARE(sent.recipientsCount, 14);
@@ -380,7 +396,8 @@ private Q_SLOTS:
         }
         QCOMPARE(recorder.errors().size(), 1);
         QCOMPARE(recorder.reasons().first(), QStringLiteral("Unexpected repository error"));
-        QVERIFY(recorder.errors().first().error.contains(QLatin1String("Missing data in owner/notifications response")));
+        QVERIFY(
+            recorder.errors().first().error.contains(QLatin1String("Missing data in owner/notifications response")));
     }
 };
 

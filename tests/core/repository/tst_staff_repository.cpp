@@ -101,8 +101,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<Query>("query");
-        QTest::addColumn<QByteArray>("json");     // the JSON body; empty for none
-        QTest::addColumn<QStringList>("parts");   // the form's parts; empty for none
+        QTest::addColumn<QByteArray>("json");  // the JSON body; empty for none
+        QTest::addColumn<QStringList>("parts");  // the form's parts; empty for none
         const QString get = QStringLiteral("GET");
         const QString post = QStringLiteral("POST");
         const QString put = QStringLiteral("PUT");
@@ -117,13 +117,16 @@ private Q_SLOTS:
             << call([](StaffRepository& r) { return r.apiScan(QStringLiteral(" ../copies/1?x=2 ")); }) << get
             << "owner/scan" << Query{{"code", " ../copies/1?x=2 "}} << QByteArray() << QStringList();
         QTest::newRow("copies with every filter")
-            << call([](StaffRepository& r) { return r.apiCopies(7, 2, QStringLiteral("  emma  "), QStringLiteral("on_loan")); })
+            << call([](StaffRepository& r) {
+                   return r.apiCopies(7, 2, QStringLiteral("  emma  "), QStringLiteral("on_loan"));
+               })
             << get << "owner/copies"
             << Query{{"per_page", "25"}, {"page", "2"}, {"library_id", "7"}, {"search", "emma"}, {"status", "on_loan"}}
             << QByteArray() << QStringList();
-        QTest::newRow("copies: blank search left out")
-            << call([](StaffRepository& r) { return r.apiCopies(std::nullopt, 1, QStringLiteral("   "), std::nullopt); })
-            << get << "owner/copies" << Query{{"per_page", "25"}, {"page", "1"}} << QByteArray() << QStringList();
+        QTest::newRow("copies: blank search left out") << call([](StaffRepository& r) {
+            return r.apiCopies(std::nullopt, 1, QStringLiteral("   "), std::nullopt);
+        }) << get << "owner/copies" << Query{{"per_page", "25"}, {"page", "1"}}
+                                                       << QByteArray() << QStringList();
         QTest::newRow("copy") << call([](StaffRepository& r) { return r.apiCopy(41); }) << get << "owner/copies/41"
                               << Query() << QByteArray() << QStringList();
         QTest::newRow("add copies as JSON")
@@ -132,20 +135,28 @@ private Q_SLOTS:
         QTest::newRow("add copies with a cover: two authors, two parts")
             << call([newTitle, cover](StaffRepository& r) { return r.apiAddCopies(newTitle, cover); }) << post
             << "owner/copies" << Query() << QByteArray()
-            << QStringList{"shelf_id=3", "copies=2", "condition=Good", "title=Emma", "author_names[]=Jane Austen",
-                           "author_names[]=Fay Weldon", "publication_year=1815", "cover_image@cover.jpg"};
-        QTest::newRow("cover alone")
-            << call([cover](StaffRepository& r) { return r.apiAddCover(41, cover); }) << post << "owner/copies/41/cover"
-            << Query() << QByteArray() << QStringList{"cover_image@cover.jpg"};
+            << QStringList{"shelf_id=3",
+                           "copies=2",
+                           "condition=Good",
+                           "title=Emma",
+                           "author_names[]=Jane Austen",
+                           "author_names[]=Fay Weldon",
+                           "publication_year=1815",
+                           "cover_image@cover.jpg"};
+        QTest::newRow("cover alone") << call([cover](StaffRepository& r) { return r.apiAddCover(41, cover); }) << post
+                                     << "owner/copies/41/cover" << Query() << QByteArray()
+                                     << QStringList{"cover_image@cover.jpg"};
         QTest::newRow("edit: null clears the accession number")
             << call([](StaffRepository& r) {
-                   return r.apiUpdateCopy(41, parsed(R"({"condition": "Fair", "accession_number": null, "call_number": "823 AUS"})"));
+                   return r.apiUpdateCopy(
+                       41, parsed(R"({"condition": "Fair", "accession_number": null, "call_number": "823 AUS"})"));
                })
             << put << "owner/copies/41" << Query()
             << QByteArray(R"({"condition":"Fair","accession_number":null,"call_number":"823 AUS"})") << QStringList();
         QTest::newRow("move with a reason")
             << call([](StaffRepository& r) { return r.apiMoveCopy(41, QStringLiteral("  rack full "), 9); }) << post
-            << "owner/copies/41/move" << Query() << QByteArray(R"({"shelf_id":9,"reason":"rack full"})") << QStringList();
+            << "owner/copies/41/move" << Query() << QByteArray(R"({"shelf_id":9,"reason":"rack full"})")
+            << QStringList();
         QTest::newRow("move: blank reason left out")
             << call([](StaffRepository& r) { return r.apiMoveCopy(41, QStringLiteral(" "), 9); }) << post
             << "owner/copies/41/move" << Query() << QByteArray(R"({"shelf_id":9})") << QStringList();
@@ -154,56 +165,65 @@ private Q_SLOTS:
             << "owner/copies/41/return" << Query() << QByteArray(R"({"condition":"Good"})") << QStringList();
         QTest::newRow("return by the loan")
             << call([](StaffRepository& r) {
-                   return r.apiReturn(parsed(R"({"condition": "Damaged", "fine_amount": 150, "fine_status": "unpaid"})"),
-                                      std::nullopt, 5);
+                   return r.apiReturn(
+                       parsed(R"({"condition": "Damaged", "fine_amount": 150, "fine_status": "unpaid"})"), std::nullopt,
+                       5);
                })
             << post << "owner/loans/5/return" << Query()
             << QByteArray(R"({"condition":"Damaged","fine_amount":150,"fine_status":"unpaid"})") << QStringList();
-        QTest::newRow("loans: the default status is sent too")
-            << call([](StaffRepository& r) { return r.apiLoans(std::nullopt, 1, std::nullopt, QStringLiteral("active")); })
-            << get << "owner/loans" << Query{{"status", "active"}, {"per_page", "25"}, {"page", "1"}} << QByteArray()
-            << QStringList();
+        QTest::newRow("loans: the default status is sent too") << call([](StaffRepository& r) {
+            return r.apiLoans(std::nullopt, 1, std::nullopt, QStringLiteral("active"));
+        }) << get << "owner/loans" << Query{{"status", "active"}, {"per_page", "25"}, {"page", "1"}}
+                                                               << QByteArray() << QStringList();
         QTest::newRow("loans with every filter")
-            << call([](StaffRepository& r) { return r.apiLoans(7, 3, QStringLiteral(" ali "), QStringLiteral("overdue")); })
+            << call([](StaffRepository& r) {
+                   return r.apiLoans(7, 3, QStringLiteral(" ali "), QStringLiteral("overdue"));
+               })
             << get << "owner/loans"
             << Query{{"status", "overdue"}, {"per_page", "25"}, {"page", "3"}, {"library_id", "7"}, {"search", "ali"}}
             << QByteArray() << QStringList();
         QTest::newRow("issue on 2025-03-05, blank notes left out")
-            << call([](StaffRepository& r) { return r.apiIssue(12, 41, QDate(2025, 3, 5), QStringLiteral("  ")); }) << post
-            << "owner/loans" << Query() << QByteArray(R"({"copy_id":41,"borrower_id":12,"due_date":"2025-03-05"})")
-            << QStringList();
+            << call([](StaffRepository& r) { return r.apiIssue(12, 41, QDate(2025, 3, 5), QStringLiteral("  ")); })
+            << post << "owner/loans" << Query()
+            << QByteArray(R"({"copy_id":41,"borrower_id":12,"due_date":"2025-03-05"})") << QStringList();
         QTest::newRow("issue without a date, with notes")
             << call([](StaffRepository& r) { return r.apiIssue(12, 41, std::nullopt, QStringLiteral(" Torn cover ")); })
             << post << "owner/loans" << Query() << QByteArray(R"({"copy_id":41,"borrower_id":12,"notes":"Torn cover"})")
             << QStringList();
-        QTest::newRow("borrowers by card")
-            << call([](StaffRepository& r) { return r.apiBorrowers(QStringLiteral(" M-77 "), 41, QStringLiteral(" ")); })
-            << get << "owner/borrowers" << Query{{"copy_id", "41"}, {"code", "M-77"}} << QByteArray() << QStringList();
+        QTest::newRow("borrowers by card") << call([](StaffRepository& r) {
+            return r.apiBorrowers(QStringLiteral(" M-77 "), 41, QStringLiteral(" "));
+        }) << get << "owner/borrowers" << Query{{"copy_id", "41"}, {"code", "M-77"}}
+                                           << QByteArray() << QStringList();
         QTest::newRow("borrowers by name")
-            << call([](StaffRepository& r) { return r.apiBorrowers(std::nullopt, 41, QStringLiteral(" sara ")); }) << get
-            << "owner/borrowers" << Query{{"copy_id", "41"}, {"search", "sara"}} << QByteArray() << QStringList();
-        QTest::newRow("ISBN unchanged")
-            << call([](StaffRepository& r) { return r.apiIsbn(QStringLiteral(" 978-0-14-143958-7")); }) << get
-            << "owner/catalog/isbn" << Query{{"isbn", " 978-0-14-143958-7"}} << QByteArray() << QStringList();
+            << call([](StaffRepository& r) { return r.apiBorrowers(std::nullopt, 41, QStringLiteral(" sara ")); })
+            << get << "owner/borrowers" << Query{{"copy_id", "41"}, {"search", "sara"}} << QByteArray()
+            << QStringList();
+        QTest::newRow("ISBN unchanged") << call([](StaffRepository& r) {
+            return r.apiIsbn(QStringLiteral(" 978-0-14-143958-7"));
+        }) << get << "owner/catalog/isbn"
+                                        << Query{{"isbn", " 978-0-14-143958-7"}} << QByteArray() << QStringList();
         QTest::newRow("book options") << call([](StaffRepository& r) { return r.apiBookOptions(); }) << get
                                       << "owner/book-options" << Query() << QByteArray() << QStringList();
 
         // Memberships
-        QTest::newRow("memberships: history page 2")
-            << call([](StaffRepository& r) { return r.apiMemberships(std::nullopt, 2, std::nullopt, QStringLiteral("history")); })
-            << get << "owner/memberships" << Query{{"tab", "history"}, {"per_page", "25"}, {"page", "2"}} << QByteArray()
-            << QStringList();
+        QTest::newRow("memberships: history page 2") << call([](StaffRepository& r) {
+            return r.apiMemberships(std::nullopt, 2, std::nullopt, QStringLiteral("history"));
+        }) << get << "owner/memberships" << Query{{"tab", "history"}, {"per_page", "25"}, {"page", "2"}}
+                                                     << QByteArray() << QStringList();
         QTest::newRow("memberships with every filter")
-            << call([](StaffRepository& r) { return r.apiMemberships(7, 1, QStringLiteral("ali "), QStringLiteral("pending")); })
+            << call([](StaffRepository& r) {
+                   return r.apiMemberships(7, 1, QStringLiteral("ali "), QStringLiteral("pending"));
+               })
             << get << "owner/memberships"
             << Query{{"tab", "pending"}, {"per_page", "25"}, {"page", "1"}, {"library_id", "7"}, {"search", "ali"}}
             << QByteArray() << QStringList();
         QTest::newRow("approve sends {} even with notes")
-            << call([](StaffRepository& r) { return r.apiMembershipAction(5, true, QStringLiteral("Welcome")); }) << post
-            << "owner/memberships/5/approve" << Query() << QByteArray("{}") << QStringList();
+            << call([](StaffRepository& r) { return r.apiMembershipAction(5, true, QStringLiteral("Welcome")); })
+            << post << "owner/memberships/5/approve" << Query() << QByteArray("{}") << QStringList();
         QTest::newRow("reject with a reason")
             << call([](StaffRepository& r) { return r.apiMembershipAction(5, false, QStringLiteral("  No proof ")); })
-            << post << "owner/memberships/5/reject" << Query() << QByteArray(R"({"notes":"No proof"})") << QStringList();
+            << post << "owner/memberships/5/reject" << Query() << QByteArray(R"({"notes":"No proof"})")
+            << QStringList();
         QTest::newRow("reject with a blank reason")
             << call([](StaffRepository& r) { return r.apiMembershipAction(5, false, QStringLiteral("  ")); }) << post
             << "owner/memberships/5/reject" << Query() << QByteArray("{}") << QStringList();
@@ -212,21 +232,23 @@ private Q_SLOTS:
             << post << "owner/memberships/5/deactivate" << Query() << QByteArray(R"({"notes":"Moved away"})")
             << QStringList();
         QTest::newRow("reactivate never sends notes")
-            << call([](StaffRepository& r) { return r.apiMembershipSetActive(5, true, QStringLiteral("Back")); }) << post
-            << "owner/memberships/5/reactivate" << Query() << QByteArray("{}") << QStringList();
+            << call([](StaffRepository& r) { return r.apiMembershipSetActive(5, true, QStringLiteral("Back")); })
+            << post << "owner/memberships/5/reactivate" << Query() << QByteArray("{}") << QStringList();
 
         // Libraries, rooms and racks
-        const Json library = parsed(R"({"name": "Central", "type": "public", "description": null, "location": "Mall Road"})");
+        const Json library
+            = parsed(R"({"name": "Central", "type": "public", "description": null, "location": "Mall Road"})");
         QTest::newRow("libraries") << call([](StaffRepository& r) { return r.apiLibraries(); }) << get
                                    << "owner/libraries" << Query() << QByteArray() << QStringList();
         QTest::newRow("library") << call([](StaffRepository& r) { return r.apiLibrary(7); }) << get
                                  << "owner/libraries/7" << Query() << QByteArray() << QStringList();
-        QTest::newRow("new library")
-            << call([library](StaffRepository& r) { return r.apiSaveLibrary(library, std::nullopt, std::nullopt); }) << post
-            << "owner/libraries" << Query() << toJsonBytes(library) << QStringList();
-        QTest::newRow("library edited")
-            << call([library](StaffRepository& r) { return r.apiSaveLibrary(library, 7, std::nullopt); }) << put
-            << "owner/libraries/7" << Query() << toJsonBytes(library) << QStringList();
+        QTest::newRow("new library") << call(
+            [library](StaffRepository& r) { return r.apiSaveLibrary(library, std::nullopt, std::nullopt); })
+                                     << post << "owner/libraries" << Query() << toJsonBytes(library) << QStringList();
+        QTest::newRow("library edited") << call([library](StaffRepository& r) {
+            return r.apiSaveLibrary(library, 7, std::nullopt);
+        }) << put << "owner/libraries/7" << Query()
+                                        << toJsonBytes(library) << QStringList();
         QTest::newRow("library edited with a photo goes by POST to its path")
             << call([library, photo](StaffRepository& r) { return r.apiSaveLibrary(library, 7, photo); }) << post
             << "owner/libraries/7" << Query() << QByteArray()
@@ -237,25 +259,27 @@ private Q_SLOTS:
             << QStringList{"name=Central", "type=public", "description=", "location=Mall Road", "image@front.png"};
         QTest::newRow("rooms") << call([](StaffRepository& r) { return r.apiRooms(7); }) << get
                                << "owner/libraries/7/rooms" << Query() << QByteArray() << QStringList();
-        QTest::newRow("new room")
-            << call([](StaffRepository& r) { return r.apiSaveRoom(parsed(R"({"name": "Fiction", "description": null})"), 7, std::nullopt); })
-            << post << "owner/libraries/7/rooms" << Query() << QByteArray(R"({"name":"Fiction","description":null})")
-            << QStringList();
-        QTest::newRow("room edited")
-            << call([](StaffRepository& r) { return r.apiSaveRoom(parsed(R"({"name": "Fiction"})"), 7, 3); }) << put
-            << "owner/rooms/3" << Query() << QByteArray(R"({"name":"Fiction"})") << QStringList();
+        QTest::newRow("new room") << call([](StaffRepository& r) {
+            return r.apiSaveRoom(parsed(R"({"name": "Fiction", "description": null})"), 7, std::nullopt);
+        }) << post << "owner/libraries/7/rooms"
+                                  << Query() << QByteArray(R"({"name":"Fiction","description":null})") << QStringList();
+        QTest::newRow("room edited") << call([](StaffRepository& r) {
+            return r.apiSaveRoom(parsed(R"({"name": "Fiction"})"), 7, 3);
+        }) << put << "owner/rooms/3" << Query()
+                                     << QByteArray(R"({"name":"Fiction"})") << QStringList();
         QTest::newRow("room deleted") << call([](StaffRepository& r) { return r.apiDeleteRoom(3); }) << del
                                       << "owner/rooms/3" << Query() << QByteArray() << QStringList();
         QTest::newRow("racks") << call([](StaffRepository& r) { return r.apiShelves(3); }) << get
                                << "owner/rooms/3/shelves" << Query() << QByteArray() << QStringList();
-        QTest::newRow("new rack without room_id")
-            << call([](StaffRepository& r) { return r.apiSaveShelf(parsed(R"({"name": "R-1", "description": null})"), 3, std::nullopt); })
-            << post << "owner/rooms/3/shelves" << Query() << QByteArray(R"({"name":"R-1","description":null})")
-            << QStringList();
-        QTest::newRow("rack moved to another room")
-            << call([](StaffRepository& r) { return r.apiSaveShelf(parsed(R"({"name": "R-1", "description": "Top", "room_id": 4})"), 3, 9); })
-            << put << "owner/shelves/9" << Query() << QByteArray(R"({"name":"R-1","description":"Top","room_id":4})")
-            << QStringList();
+        QTest::newRow("new rack without room_id") << call([](StaffRepository& r) {
+            return r.apiSaveShelf(parsed(R"({"name": "R-1", "description": null})"), 3, std::nullopt);
+        }) << post << "owner/rooms/3/shelves" << Query()
+                                                  << QByteArray(R"({"name":"R-1","description":null})")
+                                                  << QStringList();
+        QTest::newRow("rack moved to another room") << call([](StaffRepository& r) {
+            return r.apiSaveShelf(parsed(R"({"name": "R-1", "description": "Top", "room_id": 4})"), 3, 9);
+        }) << put << "owner/shelves/9" << Query() << QByteArray(R"({"name":"R-1","description":"Top","room_id":4})")
+                                                    << QStringList();
         QTest::newRow("rack deleted") << call([](StaffRepository& r) { return r.apiDeleteShelf(9); }) << del
                                       << "owner/shelves/9" << Query() << QByteArray() << QStringList();
 
@@ -319,26 +343,32 @@ private Q_SLOTS:
 
         QTest::newRow("500 stays the routine's failure")
             << call([](StaffRepository& r) { return r.apiCopies(std::nullopt, 1, std::nullopt, std::nullopt); })
-            << "GET" << "owner/copies" << FakeReply::json(500, Json{{"message", "Boom"}}) << 500
+            << "GET"
+            << "owner/copies" << FakeReply::json(500, Json{{"message", "Boom"}}) << 500
             << QStringLiteral("Internal server error") << OptionalText()
             << QStringList{"ClientFailure(badResponse, status 500)", "API GET owner/copies"};
         QTest::newRow("refused rack delete")
-            << call([](StaffRepository& r) { return r.apiDeleteShelf(9); }) << "DELETE" << "owner/shelves/9"
-            << FakeReply::json(422, parsed(R"({"message": "Cannot delete", "errors": {"shelf": ["Move its 4 copies first."]}})"))
+            << call([](StaffRepository& r) { return r.apiDeleteShelf(9); }) << "DELETE"
+            << "owner/shelves/9"
+            << FakeReply::json(
+                   422, parsed(R"({"message": "Cannot delete", "errors": {"shelf": ["Move its 4 copies first."]}})"))
             << 422 << QStringLiteral("Validation errors occurred.") << OptionalText("Move its 4 copies first.")
             << QStringList{"ClientFailure(badResponse, status 422)", "API DELETE owner/shelves/9"};
         QTest::newRow("one record without data")
-            << call([](StaffRepository& r) { return r.apiLibrary(7); }) << "GET" << "owner/libraries/7"
-            << FakeReply::json(200, Json{{"success", true}}) << 0 << QStringLiteral("Something went wrong") << OptionalText()
+            << call([](StaffRepository& r) { return r.apiLibrary(7); }) << "GET"
+            << "owner/libraries/7" << FakeReply::json(200, Json{{"success", true}}) << 0
+            << QStringLiteral("Something went wrong") << OptionalText()
             << QStringList{"Missing data in owner/libraries/7 response", "Unexpected repository error"};
         QTest::newRow("data object that is a list")
-            << call([](StaffRepository& r) { return r.apiScan(QStringLiteral("B-41")); }) << "GET" << "owner/scan"
-            << FakeReply::json(200, okAnswer(Json::array())) << 0 << QStringLiteral("Something went wrong")
-            << OptionalText() << QStringList{"Missing data in owner/scan response", "Unexpected repository error"};
+            << call([](StaffRepository& r) { return r.apiScan(QStringLiteral("B-41")); }) << "GET"
+            << "owner/scan" << FakeReply::json(200, okAnswer(Json::array())) << 0
+            << QStringLiteral("Something went wrong") << OptionalText()
+            << QStringList{"Missing data in owner/scan response", "Unexpected repository error"};
         QTest::newRow("revenue without data is recorded once")
-            << call([](StaffRepository& r) { return r.apiRevenue(std::nullopt); }) << "GET" << "owner/revenue"
-            << FakeReply::json(200, Json{{"success", true}, {"data", nullptr}}) << 0 << QStringLiteral("Something went wrong")
-            << OptionalText() << QStringList{"Empty revenue response", "Unexpected repository error"};
+            << call([](StaffRepository& r) { return r.apiRevenue(std::nullopt); }) << "GET"
+            << "owner/revenue" << FakeReply::json(200, Json{{"success", true}, {"data", nullptr}}) << 0
+            << QStringLiteral("Something went wrong") << OptionalText()
+            << QStringList{"Empty revenue response", "Unexpected repository error"};
     }
 
     void failures()
@@ -393,20 +423,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("summary");
         QTest::newRow("list") << Summary([](StaffRepository& r) -> QCoro::Task<QString> {
             co_return QStringLiteral("%1 rooms").arg((co_await r.apiRooms(7)).size());
-        }) << "GET" << "owner/libraries/7/rooms" << "0 rooms";
+        }) << "GET"
+                              << "owner/libraries/7/rooms"
+                              << "0 rooms";
         QTest::newRow("page") << Summary([](StaffRepository& r) -> QCoro::Task<QString> {
-            const StaffPage<StaffLoan> page = co_await r.apiLoans(std::nullopt, 1, std::nullopt, QStringLiteral("active"));
+            const StaffPage<StaffLoan> page
+                = co_await r.apiLoans(std::nullopt, 1, std::nullopt, QStringLiteral("active"));
             co_return QStringLiteral("%1 loans, page %2 of %3, total %4, %5 counts")
-                .arg(page.items.size()).arg(page.page).arg(page.lastPage).arg(page.total).arg(page.stats.size());
-        }) << "GET" << "owner/loans" << "0 loans, page 1 of 1, total 0, 0 counts";
+                .arg(page.items.size())
+                .arg(page.page)
+                .arg(page.lastPage)
+                .arg(page.total)
+                .arg(page.stats.size());
+        }) << "GET"
+                              << "owner/loans"
+                              << "0 loans, page 1 of 1, total 0, 0 counts";
         QTest::newRow("delete") << Summary([](StaffRepository& r) -> QCoro::Task<QString> {
             co_await r.apiDeleteRoom(3);
             co_return QStringLiteral("deleted");
-        }) << "DELETE" << "owner/rooms/3" << "deleted";
+        }) << "DELETE"
+                                << "owner/rooms/3"
+                                << "deleted";
         QTest::newRow("dashboard body that is a list") << Summary([](StaffRepository& r) -> QCoro::Task<QString> {
             const StaffDashboardResponse response = co_await r.apiDashboard(std::nullopt, 30);
             co_return response == StaffDashboardResponse() ? QStringLiteral("empty response") : QStringLiteral("read");
-        }) << "GET" << "owner/dashboard" << "empty response";
+        }) << "GET"
+                                                       << "owner/dashboard"
+                                                       << "empty response";
     }
 
     void answersWithoutData()
@@ -428,7 +471,8 @@ private Q_SLOTS:
 
     void answersAreRead()
     {
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/copies/41"), FakeReply::json(200, okAnswer(parsed(R"({
+        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/copies/41"),
+                            FakeReply::json(200, okAnswer(parsed(R"({
             "copy": {"id": 41, "barcode": "B-41", "title": {"title": "Emma", "cover_url": "covers/41.jpg"}},
             "recent_loans": [{"id": 5, "state": "returned"}, "junk", {"id": 4, "state": "returned"}]})"))));
         const StaffCopyDetail detail = runTask(repository().apiCopy(41));
@@ -438,7 +482,8 @@ private Q_SLOTS:
         QCOMPARE(detail.loans.at(1).id, 4);
 
         // Lenient about the inner copy only.
-        fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/loans/5/return"), FakeReply::json(200, okAnswer()));
+        fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/loans/5/return"),
+                            FakeReply::json(200, okAnswer()));
         QCOMPARE(runTask(repository().apiReturn(Json::object(), std::nullopt, 5)), StaffCopy());
 
         fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/copies"),
@@ -452,8 +497,8 @@ private Q_SLOTS:
         fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"), FakeReply::json(200, parsed(R"({
             "data": [{"id": 8, "status": "pending"}, "junk"],
             "meta": {"pagination": {"last_page": 3, "total": 51}, "stats": {"pending": 4, "active": 2.9, "history": "5"}}})")));
-        const StaffPage<StaffMembership> page = runTask(repository().apiMemberships(std::nullopt, 1, std::nullopt,
-                                                                                     QStringLiteral("pending")));
+        const StaffPage<StaffMembership> page
+            = runTask(repository().apiMemberships(std::nullopt, 1, std::nullopt, QStringLiteral("pending")));
         QCOMPARE(page.items.size(), 1);
         QCOMPARE(page.page, 1);
         QCOMPARE(page.lastPage, 3);
@@ -464,7 +509,8 @@ private Q_SLOTS:
     void returnWithoutCopyOrLoanSendsNothing()
     {
         CrashRecorder recorder;
-        QVERIFY_THROWS_EXCEPTION(DataException, runTask(repository().apiReturn(Json::object(), std::nullopt, std::nullopt)));
+        QVERIFY_THROWS_EXCEPTION(DataException,
+                                 runTask(repository().apiReturn(Json::object(), std::nullopt, std::nullopt)));
         QCOMPARE(fixture->fake.requestCount(), 0);
         QCOMPARE(recorder.reasons(), QStringList{QStringLiteral("Unexpected repository error")});
     }
@@ -486,7 +532,7 @@ private Q_SLOTS:
     void freshAccountIsReturnedAndStored()
     {
         fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"),
-                    FakeReply::json(200, Json{{"success", true}, {"data", freshAccount()}}));
+                            FakeReply::json(200, Json{{"success", true}, {"data", freshAccount()}}));
 
         const std::optional<User> user = runTask(repository().apiRefreshMe());
 
@@ -503,7 +549,8 @@ private Q_SLOTS:
     void answerWithoutAnAccountStoresNothing_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("account without e-mail") << QByteArray(R"({"success": true, "data": {"id": 42, "name": "Sara"}})");
+        QTest::newRow("account without e-mail")
+            << QByteArray(R"({"success": true, "data": {"id": 42, "name": "Sara"}})");
         QTest::newRow("data is a list") << QByteArray(R"({"success": true, "data": [{"id": 42, "email": "a@b.co"}]})");
         QTest::newRow("no data") << QByteArray(R"({"success": true})");
         QTest::newRow("body is a list") << QByteArray(R"([{"id": 42, "email": "a@b.co"}])");
@@ -513,7 +560,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         const std::optional<QString> before = storedUserData();
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"), FakeReply::json(200, Json::parse(body.toStdString())));
+        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"),
+                            FakeReply::json(200, Json::parse(body.toStdString())));
 
         QCOMPARE(runTask(repository().apiRefreshMe()), std::nullopt);
         QCOMPARE(storedUserData(), before);
@@ -531,7 +579,9 @@ private Q_SLOTS:
         QFETCH(QString, tokenMeanwhile);
         const std::optional<QString> before = storedUserData();
         fixture->fake.on(QStringLiteral("GET"), QStringLiteral("auth/me"), [&](const RecordedRequest&) {
-            spawn(tokenMeanwhile.isEmpty() ? fixture->container.read(sessionStoreProvider)->removeAccessToken() : fixture->container.read(sessionStoreProvider)->setAccessToken(tokenMeanwhile));
+            spawn(tokenMeanwhile.isEmpty()
+                      ? fixture->container.read(sessionStoreProvider)->removeAccessToken()
+                      : fixture->container.read(sessionStoreProvider)->setAccessToken(tokenMeanwhile));
             return FakeReply::json(200, Json{{"success", true}, {"data", freshAccount()}}).withDelay(200);
         });
 
@@ -542,7 +592,8 @@ private Q_SLOTS:
     void failureArrivesAsDataException()
     {
         const std::optional<QString> before = storedUserData();
-        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"), FakeReply::json(500, Json{{"message", "boom"}}));
+        fixture->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/me"),
+                            FakeReply::json(500, Json{{"message", "boom"}}));
 
         try {
             runTask(repository().apiRefreshMe());

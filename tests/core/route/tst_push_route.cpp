@@ -18,28 +18,30 @@ private Q_SLOTS:
         const QString list = QStringLiteral("/notifications");
         const QByteArray none = "{}";
 
-        QTest::newRow("event, id as text") << QStringLiteral("event_reminder") << QByteArray(R"({"event_id": "15"})") << false
-                                           << QStringLiteral("/event_detail") << QVariant::fromValue(qint64(15));
+        QTest::newRow("event, id as text")
+            << QStringLiteral("event_reminder") << QByteArray(R"({"event_id": "15"})") << false
+            << QStringLiteral("/event_detail") << QVariant::fromValue(qint64(15));
         QTest::newRow("event for staff") << QStringLiteral("event_new") << QByteArray(R"({"event_id": 8})") << true
                                          << QStringLiteral("/event_detail") << QVariant::fromValue(qint64(8));
         QTest::newRow("event without id") << QStringLiteral("event_new") << none << false << list << QVariant();
-        QTest::newRow("event with a word for id") << QStringLiteral("event_new") << QByteArray(R"({"event_id": "abc"})") << false
-                                                  << list << QVariant();
-        QTest::newRow("event id on another type") << QStringLiteral("loan_due") << QByteArray(R"({"event_id": 4})") << false
-                                                  << list << QVariant();
-        QTest::newRow("title for a reader") << QStringLiteral("book_added") << QByteArray(R"({"generic_book_id": 7})") << false
-                                            << QStringLiteral("/book_detail") << QVariant::fromValue(qint64(7));
-        QTest::newRow("title for staff") << QStringLiteral("book_added") << QByteArray(R"({"generic_book_id": "7"})") << true
-                                         << QStringLiteral("/book_detail") << QVariant::fromValue(qint64(7));
+        QTest::newRow("event with a word for id")
+            << QStringLiteral("event_new") << QByteArray(R"({"event_id": "abc"})") << false << list << QVariant();
+        QTest::newRow("event id on another type")
+            << QStringLiteral("loan_due") << QByteArray(R"({"event_id": 4})") << false << list << QVariant();
+        QTest::newRow("title for a reader")
+            << QStringLiteral("book_added") << QByteArray(R"({"generic_book_id": 7})") << false
+            << QStringLiteral("/book_detail") << QVariant::fromValue(qint64(7));
+        QTest::newRow("title for staff") << QStringLiteral("book_added") << QByteArray(R"({"generic_book_id": "7"})")
+                                         << true << QStringLiteral("/book_detail") << QVariant::fromValue(qint64(7));
         QTest::newRow("title without id") << QStringLiteral("book_added") << none << true << list << QVariant();
         QTest::newRow("membership request for staff") << QStringLiteral("subscription_requested") << none << true
                                                       << QStringLiteral("/staff_members") << QVariant();
-        QTest::newRow("membership request for a reader") << QStringLiteral("subscription_requested") << none << false << list
-                                                         << QVariant();
-        QTest::newRow("other membership news for staff") << QStringLiteral("subscription_approved") << none << true << list
-                                                         << QVariant();
-        QTest::newRow("anything else") << QStringLiteral("custom_message") << QByteArray(R"({"event_id": 3})") << true << list
-                                       << QVariant();
+        QTest::newRow("membership request for a reader")
+            << QStringLiteral("subscription_requested") << none << false << list << QVariant();
+        QTest::newRow("other membership news for staff")
+            << QStringLiteral("subscription_approved") << none << true << list << QVariant();
+        QTest::newRow("anything else") << QStringLiteral("custom_message") << QByteArray(R"({"event_id": 3})") << true
+                                       << list << QVariant();
     }
 
     void resolve()
@@ -60,7 +62,8 @@ private Q_SLOTS:
         const PushRoute event{QStringLiteral("/event_detail"), QVariant::fromValue(qint64(15))};
         const PushRoute sameAsInt{QStringLiteral("/event_detail"), 15};
         QCOMPARE(event.toString(), QStringLiteral("PushRoute(/event_detail, 15)"));
-        QCOMPARE(PushRoute{QStringLiteral("/notifications")}.toString(), QStringLiteral("PushRoute(/notifications, null)"));
+        QCOMPARE(PushRoute{QStringLiteral("/notifications")}.toString(),
+                 QStringLiteral("PushRoute(/notifications, null)"));
         QCOMPARE(event, sameAsInt);
         QCOMPARE(qHash(event), qHash(sameAsInt));
         QVERIFY(event != (PushRoute{QStringLiteral("/event_detail"), 16}));

@@ -81,14 +81,15 @@ private Q_SLOTS:
             << nobody << noLink << noLink << std::optional(startedReset) << noReset
             << StartDecision{.route = RouteNames::login, .resetLink = startedReset};
         QTest::newRow("reset link held during start-up wins")
-            << std::optional(staffAccount()) << noLink << noLink << std::optional(startedReset) << std::optional(heldReset)
+            << std::optional(staffAccount()) << noLink << noLink << std::optional(startedReset)
+            << std::optional(heldReset)
             << StartDecision{.user = staffAccount(), .route = RouteNames::staffHome, .resetLink = heldReset};
         QTest::newRow("public link the program started with")
             << std::optional(readerAccount()) << std::optional(libraryLink) << noLink << noReset << noReset
             << StartDecision{.user = readerAccount(), .route = RouteNames::home, .heldLink = libraryLink};
         QTest::newRow("public link held during start-up wins")
-            << std::optional(readerAccount()) << std::optional(libraryLink) << std::optional(eventsLink) << noReset << noReset
-            << StartDecision{.user = readerAccount(), .route = RouteNames::home, .heldLink = eventsLink};
+            << std::optional(readerAccount()) << std::optional(libraryLink) << std::optional(eventsLink) << noReset
+            << noReset << StartDecision{.user = readerAccount(), .route = RouteNames::home, .heldLink = eventsLink};
     }
 
     void decision()
@@ -117,14 +118,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("recorded");
 
         QTest::newRow("staff") << storedForm(staffAccount()) << false
-                               << StartDecision{.user = staffAccount(), .route = RouteNames::staffHome} << QStringList();
+                               << StartDecision{.user = staffAccount(), .route = RouteNames::staffHome}
+                               << QStringList();
         QTest::newRow("reader") << storedForm(readerAccount()) << false
                                 << StartDecision{.user = readerAccount(), .route = RouteNames::home} << QStringList();
-        QTest::newRow("unreadable stored account") << QStringLiteral("{\"id\": 7,") << false
-                                                   << StartDecision{.route = RouteNames::login} << QStringList();
-        QTest::newRow("unreadable credential store") << storedForm(staffAccount()) << true
-                                                     << StartDecision{.route = RouteNames::login}
-                                                     << QStringList{QStringLiteral("Stored session")};
+        QTest::newRow("unreadable stored account")
+            << QStringLiteral("{\"id\": 7,") << false << StartDecision{.route = RouteNames::login} << QStringList();
+        QTest::newRow("unreadable credential store")
+            << storedForm(staffAccount()) << true << StartDecision{.route = RouteNames::login}
+            << QStringList{QStringLiteral("Stored session")};
     }
 
     void storedSession()
@@ -185,7 +187,8 @@ private Q_SLOTS:
         ProviderContainer& container = fixture->container;
         container.set(staffMemberViewProvider, true);
         container.set(heldResetLinkProvider, heldReset);
-        StartUp::apply(container, StartDecision{.user = readerAccount(), .route = RouteNames::home, .heldLink = libraryLink});
+        StartUp::apply(container,
+                       StartDecision{.user = readerAccount(), .route = RouteNames::home, .heldLink = libraryLink});
         QCOMPARE(container.read(currentUserProvider), std::optional(readerAccount()));
         QCOMPARE(container.read(staffMemberViewProvider), false);
         QCOMPARE(container.read(pendingDeepLinkProvider), std::optional(libraryLink));

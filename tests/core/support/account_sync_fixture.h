@@ -18,7 +18,7 @@
 class FakeStaffRepository : public StaffRepository
 {
 public:
-    FakeStaffRepository() : StaffRepository(nullptr, nullptr) {}
+    FakeStaffRepository() : StaffRepository(nullptr, nullptr) { }
 
     QCoro::Task<std::optional<User>> apiRefreshMe() override
     {
@@ -46,7 +46,8 @@ class AccountSyncFixture
 public:
     AccountSyncFixture()
     {
-        container.overrideWith(staffRepository, [this](Ref&) -> std::shared_ptr<StaffRepository> { return repository; });
+        container.overrideWith(staffRepository,
+                               [this](Ref&) -> std::shared_ptr<StaffRepository> { return repository; });
         Clock::setSource([this] { return nowMs; });
     }
     ~AccountSyncFixture() { Clock::setSource({}); }

@@ -11,7 +11,8 @@
 // The configuration's data block: values issued at a fixed time.
 inline Json configData(const Json& values, qint64 ttlSeconds, bool cacheable = true)
 {
-    return Json{{"values", values}, {"issued_at", 1'699'999'999}, {"ttl_seconds", ttlSeconds}, {"cacheable", cacheable}};
+    return Json{
+        {"values", values}, {"issued_at", 1'699'999'999}, {"ttl_seconds", ttlSeconds}, {"cacheable", cacheable}};
 }
 
 // A successful answer carrying data.

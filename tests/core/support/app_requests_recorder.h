@@ -14,6 +14,6 @@ class AppRequestsRecorder : public QObject
 public:
     explicit AppRequestsRecorder(ProviderContainer& container);
 
-    QStringList restarts;                    // the routes asked for, in order
-    QList<QPair<QString, bool>> notices;     // message and whether it is an error
+    QStringList restarts;  // the routes asked for, in order
+    QList<QPair<QString, bool>> notices;  // message and whether it is an error
 };

@@ -13,16 +13,26 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     static const QHash<int, QByteArray> phrases{
-        {100, "Continue"},      {200, "OK"},
-        {201, "Created"},       {202, "Accepted"},
-        {204, "No Content"},    {301, "Moved Permanently"},
-        {302, "Found"},         {304, "Not Modified"},
-        {400, "Bad Request"},   {401, "Unauthorized"},
-        {403, "Forbidden"},     {404, "Not Found"},
-        {405, "Method Not Allowed"}, {409, "Conflict"},
-        {413, "Content Too Large"},  {422, "Unprocessable Content"},
-        {429, "Too Many Requests"},  {500, "Internal Server Error"},
-        {502, "Bad Gateway"},   {503, "Service Unavailable"},
+        {100, "Continue"},
+        {200, "OK"},
+        {201, "Created"},
+        {202, "Accepted"},
+        {204, "No Content"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {304, "Not Modified"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {409, "Conflict"},
+        {413, "Content Too Large"},
+        {422, "Unprocessable Content"},
+        {429, "Too Many Requests"},
+        {500, "Internal Server Error"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
         {504, "Gateway Timeout"},
     };
     return phrases.value(status, QByteArrayLiteral("Status"));
@@ -38,7 +48,8 @@ QByteArray encodeHead(const FakeReply& reply, bool keepAlive, qint64 bodySize)
 {
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto& [name, value] : reply.headers) {
-        if (name.compare("Content-Length", Qt::CaseInsensitive) != 0 && name.compare("Connection", Qt::CaseInsensitive) != 0
+        if (name.compare("Content-Length", Qt::CaseInsensitive) != 0
+            && name.compare("Connection", Qt::CaseInsensitive) != 0
             && name.compare("Transfer-Encoding", Qt::CaseInsensitive) != 0)
             bytes += name + ": " + value + "\r\n";
     }
@@ -77,7 +88,7 @@ EncodedAnswer encodeResponse(const FakeReply& reply, const QString& method, bool
     return {encodeHead(reply, keepAlive, body.size()), encodeBody(reply, body)};
 }
 
-} // namespace
+}  // namespace
 
 // One accepted TCP connection: reads requests one after another (keep-alive) and
 // writes each answer before it reads the next, so answers keep request order.
@@ -85,7 +96,10 @@ class FakeConnection : public QObject
 {
 public:
     FakeConnection(FakeService* service, QTcpSocket* socket, int id)
-        : QObject(service), m_service(service), m_socket(socket), m_id(id)
+        : QObject(service),
+          m_service(service),
+          m_socket(socket),
+          m_id(id)
     {
         m_socket->setParent(this);
         m_answerTimer.setSingleShot(true);
@@ -125,7 +139,8 @@ private:
             if (read.state == HttpReadResult::State::Malformed) {
                 m_buffer.clear();
                 m_busy = true;
-                const EncodedAnswer refusal = encodeResponse(FakeReply::json(400, {{"message", "malformed request"}}), QString(), false);
+                const EncodedAnswer refusal
+                    = encodeResponse(FakeReply::json(400, {{"message", "malformed request"}}), QString(), false);
                 write(refusal.head + refusal.body, false);
                 return;
             }
@@ -150,10 +165,10 @@ private:
         const QPointer<FakeConnection> self(this);
         const FakeReply reply = m_service->answer(request);
         if (!self)
-            return; // a handler or a watcher tore the service down
+            return;  // a handler or a watcher tore the service down
         switch (reply.delivery) {
         case FakeReply::Delivery::NeverAnswer:
-            return; // stays busy until the client gives up
+            return;  // stays busy until the client gives up
         case FakeReply::Delivery::CloseWithoutAnswer:
             shutDown();
             deleteLater();
@@ -209,7 +224,7 @@ private:
     {
         m_socket->write(bytes);
         if (!keepOpen)
-            m_socket->disconnectFromHost(); // flushes first
+            m_socket->disconnectFromHost();  // flushes first
     }
 
     FakeService* m_service;
@@ -289,7 +304,9 @@ FakeReply& FakeReply::withDelay(int milliseconds)
 }
 
 FakeService::FakeService(const QString& basePath, QObject* parent)
-    : QObject(parent), m_basePath(basePath), m_server(new QTcpServer(this))
+    : QObject(parent),
+      m_basePath(basePath),
+      m_server(new QTcpServer(this))
 {
     if (!m_basePath.startsWith(QLatin1Char('/')))
         m_basePath.prepend(QLatin1Char('/'));
@@ -386,7 +403,7 @@ bool FakeService::waitForRequests(qsizetype count, int timeoutMs)
 void FakeService::acceptConnections()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection())
-        new FakeConnection(this, socket, ++m_connectionCount); // owned by the service
+        new FakeConnection(this, socket, ++m_connectionCount);  // owned by the service
 }
 
 FakeReply FakeService::answer(const RecordedRequest& request)

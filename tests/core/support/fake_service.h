@@ -19,8 +19,8 @@ struct FakeReply
 {
     enum class Delivery
     {
-        Answer,             // answer after delayMs
-        NeverAnswer,        // keep the connection open and silent (time-out tests)
+        Answer,  // answer after delayMs
+        NeverAnswer,  // keep the connection open and silent (time-out tests)
         // Drop the connection instead of answering. Qt's client then resends the
         // request once on a new connection, so a replyOnce() of this followed by a
         // normal reply looks like a success to the client.
@@ -35,13 +35,13 @@ struct FakeReply
     };
 
     int status = 200;
-    HeaderList headers;    // sent in this order; Content-Length and Transfer-Encoding are the fake's own
+    HeaderList headers;  // sent in this order; Content-Length and Transfer-Encoding are the fake's own
     QByteArray body;
     int delayMs = 0;
     Delivery delivery = Delivery::Answer;
     Framing framing = Framing::ContentLength;
     std::optional<qint64> declaredLength;  // a Content-Length other than the body's (a lying server)
-    int byteIntervalMs = 0;                // > 0: the body goes out a byte at a time, this far apart
+    int byteIntervalMs = 0;  // > 0: the body goes out a byte at a time, this far apart
 
     static FakeReply json(int status, const Json& body);
     static FakeReply text(int status, const QByteArray& body,
@@ -68,7 +68,7 @@ public:
     ~FakeService() override;
 
     QUrl origin() const;  // http://127.0.0.1:PORT
-    QUrl baseUrl() const; // origin + base path, e.g. http://127.0.0.1:PORT/api/v1/
+    QUrl baseUrl() const;  // origin + base path, e.g. http://127.0.0.1:PORT/api/v1/
     // Full address of a script path (may carry a query): relative to the base path, or
     // absolute with a leading "/".
     QUrl url(const QString& path) const;

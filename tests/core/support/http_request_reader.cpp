@@ -13,7 +13,7 @@ struct BodyRead
 {
     State state = State::NeedMore;
     QByteArray body;
-    qsizetype end = 0; // buffer offset just past the body
+    qsizetype end = 0;  // buffer offset just past the body
 };
 
 BodyRead readChunkedBody(const QByteArray& buffer, qsizetype position)
@@ -126,7 +126,7 @@ bool wantsKeepAlive(const RecordedRequest& request, const QByteArray& version)
     return !connection.contains("close");
 }
 
-} // namespace
+}  // namespace
 
 HttpReadResult readHttpRequest(const QByteArray& buffer)
 {
@@ -148,8 +148,8 @@ HttpReadResult readHttpRequest(const QByteArray& buffer)
 
     const qsizetype bodyStart = headEnd + 4;
     const BodyRead body = result.request.header("Transfer-Encoding").toLower().contains("chunked")
-                              ? readChunkedBody(buffer, bodyStart)
-                              : readSizedBody(buffer, bodyStart, result.request.header("Content-Length"));
+        ? readChunkedBody(buffer, bodyStart)
+        : readSizedBody(buffer, bodyStart, result.request.header("Content-Length"));
     result.state = body.state;
     if (body.state != State::Complete)
         return result;

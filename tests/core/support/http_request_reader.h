@@ -5,14 +5,19 @@
 
 struct HttpReadResult
 {
-    enum class State { NeedMore, Complete, Malformed };
+    enum class State
+    {
+        NeedMore,
+        Complete,
+        Malformed
+    };
 
     State state = State::NeedMore;
-    bool headComplete = false;     // the head is in; the body may still be missing
+    bool headComplete = false;  // the head is in; the body may still be missing
     bool expectsContinue = false;  // the client waits for "100 Continue" before the body
-    bool keepAlive = true;         // the connection may carry another request afterwards
-    qsizetype consumed = 0;        // bytes of the buffer the complete request took
-    RecordedRequest request;       // filled when Complete
+    bool keepAlive = true;  // the connection may carry another request afterwards
+    qsizetype consumed = 0;  // bytes of the buffer the complete request took
+    RecordedRequest request;  // filled when Complete
 };
 
 // Reads the request at the start of buffer. Bodies come framed by Content-Length or

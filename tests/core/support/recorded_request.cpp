@@ -79,7 +79,7 @@ std::optional<MultipartPart> parsePart(const QByteArray& raw)
     return part;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray headerValue(const HeaderList& headers, QByteArrayView name)
 {
@@ -98,9 +98,8 @@ QByteArray headerValue(const HeaderList& headers, QByteArrayView name)
 
 bool hasHeader(const HeaderList& headers, QByteArrayView name)
 {
-    return std::any_of(headers.cbegin(), headers.cend(), [name](const auto& header) {
-        return header.first.compare(name, Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(headers.cbegin(), headers.cend(),
+                       [name](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 std::optional<QByteArray> headerParameter(const QByteArray& value, QByteArrayView name)
@@ -148,7 +147,8 @@ bool RecordedRequest::hasQueryItem(const QString& key) const
 
 const MultipartPart* RecordedRequest::part(const QString& name) const
 {
-    const auto found = std::find_if(parts.cbegin(), parts.cend(), [&name](const MultipartPart& p) { return p.name == name; });
+    const auto found
+        = std::find_if(parts.cbegin(), parts.cend(), [&name](const MultipartPart& p) { return p.name == name; });
     return found == parts.cend() ? nullptr : &*found;
 }
 
@@ -192,7 +192,7 @@ QList<MultipartPart> parseMultipart(const QByteArray& contentType, const QByteAr
     position = body.indexOf(delimiter, position) + delimiter.size();
     while (position < body.size()) {
         if (body.mid(position, 2) == "--")
-            return parts; // closing delimiter
+            return parts;  // closing delimiter
         if (body.mid(position, 2) != "\r\n")
             return {};
         position += 2;
@@ -205,5 +205,5 @@ QList<MultipartPart> parseMultipart(const QByteArray& contentType, const QByteAr
         parts.append(*part);
         position = end + separator.size();
     }
-    return {}; // no closing delimiter: truncated
+    return {};  // no closing delimiter: truncated
 }

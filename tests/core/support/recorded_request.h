@@ -25,23 +25,23 @@ std::optional<QByteArray> headerParameter(const QByteArray& value, QByteArrayVie
 struct MultipartPart
 {
     QString name;
-    QString fileName;            // empty for plain fields
-    QByteArray contentType;      // empty when the part carries none
+    QString fileName;  // empty for plain fields
+    QByteArray contentType;  // empty when the part carries none
     HeaderList headers;
     QByteArray data;
 };
 
 struct RecordedRequest
 {
-    QString method;              // upper case, as sent
-    QString path;                // percent-decoded, without the query
-    QByteArray rawTarget;        // the request target exactly as sent
-    QByteArray rawQuery;         // without the "?"
-    QList<QPair<QString, QString>> query; // decoded, in order, repeats kept
+    QString method;  // upper case, as sent
+    QString path;  // percent-decoded, without the query
+    QByteArray rawTarget;  // the request target exactly as sent
+    QByteArray rawQuery;  // without the "?"
+    QList<QPair<QString, QString>> query;  // decoded, in order, repeats kept
     HeaderList headers;
-    QByteArray body;             // de-chunked
+    QByteArray body;  // de-chunked
     QList<MultipartPart> parts;  // for multipart/form-data bodies
-    int connectionId = 0;        // which TCP connection carried it (keep-alive checks)
+    int connectionId = 0;  // which TCP connection carried it (keep-alive checks)
 
     QByteArray header(QByteArrayView name) const { return headerValue(headers, name); }
     bool hasHeader(QByteArrayView name) const { return ::hasHeader(headers, name); }

@@ -5,7 +5,8 @@
 // A reader's account, and the same person with staff access.
 inline User readerAccount()
 {
-    return User{.id = QStringLiteral("42"), .name = QStringLiteral("Sara Khan"), .email = QStringLiteral("sara@example.com")};
+    return User{
+        .id = QStringLiteral("42"), .name = QStringLiteral("Sara Khan"), .email = QStringLiteral("sara@example.com")};
 }
 
 inline User staffAccount()

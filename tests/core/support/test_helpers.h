@@ -79,7 +79,8 @@ T runTask(QCoro::Task<T>&& task, int timeoutMs = 15000)
     std::optional<Stored> value;
     std::exception_ptr error;
     bool done = false;
-    auto drive = [](QCoro::Task<T> t, std::optional<Stored>& out, std::exception_ptr& err, bool& finished) -> QCoro::Task<void> {
+    auto drive = [](QCoro::Task<T> t, std::optional<Stored>& out, std::exception_ptr& err,
+                    bool& finished) -> QCoro::Task<void> {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(t);

@@ -59,7 +59,7 @@ QCoro::Task<QByteArray> fetchBody(QNetworkAccessManager& network, QUrl url)
     co_return reply->readAll();
 }
 
-} // namespace
+}  // namespace
 
 class TestFakeService : public QObject
 {
@@ -87,7 +87,8 @@ private Q_SLOTS:
 
         QCOMPARE(exchange.status(), 200);
         QCOMPARE(exchange.body, QByteArray(R"({"token":"t1","id":12,"ratio":12.0})"));
-        QCOMPARE(exchange.reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("application/json"));
+        QCOMPARE(exchange.reply->header(QNetworkRequest::ContentTypeHeader).toString(),
+                 QStringLiteral("application/json"));
         QCOMPARE(m_fake->requestCount(), 1);
         const RecordedRequest request = m_fake->lastRequest();
         QCOMPARE(request.method, QStringLiteral("POST"));
@@ -108,8 +109,8 @@ private Q_SLOTS:
         QTest::newRow("encoded plus, ampersand, equals")
             << QByteArray("q=a%2Bb%26c%3Dd&page=2") << QStringList{"q", "page"} << QStringList{"a+b&c=d", "2"};
         QTest::newRow("literal plus is a blank") << QByteArray("q=a+b") << QStringList{"q"} << QStringList{"a b"};
-        QTest::newRow("urdu") << QUrl::toPercentEncoding(QStringLiteral("q=کتاب خانہ"), "=")
-                              << QStringList{"q"} << QStringList{QStringLiteral("کتاب خانہ")};
+        QTest::newRow("urdu") << QUrl::toPercentEncoding(QStringLiteral("q=کتاب خانہ"), "=") << QStringList{"q"}
+                              << QStringList{QStringLiteral("کتاب خانہ")};
         QTest::newRow("repeated keys and empty value")
             << QByteArray("ids=1&ids=2&flag=&false=false") << QStringList{"ids", "ids", "flag", "false"}
             << QStringList{"1", "2", "", "false"};
@@ -202,11 +203,12 @@ private Q_SLOTS:
         m_fake->replyOnce("GET", "me", FakeReply::text(200, "first"));
         m_fake->replyOnce("GET", "me", FakeReply::text(200, "second"));
         m_fake->reply("GET", "me", FakeReply::text(200, "stale"));
-        m_fake->reply("GET", "me", FakeReply::text(200, "fixed")); // the latest fixed reply wins
+        m_fake->reply("GET", "me", FakeReply::text(200, "fixed"));  // the latest fixed reply wins
 
         QStringList bodies;
         for (int i = 0; i < 4; ++i)
-            bodies << QString::fromUtf8(Exchange(m_network->get(QNetworkRequest(m_fake->url(QStringLiteral("me"))))).body);
+            bodies << QString::fromUtf8(
+                Exchange(m_network->get(QNetworkRequest(m_fake->url(QStringLiteral("me"))))).body);
 
         QCOMPARE(bodies, (QStringList{"first", "second", "fixed", "fixed"}));
         QCOMPARE(m_fake->requestCount(), 4);
@@ -218,8 +220,9 @@ private Q_SLOTS:
     void handlerSeesTheRequest()
     {
         m_fake->on("GET", "libraries", [](const RecordedRequest& request) {
-            return FakeReply::json(200, {{"page", toStdString(request.queryValue(QStringLiteral("page")))},
-                                         {"auth", request.header("authorization").toStdString()}});
+            return FakeReply::json(200,
+                                   {{"page", toStdString(request.queryValue(QStringLiteral("page")))},
+                                    {"auth", request.header("authorization").toStdString()}});
         });
         QNetworkRequest request(m_fake->url(QStringLiteral("libraries?page=3")));
         request.setRawHeader("Authorization", "Bearer abc");
@@ -247,7 +250,7 @@ private Q_SLOTS:
         std::unique_ptr<QNetworkReply> reply(m_network->get(QNetworkRequest(m_fake->url(QStringLiteral("slow")))));
 
         QVERIFY(m_fake->waitForRequests(1));
-        QVERIFY(!reply->isFinished()); // recorded on arrival, answered later
+        QVERIFY(!reply->isFinished());  // recorded on arrival, answered later
         QVERIFY(waitUntil([&] { return reply->isFinished(); }));
         QVERIFY(clock.elapsed() >= 400);
         QCOMPARE(reply->readAll(), QByteArray("late"));
@@ -286,7 +289,8 @@ private Q_SLOTS:
         QTcpSocket socket;
         QVERIFY(connectRaw(socket, *m_fake));
 
-        socket.write("POST /api/v1/echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nTransfer-Encoding: chunked\r\n\r\n");
+        socket.write(
+            "POST /api/v1/echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nTransfer-Encoding: chunked\r\n\r\n");
         QVERIFY(readUntil(socket, "HTTP/1.1 100 Continue\r\n\r\n").startsWith("HTTP/1.1 100 Continue"));
         QCOMPARE(m_fake->requestCount(), 0);
         socket.write("5\r\nhello\r\n6;ext=1\r\n world\r\n0\r\n\r\n"

@@ -15,8 +15,8 @@ struct EndWatch
 {
     std::shared_ptr<QThread*> endedOn;
     QSemaphore* ended;
-    EndWatch(std::shared_ptr<QThread*> where, QSemaphore* signal) : endedOn(std::move(where)), ended(signal) {}
-    EndWatch(EndWatch&& other) noexcept : endedOn(std::move(other.endedOn)), ended(other.ended) {}
+    EndWatch(std::shared_ptr<QThread*> where, QSemaphore* signal) : endedOn(std::move(where)), ended(signal) { }
+    EndWatch(EndWatch&& other) noexcept : endedOn(std::move(other.endedOn)), ended(other.ended) { }
     ~EndWatch()
     {
         if (!endedOn)
@@ -45,7 +45,8 @@ private Q_SLOTS:
     void spawnReportsWhatADetachedTaskThrows()
     {
         QStringList reported;
-        setUncaughtErrorHandler([&](const QString& error, const QString& where) { reported << where + QStringLiteral(": ") + error; });
+        setUncaughtErrorHandler(
+            [&](const QString& error, const QString& where) { reported << where + QStringLiteral(": ") + error; });
         spawn(after(1, 7, true), QStringLiteral("loader"));
         QTRY_COMPARE(reported, QStringList{QStringLiteral("loader: failed 7")});
         setUncaughtErrorHandler({});

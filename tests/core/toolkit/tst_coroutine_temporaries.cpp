@@ -40,7 +40,12 @@ QCoro::Task<QString> joinByReference(const Texts& texts)
     return joinLater(texts);
 }
 
-enum class Callee { ByValueNow, ByValueLater, ByReference };
+enum class Callee
+{
+    ByValueNow,
+    ByValueLater,
+    ByReference
+};
 
 QCoro::Task<QString> showDialog(Callee callee, QString title, QString message)
 {
@@ -48,7 +53,8 @@ QCoro::Task<QString> showDialog(Callee callee, QString title, QString message)
     case Callee::ByValueNow:
         co_return co_await joinNow({.objectName = QStringLiteral("messageDialog"), .title = title, .message = message});
     case Callee::ByValueLater:
-        co_return co_await joinLater({.objectName = QStringLiteral("messageDialog"), .title = title, .message = message});
+        co_return co_await joinLater(
+            {.objectName = QStringLiteral("messageDialog"), .title = title, .message = message});
     case Callee::ByReference:
         co_return co_await joinByReference(
             {.objectName = QStringLiteral("messageDialog"), .title = title, .message = message});

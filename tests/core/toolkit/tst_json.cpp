@@ -21,7 +21,8 @@ QByteArray wideMap(int count)
 
 }  // namespace
 
-class TestJson : public QObject {
+class TestJson : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void keepsKeyOrderAndNumberKind()
@@ -35,7 +36,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("scalars") << QByteArray(R"([null, true, false, -3, 18446744073709551615, 1.5e3, "ب\u00e9"])");
-        QTest::newRow("nested maps and lists") << QByteArray(R"({"a": {"b": [1, {"c": []}], "d": {}}, "e": [[], [{}]]})");
+        QTest::newRow("nested maps and lists")
+            << QByteArray(R"({"a": {"b": [1, {"c": []}], "d": {}}, "e": [[], [{}]]})");
         QTest::newRow("repeated key in a small map") << QByteArray(R"({"a": 1, "b": 2, "a": 3})");
         QTest::newRow("repeated key in a large map")
             << QByteArray(wideMap(40).chopped(1) + R"(,"k7": "again", "k40": {"x": 1}, "new": 0})");
@@ -64,8 +66,8 @@ private Q_SLOTS:
         QTest::newRow("cut short") << QByteArray(R"({"a": [1, 2)") << JsonParseError::NotJson;
         QTest::newRow("one level too deep") << nested(maxJsonDepth + 1) << JsonParseError::TooDeep;
         QTest::newRow("80,000 lists") << nested(80000) << JsonParseError::TooDeep;
-        QTest::newRow("80,000 maps")
-            << QByteArray("{\"a\":").repeated(80000) + "1" + QByteArray(80000, '}') << JsonParseError::TooDeep;
+        QTest::newRow("80,000 maps") << QByteArray("{\"a\":").repeated(80000) + "1" + QByteArray(80000, '}')
+                                     << JsonParseError::TooDeep;
         QTest::newRow("too deep inside a message") << "{\"message\":" + nested(80000) + "}" << JsonParseError::TooDeep;
     }
     void refusesWhatIsNotJsonOrNestsTooDeep()

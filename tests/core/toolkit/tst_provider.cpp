@@ -6,14 +6,15 @@
 #include <QCoro/QCoroTimer>
 
 namespace {
-struct CountingObserver : ProviderObserver {
+struct CountingObserver : ProviderObserver
+{
     QStringList updates;
     void didUpdateProvider(const ProviderBase& provider) override { updates << QString::fromLatin1(provider.name()); }
 };
 
 inline const StateProvider<int> countProvider{"countProvider", [](Ref&) { return 0; }};
-inline const Provider<QString> labelProvider{"labelProvider",
-                                             [](Ref& ref) { return QStringLiteral("n=%1").arg(ref.watch(countProvider)); }};
+inline const Provider<QString> labelProvider{
+    "labelProvider", [](Ref& ref) { return QStringLiteral("n=%1").arg(ref.watch(countProvider)); }};
 
 class CounterNotifier : public StateNotifier<int>
 {
@@ -27,7 +28,8 @@ inline const NotifierProvider<CounterNotifier> counterNotifierProvider{
     "counterNotifierProvider", [](Ref& ref) { return std::make_unique<CounterNotifier>(ref); }};
 
 // A load whose result the test releases by hand, so stale results can be provoked.
-struct Gate {
+struct Gate
+{
     QTimer timer;
     int loads = 0;
 };
@@ -45,11 +47,11 @@ inline const FutureProvider<QString> countTextProvider{
     "countTextProvider", [](Ref& ref) -> QCoro::Task<QString> { co_return QString::number(ref.watch(countProvider)); }};
 
 int itemLoads = 0;
-inline const Family<int, FutureProvider<QString>> itemProvider{
-    "itemProvider", [](Ref&, const int& id) -> QCoro::Task<QString> {
-        ++itemLoads;
-        co_return QStringLiteral("item %1").arg(id);
-    }};
+inline const Family<int, FutureProvider<QString>> itemProvider{"itemProvider",
+                                                               [](Ref&, const int& id) -> QCoro::Task<QString> {
+                                                                   ++itemLoads;
+                                                                   co_return QStringLiteral("item %1").arg(id);
+                                                               }};
 int sizedLoads = 0;
 inline const StateProvider<int> sizeProvider{"sizeProvider", [](Ref&) { return 3; }};
 inline const FutureProvider<int> sizedProvider{"sizedProvider", [](Ref& ref) -> QCoro::Task<int> {
@@ -95,16 +97,17 @@ public:
     }
     int builds = 0;
 };
-inline const AsyncNotifierProvider<ScaledNotifier> scaledProvider{
-    "scaledProvider", [] { return std::make_unique<ScaledNotifier>(); }};
+inline const AsyncNotifierProvider<ScaledNotifier> scaledProvider{"scaledProvider",
+                                                                  [] { return std::make_unique<ScaledNotifier>(); }};
 inline const AsyncNotifierProvider<ScaledNotifier> keptScaledProvider{
     "keptScaledProvider", [] { return std::make_unique<ScaledNotifier>(); }, AutoDispose::No};
 
 QString describe(const AsyncValue<int>& v)
 {
-    QString text = v.isReloading() ? QStringLiteral("reloading") : v.isRefreshing() ? QStringLiteral("refreshing")
-                 : v.isLoading()   ? QStringLiteral("loading")
-                 : v.hasError()    ? QStringLiteral("error")
+    QString text = v.isReloading() ? QStringLiteral("reloading")
+        : v.isRefreshing()         ? QStringLiteral("refreshing")
+        : v.isLoading()            ? QStringLiteral("loading")
+        : v.hasError()             ? QStringLiteral("error")
                                    : QStringLiteral("data");
     if (v.value())
         text += QLatin1Char(' ') + QString::number(*v.value());
@@ -135,9 +138,12 @@ private Q_SLOTS:
         ProviderContainer container;
         QList<QPair<int, int>> changes;
         auto context = std::make_unique<QObject>();
-        auto sub = container.listen(countProvider, context.get(), [&](const int* previous, const int& next) {
-            changes.append({previous ? *previous : -1, next});
-        }, true);
+        auto sub = container.listen(
+            countProvider, context.get(),
+            [&](const int* previous, const int& next) {
+                changes.append({previous ? *previous : -1, next});
+            },
+            true);
         container.set(countProvider, 5);
         context.reset();
         container.set(countProvider, 6);

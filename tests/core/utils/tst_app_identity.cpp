@@ -26,13 +26,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("versionCode");
         QTest::addColumn<QString>("versionName");
 
-        QTest::newRow("plain") << "org.example.app" << "2.0.1" << "42" << "org.example.app" << 42 << "2.0.1";
-        QTest::newRow("blanks around") << "org.example.app" << " 2.0.1\n" << " 42 " << "org.example.app" << 42 << "2.0.1";
-        QTest::newRow("build zero") << "org.example.app" << "" << "0" << "org.example.app" << 1 << "";
-        QTest::newRow("build empty") << "org.example.app" << "1.0" << "" << "org.example.app" << 1 << "1.0";
-        QTest::newRow("build with letters") << "org.example.app" << "1.0" << "12b" << "org.example.app" << 1 << "1.0";
-        QTest::newRow("build negative") << "org.example.app" << "1.0" << "-3" << "org.example.app" << 1 << "1.0";
-        QTest::newRow("no package name") << "" << "1.0" << "7" << "com.dremmonvale.zarvo" << 7 << "1.0";
+        QTest::newRow("plain") << "org.example.app"
+                               << "2.0.1"
+                               << "42"
+                               << "org.example.app" << 42 << "2.0.1";
+        QTest::newRow("blanks around") << "org.example.app"
+                                       << " 2.0.1\n"
+                                       << " 42 "
+                                       << "org.example.app" << 42 << "2.0.1";
+        QTest::newRow("build zero") << "org.example.app"
+                                    << ""
+                                    << "0"
+                                    << "org.example.app" << 1 << "";
+        QTest::newRow("build empty") << "org.example.app"
+                                     << "1.0"
+                                     << ""
+                                     << "org.example.app" << 1 << "1.0";
+        QTest::newRow("build with letters") << "org.example.app"
+                                            << "1.0"
+                                            << "12b"
+                                            << "org.example.app" << 1 << "1.0";
+        QTest::newRow("build negative") << "org.example.app"
+                                        << "1.0"
+                                        << "-3"
+                                        << "org.example.app" << 1 << "1.0";
+        QTest::newRow("no package name") << ""
+                                         << "1.0"
+                                         << "7"
+                                         << "com.dremmonvale.zarvo" << 7 << "1.0";
     }
     void fromPackageInfo()
     {
@@ -73,7 +94,8 @@ private Q_SLOTS:
         AppIdentity::setPackageInfoSource([&calls]() -> QCoro::Task<AppIdentity::PackageInfo> {
             ++calls;
             co_await QCoro::sleepFor(20ms);
-            co_return AppIdentity::PackageInfo{QStringLiteral("org.example.app"), QStringLiteral("3.1"), QStringLiteral("31")};
+            co_return AppIdentity::PackageInfo{QStringLiteral("org.example.app"), QStringLiteral("3.1"),
+                                               QStringLiteral("31")};
         });
         const auto [first, second] = runTask(whenAll(AppIdentity::current(), AppIdentity::current()));
         QCOMPARE(calls, 1);

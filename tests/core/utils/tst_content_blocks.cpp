@@ -39,9 +39,10 @@ QList<HtmlElement> matchedByPattern(const QString& html, const QString& alternat
 // A text of random pieces of markup, well formed or not.
 QString randomMarkup(QRandomGenerator& random)
 {
-    static const char* pieces[] = {"<p>", "</p>", "<P class=x>", "</p >", "</P\n>", "<p", "<pre>", "</pre>", "<li>",
-                                   "</LI>", "<h1>", "</h1>", "<h12>", "</h2>", "<h2 id='a'>", "<script>", "</script>",
-                                   "<STYLE>", "</style>", "<", ">", "/", "text", " ", "\n", "<li", "</li", "<br>", "</"};
+    static const char* pieces[] = {
+        "<p>",  "</p>",  "<P class=x>", "</p >", "</P\n>",      "<p",       "<pre>",     "</pre>",  "<li>",     "</LI>",
+        "<h1>", "</h1>", "<h12>",       "</h2>", "<h2 id='a'>", "<script>", "</script>", "<STYLE>", "</style>", "<",
+        ">",    "/",     "text",        " ",     "\n",          "<li",      "</li",      "<br>",    "</"};
     QString text;
     const int count = random.bounded(1, 24);
     for (int i = 0; i < count; ++i)
@@ -84,10 +85,11 @@ private Q_SLOTS:
         QTest::newRow("unclosed paragraph gives no block")
             << "<p>open <p>closed</p>" << QList<ContentBlock>{block(K::Paragraph, "open closed")};
         QTest::newRow("mismatched close waits for its own name")
-            << "<h2>Head</h3> more</h2><p>x</p>" << QList<ContentBlock>{block(K::Heading, "Head more"), block(K::Paragraph, "x")};
+            << "<h2>Head</h3> more</h2><p>x</p>"
+            << QList<ContentBlock>{block(K::Heading, "Head more"), block(K::Paragraph, "x")};
         QTest::newRow("stray <") << "<p>a < b</p><" << QList<ContentBlock>{block(K::Paragraph, "a < b")};
-        QTest::newRow("script inside is dropped") << "<p>a<script>alert(1)</script>b</p>"
-                                                  << QList<ContentBlock>{block(K::Paragraph, "ab")};
+        QTest::newRow("script inside is dropped")
+            << "<p>a<script>alert(1)</script>b</p>" << QList<ContentBlock>{block(K::Paragraph, "ab")};
         QTest::newRow("opening tag never ends") << "<p class='x" << QList<ContentBlock>{};
     }
 
@@ -113,14 +115,15 @@ private Q_SLOTS:
 
         QTest::newRow("untitled first, then headings")
             << "<p>Intro</p><h2>A</h2><p>x</p><h3>A.1</h3><li>y</li><h2>B</h2>"
-            << QList<ContentSection>{
-                   ContentSection{.blocks = {block(K::Paragraph, "Intro")}},
-                   ContentSection{.title = QStringLiteral("A"),
-                                  .blocks = {block(K::Paragraph, "x"), block(K::Subheading, "A.1"), block(K::Bullet, "y")}},
-                   ContentSection{.title = QStringLiteral("B")}};
+            << QList<ContentSection>{ContentSection{.blocks = {block(K::Paragraph, "Intro")}},
+                                     ContentSection{.title = QStringLiteral("A"),
+                                                    .blocks = {block(K::Paragraph, "x"), block(K::Subheading, "A.1"),
+                                                               block(K::Bullet, "y")}},
+                                     ContentSection{.title = QStringLiteral("B")}};
         QTest::newRow("title dropped, empty untitled removed")
             << "<h1>Privacy</h1><h2>Data</h2><p>z</p>"
-            << QList<ContentSection>{ContentSection{.title = QStringLiteral("Data"), .blocks = {block(K::Paragraph, "z")}}};
+            << QList<ContentSection>{
+                   ContentSection{.title = QStringLiteral("Data"), .blocks = {block(K::Paragraph, "z")}}};
         QTest::newRow("no elements: no sections") << "<div>plain</div>" << QList<ContentSection>{};
     }
 

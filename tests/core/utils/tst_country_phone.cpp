@@ -57,21 +57,51 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("international");  // empty: none
 
-        QTest::newRow("pk national, 0 and blanks") << "pakistan" << "0300 123 4567" << "+923001234567";
-        QTest::newRow("pk with plus and hyphen") << "pakistan" << "+92 300-1234567" << "+923001234567";
-        QTest::newRow("pk with 92") << "pakistan" << "92 300 1234567" << "+923001234567";
-        QTest::newRow("pk with 0092") << "pakistan" << "0092 300 1234567" << "+923001234567";
-        QTest::newRow("pk brackets") << "pakistan" << "(0300) 1234567" << "+923001234567";
-        QTest::newRow("pk landline") << "pakistan" << "042 3576 1234" << "";
-        QTest::newRow("pk too short") << "pakistan" << "0300 123" << "";
-        QTest::newRow("letters only") << "pakistan" << "call me" << "";
-        QTest::newRow("empty") << "pakistan" << "" << "";
-        QTest::newRow("arabic-indic digits are not ascii") << "pakistan" << "٠٣٠٠١٢٣٤٥٦٧" << "";
-        QTest::newRow("another country's mobile") << "pakistan" << "+44 7400 123456" << "";
-        QTest::newRow("uk mobile") << "united kingdom" << "07400 123456" << "+447400123456";
-        QTest::newRow("us number") << "united states" << "(201) 555-0123" << "+12015550123";
-        QTest::newRow("india mobile") << "india" << "98765 43210" << "+919876543210";
-        QTest::newRow("vatican mobile") << "vatican city" << "312 345 6789" << "+393123456789";
+        QTest::newRow("pk national, 0 and blanks") << "pakistan"
+                                                   << "0300 123 4567"
+                                                   << "+923001234567";
+        QTest::newRow("pk with plus and hyphen") << "pakistan"
+                                                 << "+92 300-1234567"
+                                                 << "+923001234567";
+        QTest::newRow("pk with 92") << "pakistan"
+                                    << "92 300 1234567"
+                                    << "+923001234567";
+        QTest::newRow("pk with 0092") << "pakistan"
+                                      << "0092 300 1234567"
+                                      << "+923001234567";
+        QTest::newRow("pk brackets") << "pakistan"
+                                     << "(0300) 1234567"
+                                     << "+923001234567";
+        QTest::newRow("pk landline") << "pakistan"
+                                     << "042 3576 1234"
+                                     << "";
+        QTest::newRow("pk too short") << "pakistan"
+                                      << "0300 123"
+                                      << "";
+        QTest::newRow("letters only") << "pakistan"
+                                      << "call me"
+                                      << "";
+        QTest::newRow("empty") << "pakistan"
+                               << ""
+                               << "";
+        QTest::newRow("arabic-indic digits are not ascii") << "pakistan"
+                                                           << "٠٣٠٠١٢٣٤٥٦٧"
+                                                           << "";
+        QTest::newRow("another country's mobile") << "pakistan"
+                                                  << "+44 7400 123456"
+                                                  << "";
+        QTest::newRow("uk mobile") << "united kingdom"
+                                   << "07400 123456"
+                                   << "+447400123456";
+        QTest::newRow("us number") << "united states"
+                                   << "(201) 555-0123"
+                                   << "+12015550123";
+        QTest::newRow("india mobile") << "india"
+                                      << "98765 43210"
+                                      << "+919876543210";
+        QTest::newRow("vatican mobile") << "vatican city"
+                                        << "312 345 6789"
+                                        << "+393123456789";
     }
 
     void typedNumbersBecomeInternational()

@@ -25,11 +25,12 @@ private Q_SLOTS:
         QTest::newRow("no name") << system("", "10") << std::optional<QString>();
         const QString version130(130, QLatin1Char('9'));
         QTest::newRow("a version of 130 characters")
-            << system("windows", version130) << std::optional<QString>(QStringLiteral("Windows ") + version130.left(112));
+            << system("windows", version130)
+            << std::optional<QString>(QStringLiteral("Windows ") + version130.left(112));
         // 119 characters, then a letter outside the basic plane: it is not split in half.
         const QString astral = QString(111, QLatin1Char('1')) + QString::fromUcs4(U"\U0001F4DA");
-        QTest::newRow("a cut inside a surrogate pair") << system("windows", astral)
-                                                       << std::optional<QString>(QStringLiteral("Windows ") + astral.left(111));
+        QTest::newRow("a cut inside a surrogate pair")
+            << system("windows", astral) << std::optional<QString>(QStringLiteral("Windows ") + astral.left(111));
     }
 
     void text()

@@ -56,20 +56,22 @@ private Q_SLOTS:
         QTest::newRow("coordinates win over the address")
             << Coordinate(-33.8688) << Coordinate(151.0) << std::optional<QString>() << address
             << dir + QStringLiteral("-33.8688,151");
-        QTest::newRow("small coordinates stay plain") << Coordinate(0.00001) << Coordinate(-0.5) << std::optional<QString>()
-                                                      << Parts{} << dir + QStringLiteral("0.00001,-0.5");
+        QTest::newRow("small coordinates stay plain")
+            << Coordinate(0.00001) << Coordinate(-0.5) << std::optional<QString>() << Parts{}
+            << dir + QStringLiteral("0.00001,-0.5");
         QTest::newRow("address parts, empty ones left out")
             << Coordinate() << Coordinate() << std::optional<QString>() << address
             << dir + QStringLiteral("Main%20Library%2C%20Lahore");
-        QTest::newRow("one coordinate is not enough") << Coordinate(31.5) << Coordinate() << std::optional<QString>(QStringLiteral("  "))
-                                                      << Parts{QStringLiteral("Gulberg & Co/3")}
-                                                      << dir + QStringLiteral("Gulberg%20%26%20Co%2F3");
+        QTest::newRow("one coordinate is not enough")
+            << Coordinate(31.5) << Coordinate() << std::optional<QString>(QStringLiteral("  "))
+            << Parts{QStringLiteral("Gulberg & Co/3")} << dir + QStringLiteral("Gulberg%20%26%20Co%2F3");
         QTest::newRow("not a number is no coordinate")
             << Coordinate(std::numeric_limits<double>::quiet_NaN()) << Coordinate(74.3) << std::optional<QString>()
             << Parts{QStringLiteral("Lahore")} << dir + QStringLiteral("Lahore");
         QTest::newRow("map link, trimmed, whatever the coordinates")
-            << Coordinate(31.5) << Coordinate(74.3) << std::optional<QString>(QStringLiteral("  https://maps.example/p/42 \n"))
-            << address << QStringLiteral("https://maps.example/p/42");
+            << Coordinate(31.5) << Coordinate(74.3)
+            << std::optional<QString>(QStringLiteral("  https://maps.example/p/42 \n")) << address
+            << QStringLiteral("https://maps.example/p/42");
     }
 
     void directionsLinks()
@@ -176,10 +178,10 @@ private Q_SLOTS:
         QVERIFY(!links().web(&context, QStringLiteral("help")));
         AppLocalizations::install(AppLocalizations::load(u"en"));
 
-        QCOMPARE(m_ui->notices, (QList<QPair<QString, bool>>{
-                                    {kMapsFailure, true},
-                                    {kWebFailure, true},
-                                    {QStringLiteral("یہ آپ کی ڈیوائس پر نہیں کھل سکا۔"), true}}));
+        QCOMPARE(m_ui->notices,
+                 (QList<QPair<QString, bool>>{{kMapsFailure, true},
+                                              {kWebFailure, true},
+                                              {QStringLiteral("یہ آپ کی ڈیوائس پر نہیں کھل سکا۔"), true}}));
         QCOMPARE(m_services->links->opened().size(), 3);
     }
 

@@ -14,18 +14,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("utc");
-        QTest::newRow("zulu") << "2024-03-05T14:30:15Z" << "2024-03-05T14:30:15.000Z";
-        QTest::newRow("fraction") << "2024-03-05T14:30:15.5Z" << "2024-03-05T14:30:15.500Z";
-        QTest::newRow("microseconds, comma, lower z") << "2024-03-05T14:30:15,123456z" << "2024-03-05T14:30:15.123Z";
-        QTest::newRow("offset with colon") << "2024-03-05T14:30+05:30" << "2024-03-05T09:00:00.000Z";
-        QTest::newRow("offset without colon") << "2024-03-05T14:30:00-0500" << "2024-03-05T19:30:00.000Z";
-        QTest::newRow("offset crosses the day") << "2024-03-05T23:00:00-01" << "2024-03-06T00:00:00.000Z";
-        QTest::newRow("hour only") << "2024-03-05T14Z" << "2024-03-05T14:00:00.000Z";
-        QTest::newRow("basic form") << "20240305T143000Z" << "2024-03-05T14:30:00.000Z";
-        QTest::newRow("space separated") << "2024-03-05 14:30:00 Z" << "2024-03-05T14:30:00.000Z";
-        QTest::newRow("no zone is local") << "2024-03-05T10:00" << "2024-03-05T05:00:00.000Z";
-        QTest::newRow("date is local midnight") << "2024-03-05" << "2024-03-04T19:00:00.000Z";
-        QTest::newRow("surrounding blanks") << " 2024-03-05T10:00:00Z\n" << "2024-03-05T10:00:00.000Z";
+        QTest::newRow("zulu") << "2024-03-05T14:30:15Z"
+                              << "2024-03-05T14:30:15.000Z";
+        QTest::newRow("fraction") << "2024-03-05T14:30:15.5Z"
+                                  << "2024-03-05T14:30:15.500Z";
+        QTest::newRow("microseconds, comma, lower z") << "2024-03-05T14:30:15,123456z"
+                                                      << "2024-03-05T14:30:15.123Z";
+        QTest::newRow("offset with colon") << "2024-03-05T14:30+05:30"
+                                           << "2024-03-05T09:00:00.000Z";
+        QTest::newRow("offset without colon") << "2024-03-05T14:30:00-0500"
+                                              << "2024-03-05T19:30:00.000Z";
+        QTest::newRow("offset crosses the day") << "2024-03-05T23:00:00-01"
+                                                << "2024-03-06T00:00:00.000Z";
+        QTest::newRow("hour only") << "2024-03-05T14Z"
+                                   << "2024-03-05T14:00:00.000Z";
+        QTest::newRow("basic form") << "20240305T143000Z"
+                                    << "2024-03-05T14:30:00.000Z";
+        QTest::newRow("space separated") << "2024-03-05 14:30:00 Z"
+                                         << "2024-03-05T14:30:00.000Z";
+        QTest::newRow("no zone is local") << "2024-03-05T10:00"
+                                          << "2024-03-05T05:00:00.000Z";
+        QTest::newRow("date is local midnight") << "2024-03-05"
+                                                << "2024-03-04T19:00:00.000Z";
+        QTest::newRow("surrounding blanks") << " 2024-03-05T10:00:00Z\n"
+                                            << "2024-03-05T10:00:00.000Z";
     }
 
     void readsTheMoment()

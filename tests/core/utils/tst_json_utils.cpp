@@ -81,11 +81,14 @@ private Q_SLOTS:
         QTest::newRow("false") << QByteArray("false") << QStringLiteral("false");
         QTest::newRow("true") << QByteArray("true") << QStringLiteral("true");
         QTest::newRow("null") << QByteArray("null") << absent;
-        QTest::newRow("object name first") << QByteArray(R"({"label": "L", "name": "N", "value": "V"})") << QStringLiteral("N");
-        QTest::newRow("object value before title") << QByteArray(R"({"title": "T", "value": "V"})") << QStringLiteral("V");
+        QTest::newRow("object name first")
+            << QByteArray(R"({"label": "L", "name": "N", "value": "V"})") << QStringLiteral("N");
+        QTest::newRow("object value before title")
+            << QByteArray(R"({"title": "T", "value": "V"})") << QStringLiteral("V");
         QTest::newRow("object title only") << QByteArray(R"({"title": "Fiction"})") << QStringLiteral("Fiction");
         QTest::newRow("object label only") << QByteArray(R"({"label": "Room A"})") << QStringLiteral("Room A");
-        QTest::newRow("object null name falls to value") << QByteArray(R"({"name": null, "value": 3})") << QStringLiteral("3");
+        QTest::newRow("object null name falls to value")
+            << QByteArray(R"({"name": null, "value": 3})") << QStringLiteral("3");
         QTest::newRow("object nested object") << QByteArray(R"({"name": {"title": "Deep"}})") << QStringLiteral("Deep");
         QTest::newRow("object without the keys") << QByteArray(R"({"id": 5})") << absent;
         QTest::newRow("object empty name") << QByteArray(R"({"name": ""})") << absent;
@@ -226,7 +229,8 @@ private Q_SLOTS:
         QTest::newRow("big unsigned") << QByteArray("18446744073709551615") << QStringLiteral("18446744073709551615");
         QTest::newRow("true") << QByteArray("true") << QStringLiteral("true");
         QTest::newRow("null") << QByteArray("null") << QStringLiteral("null");
-        QTest::newRow("map keeps order") << QByteArray(R"({"b": 1, "a": [2.0]})") << QStringLiteral(R"({"b":1,"a":[2.0]})");
+        QTest::newRow("map keeps order") << QByteArray(R"({"b": 1, "a": [2.0]})")
+                                         << QStringLiteral(R"({"b":1,"a":[2.0]})");
     }
     void textForm()
     {
@@ -254,11 +258,9 @@ private Q_SLOTS:
     {
         const Json values = Json::parse(R"([null, true, 0, -1, 1.5, 1e308, -1e308, 18446744073709551615,
             "", " ", "x", "\u0000", [], [[]], {}, {"name": {"name": {"name": null}}}, {"v": [1, {"a": 2}]}])");
-        for (const Json& value : values)
-        {
+        for (const Json& value : values) {
             const Json record{{"v", value}};
-            for (const Json* input : {&value, &record})
-            {
+            for (const Json* input : {&value, &record}) {
                 JsonUtils::map(*input);
                 JsonUtils::pick(*input, {"v"});
                 JsonUtils::string(*input, {"v"});

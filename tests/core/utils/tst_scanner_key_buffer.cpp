@@ -62,7 +62,7 @@ private Q_SLOTS:
     void bursts_data()
     {
         QTest::addColumn<QList<Stroke>>("strokes");
-        QTest::addColumn<QStringList>("codes");   // every code given, in order
+        QTest::addColumn<QStringList>("codes");  // every code given, in order
 
         const QString enter = QStringLiteral("\n");
         QTest::newRow("A B 1 2 Enter, 10 ms apart") << typed(chars("AB12") << enter) << QStringList{"AB12"};
@@ -89,8 +89,8 @@ private Q_SLOTS:
             << typed(chars("AB12") << enter << chars("CD") << enter) << QStringList{"AB12"};
         QTest::newRow("a clock going back is a pause")
             << QList<Stroke>{{"X", 500}, {"A", 0}, {"B", 10}, {"1", 20}, {"2", 30}, {enter, 40}} << QStringList{"AB12"};
-        QTest::newRow("two scans in a row") << typed(chars("AB12") << enter << chars("CD34") << enter)
-                                            << QStringList{"AB12", "CD34"};
+        QTest::newRow("two scans in a row")
+            << typed(chars("AB12") << enter << chars("CD34") << enter) << QStringList{"AB12", "CD34"};
     }
 
     void bursts()

@@ -13,7 +13,7 @@ const QString organisation = QStringLiteral("zarvo-tests");
 const QString application = QStringLiteral("tst_session_store");
 const QString tokenKey = QStringLiteral("token");
 
-} // namespace
+}  // namespace
 
 // The session over the in-memory credential store and a real QSettings store (in
 // QStandardPaths' test mode on Linux, the registry on Windows), emptied before every test.

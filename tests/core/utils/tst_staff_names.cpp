@@ -34,7 +34,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<std::optional<StaffProfile>>("profile");
         QTest::addColumn<QString>("label");
-        const auto profile = [](const char* role) { return std::optional<StaffProfile>(StaffProfile{.role = QString::fromLatin1(role)}); };
+        const auto profile = [](const char* role) {
+            return std::optional<StaffProfile>(StaffProfile{.role = QString::fromLatin1(role)});
+        };
         QTest::newRow("owner") << "en" << profile("owner") << "Library owner";
         QTest::newRow("librarian") << "en" << profile("librarian") << "Librarian";
         QTest::newRow("another role") << "en" << profile("manager") << "Librarian";

@@ -14,7 +14,10 @@ User staffUser()
     StaffProfile staff;
     staff.role = QStringLiteral("librarian");
     staff.libraries = {StaffLibrary{4, QStringLiteral("Central"), std::nullopt, std::nullopt, std::nullopt}};
-    return User{.id = QStringLiteral("42"), .name = QStringLiteral("Sara Khan"), .role = QStringLiteral("staff"), .staff = staff};
+    return User{.id = QStringLiteral("42"),
+                .name = QStringLiteral("Sara Khan"),
+                .role = QStringLiteral("staff"),
+                .staff = staff};
 }
 
 }  // namespace

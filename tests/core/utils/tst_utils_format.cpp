@@ -14,7 +14,7 @@ namespace {
 const OptionalText none = std::nullopt;
 const OptionalNumber noNumber = std::nullopt;
 
-} // namespace
+}  // namespace
 
 // Local time is UTC+5 and the locale US English throughout.
 class TestUtilsFormat : public QObject
@@ -103,7 +103,8 @@ private Q_SLOTS:
         QFETCH(double, amount);
         QFETCH(QString, text);
         QCOMPARE(Utils::formatAmount(amount), text);
-        QCOMPARE(Utils::formatAmount(amount, QStringLiteral("PKR")), text == QStringLiteral("—") ? text : "PKR " + text);
+        QCOMPARE(Utils::formatAmount(amount, QStringLiteral("PKR")),
+                 text == QStringLiteral("—") ? text : "PKR " + text);
     }
 
     void extremeCounts_data()
@@ -190,7 +191,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
         const QString byDefault = QStringLiteral("d MMM yyyy");
-        QTest::newRow("UTC evening is the next local day") << OptionalText("2024-03-05T22:30:00Z") << byDefault << "6 Mar 2024";
+        QTest::newRow("UTC evening is the next local day")
+            << OptionalText("2024-03-05T22:30:00Z") << byDefault << "6 Mar 2024";
         QTest::newRow("fractional seconds") << OptionalText("2024-03-05T22:30:00.123456Z") << byDefault << "6 Mar 2024";
         QTest::newRow("offset") << OptionalText("2024-03-05T23:00:00-01:00") << byDefault << "6 Mar 2024";
         QTest::newRow("date only stays that day") << OptionalText("2024-03-05") << byDefault << "5 Mar 2024";
@@ -199,10 +201,14 @@ private Q_SLOTS:
         QTest::newRow("impossible date given back") << OptionalText("2024-02-30") << byDefault << "2024-02-30";
         QTest::newRow("empty") << OptionalText("") << byDefault << "";
         QTest::newRow("absent") << none << byDefault << "";
-        QTest::newRow("weekday") << OptionalText("2024-03-05T10:00:00Z") << "EEE d MMM" << "Tue 5 Mar";
-        QTest::newRow("long names") << OptionalText("2024-03-05T10:00:00Z") << "EEEE, d MMMM yyyy" << "Tuesday, 5 March 2024";
-        QTest::newRow("time") << OptionalText("2024-03-05T10:05:00Z") << "h:mm a" << "3:05 PM";
-        QTest::newRow("quoted text") << OptionalText("2024-03-05T10:00:00Z") << "h 'o''clock' a" << "3 o'clock PM";
+        QTest::newRow("weekday") << OptionalText("2024-03-05T10:00:00Z") << "EEE d MMM"
+                                 << "Tue 5 Mar";
+        QTest::newRow("long names") << OptionalText("2024-03-05T10:00:00Z") << "EEEE, d MMMM yyyy"
+                                    << "Tuesday, 5 March 2024";
+        QTest::newRow("time") << OptionalText("2024-03-05T10:05:00Z") << "h:mm a"
+                              << "3:05 PM";
+        QTest::newRow("quoted text") << OptionalText("2024-03-05T10:00:00Z") << "h 'o''clock' a"
+                                     << "3 o'clock PM";
     }
 
     void formatDate()

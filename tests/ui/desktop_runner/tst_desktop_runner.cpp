@@ -56,7 +56,7 @@ private:
 struct ProgramRun
 {
     int status = -1;
-    QStringList received;    // the arguments the application's start was handed
+    QStringList received;  // the arguments the application's start was handed
     QStringList registered;  // the platform services the program registers, in order
     QStringList serviceTypes;
     // When the start was handed the window:
@@ -100,7 +100,9 @@ class WindowWatcher : public QObject
 {
 public:
     WindowWatcher(ZarvoApplication& application, ProgramRun& run)
-        : QObject(&application.window()), m_application(application), m_run(run)
+        : QObject(&application.window()),
+          m_application(application),
+          m_run(run)
     {
         m_started = application.container().listen(appStartedProvider, this, [this](const bool*, const bool& started) {
             if (started)
@@ -177,25 +179,26 @@ ProgramRun runProgram(const QList<QByteArray>& arguments, QSize screenSize = QSi
     const OffscreenScreen screen(screenSize);
     ProgramRun run;
     CommandLine commandLine(arguments);
-    run.status = DesktopRunner::run(commandLine.argc(), commandLine.argv(), [&](QWidget& window, const QStringList& received) {
-        run.received = received;
-        run.minimumSizeAtStart = window.minimumSize();
-        run.exposedAtStart = window.windowHandle() && window.windowHandle()->isExposed();
-        run.emptyAtStart = !window.findChild<QWidget*>();
-        run.fontsAtStart = AppFonts::isLoaded();
-        registerDesktopPlatformServices(QStringLiteral("Zarvo"), QStringLiteral("Zarvo"));
-        run.registered = PlatformServices::registered();
-        run.serviceTypes = {typeOf(PlatformServices::credentialStore()), typeOf(PlatformServices::preferenceStore()),
-                            typeOf(PlatformServices::imagePicker()), typeOf(PlatformServices::positionSource()),
-                            typeOf(PlatformServices::linkLauncher())};
-        auto started = std::make_unique<TestApplication>(window, received);
-        if (QWidget* page = started->application->navigator().currentPage())
-            run.pageAtStart = QRect(page->mapTo(&window, QPoint(0, 0)), page->size());
-        const auto* logo = window.findChild<SplashLogo*>();
-        run.logoAtStart = logo && logo->isVisible();
-        new WindowWatcher(*started->application, run);
-        return started;
-    });
+    run.status
+        = DesktopRunner::run(commandLine.argc(), commandLine.argv(), [&](QWidget& window, const QStringList& received) {
+              run.received = received;
+              run.minimumSizeAtStart = window.minimumSize();
+              run.exposedAtStart = window.windowHandle() && window.windowHandle()->isExposed();
+              run.emptyAtStart = !window.findChild<QWidget*>();
+              run.fontsAtStart = AppFonts::isLoaded();
+              registerDesktopPlatformServices(QStringLiteral("Zarvo"), QStringLiteral("Zarvo"));
+              run.registered = PlatformServices::registered();
+              run.serviceTypes = {typeOf(PlatformServices::credentialStore()),
+                                  typeOf(PlatformServices::preferenceStore()), typeOf(PlatformServices::imagePicker()),
+                                  typeOf(PlatformServices::positionSource()), typeOf(PlatformServices::linkLauncher())};
+              auto started = std::make_unique<TestApplication>(window, received);
+              if (QWidget* page = started->application->navigator().currentPage())
+                  run.pageAtStart = QRect(page->mapTo(&window, QPoint(0, 0)), page->size());
+              const auto* logo = window.findChild<SplashLogo*>();
+              run.logoAtStart = logo && logo->isVisible();
+              new WindowWatcher(*started->application, run);
+              return started;
+          });
     return run;
 }
 
@@ -258,7 +261,7 @@ public:
 
 using StartFailure = std::function<std::unique_ptr<StartedApplication>()>;
 
-} // namespace
+}  // namespace
 
 class TestDesktopRunner : public QObject
 {
@@ -329,13 +332,14 @@ private Q_SLOTS:
     void registersThePlatformServicesInOrder()
     {
         const ProgramRun run = runProgram({});
-        QCOMPARE(run.registered, (QStringList{QStringLiteral("CredentialStore"), QStringLiteral("PreferenceStore"),
-                                              QStringLiteral("ImagePicker"), QStringLiteral("PositionSource"),
-                                              QStringLiteral("LinkLauncher")}));
-        QCOMPARE(run.serviceTypes, (QStringList{QStringLiteral("KeychainCredentialStore"),
-                                                QStringLiteral("SettingsPreferenceStore"),
-                                                QStringLiteral("DesktopImagePicker"), QStringLiteral("QtPositionSource"),
-                                                QStringLiteral("DesktopLinkLauncher")}));
+        QCOMPARE(run.registered,
+                 (QStringList{QStringLiteral("CredentialStore"), QStringLiteral("PreferenceStore"),
+                              QStringLiteral("ImagePicker"), QStringLiteral("PositionSource"),
+                              QStringLiteral("LinkLauncher")}));
+        QCOMPARE(run.serviceTypes,
+                 (QStringList{QStringLiteral("KeychainCredentialStore"), QStringLiteral("SettingsPreferenceStore"),
+                              QStringLiteral("DesktopImagePicker"), QStringLiteral("QtPositionSource"),
+                              QStringLiteral("DesktopLinkLauncher")}));
     }
 
     // A window that is shown but never painted (started minimised) still gets its
@@ -365,13 +369,18 @@ private Q_SLOTS:
         QTest::newRow("none") << QList<QByteArray>{} << QStringList{};
         QTest::newRow("two, a space inside one")
             << QList<QByteArray>{"https://zarvo.app/reset-password?token=a b", "/explore/events/5"}
-            << QStringList{QStringLiteral("https://zarvo.app/reset-password?token=a b"), QStringLiteral("/explore/events/5")};
+            << QStringList{QStringLiteral("https://zarvo.app/reset-password?token=a b"),
+                           QStringLiteral("/explore/events/5")};
         QTest::newRow("Qt's own options")
-            << QList<QByteArray>{"-platform", "minimal", "-qwindowtitle", "Other", "-qwindowgeometry", "300x200+40+40",
-                                 "-stylesheet", "/nonexistent/zarvo.qss", "-platformpluginpath", "/nonexistent/plugins"}
-            << QStringList{QStringLiteral("-platform"), QStringLiteral("minimal"), QStringLiteral("-qwindowtitle"),
-                           QStringLiteral("Other"), QStringLiteral("-qwindowgeometry"), QStringLiteral("300x200+40+40"),
-                           QStringLiteral("-stylesheet"), QStringLiteral("/nonexistent/zarvo.qss"),
+            << QList<QByteArray>{"-platform",           "minimal",
+                                 "-qwindowtitle",       "Other",
+                                 "-qwindowgeometry",    "300x200+40+40",
+                                 "-stylesheet",         "/nonexistent/zarvo.qss",
+                                 "-platformpluginpath", "/nonexistent/plugins"}
+            << QStringList{QStringLiteral("-platform"),           QStringLiteral("minimal"),
+                           QStringLiteral("-qwindowtitle"),       QStringLiteral("Other"),
+                           QStringLiteral("-qwindowgeometry"),    QStringLiteral("300x200+40+40"),
+                           QStringLiteral("-stylesheet"),         QStringLiteral("/nonexistent/zarvo.qss"),
                            QStringLiteral("-platformpluginpath"), QStringLiteral("/nonexistent/plugins")};
         QTest::newRow("Urdu") << QList<QByteArray>{QStringLiteral("کتب خانہ").toUtf8()}
                               << QStringList{QStringLiteral("کتب خانہ")};
@@ -409,11 +418,12 @@ private Q_SLOTS:
             QWidget halfBuilt;  // the window a start had made before it failed
             throw std::runtime_error("the route table is\nincomplete");
         }) << QStringLiteral("zarvo: the application could not be started: the route table is incomplete");
-        QTest::newRow("throws something else") << StartFailure([]() -> std::unique_ptr<StartedApplication> {
-            throw 42;
-        }) << QStringLiteral("zarvo: the application could not be started: unknown exception");
-        QTest::newRow("gives no application") << StartFailure([] { return std::unique_ptr<StartedApplication>(); })
-                                              << QStringLiteral("zarvo: the application could not be started: its start gave no application");
+        QTest::newRow("throws something else")
+            << StartFailure([]() -> std::unique_ptr<StartedApplication> { throw 42; })
+            << QStringLiteral("zarvo: the application could not be started: unknown exception");
+        QTest::newRow("gives no application")
+            << StartFailure([] { return std::unique_ptr<StartedApplication>(); })
+            << QStringLiteral("zarvo: the application could not be started: its start gave no application");
     }
 
     void aStartThatFailsEndsWithOneAndOneLine()
@@ -427,22 +437,25 @@ private Q_SLOTS:
         QString standardError;
         {
             CapturedStandardError captured;
-            status = DesktopRunner::run(commandLine.argc(), commandLine.argv(), [&](QWidget& window, const QStringList&) {
-                QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&hiddenAtEnd, window = QPointer<QWidget>(&window)] {
-                    hiddenAtEnd = window && !window->isVisible();
-                });
-                qApp->installEventFilter(&windows);
-                // Were the program to go on into its event loop, this would end it with 0.
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-                return start();
-            });
+            status
+                = DesktopRunner::run(commandLine.argc(), commandLine.argv(), [&](QWidget& window, const QStringList&) {
+                      QObject::connect(qApp, &QCoreApplication::aboutToQuit,
+                                       [&hiddenAtEnd, window = QPointer<QWidget>(&window)] {
+                                           hiddenAtEnd = window && !window->isVisible();
+                                       });
+                      qApp->installEventFilter(&windows);
+                      // Were the program to go on into its event loop, this would end it with 0.
+                      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                      return start();
+                  });
             standardError = captured.text();
         }
         QCOMPARE(status, 1);
         // Neither what the start had made nor the window stays on screen.
         QCOMPARE(windows.shown, 0);
         QVERIFY(hiddenAtEnd);
-        const QStringList ownLines = standardError.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^zarvo:")));
+        const QStringList ownLines
+            = standardError.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^zarvo:")));
         QCOMPARE(ownLines, QStringList{line});
     }
 };

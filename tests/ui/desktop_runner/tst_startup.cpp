@@ -12,7 +12,8 @@ QProcessEnvironment offscreenEnvironment(const QTemporaryDir& home)
     // The user's folders as Windows names them to a program.
     env.insert(QStringLiteral("USERPROFILE"), QDir::toNativeSeparators(home.path()));
     env.insert(QStringLiteral("APPDATA"), QDir::toNativeSeparators(home.filePath(QStringLiteral("AppData/Roaming"))));
-    env.insert(QStringLiteral("LOCALAPPDATA"), QDir::toNativeSeparators(home.filePath(QStringLiteral("AppData/Local"))));
+    env.insert(QStringLiteral("LOCALAPPDATA"),
+               QDir::toNativeSeparators(home.filePath(QStringLiteral("AppData/Local"))));
 #else
     env.insert(QStringLiteral("HOME"), home.path());
 #endif
@@ -76,8 +77,9 @@ private Q_SLOTS:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 1);
         const QString errors = QString::fromUtf8(program.readAllStandardError());
-        QVERIFY2(errors.contains(QStringLiteral("zarvo: the application could not be started: its module did not load")),
-                 qPrintable(errors));
+        QVERIFY2(
+            errors.contains(QStringLiteral("zarvo: the application could not be started: its module did not load")),
+            qPrintable(errors));
     }
 };
 

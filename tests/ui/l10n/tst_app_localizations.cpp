@@ -23,7 +23,7 @@ int reportSystemLanguage(int argc, char* argv[])
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 class TestAppLocalizations : public QObject
 {
@@ -66,13 +66,10 @@ private Q_SLOTS:
 
     void loadingAnUnsupportedLocaleNamesIt()
     {
-        try
-        {
+        try {
             AppLocalizations::load(u"fr-FR");
             QFAIL("no error");
-        }
-        catch (const std::invalid_argument& error)
-        {
+        } catch (const std::invalid_argument& error) {
             QVERIFY2(QString::fromUtf8(error.what()).contains(QLatin1String("fr-FR")), error.what());
         }
     }
@@ -94,10 +91,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("systemLocale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Urdu (Pakistan)") << "ur_PK.UTF-8" << "ur rtl واپس";
-        QTest::newRow("French") << "fr_FR.UTF-8" << "en ltr Back";
-        QTest::newRow("English (US)") << "en_US.UTF-8" << "en ltr Back";
-        QTest::newRow("Hebrew") << "he_IL.UTF-8" << "en ltr Back";
+        QTest::newRow("Urdu (Pakistan)") << "ur_PK.UTF-8"
+                                         << "ur rtl واپس";
+        QTest::newRow("French") << "fr_FR.UTF-8"
+                                << "en ltr Back";
+        QTest::newRow("English (US)") << "en_US.UTF-8"
+                                      << "en ltr Back";
+        QTest::newRow("Hebrew") << "he_IL.UTF-8"
+                                << "en ltr Back";
     }
     void followsTheSystemLanguage()
     {

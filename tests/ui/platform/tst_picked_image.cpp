@@ -39,10 +39,10 @@ class TestPickedImage : public QObject
             buffer.open(QIODevice::WriteOnly);
             image.save(&buffer, "JPEG");
         }
-        const QByteArray exif = QByteArray::fromHex("ffe10022"                  // APP1, 34 bytes
-                                                    "457869660000"              // "Exif\0\0"
-                                                    "49492a0008000000"          // little-endian TIFF
-                                                    "0100"                      // one entry:
+        const QByteArray exif = QByteArray::fromHex("ffe10022"  // APP1, 34 bytes
+                                                    "457869660000"  // "Exif\0\0"
+                                                    "49492a0008000000"  // little-endian TIFF
+                                                    "0100"  // one entry:
                                                     "120103000100000006000000"  // orientation 6
                                                     "00000000");
         jpeg.insert(2, exif);
@@ -65,10 +65,9 @@ private Q_SLOTS:
             << "tall.png" << QSize(1000, 4000) << 800 << "tall.jpg" << QSize(800, 3200);
         QTest::newRow("small picture is never enlarged")
             << "small.png" << QSize(640, 480) << 1600 << "small.jpg" << QSize(640, 480);
-        QTest::newRow("dots in the name") << "bank.transfer.02.png" << QSize(100, 100) << 1600
-                                          << "bank.transfer.02.jpg" << QSize(100, 100);
-        QTest::newRow("already a JPEG") << "photo.jpg" << QSize(3000, 2000) << 1500 << "photo.jpg"
-                                        << QSize(1500, 1000);
+        QTest::newRow("dots in the name")
+            << "bank.transfer.02.png" << QSize(100, 100) << 1600 << "bank.transfer.02.jpg" << QSize(100, 100);
+        QTest::newRow("already a JPEG") << "photo.jpg" << QSize(3000, 2000) << 1500 << "photo.jpg" << QSize(1500, 1000);
     }
 
     void scalesDownToTheWidthOnlyAndKeepsTheName()
@@ -105,7 +104,8 @@ private Q_SLOTS:
     void turnsASidewaysPhotoUpright()
     {
         const QString source = writeSidewaysJpeg(QStringLiteral("sideways.jpg"), QSize(400, 200));
-        const QString prepared = preparePickedImage(source, ImagePickRequest{.maxWidth = 1000, .maxHeight = std::nullopt});
+        const QString prepared
+            = preparePickedImage(source, ImagePickRequest{.maxWidth = 1000, .maxHeight = std::nullopt});
         QImageReader reader(prepared);
         QCOMPARE(reader.size(), QSize(200, 400));
     }

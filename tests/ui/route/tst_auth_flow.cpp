@@ -20,7 +20,13 @@ namespace {
 
 const QString memberViewKey = QStringLiteral("staff_member_view");
 
-enum class Check { Email, CurrentPassword, NewPassword, ConfirmPassword };
+enum class Check
+{
+    Email,
+    CurrentPassword,
+    NewPassword,
+    ConfirmPassword
+};
 
 User reader()
 {
@@ -87,49 +93,52 @@ private Q_SLOTS:
 
         QTest::newRow("email: none") << Check::Email << en << none << none << text("Enter your email address.");
         QTest::newRow("email: blank") << Check::Email << en << text("   ") << none << text("Enter your email address.");
-        QTest::newRow("email: blank, Urdu") << Check::Email << ur << text("") << none << text("اپنا ای میل ایڈریس درج کریں۔");
+        QTest::newRow("email: blank, Urdu")
+            << Check::Email << ur << text("") << none << text("اپنا ای میل ایڈریس درج کریں۔");
         QTest::newRow("email: spaces around") << Check::Email << en << text("  sara@example.com \n") << none << none;
-        QTest::newRow("email: no full stop after @") << Check::Email << en << text("sara@example") << none
-                                                     << text("Enter a valid email address.");
-        QTest::newRow("email: invalid, Urdu") << Check::Email << ur << text("sara@example") << none
-                                              << text("درست ای میل ایڈریس درج کریں۔");
+        QTest::newRow("email: no full stop after @")
+            << Check::Email << en << text("sara@example") << none << text("Enter a valid email address.");
+        QTest::newRow("email: invalid, Urdu")
+            << Check::Email << ur << text("sara@example") << none << text("درست ای میل ایڈریس درج کریں۔");
         QTest::newRow("email: two @") << Check::Email << en << text("sara@home@example.com") << none
                                       << text("Enter a valid email address.");
-        QTest::newRow("email: space inside") << Check::Email << en << text("sara khan@example.com") << none
-                                             << text("Enter a valid email address.");
-        QTest::newRow("email: no-break space inside") << Check::Email << en << text("sara\u00a0khan@example.com") << none
-                                                      << text("Enter a valid email address.");
-        QTest::newRow("email: two lines") << Check::Email << en << text("a@b.co\nc@d.co") << none
-                                          << text("Enter a valid email address.");
-        QTest::newRow("email: nothing before @") << Check::Email << en << text("@example.com") << none
-                                                 << text("Enter a valid email address.");
+        QTest::newRow("email: space inside")
+            << Check::Email << en << text("sara khan@example.com") << none << text("Enter a valid email address.");
+        QTest::newRow("email: no-break space inside")
+            << Check::Email << en << text("sara\u00a0khan@example.com") << none << text("Enter a valid email address.");
+        QTest::newRow("email: two lines")
+            << Check::Email << en << text("a@b.co\nc@d.co") << none << text("Enter a valid email address.");
+        QTest::newRow("email: nothing before @")
+            << Check::Email << en << text("@example.com") << none << text("Enter a valid email address.");
         QTest::newRow("email: upper case") << Check::Email << en << text("SARA@EXAMPLE.COM") << none << none;
 
         QTest::newRow("current: none") << Check::CurrentPassword << en << none << none << text("Password is required.");
-        QTest::newRow("current: empty, Urdu") << Check::CurrentPassword << ur << text("") << none << text("پاس ورڈ درکار ہے۔");
+        QTest::newRow("current: empty, Urdu")
+            << Check::CurrentPassword << ur << text("") << none << text("پاس ورڈ درکار ہے۔");
         QTest::newRow("current: spaces count") << Check::CurrentPassword << en << text(" ") << none << none;
 
         QTest::newRow("new: empty") << Check::NewPassword << en << text("") << none << text("Enter a password.");
         QTest::newRow("new: empty, Urdu") << Check::NewPassword << ur << none << none << text("پاس ورڈ درج کریں۔");
-        QTest::newRow("new: 7 characters") << Check::NewPassword << en << text("abcdefg") << none
-                                           << text("Use at least 8 characters.");
-        QTest::newRow("new: 7 characters, Urdu") << Check::NewPassword << ur << text("abcdefg") << none
-                                                 << text("کم از کم 8 حروف استعمال کریں۔");
+        QTest::newRow("new: 7 characters")
+            << Check::NewPassword << en << text("abcdefg") << none << text("Use at least 8 characters.");
+        QTest::newRow("new: 7 characters, Urdu")
+            << Check::NewPassword << ur << text("abcdefg") << none << text("کم از کم 8 حروف استعمال کریں۔");
         QTest::newRow("new: 8 characters") << Check::NewPassword << en << text("abcdefgh") << none << none;
         QTest::newRow("new: 8 spaces") << Check::NewPassword << en << text("        ") << none << none;
         QTest::newRow("new: 4 emoji are 8 code units") << Check::NewPassword << en << text("😀😀😀😀") << none << none;
 
         QTest::newRow("confirm: empty") << Check::ConfirmPassword << en << text("") << text("secret-12")
                                         << text("Re-enter your password.");
-        QTest::newRow("confirm: empty, Urdu") << Check::ConfirmPassword << ur << none << text("secret-12")
-                                              << text("پاس ورڈ دوبارہ درج کریں۔");
-        QTest::newRow("confirm: differs in case") << Check::ConfirmPassword << en << text("Secret-12") << text("secret-12")
-                                                  << text("Passwords don’t match.");
-        QTest::newRow("confirm: trailing space") << Check::ConfirmPassword << en << text("secret-12 ") << text("secret-12")
-                                                 << text("Passwords don’t match.");
-        QTest::newRow("confirm: differs, Urdu") << Check::ConfirmPassword << ur << text("x") << text("secret-12")
-                                                << text("پاس ورڈ ایک جیسے نہیں ہیں۔");
-        QTest::newRow("confirm: same") << Check::ConfirmPassword << en << text("secret-12") << text("secret-12") << none;
+        QTest::newRow("confirm: empty, Urdu")
+            << Check::ConfirmPassword << ur << none << text("secret-12") << text("پاس ورڈ دوبارہ درج کریں۔");
+        QTest::newRow("confirm: differs in case")
+            << Check::ConfirmPassword << en << text("Secret-12") << text("secret-12") << text("Passwords don’t match.");
+        QTest::newRow("confirm: trailing space") << Check::ConfirmPassword << en << text("secret-12 ")
+                                                 << text("secret-12") << text("Passwords don’t match.");
+        QTest::newRow("confirm: differs, Urdu")
+            << Check::ConfirmPassword << ur << text("x") << text("secret-12") << text("پاس ورڈ ایک جیسے نہیں ہیں۔");
+        QTest::newRow("confirm: same") << Check::ConfirmPassword << en << text("secret-12") << text("secret-12")
+                                       << none;
     }
 
     void fieldChecks()
@@ -143,10 +152,18 @@ private Q_SLOTS:
 
         std::optional<QString> message;
         switch (check) {
-        case Check::Email: message = AuthFlow::validateEmail(l10n, text); break;
-        case Check::CurrentPassword: message = AuthFlow::validateCurrentPassword(l10n, text); break;
-        case Check::NewPassword: message = AuthFlow::validateNewPassword(l10n, text); break;
-        case Check::ConfirmPassword: message = AuthFlow::validateConfirmPassword(l10n, text, password); break;
+        case Check::Email:
+            message = AuthFlow::validateEmail(l10n, text);
+            break;
+        case Check::CurrentPassword:
+            message = AuthFlow::validateCurrentPassword(l10n, text);
+            break;
+        case Check::NewPassword:
+            message = AuthFlow::validateNewPassword(l10n, text);
+            break;
+        case Check::ConfirmPassword:
+            message = AuthFlow::validateConfirmPassword(l10n, text, password);
+            break;
         }
         QCOMPARE(message, expected);
     }
@@ -165,10 +182,10 @@ private Q_SLOTS:
             << QStringList{"/home", "/library_detail", "/login", "/forgot_password", "/verify_email"}
             << QStringList{"/home", "/library_detail", "/login"} << false;
         QTest::newRow("splash as the only page") << QStringList{"/"} << QStringList{"/login"} << false;
-        QTest::newRow("onboarding below") << QStringList{"/onboarding", "/register"}
-                                          << QStringList{"/onboarding", "/login"} << true;
-        QTest::newRow("first page is a sign-in page") << QStringList{"/login", "/forgot_password", "/reset_password"}
-                                                      << QStringList{"/login"} << false;
+        QTest::newRow("onboarding below")
+            << QStringList{"/onboarding", "/register"} << QStringList{"/onboarding", "/login"} << true;
+        QTest::newRow("first page is a sign-in page")
+            << QStringList{"/login", "/forgot_password", "/reset_password"} << QStringList{"/login"} << false;
         QTest::newRow("unnamed page below") << QStringList{"", "/login"} << QStringList{"/login"} << false;
     }
 
@@ -183,8 +200,10 @@ private Q_SLOTS:
 
         QCOMPARE(routeNames(*navigator), expected);
         const auto args = navigator->currentRoute().arguments.value<AuthArgs>();
-        QCOMPARE(args, (AuthArgs{.email = QStringLiteral("sara@example.com"), .continueTo = QStringLiteral("/events"),
-                                 .fromOnboarding = fromOnboarding}));
+        QCOMPARE(args,
+                 (AuthArgs{.email = QStringLiteral("sara@example.com"),
+                           .continueTo = QStringLiteral("/events"),
+                           .fromOnboarding = fromOnboarding}));
     }
 
     // --- where a signed-in user goes
@@ -202,9 +221,9 @@ private Q_SLOTS:
             << QStringList{"/home", "/library_detail", "/login"} << std::optional<QString>(QStringLiteral("/my_books"))
             << QStringList{"/home", "/library_detail", "/my_books"};
         QTest::newRow("from onboarding") << QStringList{"/onboarding", "/login"} << none << QStringList{"/home"};
-        QTest::newRow("from the splash, then on") << QStringList{"/", "/login"}
-                                                  << std::optional<QString>(QStringLiteral("/events"))
-                                                  << QStringList{"/home", "/events"};
+        QTest::newRow("from the splash, then on")
+            << QStringList{"/", "/login"} << std::optional<QString>(QStringLiteral("/events"))
+            << QStringList{"/home", "/events"};
         QTest::newRow("sign-in page first") << QStringList{"/login", "/verify_email"} << none << QStringList{"/home"};
     }
 

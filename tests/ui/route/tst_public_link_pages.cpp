@@ -27,8 +27,7 @@ AuthArgs resetArgs()
 class LinkStack
 {
 public:
-    LinkStack()
-        : navigator([this](const RouteSettings& route) { return build(route); })
+    LinkStack() : navigator([this](const RouteSettings& route) { return build(route); })
     {
         navigator.resize(400, 300);
         navigator.show();
@@ -51,7 +50,8 @@ private:
             return {route, std::make_unique<ResetLinkScreen>(container, route.arguments.value<AuthArgs>(), factory)};
         }
         if (const std::optional<DeepLinkTarget> target = DeepLinks::publicPageOrSection(route.name))
-            return {RouteSettings{QString(), route.arguments}, std::make_unique<PublicLinkDispatcher>(container, *target)};
+            return {RouteSettings{QString(), route.arguments},
+                    std::make_unique<PublicLinkDispatcher>(container, *target)};
         return labelledPage(route);
     }
 };
@@ -135,7 +135,8 @@ private Q_SLOTS:
         QVERIFY2(!stack.container.read(pendingDeepLinkProvider), "nothing happens before the first frame");
 
         QVERIFY(waitUntil([&] { return routeNames(stack.navigator) == QStringList{QStringLiteral("/home")}; }));
-        const DeepLinkTarget expected{.kind = DeepLinkKind::Library, .id = 12, .name = QStringLiteral("City Central Library")};
+        const DeepLinkTarget expected{
+            .kind = DeepLinkKind::Library, .id = 12, .name = QStringLiteral("City Central Library")};
         QCOMPARE(stack.container.read(pendingDeepLinkProvider), std::optional<DeepLinkTarget>(expected));
     }
 
@@ -157,7 +158,8 @@ private Q_SLOTS:
         stack.container.set(appStartedProvider, true);
         stack.navigator.pushNamed(QStringLiteral("/staff_home"));
         stack.navigator.pushNamed(QStringLiteral("/events"));
-        stack.navigator.pushNamedAndRemoveUntil(QStringLiteral("/login"), {}, [](const RouteSettings&) { return false; });
+        stack.navigator.pushNamedAndRemoveUntil(QStringLiteral("/login"), {},
+                                                [](const RouteSettings&) { return false; });
         settle();
         QCOMPARE(routeNames(stack.navigator), QStringList{QStringLiteral("/login")});
         QVERIFY(!stack.container.read(pendingDeepLinkProvider));

@@ -118,45 +118,59 @@ private Q_SLOTS:
         QTest::newRow("library id integer") << "/library_detail" << QVariant(12) << Kind::Screen << "/library_detail"
                                             << "LibraryDetailScreen" << QVariant(qint64(12)) << false;
         QTest::newRow("library id text") << "/library_detail" << QVariant(QStringLiteral("12")) << Kind::Screen
-                                         << "/library_detail" << "LibraryDetailScreen" << QVariant(qint64(12)) << false;
+                                         << "/library_detail"
+                                         << "LibraryDetailScreen" << QVariant(qint64(12)) << false;
         QTest::newRow("library id letters") << "/library_detail" << QVariant(QStringLiteral("abc")) << Kind::Error << ""
                                             << "" << none << false;
-        QTest::newRow("library id decimal") << "/library_detail" << QVariant(12.5) << Kind::Error << "" << "" << none << false;
-        QTest::newRow("library id missing") << "/library_detail" << none << Kind::Error << "" << "" << none << false;
-        QTest::newRow("book id integer becomes text") << "/book_detail" << QVariant(42) << Kind::Screen << "/book_detail"
-                                                      << "BookDetailScreen" << QVariant(QStringLiteral("42")) << false;
-        QTest::newRow("book id missing") << "/book_detail" << none << Kind::Error << "" << "" << none << false;
-        QTest::newRow("issue needs a copy") << "/staff_issue" << QVariant(7) << Kind::Error << "" << "" << none << false;
-        QTest::newRow("issue with a copy") << "/staff_issue" << QVariant::fromValue(StaffCopy{}) << Kind::Screen
-                                           << "/staff_issue" << "StaffIssueScreen" << QVariant::fromValue(StaffCopy{}) << false;
-        for (const char* required : {"/membership_card", "/subscribe", "/staff_room", "/staff_place_form", "/staff_copy"})
-            QTest::newRow(required) << required << none << Kind::Error << "" << "" << none << false;
+        QTest::newRow("library id decimal") << "/library_detail" << QVariant(12.5) << Kind::Error << ""
+                                            << "" << none << false;
+        QTest::newRow("library id missing") << "/library_detail" << none << Kind::Error << ""
+                                            << "" << none << false;
+        QTest::newRow("book id integer becomes text")
+            << "/book_detail" << QVariant(42) << Kind::Screen << "/book_detail"
+            << "BookDetailScreen" << QVariant(QStringLiteral("42")) << false;
+        QTest::newRow("book id missing") << "/book_detail" << none << Kind::Error << ""
+                                         << "" << none << false;
+        QTest::newRow("issue needs a copy") << "/staff_issue" << QVariant(7) << Kind::Error << ""
+                                            << "" << none << false;
+        QTest::newRow("issue with a copy")
+            << "/staff_issue" << QVariant::fromValue(StaffCopy{}) << Kind::Screen << "/staff_issue"
+            << "StaffIssueScreen" << QVariant::fromValue(StaffCopy{}) << false;
+        for (const char* required :
+             {"/membership_card", "/subscribe", "/staff_room", "/staff_place_form", "/staff_copy"})
+            QTest::newRow(required) << required << none << Kind::Error << ""
+                                    << "" << none << false;
         QTest::newRow("content page from text is about")
-            << "/content_page" << QVariant(QStringLiteral("terms")) << Kind::Screen << "/content_page" << "ContentPageScreen"
-            << QVariant::fromValue(ContentPageType::About) << false;
-        QTest::newRow("scan without argument") << "/staff_scan" << none << Kind::Screen << "/staff_scan" << "StaffScanScreen"
-                                               << QVariant::fromValue(StaffScanArgs{}) << false;
+            << "/content_page" << QVariant(QStringLiteral("terms")) << Kind::Screen << "/content_page"
+            << "ContentPageScreen" << QVariant::fromValue(ContentPageType::About) << false;
+        QTest::newRow("scan without argument") << "/staff_scan" << none << Kind::Screen << "/staff_scan"
+                                               << "StaffScanScreen" << QVariant::fromValue(StaffScanArgs{}) << false;
         QTest::newRow("area text") << "/area_selection" << QVariant(QStringLiteral("Lahore")) << Kind::Screen
-                                   << "/area_selection" << "AreaSelectionScreen" << QVariant(QStringLiteral("Lahore")) << false;
+                                   << "/area_selection"
+                                   << "AreaSelectionScreen" << QVariant(QStringLiteral("Lahore")) << false;
         QTest::newRow("area other kind") << "/area_selection" << QVariant(3) << Kind::Screen << "/area_selection"
                                          << "AreaSelectionScreen" << none << false;
-        QTest::newRow("login framed with default args") << "/login" << none << Kind::Screen << "/login" << "LoginScreen"
-                                                        << QVariant::fromValue(AuthArgs{}) << true;
-        QTest::newRow("password change ignores an argument") << "/change_password" << QVariant(true) << Kind::Screen
-                                                             << "/change_password" << "ChangePasswordScreen" << none
-                                                             << false;
+        QTest::newRow("login framed with default args") << "/login" << none << Kind::Screen << "/login"
+                                                        << "LoginScreen" << QVariant::fromValue(AuthArgs{}) << true;
+        QTest::newRow("password change ignores an argument")
+            << "/change_password" << QVariant(true) << Kind::Screen << "/change_password"
+            << "ChangePasswordScreen" << none << false;
         QTest::newRow("staff home never framed") << "/staff_home" << none << Kind::Screen << "/staff_home"
                                                  << "StaffShellScreen" << none << false;
         for (const char* readerEntry : {"/home", "/onboarding", "/register"})
             QTest::newRow(readerEntry) << readerEntry << QVariant(5) << Kind::Screen << "/desktop_staff_only"
                                        << "DesktopStaffOnlyScreen" << none << true;
-        QTest::newRow("notice by name is no route") << "/desktop_staff_only" << none << Kind::Error << "" << "" << none << false;
-        QTest::newRow("names are case-sensitive") << "/Login" << none << Kind::Error << "" << "" << none << false;
-        QTest::newRow("events link") << "/events" << none << Kind::PublicLink << "" << "" << QVariant::fromValue(DeepLinkTarget{DeepLinkKind::Events}) << false;
+        QTest::newRow("notice by name is no route") << "/desktop_staff_only" << none << Kind::Error << ""
+                                                    << "" << none << false;
+        QTest::newRow("names are case-sensitive") << "/Login" << none << Kind::Error << ""
+                                                  << "" << none << false;
+        QTest::newRow("events link") << "/events" << none << Kind::PublicLink << ""
+                                     << "" << QVariant::fromValue(DeepLinkTarget{DeepLinkKind::Events}) << false;
         AuthArgs reset;
         reset.token = QStringLiteral("abc");
         reset.email = QStringLiteral("a@b.pk");
-        QTest::newRow("reset link") << "/reset-password/abc?email=a%40b.pk" << none << Kind::ResetLink << "/reset_password"
+        QTest::newRow("reset link") << "/reset-password/abc?email=a%40b.pk" << none << Kind::ResetLink
+                                    << "/reset_password"
                                     << "" << QVariant::fromValue(reset) << true;
     }
 
@@ -242,7 +256,9 @@ private Q_SLOTS:
             QCOMPARE(withOtherKind, std::optional(none));
             QCOMPARE(row->screenArgument(QVariant::fromValue(AuthArgs{})).value_or(none).metaType(),
                      QMetaType::fromType<AuthArgs>());
-            QCOMPARE(row->screenArgument(QVariant::fromValue(DeepLinkTarget{DeepLinkKind::Events})).value_or(none).metaType(),
+            QCOMPARE(row->screenArgument(QVariant::fromValue(DeepLinkTarget{DeepLinkKind::Events}))
+                         .value_or(none)
+                         .metaType(),
                      QMetaType::fromType<DeepLinkTarget>());
             return;
         }

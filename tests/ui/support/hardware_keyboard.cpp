@@ -11,15 +11,24 @@ quint32 HardwareKeyboard::scanCodeOfKey(Qt::Key key)
 {
     const bool windows = nativeScanCodeSet() == ScanCodeSet::Windows;
     switch (key) {
-    case Qt::Key_Return: return windows ? 0x1C : 36;
-    case Qt::Key_Enter: return windows ? 0x11C : 104;
-    case Qt::Key_Escape: return windows ? 0x01 : 9;
-    case Qt::Key_F5: return windows ? 0x3F : 71;
-    case Qt::Key_Tab: return windows ? 0x0F : 23;
-    case Qt::Key_Left: return windows ? 0x14B : 113;
-    case Qt::Key_Down: return windows ? 0x150 : 116;
-    case Qt::Key_Shift: return windows ? 0x2A : 50;
-    default: return 0;
+    case Qt::Key_Return:
+        return windows ? 0x1C : 36;
+    case Qt::Key_Enter:
+        return windows ? 0x11C : 104;
+    case Qt::Key_Escape:
+        return windows ? 0x01 : 9;
+    case Qt::Key_F5:
+        return windows ? 0x3F : 71;
+    case Qt::Key_Tab:
+        return windows ? 0x0F : 23;
+    case Qt::Key_Left:
+        return windows ? 0x14B : 113;
+    case Qt::Key_Down:
+        return windows ? 0x150 : 116;
+    case Qt::Key_Shift:
+        return windows ? 0x2A : 50;
+    default:
+        return 0;
     }
 }
 

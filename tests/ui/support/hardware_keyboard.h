@@ -12,7 +12,7 @@
 class HardwareKeyboard
 {
 public:
-    explicit HardwareKeyboard(QWindow* window) : m_window(window) {}
+    explicit HardwareKeyboard(QWindow* window) : m_window(window) { }
 
     // The keyboard's clock, in milliseconds.
     qint64 now() const { return m_now; }

@@ -4,7 +4,8 @@
 #include "support/navigator_test_helpers.h"
 
 RoutedRootStack::RoutedRootStack(ProviderContainer& container)
-    : m_routes(container), m_navigator(std::make_unique<Navigator>(m_routes.pageFactory()))
+    : m_routes(container),
+      m_navigator(std::make_unique<Navigator>(m_routes.pageFactory()))
 {
     m_navigator->resize(1000, 700);
     m_navigator->show();

@@ -18,8 +18,10 @@ RowRoutedWindow::RowRoutedWindow(const QString& routeName) : generator(container
             if (route.name != routeName)
                 return tableFactory(route);
             const auto& rows = routeTable();
-            const auto row = std::find_if(rows.begin(), rows.end(), [&](const RouteRow& r) { return r.name == routeName; });
-            return NavigatorPage{route, row->build(container, row->screenArgument(route.arguments).value_or(QVariant()))};
+            const auto row
+                = std::find_if(rows.begin(), rows.end(), [&](const RouteRow& r) { return r.name == routeName; });
+            return NavigatorPage{route,
+                                 row->build(container, row->screenArgument(route.arguments).value_or(QVariant()))};
         },
         &window);
     layout->addWidget(navigator);

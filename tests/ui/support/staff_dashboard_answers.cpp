@@ -21,16 +21,18 @@ Json revenueAnswer(double total, const Json& totals)
 
 void answerStaffDashboard(FakeService& fake)
 {
-    fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, dashboardAnswer(Json::object())));
+    fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+               FakeReply::json(200, dashboardAnswer(Json::object())));
     fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"), FakeReply::json(200, revenueAnswer(0)));
 }
 
 bool waitForStaffDashboard(ProviderContainer& container)
 {
     return waitUntil([&] {
-        const bool dashboardBusy = container.contains(apiStaffDashboardNotifierProvider) &&
-                                   container.read(apiStaffDashboardNotifierProvider).state == States::Loading;
-        const bool revenueBusy = container.contains(staffRevenue30Provider) && container.read(staffRevenue30Provider).isLoading();
+        const bool dashboardBusy = container.contains(apiStaffDashboardNotifierProvider)
+            && container.read(apiStaffDashboardNotifierProvider).state == States::Loading;
+        const bool revenueBusy
+            = container.contains(staffRevenue30Provider) && container.read(staffRevenue30Provider).isLoading();
         return !dashboardBusy && !revenueBusy;
     });
 }

@@ -42,8 +42,8 @@ namespace {
 // How far a pixel is from the background: the sum of its channels' differences.
 int differenceFrom(const QColor& pixel, const QColor& background)
 {
-    return qAbs(pixel.red() - background.red()) + qAbs(pixel.green() - background.green()) +
-           qAbs(pixel.blue() - background.blue());
+    return qAbs(pixel.red() - background.red()) + qAbs(pixel.green() - background.green())
+        + qAbs(pixel.blue() - background.blue());
 }
 
 }  // namespace
@@ -65,8 +65,7 @@ QPointF inkCentre(const QImage& picture, const QRect& area, const QColor& backgr
     qreal weight = 0;
     QPointF sum;
     for (int y = within.top(); y <= within.bottom(); ++y)
-        for (int x = within.left(); x <= within.right(); ++x)
-        {
+        for (int x = within.left(); x <= within.right(); ++x) {
             const int difference = differenceFrom(picture.pixelColor(x, y), background);
             weight += difference;
             sum += QPointF(x + 0.5, y + 0.5) * difference;

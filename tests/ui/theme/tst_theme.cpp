@@ -66,8 +66,11 @@ private Q_SLOTS:
 
     void appTextStyleTakesNamedOptions()
     {
-        const TextStyle style = appTextStyle(
-            12.5, {.color = Qt::white, .decoration = TextDecoration::LineThrough, .fontWeight = QFont::DemiBold, .height = 1.4});
+        const TextStyle style = appTextStyle(12.5,
+                                             {.color = Qt::white,
+                                              .decoration = TextDecoration::LineThrough,
+                                              .fontWeight = QFont::DemiBold,
+                                              .height = 1.4});
         QCOMPARE(style.color, QColor(Qt::white));
         QVERIFY(style.font.strikeOut());
         QCOMPARE(style.font.weight(), QFont::DemiBold);
@@ -80,8 +83,7 @@ private Q_SLOTS:
     void fontsTravelWithTheProgram()
     {
         for (const char* file : {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf",
-                                 "NotoNastaliqUrdu-Regular.ttf", "MaterialIcons-Regular.ttf"})
-        {
+                                 "NotoNastaliqUrdu-Regular.ttf", "MaterialIcons-Regular.ttf"}) {
             // Stored as they are, so that they are registered from the program's own pages.
             const QResource font(QStringLiteral(":/fonts/") + QLatin1String(file));
             QVERIFY2(font.isValid(), file);
@@ -171,8 +173,8 @@ private Q_SLOTS:
             if (const FcFontSet* fonts = FcConfigGetFonts(nullptr, set))
                 for (int i = 0; i < fonts->nfont; ++i) {
                     FcChar8* value = nullptr;
-                    if (FcPatternGetString(fonts->fonts[i], FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch &&
-                        name == QString::fromUtf8(reinterpret_cast<const char*>(value)))
+                    if (FcPatternGetString(fonts->fonts[i], FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch
+                        && name == QString::fromUtf8(reinterpret_cast<const char*>(value)))
                         ++count;
                 }
             return count;
@@ -208,12 +210,18 @@ private Q_SLOTS:
         const QRect hollowInk = inkBounds(hollow, hollow.rect(), Qt::white);
         const QRect solidInk = inkBounds(solid, solid.rect(), Qt::white);
         QVERIFY(!hollowInk.isEmpty());
-        QVERIFY2(qAbs(solidInk.left() - hollowInk.left()) <= 1 && qAbs(solidInk.top() - hollowInk.top()) <= 1 &&
-                     qAbs(solidInk.right() - hollowInk.right()) <= 1 &&
-                     qAbs(solidInk.bottom() - hollowInk.bottom()) <= 1,
+        QVERIFY2(qAbs(solidInk.left() - hollowInk.left()) <= 1 && qAbs(solidInk.top() - hollowInk.top()) <= 1
+                     && qAbs(solidInk.right() - hollowInk.right()) <= 1
+                     && qAbs(solidInk.bottom() - hollowInk.bottom()) <= 1,
                  qPrintable(QStringLiteral("hollow %1,%2 %3x%4; solid %5,%6 %7x%8")
-                                .arg(hollowInk.x()).arg(hollowInk.y()).arg(hollowInk.width()).arg(hollowInk.height())
-                                .arg(solidInk.x()).arg(solidInk.y()).arg(solidInk.width()).arg(solidInk.height())));
+                                .arg(hollowInk.x())
+                                .arg(hollowInk.y())
+                                .arg(hollowInk.width())
+                                .arg(hollowInk.height())
+                                .arg(solidInk.x())
+                                .arg(solidInk.y())
+                                .arg(solidInk.width())
+                                .arg(solidInk.height())));
         QVERIFY(inkCount(solid) > inkCount(hollow) * 5 / 4);
         // The middle of the first square: a hole in the hollow face, filled in the solid.
         const QPoint firstSquare = hollowInk.topLeft() + QPoint(hollowInk.width() / 4, hollowInk.height() / 4);
@@ -252,13 +260,14 @@ private Q_SLOTS:
         const BoxShadow card{QColor(20, 40, 40, 90), QPointF(0, 10), 30};
         QTest::newRow("tall card") << QRectF(120, 110, 560, 700) << 24.0 << card << 1.0 << true;
         QTest::newRow("tall card, high density") << QRectF(120, 110, 560, 700) << 24.0 << card << 2.0 << true;
-        QTest::newRow("pill") << QRectF(60, 60, 700, 40) << 100.0 << BoxShadow{QColor(0, 0, 0, 80), {0, 2}, 8} << 1.0 << true;
+        QTest::newRow("pill") << QRectF(60, 60, 700, 40) << 100.0 << BoxShadow{QColor(0, 0, 0, 80), {0, 2}, 8} << 1.0
+                              << true;
         QTest::newRow("half-pixel lift") << QRectF(60.5, 60.25, 300, 180) << 16.0
                                          << BoxShadow::forElevation(3, QColor(0, 0, 0, 90)) << 1.0 << true;
         QTest::newRow("square corners, fractional density")
             << QRectF(60, 60, 90, 700) << 0.0 << BoxShadow::forElevation(4, QColor(0, 0, 0, 90)) << 1.5 << true;
-        QTest::newRow("too small to stretch") << QRectF(60, 60, 30, 30) << 12.0
-                                              << BoxShadow{QColor(0, 0, 0, 90), {0, 2}, 4} << 1.0 << false;
+        QTest::newRow("too small to stretch")
+            << QRectF(60, 60, 30, 30) << 12.0 << BoxShadow{QColor(0, 0, 0, 90), {0, 2}, 4} << 1.0 << false;
     }
 
     void boxShadowsAreSeamless()
@@ -273,8 +282,9 @@ private Q_SLOTS:
             // Room for the box 40 pixels wider, and its shadow, with the margin on the left
             // on the right as well.
             const QPointF farCorner = box.bottomRight() + shadow.offset + QPointF(box.left() + 50, 10)
-                                      + 2 * QPointF(shadow.blurRadius, shadow.blurRadius);
-            QImage image((QSizeF(farCorner.x(), farCorner.y()) * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                + 2 * QPointF(shadow.blurRadius, shadow.blurRadius);
+            QImage image((QSizeF(farCorner.x(), farCorner.y()) * pixelRatio).toSize(),
+                         QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(pixelRatio);
             image.fill(Qt::transparent);
             QPainter painter(&image);
@@ -320,7 +330,7 @@ private Q_SLOTS:
         for (int y = 0; y < image.height(); ++y)
             for (int dx = 0; dx < half; ++dx)
                 moved += alpha(wider, left + dx, y) != alpha(image, left + dx, y)
-                         || alpha(wider, right - dx + shift, y) != alpha(image, right - dx, y);
+                    || alpha(wider, right - dx + shift, y) != alpha(image, right - dx, y);
         QCOMPARE(moved, 0);
     }
 };

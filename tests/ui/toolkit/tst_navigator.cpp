@@ -76,17 +76,20 @@ private Q_SLOTS:
         std::optional<bool> canPopWhenShown;
         Navigator* stack = nullptr;
         // The page asks the stack whether there is anything below it when it shows.
-        struct Probe : QWidget {
+        struct Probe : QWidget
+        {
             std::function<void()> onShow;
             void showEvent(QShowEvent*) override { onShow(); }
         };
-        Navigator navigator([&](const RouteSettings& route) -> NavigatorPage {
-            if (route.name != QStringLiteral("/login"))
-                return labelledPage(route);
-            auto probe = std::make_unique<Probe>();
-            probe->onShow = [&] { canPopWhenShown = stack->canPop(); };
-            return {route, std::move(probe)};
-        }, &window);
+        Navigator navigator(
+            [&](const RouteSettings& route) -> NavigatorPage {
+                if (route.name != QStringLiteral("/login"))
+                    return labelledPage(route);
+                auto probe = std::make_unique<Probe>();
+                probe->onShow = [&] { canPopWhenShown = stack->canPop(); };
+                return {route, std::move(probe)};
+            },
+            &window);
         stack = &navigator;
         navigator.resize(400, 300);
         window.show();
@@ -98,7 +101,9 @@ private Q_SLOTS:
     void theStackRecordsTheResolvedName()
     {
         Navigator navigator([](const RouteSettings& route) -> NavigatorPage {
-            return labelledPage(route.name == QStringLiteral("/home") ? RouteSettings{QStringLiteral("/notice"), route.arguments} : route);
+            return labelledPage(route.name == QStringLiteral("/home")
+                                    ? RouteSettings{QStringLiteral("/notice"), route.arguments}
+                                    : route);
         });
         navigator.pushNamed(QStringLiteral("/home"), 3);
         QCOMPARE(navigator.currentRoute().name, QStringLiteral("/notice"));
@@ -135,7 +140,8 @@ private Q_SLOTS:
         auto done = navigator.replaceRoute(form, QStringLiteral("/copy"), 90, QStringLiteral("made"));
         QVERIFY(replaced.done);
         QCOMPARE(replaced.value.toString(), QStringLiteral("made"));
-        QCOMPARE(routeNames(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/copy"), QStringLiteral("/scan")}));
+        QCOMPARE(routeNames(navigator),
+                 (QStringList{QStringLiteral("/"), QStringLiteral("/copy"), QStringLiteral("/scan")}));
         QCOMPARE(navigator.currentPage(), scan);
         QCOMPARE(navigator.routes().at(1).arguments.toInt(), 90);
         navigator.pop();
@@ -156,7 +162,8 @@ private Q_SLOTS:
             navigator.pushNamed(QString::fromLatin1(name));
         navigator.popUntil([](const RouteSettings& r) { return r.name == QStringLiteral("/a"); });
         QCOMPARE(routeNames(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/a")}));
-        navigator.pushNamedAndRemoveUntil(QStringLiteral("/z"), {}, [](const RouteSettings& r) { return r.name == QStringLiteral("/"); });
+        navigator.pushNamedAndRemoveUntil(QStringLiteral("/z"), {},
+                                          [](const RouteSettings& r) { return r.name == QStringLiteral("/"); });
         QCOMPARE(routeNames(navigator), (QStringList{QStringLiteral("/"), QStringLiteral("/z")}));
     }
 
@@ -164,11 +171,13 @@ private Q_SLOTS:
     {
         QWidget window;
         window.resize(800, 600);
-        Navigator root([](const RouteSettings& route) -> NavigatorPage {
-            if (route.name == QStringLiteral("/shell"))
-                return {route, std::make_unique<Navigator>(labelledPage)};
-            return labelledPage(route);
-        }, &window);
+        Navigator root(
+            [](const RouteSettings& route) -> NavigatorPage {
+                if (route.name == QStringLiteral("/shell"))
+                    return {route, std::make_unique<Navigator>(labelledPage)};
+                return labelledPage(route);
+            },
+            &window);
         root.resize(800, 600);
         window.show();
         root.pushNamed(QStringLiteral("/shell"));
@@ -231,7 +240,8 @@ private Q_SLOTS:
         QPushButton* button = content.get();
         OverlayHost* host = OverlayHost::of(&window);
         Outcome outcome;
-        auto running = capture(host->show(std::move(content), OverlayOptions{OverlayOptions::Placement::Center, dismissible}), outcome);
+        auto running = capture(
+            host->show(std::move(content), OverlayOptions{OverlayOptions::Placement::Center, dismissible}), outcome);
         QVERIFY(host->hasOpenOverlay());
 
         // Focus cannot move to the page beneath while the dialog is open.

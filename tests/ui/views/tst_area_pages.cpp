@@ -27,12 +27,13 @@ namespace {
 
 // Pakistan: Lahore (2 libraries), Karachi (1), Quetta (none); the United Kingdom:
 // Leeds (none).
-const Json options = {
-    {"countries",
-     {{{"id", 1},
-       {"name", "Pakistan"},
-       {"city_options", {{{"id", 10}, {"name", "Lahore"}}, {{"id", 12}, {"name", "Karachi"}}, {{"id", 13}, {"name", "Quetta"}}}}},
-      {{"id", 2}, {"name", "United Kingdom"}, {"city_options", {{{"id", 21}, {"name", "Leeds"}}}}}}}};
+const Json options
+    = {{"countries",
+        {{{"id", 1},
+          {"name", "Pakistan"},
+          {"city_options",
+           {{{"id", 10}, {"name", "Lahore"}}, {{"id", 12}, {"name", "Karachi"}}, {{"id", 13}, {"name", "Quetta"}}}}},
+         {{"id", 2}, {"name", "United Kingdom"}, {"city_options", {{{"id", 21}, {"name", "Leeds"}}}}}}}};
 
 const Json libraries = {{"success", true},
                         {"data",
@@ -67,7 +68,10 @@ private:
 
     ScriptedPositionSource& source() { return *app->services.position; }
     QString toastText() const { return app->toast() ? app->toast()->text() : QString(); }
-    qsizetype libraryLists() const { return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("libraries")).size(); }
+    qsizetype libraryLists() const
+    {
+        return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("libraries")).size();
+    }
 
     template <class Screen>
     Screen* top() const
@@ -190,15 +194,19 @@ private Q_SLOTS:
 
         QTest::newRow("an area chosen with a chip")
             << AreaFilter{.deviceLatitude = device.latitude, .deviceLongitude = device.longitude} << true
-            << std::optional<AreaFilter>(AreaFilter{.area = Area{.id = QStringLiteral("city:12"), .cityId = 12,
+            << std::optional<AreaFilter>(AreaFilter{.area = Area{.id = QStringLiteral("city:12"),
+                                                                 .cityId = 12,
                                                                  .name = QStringLiteral("Karachi"),
                                                                  .region = QStringLiteral("Pakistan"),
-                                                                 .latitude = 24.8, .longitude = 67.0, .librariesCount = 1},
+                                                                 .latitude = 24.8,
+                                                                 .longitude = 67.0,
+                                                                 .librariesCount = 1},
                                                     .distanceKm = 50});
         QTest::newRow("no area, the device's position: kept with the new distance")
-            << AreaFilter{.deviceLatitude = device.latitude, .deviceLongitude = device.longitude, .distanceKm = 5} << false
-            << std::optional<AreaFilter>(
-                   AreaFilter{.deviceLatitude = device.latitude, .deviceLongitude = device.longitude, .distanceKm = 50});
+            << AreaFilter{.deviceLatitude = device.latitude, .deviceLongitude = device.longitude, .distanceKm = 5}
+            << false
+            << std::optional<AreaFilter>(AreaFilter{
+                   .deviceLatitude = device.latitude, .deviceLongitude = device.longitude, .distanceKm = 50});
         QTest::newRow("neither: refused") << AreaFilter{} << false << std::optional<AreaFilter>();
     }
 
@@ -289,8 +297,9 @@ private Q_SLOTS:
         QTRY_COMPARE(routeNames(*app->navigator), routes);
         settle();
         if (outcome == QLatin1String("position")) {
-            QCOMPARE(app->container.read(selectedAreaProvider),
-                     (AreaFilter{.deviceLatitude = device.latitude, .deviceLongitude = device.longitude, .distanceKm = 25}));
+            QCOMPARE(
+                app->container.read(selectedAreaProvider),
+                (AreaFilter{.deviceLatitude = device.latitude, .deviceLongitude = device.longitude, .distanceKm = 25}));
             QCOMPARE(toastText(), QStringLiteral("Showing libraries near your location."));
             return;
         }
@@ -358,11 +367,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QStringList>("routes");
-        QTest::newRow("a position: back to the page below") << "position" << "Showing libraries near your location."
-                                                            << QStringList{"/books"};
-        QTest::newRow("still none") << "nothing read" << "Location is still unavailable. Choose an area instead."
+        QTest::newRow("a position: back to the page below")
+            << "position"
+            << "Showing libraries near your location." << QStringList{"/books"};
+        QTest::newRow("still none") << "nothing read"
+                                    << "Location is still unavailable. Choose an area instead."
                                     << QStringList{"/books", "/location_unavailable"};
-        QTest::newRow("declined") << "declined" << "" << QStringList{"/books", "/location_unavailable"};
+        QTest::newRow("declined") << "declined"
+                                  << "" << QStringList{"/books", "/location_unavailable"};
     }
 
     void retryStates()
@@ -395,8 +407,9 @@ private Q_SLOTS:
         QCOMPARE(toastText(), toast);
         if (outcome == QLatin1String("position")) {
             // The city is dropped, the distance kept.
-            QCOMPARE(app->container.read(selectedAreaProvider),
-                     (AreaFilter{.deviceLatitude = device.latitude, .deviceLongitude = device.longitude, .distanceKm = 25}));
+            QCOMPARE(
+                app->container.read(selectedAreaProvider),
+                (AreaFilter{.deviceLatitude = device.latitude, .deviceLongitude = device.longitude, .distanceKm = 25}));
             return;
         }
         QCOMPARE(screen->retryButton()->label(), QStringLiteral("Try location again"));
@@ -411,10 +424,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("search");
-        QTest::newRow("search submitted") << "search" << " lah " << "lah";
-        QTest::newRow("only spaces submitted") << "search" << "   " << "";
-        QTest::newRow("choose area manually") << "locationChooseButton" << "lah" << "";
-        QTest::newRow("header's filters button") << "locationChooseFilterButton" << "lah" << "";
+        QTest::newRow("search submitted") << "search"
+                                          << " lah "
+                                          << "lah";
+        QTest::newRow("only spaces submitted") << "search"
+                                               << "   "
+                                               << "";
+        QTest::newRow("choose area manually") << "locationChooseButton"
+                                              << "lah"
+                                              << "";
+        QTest::newRow("header's filters button") << "locationChooseFilterButton"
+                                                 << "lah"
+                                                 << "";
     }
 
     void chooseByHandHandsTheSearchOn()

@@ -20,23 +20,25 @@ const QString wishlistPath = QStringLiteral("/api/v1/me/wishlist");
 
 Json bookJson(bool wishlisted)
 {
-    return {{"id", 5},
-            {"title", "Basti"},
-            {"authors", Json::array({"Intizar Husain", {{"name", "Frances Pritchett"}}})},
-            {"is_wishlisted", wishlisted},
-            {"publication_year", 2019},
-            {"page_count", 320},
-            {"publisher", "NYRB"},
-            {"isbn", "9781590176"},
-            {"language", {{"name", "English"}}},
-            {"average_rating", 4},
-            {"ratings_count", 12},
-            {"availability", {{"total_copies", 3}, {"available_copies", 1}, {"libraries_count", 2}}},
-            {"holdings",
-             Json::array({Json{{"library", {{"id", 7}, {"name", "Central Library"}, {"city", "Lahore"}, {"country", "Pakistan"}}},
-                               {"total_copies", 2},
-                               {"available_copies", 1}},
-                          Json{{"library", {{"name", "Reading Room"}}}, {"total_copies", 0}, {"available_copies", 0}}})}};
+    return {
+        {"id", 5},
+        {"title", "Basti"},
+        {"authors", Json::array({"Intizar Husain", {{"name", "Frances Pritchett"}}})},
+        {"is_wishlisted", wishlisted},
+        {"publication_year", 2019},
+        {"page_count", 320},
+        {"publisher", "NYRB"},
+        {"isbn", "9781590176"},
+        {"language", {{"name", "English"}}},
+        {"average_rating", 4},
+        {"ratings_count", 12},
+        {"availability", {{"total_copies", 3}, {"available_copies", 1}, {"libraries_count", 2}}},
+        {"holdings",
+         Json::array(
+             {Json{{"library", {{"id", 7}, {"name", "Central Library"}, {"city", "Lahore"}, {"country", "Pakistan"}}},
+                   {"total_copies", 2},
+                   {"available_copies", 1}},
+              Json{{"library", {{"name", "Reading Room"}}}, {"total_copies", 0}, {"available_copies", 0}}})}};
 }
 
 Json wishlistPage(const Json& entries, qint64 lastPage)
@@ -103,7 +105,8 @@ private Q_SLOTS:
         QCOMPARE(labelText("bookTitle"), QStringLiteral("Basti"));
         QCOMPARE(labelText("bookAuthors"), QStringLiteral("by Intizar Husain, Frances Pritchett"));
         QCOMPARE(labelText("bookRating"), QStringLiteral("★ 4.0 · 12 ratings"));
-        QCOMPARE(body()->findChild<PillBadge*>(QStringLiteral("bookLibraries"))->text(), QStringLiteral("In 2 libraries"));
+        QCOMPARE(body()->findChild<PillBadge*>(QStringLiteral("bookLibraries"))->text(),
+                 QStringLiteral("In 2 libraries"));
         auto* availability = body()->findChild<PillBadge*>(QStringLiteral("bookAvailability"));
         QCOMPARE(availability->text(), QStringLiteral("1 of 3 copies available"));
         QVERIFY(availability->tone() == PillTone::Sage);
@@ -116,8 +119,9 @@ private Q_SLOTS:
         QStringList holdings;
         for (BookHoldingRow* row : body()->findChildren<BookHoldingRow*>())
             holdings << row->summary();
-        QCOMPARE(holdings, (QStringList{"Central Library, Lahore · Pakistan, 1 of 2 copies available",
-                                        "Reading Room, On loan · 0 copies"}));
+        QCOMPARE(holdings,
+                 (QStringList{"Central Library, Lahore · Pakistan, 1 of 2 copies available",
+                              "Reading Room, On loan · 0 copies"}));
         QCOMPARE(wishlist()->label(), QStringLiteral("Add to wishlist"));
         QVERIFY(wishlist()->buttonStyle() == AppButtonStyle::Sage);
     }
@@ -203,12 +207,13 @@ private Q_SLOTS:
     void theWishlistSwitch_data()
     {
         QTest::addColumn<bool>("wishlisted");
-        QTest::addColumn<QString>("message");      // the answer's; empty for none
-        QTest::addColumn<QStringList>("calls");     // method and path (query)
+        QTest::addColumn<QString>("message");  // the answer's; empty for none
+        QTest::addColumn<QStringList>("calls");  // method and path (query)
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("label");
         QTest::newRow("added, no message")
-            << false << "" << QStringList{"POST /api/v1/me/wishlist "} << "Added to your wishlist." << "Remove from wishlist";
+            << false << "" << QStringList{"POST /api/v1/me/wishlist "} << "Added to your wishlist."
+            << "Remove from wishlist";
         QTest::newRow("added, the service's message")
             << false << "Saved for later." << QStringList{"POST /api/v1/me/wishlist "} << "Saved for later."
             << "Remove from wishlist";
@@ -216,7 +221,8 @@ private Q_SLOTS:
             << true << ""
             << QStringList{"GET /api/v1/me/wishlist per_page=100&page=1", "GET /api/v1/me/wishlist per_page=100&page=2",
                            "GET /api/v1/me/wishlist per_page=100&page=3", "DELETE /api/v1/me/wishlist/90 "}
-            << "Removed from your wishlist." << "Add to wishlist";
+            << "Removed from your wishlist."
+            << "Add to wishlist";
     }
 
     void theWishlistSwitch()
@@ -307,9 +313,11 @@ private Q_SLOTS:
         QCOMPARE(screen()->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(body()->findChild<PillBadge*>(QStringLiteral("bookAvailability"))->text(),
                  QStringLiteral("3 میں سے 1 نسخے دستیاب"));
-        QCOMPARE(body()->findChild<PillBadge*>(QStringLiteral("bookLibraries"))->text(), QStringLiteral("In 2 libraries"));
+        QCOMPARE(body()->findChild<PillBadge*>(QStringLiteral("bookLibraries"))->text(),
+                 QStringLiteral("In 2 libraries"));
         QCOMPARE(wishlist()->label(), QStringLiteral("Add to wishlist"));
-        QCOMPARE(body()->findChildren<BookHoldingRow*>().at(1)->summary(), QStringLiteral("Reading Room, مستعار · 0 نسخے"));
+        QCOMPARE(body()->findChildren<BookHoldingRow*>().at(1)->summary(),
+                 QStringLiteral("Reading Room, مستعار · 0 نسخے"));
     }
 };
 

@@ -34,7 +34,8 @@ Json bookJson(qint64 id, const std::string& title)
 
 Json page(const Json& books, qint64 total, qint64 lastPage = 1)
 {
-    return {{"success", true}, {"data", books}, {"meta", {{"pagination", {{"last_page", lastPage}, {"total", total}}}}}};
+    return {
+        {"success", true}, {"data", books}, {"meta", {{"pagination", {{"last_page", lastPage}, {"total", total}}}}}};
 }
 
 const QList<CatalogOption> categories{CatalogOption{.id = 3, .name = QStringLiteral("Fiction")},
@@ -163,47 +164,70 @@ private Q_SLOTS:
         QTest::addColumn<QString>("languageChip");
         QTest::addColumn<QString>("searchText");
         QTest::newRow("a search, trimmed")
-            << false << QStringList{"search:  dune "} << QStringList{"search=dune&" + allTitles} << "Category" << "Language"
+            << false << QStringList{"search:  dune "} << QStringList{"search=dune&" + allTitles} << "Category"
+            << "Language"
             << "  dune ";
         QTest::newRow("a search of blanks has no search key")
-            << false << QStringList{"search:   "} << QStringList{allTitles} << "Category" << "Language" << "   ";
+            << false << QStringList{"search:   "} << QStringList{allTitles} << "Category"
+            << "Language"
+            << "   ";
         QTest::newRow("clearing the search") << false << QStringList{"search:dune", "clear search"}
                                              << QStringList{"search=dune&" + allTitles, allTitles} << "Category"
-                                             << "Language" << "";
+                                             << "Language"
+                                             << "";
         QTest::newRow("available now, on and off")
             << false << QStringList{"available", "available"}
-            << QStringList{"availability=available&" + allTitles, allTitles} << "Category" << "Language" << "";
+            << QStringList{"availability=available&" + allTitles, allTitles} << "Category"
+            << "Language"
+            << "";
         QTest::newRow("a category and a language")
             << false << QStringList{"category:History", "language:Urdu"}
-            << QStringList{"category_id=8&" + allTitles, "category_id=8&language_id=2&" + allTitles} << "History" << "Urdu"
+            << QStringList{"category_id=8&" + allTitles, "category_id=8&language_id=2&" + allTitles} << "History"
+            << "Urdu"
             << "";
         QTest::newRow("the same category again sends nothing")
             << false << QStringList{"category:Fiction", "category:Fiction"} << QStringList{"category_id=3&" + allTitles}
-            << "Fiction" << "Language" << "";
+            << "Fiction"
+            << "Language"
+            << "";
         QTest::newRow("any while none is chosen sends nothing")
-            << false << QStringList{"category:Any", "language:Any"} << QStringList{} << "Category" << "Language" << "";
+            << false << QStringList{"category:Any", "language:Any"} << QStringList{} << "Category"
+            << "Language"
+            << "";
         QTest::newRow("the picker closed while none is chosen sends nothing")
-            << false << QStringList{"category:", "language:"} << QStringList{} << "Category" << "Language" << "";
+            << false << QStringList{"category:", "language:"} << QStringList{} << "Category"
+            << "Language"
+            << "";
         QTest::newRow("the category picker closed clears the category")
             << false << QStringList{"category:Fiction", "category:"}
-            << QStringList{"category_id=3&" + allTitles, allTitles} << "Category" << "Language" << "";
+            << QStringList{"category_id=3&" + allTitles, allTitles} << "Category"
+            << "Language"
+            << "";
         QTest::newRow("the language picker closed clears the language")
             << false << QStringList{"category:Fiction", "language:English", "language:"}
             << QStringList{"category_id=3&" + allTitles, "category_id=3&language_id=1&" + allTitles,
                            "category_id=3&" + allTitles}
-            << "Fiction" << "Language" << "";
-        QTest::newRow("any clears a language")
-            << false << QStringList{"language:English", "language:Any"}
-            << QStringList{"language_id=1&" + allTitles, allTitles} << "Category" << "Language" << "";
+            << "Fiction"
+            << "Language"
+            << "";
+        QTest::newRow("any clears a language") << false << QStringList{"language:English", "language:Any"}
+                                               << QStringList{"language_id=1&" + allTitles, allTitles} << "Category"
+                                               << "Language"
+                                               << "";
         QTest::newRow("the library chip drops the library")
-            << true << QStringList{"library"} << QStringList{allTitles} << "Category" << "Language" << "";
+            << true << QStringList{"library"} << QStringList{allTitles} << "Category"
+            << "Language"
+            << "";
         QTest::newRow("clear keeps the search and drops the rest")
             << true << QStringList{"search:war", "available", "category:Fiction", "language:Urdu", "clear filters"}
-            << QStringList{"search=war&library_id=7&" + allTitles, "search=war&library_id=7&availability=available&" + allTitles,
+            << QStringList{"search=war&library_id=7&" + allTitles,
+                           "search=war&library_id=7&availability=available&" + allTitles,
                            "search=war&category_id=3&library_id=7&availability=available&" + allTitles,
                            "search=war&category_id=3&language_id=2&library_id=7&availability=available&" + allTitles,
                            "search=war&" + allTitles}
-            << "Category" << "Language" << "war";
+            << "Category"
+            << "Language"
+            << "war";
     }
 
     void queryPerFilter()
@@ -330,8 +354,8 @@ private Q_SLOTS:
                 screen()->availableChip()->click();
             waitIdle();
         }
-        auto* empty = qobject_cast<MessageStateView*>(screen()->list()->footerWidget()->findChild<MessageStateView*>(
-            QStringLiteral("pagedListEmpty")));
+        auto* empty = qobject_cast<MessageStateView*>(
+            screen()->list()->footerWidget()->findChild<MessageStateView*>(QStringLiteral("pagedListEmpty")));
         QVERIFY(empty);
         QCOMPARE(empty->title(), QStringLiteral("No books found"));
         QCOMPARE(empty->message(), message);
@@ -340,8 +364,9 @@ private Q_SLOTS:
 
     void aTitleOpensItsPageByItsId()
     {
-        app->fake.reply(QStringLiteral("GET"), booksPath,
-                        FakeReply::json(200, {{"data", Json::array({Json{{"title", "No id"}}, bookJson(31, "Dune")})}}));
+        app->fake.reply(
+            QStringLiteral("GET"), booksPath,
+            FakeReply::json(200, {{"data", Json::array({Json{{"title", "No id"}}, bookJson(31, "Dune")})}}));
         open();
         // An answer without paging is one page whose total is what it holds.
         QCOMPARE(screen()->countLine()->text(), QStringLiteral("2 titles"));
@@ -373,12 +398,16 @@ private Q_SLOTS:
         QTest::newRow("no copies, no badge") << "en" << with(0, 0) << "Dune, Frank Herbert, Fiction";
         QTest::newRow("none of three free") << "en" << with(3, 0) << "Dune, Frank Herbert, Fiction, On loan · 3 copies";
         QTest::newRow("the one copy on loan") << "en" << with(1, 0) << "Dune, Frank Herbert, Fiction, On loan · 1 copy";
-        QTest::newRow("one of three free") << "en" << with(3, 1) << "Dune, Frank Herbert, Fiction, 1 of 3 copies available";
-        QTest::newRow("the one copy free") << "en" << with(1, 1) << "Dune, Frank Herbert, Fiction, 1 of 1 copy available";
+        QTest::newRow("one of three free")
+            << "en" << with(3, 1) << "Dune, Frank Herbert, Fiction, 1 of 3 copies available";
+        QTest::newRow("the one copy free")
+            << "en" << with(1, 1) << "Dune, Frank Herbert, Fiction, 1 of 1 copy available";
         QTest::newRow("Urdu, none free") << "ur" << with(3, 0) << "Dune, Frank Herbert, Fiction, مستعار · 3 نسخے";
         QTest::newRow("Urdu, one copy") << "ur" << with(1, 0) << "Dune, Frank Herbert, Fiction, مستعار · 1 نسخہ";
-        QTest::newRow("Urdu, two of five") << "ur" << with(5, 2) << "Dune, Frank Herbert, Fiction, 5 میں سے 2 نسخے دستیاب";
-        QTest::newRow("Urdu, one of one") << "ur" << with(1, 1) << "Dune, Frank Herbert, Fiction, 1 میں سے 1 نسخہ دستیاب";
+        QTest::newRow("Urdu, two of five")
+            << "ur" << with(5, 2) << "Dune, Frank Herbert, Fiction, 5 میں سے 2 نسخے دستیاب";
+        QTest::newRow("Urdu, one of one")
+            << "ur" << with(1, 1) << "Dune, Frank Herbert, Fiction, 1 میں سے 1 نسخہ دستیاب";
     }
 
     void rowsTellTheirTitle()

@@ -29,7 +29,6 @@ QString text(const char* utf8)
 
 }  // namespace
 
-
 // The change of password in the application's root stack, over the staff home, against
 // the fake service through the real request routine.
 class TestChangePasswordScreen : public QObject
@@ -75,10 +74,7 @@ private:
         typeInto(confirmation(), again);
     }
 
-    void save()
-    {
-        QTest::mouseClick(update(), Qt::LeftButton);
-    }
+    void save() { QTest::mouseClick(update(), Qt::LeftButton); }
 
     bool onStaffHome() const { return app->routes() == QStringList{QStringLiteral("/staff_home")}; }
 
@@ -106,7 +102,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("all empty") << "en" << QStringList{"", "", ""}
-                                   << QStringList{"Password is required.", "Enter a password.", "Re-enter your password."};
+                                   << QStringList{"Password is required.", "Enter a password.",
+                                                  "Re-enter your password."};
         QTest::newRow("7 characters") << "en" << QStringList{"old", "1234567", "1234567"}
                                       << QStringList{"", "Use at least 8 characters.", ""};
         QTest::newRow("confirmation differs") << "en" << QStringList{"old", "12345678", "12345679"}
@@ -145,9 +142,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("with a message")
-            << FakeReply::json(200, Json{{"success", true}, {"message", "Your password has been changed."}})
-            << "Your password has been changed.";
+        QTest::newRow("with a message") << FakeReply::json(
+            200, Json{{"success", true}, {"message", "Your password has been changed."}})
+                                        << "Your password has been changed.";
         QTest::newRow("without a message") << FakeReply::json(200, Json{{"success", true}}) << "Password updated.";
     }
 
@@ -168,8 +165,9 @@ private Q_SLOTS:
         QCOMPARE(request.method, put);
         QCOMPARE(request.path, QStringLiteral("/api/v1/me/password"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer t-1"));
-        QCOMPARE(request.body, QByteArray(R"({"current_password":" old ","password":"        ",)"
-                                          R"("password_confirmation":"        "})"));
+        QCOMPARE(request.body,
+                 QByteArray(R"({"current_password":" old ","password":"        ",)"
+                            R"("password_confirmation":"        "})"));
         QVERIFY(app->toast());
         QCOMPARE(app->toast()->text(), toast);
         QVERIFY(!app->toast()->isError());
@@ -210,9 +208,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("field");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("current password") << QByteArray("current_password")
-                                          << QStringList{"The current password is incorrect.", "", ""};
-        QTest::newRow("new password") << QByteArray("password") << QStringList{"", "The current password is incorrect.", ""};
+        QTest::newRow("current password")
+            << QByteArray("current_password") << QStringList{"The current password is incorrect.", "", ""};
+        QTest::newRow("new password") << QByteArray("password")
+                                      << QStringList{"", "The current password is incorrect.", ""};
     }
 
     void serviceFieldMessagesShowUnderTheirFields()
@@ -220,9 +219,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, field);
         QFETCH(QStringList, expected);
         open();
-        app->fake.reply(put, passwordPath,
-                        FakeReply::json(422, Json{{"message", "Invalid."},
-                                                  {"errors", {{field.toStdString(), {"The current password is incorrect."}}}}}));
+        app->fake.reply(
+            put, passwordPath,
+            FakeReply::json(422,
+                            Json{{"message", "Invalid."},
+                                 {"errors", {{field.toStdString(), {"The current password is incorrect."}}}}}));
         fillIn(QStringLiteral("wrong one"), QStringLiteral("brand new 1"), QStringLiteral("brand new 1"));
 
         save();
@@ -237,8 +238,9 @@ private Q_SLOTS:
     void editingDropsTheServiceVerdictAndSavingAgainAsksAgain()
     {
         open();
-        app->fake.replyOnce(put, passwordPath,
-                            FakeReply::json(422, Json{{"errors", {{"current_password", {"The current password is incorrect."}}}}}));
+        app->fake.replyOnce(
+            put, passwordPath,
+            FakeReply::json(422, Json{{"errors", {{"current_password", {"The current password is incorrect."}}}}}));
         app->fake.reply(put, passwordPath, FakeReply::json(200, Json{{"success", true}}));
         fillIn(QStringLiteral("wrong one"), QStringLiteral("brand new 1"), QStringLiteral("brand new 1"));
         save();
@@ -258,10 +260,11 @@ private Q_SLOTS:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("toast");
         QTest::newRow("server error") << FakeReply::json(500, Json{{"message", "boom"}}) << "Internal server error";
-        QTest::newRow("refused with a message") << FakeReply::json(403, Json{{"message", "Not allowed."}}) << "Not allowed.";
+        QTest::newRow("refused with a message")
+            << FakeReply::json(403, Json{{"message", "Not allowed."}}) << "Not allowed.";
         // No field of this page shows it, so it must not vanish.
-        QTest::newRow("confirmation refused") << FakeReply::json(422, Json{{"errors", {{"password_confirmation", {"Mismatch."}}}}})
-                                              << "Mismatch.";
+        QTest::newRow("confirmation refused")
+            << FakeReply::json(422, Json{{"errors", {{"password_confirmation", {"Mismatch."}}}}}) << "Mismatch.";
     }
 
     void otherFailuresShowAsAnErrorToast()

@@ -44,7 +44,8 @@ private:
     {
         Json data{{"terms_conditions", document(QStringLiteral("<h2>1. Use</h2>"), title.toStdString())},
                   {"privacy_policy", document(QStringLiteral("<h2>1. Data</h2>"), "Privacy")}};
-        app->fake.reply(QStringLiteral("GET"), contentPath, FakeReply::json(200, Json{{"success", true}, {"data", data}}));
+        app->fake.reply(QStringLiteral("GET"), contentPath,
+                        FakeReply::json(200, Json{{"success", true}, {"data", data}}));
     }
 
 private Q_SLOTS:
@@ -52,7 +53,8 @@ private Q_SLOTS:
     {
         useKitTheme();
         app = std::make_unique<StaffCirculationFixture>();
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(200, Json{{"success", true}, {"data", Json::object()}}));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("me"),
+                        FakeReply::json(200, Json{{"success", true}, {"data", Json::object()}}));
         answerContent(QStringLiteral("Terms"));
     }
 

@@ -44,10 +44,9 @@ QStringList describeCards(const QList<ContentSectionCard*>& cards)
     return described;
 }
 
-const QString helpHtml = QStringLiteral(
-    "<p>We are here to help.</p>"
-    "<h2>Contact us</h2><p>Write to the desk.</p>"
-    "<h2>Borrowing</h2><ul><li>Up to three books</li></ul>");
+const QString helpHtml = QStringLiteral("<p>We are here to help.</p>"
+                                        "<h2>Contact us</h2><p>Write to the desk.</p>"
+                                        "<h2>Borrowing</h2><ul><li>Up to three books</li></ul>");
 
 Json helpDocument(const Json& html = nullptr)
 {
@@ -176,23 +175,24 @@ private Q_SLOTS:
 
     void sectionBlocksKeepTheirKindAndOrder()
     {
-        ContentPageScreen* page = open(
-            ContentPageType::Privacy,
-            contentAnswer(ContentPageType::Privacy,
-                          document(QStringLiteral("<h2>2. What we keep</h2><h3>Account</h3><p>Your name.</p>"
-                                                  "<li>Email</li><h4>Loans</h4><p>Due dates.</p>"))));
+        ContentPageScreen* page
+            = open(ContentPageType::Privacy,
+                   contentAnswer(ContentPageType::Privacy,
+                                 document(QStringLiteral("<h2>2. What we keep</h2><h3>Account</h3><p>Your name.</p>"
+                                                         "<li>Email</li><h4>Loans</h4><p>Due dates.</p>"))));
         QVERIFY(page);
         const QList<ContentSectionCard*> cards = page->body()->sectionCards();
         QCOMPARE(cards.size(), 1);
-        QCOMPARE(cards[0]->blockTexts(), (QStringList{QStringLiteral("Account"), QStringLiteral("Your name."),
-                                                      QStringLiteral("Email"), QStringLiteral("Loans"),
-                                                      QStringLiteral("Due dates.")}));
+        QCOMPARE(cards[0]->blockTexts(),
+                 (QStringList{QStringLiteral("Account"), QStringLiteral("Your name."), QStringLiteral("Email"),
+                              QStringLiteral("Loans"), QStringLiteral("Due dates.")}));
         QStringList kinds;
         for (const AppLabel* label : cards[0]->findChildren<AppLabel*>(QString(), Qt::FindChildrenRecursively))
             if (label->objectName() != QLatin1String("sectionTitle"))
                 kinds.append(label->objectName());
-        QCOMPARE(kinds, (QStringList{QStringLiteral("subheading"), QStringLiteral("paragraph"), QStringLiteral("bullet"),
-                                     QStringLiteral("subheading"), QStringLiteral("paragraph")}));
+        QCOMPARE(kinds,
+                 (QStringList{QStringLiteral("subheading"), QStringLiteral("paragraph"), QStringLiteral("bullet"),
+                              QStringLiteral("subheading"), QStringLiteral("paragraph")}));
     }
 
     // A document reads in the direction of most of its letters; the contact card is the
@@ -210,8 +210,8 @@ private Q_SLOTS:
             << "en" << int(ContentPageType::Terms)
             << document(QStringLiteral("<p>Last updated 1 May 2025</p><p>یہ شرائط ہیں جو آپ پڑھ رہے ہیں</p>"))
             << Qt::RightToLeft;
-        QTest::newRow("English help on an Urdu page") << "ur" << int(ContentPageType::Help) << helpDocument()
-                                                      << Qt::LeftToRight;
+        QTest::newRow("English help on an Urdu page")
+            << "ur" << int(ContentPageType::Help) << helpDocument() << Qt::LeftToRight;
     }
 
     void aDocumentReadsInItsOwnDirection()
@@ -229,7 +229,8 @@ private Q_SLOTS:
         QCOMPARE(column->layoutDirection(), direction);
         if (ContactCard* card = page->body()->contactCard())
             QCOMPARE(card->layoutDirection(), language == QLatin1String("ur") ? Qt::RightToLeft : Qt::LeftToRight);
-        QCOMPARE(page->header()->layoutDirection(), language == QLatin1String("ur") ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(page->header()->layoutDirection(),
+                 language == QLatin1String("ur") ? Qt::RightToLeft : Qt::LeftToRight);
     }
 
     void theHeaderTitle_data()
@@ -238,8 +239,8 @@ private Q_SLOTS:
         QTest::addColumn<Json>("title");
         QTest::addColumn<QString>("shown");
         QTest::newRow("the document's") << "en" << Json("Our rules") << QStringLiteral("Our rules");
-        QTest::newRow("markup shows as written") << "en" << Json("<b>Rules</b> &amp; more")
-                                                 << QStringLiteral("<b>Rules</b> &amp; more");
+        QTest::newRow("markup shows as written")
+            << "en" << Json("<b>Rules</b> &amp; more") << QStringLiteral("<b>Rules</b> &amp; more");
         QTest::newRow("blanks are a title") << "en" << Json("   ") << QStringLiteral("   ");
         QTest::newRow("missing: the page's own") << "en" << Json(nullptr) << QStringLiteral("Terms of Use");
         QTest::newRow("empty: the page's own, in Urdu") << "ur" << Json("") << QStringLiteral("استعمال کی شرائط");
@@ -251,8 +252,8 @@ private Q_SLOTS:
         QFETCH(Json, title);
         QFETCH(QString, shown);
         useKitTheme(language);
-        ContentPageScreen* page =
-            open(ContentPageType::Terms, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<p>x</p>"), title)));
+        ContentPageScreen* page = open(
+            ContentPageType::Terms, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<p>x</p>"), title)));
         QVERIFY(page);
         QCOMPARE(page->title(), shown);
         auto* label = page->header()->findChild<AppLabel*>(QStringLiteral("title"));
@@ -269,10 +270,12 @@ private Q_SLOTS:
         QVERIFY(card);
         QStringList rows;
         for (const ContactRow* row : card->rows())
-            rows.append(row->label() + QLatin1Char('=') + row->value() + (row->opensSomething() ? QStringLiteral(" >") : QString()));
-        QCOMPARE(rows, (QStringList{QStringLiteral("Email=help@zarvo.app >"), QStringLiteral("Phone=+92 (42) 111-222-333 >"),
-                                    QStringLiteral("WhatsApp=WhatsApp +92 300 1234567 >"),
-                                    QStringLiteral("Support hours=Mon–Fri, 9 to 5")}));
+            rows.append(row->label() + QLatin1Char('=') + row->value()
+                        + (row->opensSomething() ? QStringLiteral(" >") : QString()));
+        QCOMPARE(rows,
+                 (QStringList{QStringLiteral("Email=help@zarvo.app >"), QStringLiteral("Phone=+92 (42) 111-222-333 >"),
+                              QStringLiteral("WhatsApp=WhatsApp +92 300 1234567 >"),
+                              QStringLiteral("Support hours=Mon–Fri, 9 to 5")}));
         // The document's own contact section gives way to the card.
         QCOMPARE(describeCards(page->body()->sectionCards()), QStringList{QStringLiteral("|Borrowing|plain")});
         QCOMPARE(page->body()->intro()->lines(), QStringList{QStringLiteral("We are here to help.")});
@@ -301,11 +304,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("plain");
         QTest::newRow("the contact section was the only one: the whole fragment as text")
-            << helpDocument(Json("<h2>CONTACT</h2><p>Call us.</p>")) << QStringList{"emailRow", "phoneRow", "whatsAppRow", "hoursRow"}
-            << QStringLiteral("CONTACT\nCall us.");
+            << helpDocument(Json("<h2>CONTACT</h2><p>Call us.</p>"))
+            << QStringList{"emailRow", "phoneRow", "whatsAppRow", "hoursRow"} << QStringLiteral("CONTACT\nCall us.");
         QTest::newRow("no contact section: the card and every section")
-            << helpDocument(Json("<h2>FAQ</h2><p>Ask.</p>")) << QStringList{"emailRow", "phoneRow", "whatsAppRow", "hoursRow"}
-            << QString();
+            << helpDocument(Json("<h2>FAQ</h2><p>Ask.</p>"))
+            << QStringList{"emailRow", "phoneRow", "whatsAppRow", "hoursRow"} << QString();
         QTest::newRow("a WhatsApp text without digits alone: an empty card")
             << Json{{"html", "<h2>Contact</h2><p>x</p><h2>FAQ</h2>"}, {"whatsapp", "ask at the desk"}} << QStringList()
             << QString();
@@ -357,8 +360,9 @@ private Q_SLOTS:
     void aFailedLoadOffersTryAgain()
     {
         app->fake.replyOnce(QStringLiteral("GET"), contentPath, FakeReply::json(500, Json{{"message", "down"}}));
-        ContentPageScreen* page = open(ContentPageType::Terms,
-                                       contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. Back</h2>"))));
+        ContentPageScreen* page
+            = open(ContentPageType::Terms,
+                   contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. Back</h2>"))));
         // open() scripted the good answer behind the failing one.
         QVERIFY(page);
         QCOMPARE(page->shows(), ContentPageScreen::Shows::Error);
@@ -367,9 +371,10 @@ private Q_SLOTS:
         QVERIFY(page->stateView()->actionButton());
         QCOMPARE(page->stateView()->actionButton()->text(), QStringLiteral("Try again"));
         // Slow enough that the spinner is seen.
-        app->fake.reply(QStringLiteral("GET"), contentPath,
-                        FakeReply::json(200, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. Back</h2>"))))
-                            .withDelay(1000));
+        app->fake.reply(
+            QStringLiteral("GET"), contentPath,
+            FakeReply::json(200, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. Back</h2>"))))
+                .withDelay(1000));
         click(page->stateView()->actionButton());
         QCOMPARE(page->shows(), ContentPageScreen::Shows::Loading);
         QVERIFY(waitUntil([&] { return page->shows() == ContentPageScreen::Shows::Document; }));
@@ -394,25 +399,28 @@ private Q_SLOTS:
     // the new answer replaces it.
     void theDocumentsLoadOnceAndRefreshInPlace()
     {
-        ContentPageScreen* page = open(ContentPageType::Terms,
-                                       contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. Old</h2>"))));
+        ContentPageScreen* page = open(
+            ContentPageType::Terms, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. Old</h2>"))));
         QVERIFY(page);
         app->navigator->pop();
         settle();
-        page = open(ContentPageType::Terms, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. New</h2>"))));
+        page = open(ContentPageType::Terms,
+                    contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. New</h2>"))));
         QVERIFY(page);
         QCOMPARE(app->fake.requestsTo(QStringLiteral("GET"), contentPath).size(), 1);
         QCOMPARE(describeCards(page->body()->sectionCards()), QStringList{QStringLiteral("1|Old|plain")});
 
-        app->fake.reply(QStringLiteral("GET"), contentPath,
-                        FakeReply::json(200, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. New</h2>"))))
-                            .withDelay(1000));
+        app->fake.reply(
+            QStringLiteral("GET"), contentPath,
+            FakeReply::json(200, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. New</h2>"))))
+                .withDelay(1000));
         QVERIFY(page->body()->refreshIndicator()->refreshNow());
         settle();
         QCOMPARE(page->shows(), ContentPageScreen::Shows::Document);
         QCOMPARE(describeCards(page->body()->sectionCards()), QStringList{QStringLiteral("1|Old|plain")});
         QVERIFY(waitUntil([&] {
-            return page->body() && describeCards(page->body()->sectionCards()) == QStringList{QStringLiteral("1|New|plain")};
+            return page->body()
+                && describeCards(page->body()->sectionCards()) == QStringList{QStringLiteral("1|New|plain")};
         }));
         QCOMPARE(app->fake.requestsTo(QStringLiteral("GET"), contentPath).size(), 2);
     }
@@ -429,8 +437,8 @@ private Q_SLOTS:
     void escapeAltLeftAndTheMouseBackButtonClose()
     {
         QFETCH(QString, how);
-        ContentPageScreen* page = open(ContentPageType::Terms,
-                                       contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. A</h2>"))));
+        ContentPageScreen* page = open(
+            ContentPageType::Terms, contentAnswer(ContentPageType::Terms, document(QStringLiteral("<h2>1. A</h2>"))));
         QVERIFY(page);
         QCOMPARE(app->routes(), (QStringList{QStringLiteral("/change_password"), QStringLiteral("/content_page")}));
         QWidget* focused = QApplication::focusWidget();

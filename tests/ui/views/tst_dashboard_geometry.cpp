@@ -34,7 +34,10 @@ QList<int> placedGroups(const QList<LabelBox>& boxes)
     return groups;
 }
 
-bool near(qreal a, qreal b) { return std::abs(a - b) < 1e-9; }
+bool near(qreal a, qreal b)
+{
+    return std::abs(a - b) < 1e-9;
+}
 
 }  // namespace
 
@@ -170,7 +173,7 @@ private Q_SLOTS:
     {
         const QPainterPath path = roundedTopBar(QRectF(10, 20, 14, 60), 4);
         QCOMPARE(path.boundingRect(), QRectF(10, 20, 14, 60));
-        QVERIFY(path.contains(QPointF(10.2, 79.8)));   // bottom corners square
+        QVERIFY(path.contains(QPointF(10.2, 79.8)));  // bottom corners square
         QVERIFY(!path.contains(QPointF(10.2, 20.2)));  // top corners round
         // A bar lower than its radius stays inside its box.
         QCOMPARE(roundedTopBar(QRectF(0, 0, 14, 3), 4).boundingRect(), QRectF(0, 0, 14, 3));
@@ -187,7 +190,8 @@ private Q_SLOTS:
             << 12 << 626.0 << 30.0 << std::optional<int>() << QList<int>{11, 8, 5, 2};
         QTest::newRow("selected first, its neighbour skipped")
             << 12 << 626.0 << 48.0 << std::optional<int>(10) << QList<int>{10, 8, 5, 2};
-        QTest::newRow("5 groups all labelled") << 5 << 526.0 << 30.0 << std::optional<int>() << QList<int>{4, 3, 2, 1, 0};
+        QTest::newRow("5 groups all labelled")
+            << 5 << 526.0 << 30.0 << std::optional<int>() << QList<int>{4, 3, 2, 1, 0};
         // Slots of 50: boxes of 42 + 8 touch and both show.
         QTest::newRow("touching boxes") << 5 << 276.0 << 42.0 << std::optional<int>() << QList<int>{4, 3, 2, 1, 0};
         QTest::newRow("overlapping boxes") << 5 << 276.0 << 43.0 << std::optional<int>() << QList<int>{4, 2, 0};
@@ -226,9 +230,8 @@ private Q_SLOTS:
             << QList<qint64>{1, 1} << 1.0
             << QList<RingArc>{{0, -pi / 2 + 0.03, pi - 0.06, false}, {1, pi / 2 + 0.03, pi - 0.06, false}};
         QTest::newRow("all zero") << QList<qint64>{0, 0, 0} << 1.0 << QList<RingArc>{};
-        QTest::newRow("half grown")
-            << QList<qint64>{1, 1} << 0.5
-            << QList<RingArc>{{0, -pi / 2 + 0.03, pi / 2 - 0.06, false}, {1, 0.03, pi / 2 - 0.06, false}};
+        QTest::newRow("half grown") << QList<qint64>{
+            1, 1} << 0.5 << QList<RingArc>{{0, -pi / 2 + 0.03, pi / 2 - 0.06, false}, {1, 0.03, pi / 2 - 0.06, false}};
         QTest::newRow("negative counts as 0")
             << QList<qint64>{-3, 2} << 1.0 << QList<RingArc>{{1, -pi / 2, 2 * pi, true}};
         QTest::newRow("barely grown never sweeps backwards")
@@ -256,16 +259,16 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("amounts");
         QTest::addColumn<double>("total");
         QTest::addColumn<QList<ShareWeight>>("weights");
-        QTest::newRow("0.01% still shows") << QList<double>{9999, 1, 0, 0} << 10000.0
-                                           << QList<ShareWeight>{{0, 1000}, {1, 1}};
+        QTest::newRow("0.01% still shows")
+            << QList<double>{9999, 1, 0, 0} << 10000.0 << QList<ShareWeight>{{0, 1000}, {1, 1}};
         QTest::newRow("memberships only") << QList<double>{250, 0, 0, 0} << 250.0 << QList<ShareWeight>{{0, 1000}};
         QTest::newRow("split") << QList<double>{30, 10, 60, 0} << 100.0
                                << QList<ShareWeight>{{0, 300}, {1, 100}, {2, 600}};
-        QTest::newRow("total 0 weighs by the sources") << QList<double>{30, 10, 0, 0} << 0.0
-                                                       << QList<ShareWeight>{{0, 750}, {1, 250}};
+        QTest::newRow("total 0 weighs by the sources")
+            << QList<double>{30, 10, 0, 0} << 0.0 << QList<ShareWeight>{{0, 750}, {1, 250}};
         QTest::newRow("negative total") << QList<double>{5, 0, 0, 0} << -3.0 << QList<ShareWeight>{{0, 1000}};
-        QTest::newRow("negatives left out") << QList<double>{-5, 10, 0, qQNaN()} << 10.0
-                                            << QList<ShareWeight>{{1, 1000}};
+        QTest::newRow("negatives left out")
+            << QList<double>{-5, 10, 0, qQNaN()} << 10.0 << QList<ShareWeight>{{1, 1000}};
         QTest::newRow("nothing earned") << QList<double>{0, 0, 0, 0} << 100.0 << QList<ShareWeight>{};
     }
 
@@ -353,10 +356,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("urdu");
-        QTest::newRow("11:59") << QTime(11, 59) << "Sara" << "Good morning, Sara" << "صبح بخیر، Sara";
-        QTest::newRow("12:00") << QTime(12, 0) << "Sara" << "Good afternoon, Sara" << "سہ پہر بخیر، Sara";
-        QTest::newRow("16:59") << QTime(16, 59) << "" << "Good afternoon" << "سہ پہر بخیر";
-        QTest::newRow("17:00") << QTime(17, 0) << "  " << "Good evening" << "شام بخیر";
+        QTest::newRow("11:59") << QTime(11, 59) << "Sara"
+                               << "Good morning, Sara"
+                               << "صبح بخیر، Sara";
+        QTest::newRow("12:00") << QTime(12, 0) << "Sara"
+                               << "Good afternoon, Sara"
+                               << "سہ پہر بخیر، Sara";
+        QTest::newRow("16:59") << QTime(16, 59) << ""
+                               << "Good afternoon"
+                               << "سہ پہر بخیر";
+        QTest::newRow("17:00") << QTime(17, 0) << "  "
+                               << "Good evening"
+                               << "شام بخیر";
     }
 
     void greeting()
@@ -380,14 +391,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::newRow("one library, whatever is selected")
             << QList<StaffLibrary>{central} << std::optional<StaffLibrary>(east) << "Central";
-        QTest::newRow("two, none selected") << QList<StaffLibrary>{central, east} << std::optional<StaffLibrary>()
-                                            << "All libraries";
-        QTest::newRow("two, one selected") << QList<StaffLibrary>{central, east} << std::optional<StaffLibrary>(east)
-                                           << "East";
-        QTest::newRow("selected without a name") << QList<StaffLibrary>{central, unnamed}
-                                                 << std::optional<StaffLibrary>(unnamed) << "Dashboard";
-        QTest::newRow("the only one has no name") << QList<StaffLibrary>{unnamed} << std::optional<StaffLibrary>()
-                                                  << "Dashboard";
+        QTest::newRow("two, none selected")
+            << QList<StaffLibrary>{central, east} << std::optional<StaffLibrary>() << "All libraries";
+        QTest::newRow("two, one selected")
+            << QList<StaffLibrary>{central, east} << std::optional<StaffLibrary>(east) << "East";
+        QTest::newRow("selected without a name")
+            << QList<StaffLibrary>{central, unnamed} << std::optional<StaffLibrary>(unnamed) << "Dashboard";
+        QTest::newRow("the only one has no name")
+            << QList<StaffLibrary>{unnamed} << std::optional<StaffLibrary>() << "Dashboard";
         QTest::newRow("no library") << QList<StaffLibrary>{} << std::optional<StaffLibrary>() << "All libraries";
     }
 

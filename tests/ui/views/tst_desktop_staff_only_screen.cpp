@@ -39,7 +39,10 @@ private:
 
     QStringList stack() const { return root->names(); }
 
-    int logoutRequests() const { return int(fake->requestsTo(QStringLiteral("POST"), QStringLiteral("auth/logout")).size()); }
+    int logoutRequests() const
+    {
+        return int(fake->requestsTo(QStringLiteral("POST"), QStringLiteral("auth/logout")).size());
+    }
 
 private Q_SLOTS:
     void init()
@@ -70,24 +73,26 @@ private Q_SLOTS:
 
         const QString title = QStringLiteral("ZARVO for Windows is for library staff");
         const QString urduTitle = QStringLiteral("ونڈوز کے لیے ZARVO لائبریری عملے کے لیے ہے");
-        QTest::newRow("member") << "en" << true << title
-                                << "This is a member account. ZARVO for Windows is for library owners and librarians: sign in "
-                                   "with a staff account, or use the ZARVO app for Android or the website."
-                                << "Sign in with a staff account";
-        QTest::newRow("guest") << "en" << false << title
-                               << "Sign in with a library owner or librarian account. Readers can find libraries and books in "
-                                  "the ZARVO app for Android or on the website."
-                               << "Sign in";
-        QTest::newRow("member, Urdu")
-            << "ur" << true << urduTitle
-            << "یہ ممبر اکاؤنٹ ہے۔ ونڈوز کے لیے ZARVO لائبریری مالکان اور لائبریرینز کے لیے ہے: عملے کے اکاؤنٹ سے سائن اِن کریں، یا "
-               "اینڈرائیڈ کی ZARVO ایپ یا ویب سائٹ استعمال کریں۔"
-            << "عملے کے اکاؤنٹ سے سائن اِن کریں";
-        QTest::newRow("guest, Urdu")
-            << "ur" << false << urduTitle
-            << "لائبریری مالک یا لائبریرین اکاؤنٹ سے سائن اِن کریں۔ قارئین لائبریریاں اور کتابیں اینڈرائیڈ کی ZARVO ایپ یا ویب سائٹ پر "
-               "تلاش کر سکتے ہیں۔"
-            << "سائن اِن";
+        QTest::newRow("member")
+            << "en" << true << title
+            << "This is a member account. ZARVO for Windows is for library owners and librarians: sign in "
+               "with a staff account, or use the ZARVO app for Android or the website."
+            << "Sign in with a staff account";
+        QTest::newRow("guest")
+            << "en" << false << title
+            << "Sign in with a library owner or librarian account. Readers can find libraries and books in "
+               "the ZARVO app for Android or on the website."
+            << "Sign in";
+        QTest::newRow("member, Urdu") << "ur" << true << urduTitle
+                                      << "یہ ممبر اکاؤنٹ ہے۔ ونڈوز کے لیے ZARVO لائبریری مالکان اور لائبریرینز کے لیے "
+                                         "ہے: عملے کے اکاؤنٹ سے سائن اِن کریں، یا "
+                                         "اینڈرائیڈ کی ZARVO ایپ یا ویب سائٹ استعمال کریں۔"
+                                      << "عملے کے اکاؤنٹ سے سائن اِن کریں";
+        QTest::newRow("guest, Urdu") << "ur" << false << urduTitle
+                                     << "لائبریری مالک یا لائبریرین اکاؤنٹ سے سائن اِن کریں۔ قارئین لائبریریاں اور "
+                                        "کتابیں اینڈرائیڈ کی ZARVO ایپ یا ویب سائٹ پر "
+                                        "تلاش کر سکتے ہیں۔"
+                                     << "سائن اِن";
     }
 
     void textsFollowTheSignedInUser()
@@ -163,7 +168,8 @@ private Q_SLOTS:
         QVERIFY(storedToken(*services));
 
         // The stored session is still there, so another press signs out again.
-        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/logout"), FakeReply::json(200, Json{{"success", true}}));
+        fake->reply(QStringLiteral("POST"), QStringLiteral("auth/logout"),
+                    FakeReply::json(200, Json{{"success", true}}));
         services->credentials->setFailing(false);
         notice->signInButton()->click();
         QVERIFY(waitUntil([this] { return stack() == QStringList{QStringLiteral("/login")}; }));

@@ -31,7 +31,10 @@ const QString address = QStringLiteral("amina@example.org");
 
 Json staffJson()
 {
-    return Json{{"id", 7}, {"name", "Amina Qureshi"}, {"email", "amina@example.org"}, {"email_verified", false},
+    return Json{{"id", 7},
+                {"name", "Amina Qureshi"},
+                {"email", "amina@example.org"},
+                {"email_verified", false},
                 {"staff", {{"role", "owner"}}}};
 }
 
@@ -78,7 +81,8 @@ private:
 
     EmailVerificationScreen* screen() const
     {
-        return findByName<EmailVerificationScreen>(app->navigator->currentPage(), QStringLiteral("emailVerificationScreen"));
+        return findByName<EmailVerificationScreen>(app->navigator->currentPage(),
+                                                   QStringLiteral("emailVerificationScreen"));
     }
     OtpCodeField* code() const { return screen()->findChild<OtpCodeField*>(QStringLiteral("codeField")); }
     AppButton* verifyButton() const { return screen()->findChild<AppButton*>(QStringLiteral("verifyButton")); }
@@ -198,7 +202,8 @@ private Q_SLOTS:
     void pastedCodeSendsOneCheck()
     {
         QFETCH(QString, pasted);
-        app->fake.reply(post, verifyPath, FakeReply::json(422, Json{{"success", false}, {"message", "The code is invalid."}}));
+        app->fake.reply(post, verifyPath,
+                        FakeReply::json(422, Json{{"success", false}, {"message", "The code is invalid."}}));
         open(argsFor(address, true));
 
         pasteWithKeyboard(code()->input(), pasted);
@@ -234,8 +239,9 @@ private Q_SLOTS:
 
     void resetModeOpensTheResetPageWithoutASession()
     {
-        app->fake.reply(post, verifyPath,
-                        FakeReply::json(200, Json{{"success", true}, {"data", {{"token", "tok-reset"}, {"user", staffJson()}}}}));
+        app->fake.reply(
+            post, verifyPath,
+            FakeReply::json(200, Json{{"success", true}, {"data", {{"token", "tok-reset"}, {"user", staffJson()}}}}));
         app->navigator->pushNamed(QStringLiteral("/login"));
         open(argsFor(address, true, true), QStringLiteral("/forgot_password"));
 
@@ -270,23 +276,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("routes");
         QTest::addColumn<QString>("toast");
 
-        const FakeReply withToken =
-            FakeReply::json(200, Json{{"success", true}, {"data", {{"token", "tok-5"}, {"user", staffJson()}}}});
+        const FakeReply withToken
+            = FakeReply::json(200, Json{{"success", true}, {"data", {{"token", "tok-5"}, {"user", staffJson()}}}});
         const FakeReply withoutToken = ok("Email verified.");
-        const FakeReply loggedIn = FakeReply::json(
-            200, Json{{"success", true}, {"data", {{"token", "tok-9"}, {"user", staffJson()}}}});
+        const FakeReply loggedIn
+            = FakeReply::json(200, Json{{"success", true}, {"data", {{"token", "tok-9"}, {"user", staffJson()}}}});
         QTest::newRow("token") << withToken << "" << false << noSignIn() << QStringList{"/staff_home"}
                                << "Email verified.";
-        QTest::newRow("signs in by itself") << withoutToken << "secret-1" << false << loggedIn
-                                            << QStringList{"/staff_home"} << "Email verified.";
-        QTest::newRow("sign-in refused")
-            << withoutToken << "secret-1" << false
-            << FakeReply::json(500, Json{{"message", "Server error"}}) << QStringList{"/login"}
-            << "Email verified. Sign in to continue.";
+        QTest::newRow("signs in by itself")
+            << withoutToken << "secret-1" << false << loggedIn << QStringList{"/staff_home"} << "Email verified.";
+        QTest::newRow("sign-in refused") << withoutToken << "secret-1" << false
+                                         << FakeReply::json(500, Json{{"message", "Server error"}})
+                                         << QStringList{"/login"} << "Email verified. Sign in to continue.";
         QTest::newRow("no password") << withoutToken << "" << false << noSignIn() << QStringList{"/login"}
                                      << "Email verified. Sign in to continue.";
-        QTest::newRow("already signed in") << withoutToken << "" << true << noSignIn()
-                                           << QStringList{"/staff_home"} << "Email verified.";
+        QTest::newRow("already signed in")
+            << withoutToken << "" << true << noSignIn() << QStringList{"/staff_home"} << "Email verified.";
     }
 
     void verifyModeOutcomes()
@@ -327,7 +332,8 @@ private Q_SLOTS:
                 QCOMPARE(user->emailVerified, std::optional<bool>(true));
         }
         for (const RecordedRequest& request : app->fake.requests()) {
-            if (request.path != QStringLiteral("/api/auth/verify-otp") && request.path != QStringLiteral("/api/v1/auth/login"))
+            if (request.path != QStringLiteral("/api/auth/verify-otp")
+                && request.path != QStringLiteral("/api/v1/auth/login"))
                 continue;
             QVERIFY2(!request.hasHeader("Authorization"), qPrintable(request.path));
         }
@@ -359,7 +365,8 @@ private Q_SLOTS:
         QCOMPARE(resendButton()->label(), text("60 سیکنڈ بعد کوڈ دوبارہ بھیجیں"));
         QCOMPARE(verifyButton()->label(), text("ای میل کی تصدیق کریں"));
         auto* intro = screen()->findChild<AppLabel*>(QStringLiteral("accountIntro"));
-        QCOMPARE(intro->text(), text("اپنی ای میل کی تصدیق کے لیے amina@example.org پر بھیجا گیا 6 ہندسوں کا کوڈ درج کریں۔"));
+        QCOMPARE(intro->text(),
+                 text("اپنی ای میل کی تصدیق کے لیے amina@example.org پر بھیجا گیا 6 ہندسوں کا کوڈ درج کریں۔"));
         QTest::keyClick(code()->input(), Qt::Key_Return);
         QCOMPARE(code()->errorText(), std::optional<QString>(text("6 ہندسوں کا کوڈ درج کریں۔")));
     }

@@ -176,34 +176,37 @@ private Q_SLOTS:
 
         const QString registered = QStringLiteral("You’re registered");
         QTest::newRow("guest, open event") << false << evening() << RegistrationCase::SignIn << "" << false;
-        QTest::newRow("guest, registered") << false << evening({{"my_registration_status", "approved"}})
-                                           << RegistrationCase::SignIn << "" << false;
-        QTest::newRow("guest, full") << false << evening({{"is_full", true}}) << RegistrationCase::SignIn << "" << false;
+        QTest::newRow("guest, registered")
+            << false << evening({{"my_registration_status", "approved"}}) << RegistrationCase::SignIn << "" << false;
+        QTest::newRow("guest, full") << false << evening({{"is_full", true}}) << RegistrationCase::SignIn << ""
+                                     << false;
         QTest::newRow("approved, in capitals") << true << paidEvening({{"my_registration_status", "APPROVED"}})
                                                << RegistrationCase::Registered << registered << false;
         QTest::newRow("registered") << true << evening({{"my_registration_status", "registered"}})
                                     << RegistrationCase::Registered << registered << false;
         QTest::newRow("confirmed") << true << evening({{"my_registration_status", "confirmed"}})
                                    << RegistrationCase::Registered << registered << false;
-        QTest::newRow("pending on a full event") << true << evening({{"my_registration_status", "pending"}, {"is_full", true}})
-                                                 << RegistrationCase::Pending << "Registration pending review" << false;
-        QTest::newRow("rejected") << true << evening({{"my_registration_status", "rejected"}}) << RegistrationCase::Rejected
-                                  << "Registration not approved" << false;
+        QTest::newRow("pending on a full event")
+            << true << evening({{"my_registration_status", "pending"}, {"is_full", true}}) << RegistrationCase::Pending
+            << "Registration pending review" << false;
+        QTest::newRow("rejected") << true << evening({{"my_registration_status", "rejected"}})
+                                  << RegistrationCase::Rejected << "Registration not approved" << false;
         QTest::newRow("full, however many seats") << true << evening({{"is_full", true}, {"available_seats", 4}})
                                                   << RegistrationCase::Full << "This event is full" << false;
         QTest::newRow("closed without a reason") << true << evening({{"registration_available", false}})
                                                  << RegistrationCase::Closed << "Registration is closed" << false;
         QTest::newRow("closed with a reason")
-            << true << evening({{"registration_available", false}, {"registration_unavailable_reason", "Opens on Monday"}})
+            << true
+            << evening({{"registration_available", false}, {"registration_unavailable_reason", "Opens on Monday"}})
             << RegistrationCase::Closed << "Opens on Monday" << false;
         QTest::newRow("free and open") << true << evening() << RegistrationCase::Form << "" << false;
         QTest::newRow("paid and open") << true << paidEvening() << RegistrationCase::Form << "" << true;
-        QTest::newRow("paid, a fee without the free mark") << true << evening({{"is_free", nullptr}, {"fee", 300}})
-                                                           << RegistrationCase::Form << "" << true;
-        QTest::newRow("cancelled registers again") << true << paidEvening({{"my_registration_status", "cancelled"}})
-                                                   << RegistrationCase::Form << "" << true;
-        QTest::newRow("open is only an explicit false") << true << evening({{"registration_available", nullptr}})
-                                                        << RegistrationCase::Form << "" << false;
+        QTest::newRow("paid, a fee without the free mark")
+            << true << evening({{"is_free", nullptr}, {"fee", 300}}) << RegistrationCase::Form << "" << true;
+        QTest::newRow("cancelled registers again")
+            << true << paidEvening({{"my_registration_status", "cancelled"}}) << RegistrationCase::Form << "" << true;
+        QTest::newRow("open is only an explicit false")
+            << true << evening({{"registration_available", nullptr}}) << RegistrationCase::Form << "" << false;
     }
 
     void registrationPartFollowsTheReaderAndTheEvent()
@@ -276,11 +279,14 @@ private Q_SLOTS:
         QTest::newRow("a host whose id is not a number")
             << evening({{"library", {{"id", "central"}, {"name", "Central Library"}}}}) << "Sat, 19 Dec 2026 · 6:00 PM"
             << "Mall Road · Lahore, Pakistan" << false << false;
-        QTest::newRow("the place is the city") << evening({{"location", "Lahore, Pakistan"}}) << "Sat, 19 Dec 2026 · 6:00 PM"
-                                               << "Lahore, Pakistan" << true << false;
-        QTest::newRow("only a city") << evening({{"location", nullptr}, {"country", nullptr}}) << "Sat, 19 Dec 2026 · 6:00 PM"
+        QTest::newRow("the place is the city")
+            << evening({{"location", "Lahore, Pakistan"}}) << "Sat, 19 Dec 2026 · 6:00 PM"
+            << "Lahore, Pakistan" << true << false;
+        QTest::newRow("only a city") << evening({{"location", nullptr}, {"country", nullptr}})
+                                     << "Sat, 19 Dec 2026 · 6:00 PM"
                                      << "Lahore" << true << false;
-        QTest::newRow("coordinates") << evening({{"latitude", 31.56}, {"longitude", 74.31}}) << "Sat, 19 Dec 2026 · 6:00 PM"
+        QTest::newRow("coordinates") << evening({{"latitude", 31.56}, {"longitude", 74.31}})
+                                     << "Sat, 19 Dec 2026 · 6:00 PM"
                                      << "Mall Road · Lahore, Pakistan" << true << true;
         QTest::newRow("one coordinate") << evening({{"latitude", 31.56}}) << "Sat, 19 Dec 2026 · 6:00 PM"
                                         << "Mall Road · Lahore, Pakistan" << true << false;
@@ -313,7 +319,8 @@ private Q_SLOTS:
         QTest::addColumn<AsyncDetailBody::Shows>("shows");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("retry");
-        QTest::newRow("gone") << 404 << AsyncDetailBody::Shows::NotFound << "This event is no longer available." << false;
+        QTest::newRow("gone") << 404 << AsyncDetailBody::Shows::NotFound << "This event is no longer available."
+                              << false;
         QTest::newRow("failed") << 500 << AsyncDetailBody::Shows::Error << "Couldn’t load this event." << true;
     }
 
@@ -361,8 +368,10 @@ private Q_SLOTS:
         QCOMPARE(block()->chooseImageButton()->label(), QStringLiteral("Change image"));
 
         app->fake.reply(post, registerPath,
-                        FakeReply::json(201, {{"success", true}, {"message", "You are registered."},
-                                              {"data", {{"status", "pending"}, {"event", {{"id", 5}}}}}}));
+                        FakeReply::json(201,
+                                        {{"success", true},
+                                         {"message", "You are registered."},
+                                         {"data", {{"status", "pending"}, {"event", {{"id", 5}}}}}}));
         serve(paidEvening({{"my_registration_status", "pending"}}));
         block()->registerButton()->click();
         QVERIFY(app->fake.waitForRequests(app->fake.requestCount() + 1));
@@ -388,7 +397,8 @@ private Q_SLOTS:
         signIn();
         open();
         // An answer without a message: nothing to say.
-        app->fake.reply(post, registerPath, FakeReply::json(201, {{"success", true}, {"data", {{"status", "approved"}}}}).withDelay(300));
+        app->fake.reply(post, registerPath,
+                        FakeReply::json(201, {{"success", true}, {"data", {{"status", "approved"}}}}).withDelay(300));
         serve(evening({{"my_registration_status", "approved"}}));
         QTest::mouseDClick(block()->registerButton(), Qt::LeftButton);
         block()->registerButton()->click();
@@ -449,25 +459,29 @@ private Q_SLOTS:
         app->fake.reply(post, registerPath, FakeReply::json(201, {{"success", true}, {"data", Json::object()}}));
         block()->registerButton()->click();
         QVERIFY(waitUntil([&] { return sent() == 1; }));
-        QCOMPARE(app->fake.requestsTo(post, registerPath).first().formParts(), QStringList{QStringLiteral("payment_proof@again.jpg")});
+        QCOMPARE(app->fake.requestsTo(post, registerPath).first().formParts(),
+                 QStringList{QStringLiteral("payment_proof@again.jpg")});
     }
 
     void aRefusedRegistrationSaysWhyAndKeepsTheProof_data()
     {
         QTest::addColumn<FakeReply>("answer");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("the proof refused") << FakeReply::json(422, {{"message", "The given data was invalid."},
-                                                                   {"errors", {{"payment_proof", {"The payment proof must be an image."}}}}})
-                                           << "The payment proof must be an image.";
-        QTest::newRow("another field refused") << FakeReply::json(422, {{"errors", {{"event", {"Already registered."}}}}})
-                                               << "Already registered.";
-        QTest::newRow("refused with a message") << FakeReply::json(409, {{"message", "Registration has closed."}})
-                                                << "Registration has closed.";
-        QTest::newRow("a success flag of false") << FakeReply::json(200, {{"success", false}, {"message", "No seats left."}})
-                                                 << "No seats left.";
-        QTest::newRow("a false flag without a message") << FakeReply::json(200, {{"success", false}})
-                                                        << "Something went wrong";
-        QTest::newRow("server failure") << FakeReply::json(500, {{"message", "Stack trace"}}) << "Internal server error";
+        QTest::newRow("the proof refused")
+            << FakeReply::json(422,
+                               {{"message", "The given data was invalid."},
+                                {"errors", {{"payment_proof", {"The payment proof must be an image."}}}}})
+            << "The payment proof must be an image.";
+        QTest::newRow("another field refused")
+            << FakeReply::json(422, {{"errors", {{"event", {"Already registered."}}}}}) << "Already registered.";
+        QTest::newRow("refused with a message")
+            << FakeReply::json(409, {{"message", "Registration has closed."}}) << "Registration has closed.";
+        QTest::newRow("a success flag of false")
+            << FakeReply::json(200, {{"success", false}, {"message", "No seats left."}}) << "No seats left.";
+        QTest::newRow("a false flag without a message")
+            << FakeReply::json(200, {{"success", false}}) << "Something went wrong";
+        QTest::newRow("server failure") << FakeReply::json(500, {{"message", "Stack trace"}})
+                                        << "Internal server error";
     }
 
     void aRefusedRegistrationSaysWhyAndKeepsTheProof()
@@ -521,22 +535,27 @@ private Q_SLOTS:
         open();
         QCOMPARE(screen()->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(screen()->header()->title(), QStringLiteral("Event"));
-        QCOMPARE(screen()->content()->findChild<PillBadge*>(QStringLiteral("eventPrice"))->text(), QStringLiteral("مفت"));
+        QCOMPARE(screen()->content()->findChild<PillBadge*>(QStringLiteral("eventPrice"))->text(),
+                 QStringLiteral("مفت"));
         QCOMPARE(block()->registerButton()->label(), QStringLiteral("Register"));
 
         app->fake.reply(get, QStringLiteral("events/9"), FakeReply::json(404, {{"message", "Not found"}}));
         open(QVariant::fromValue(qint64(9)));
         QCOMPARE(screen()->body()->stateView()->title(), QStringLiteral("یہ ایونٹ اب دستیاب نہیں ہے۔"));
 
-        app->fake.reply(get, registrationsPath,
-                        FakeReply::json(200, ok(Json::array({{{"status", "approved"},
-                                                              {"event", {{"id", 5}, {"title", "Poetry evening"},
-                                                                         {"start_at", "2026-12-19T13:00:00Z"}}}}}))));
+        app->fake.reply(
+            get, registrationsPath,
+            FakeReply::json(
+                200,
+                ok(Json::array(
+                    {{{"status", "approved"},
+                      {"event", {{"id", 5}, {"title", "Poetry evening"}, {"start_at", "2026-12-19T13:00:00Z"}}}}}))));
         app->navigator->pushNamed(RouteNames::myRegistrations);
         QVERIFY(waitUntil([&] { return registrations() && registrations()->cards().size() == 1; }));
         QCOMPARE(registrations()->header()->title(), QStringLiteral("My registrations"));
         QCOMPARE(RegistrationCard::detailsOf(registrations()->cards().first()->registration()),
-                 isolated(QStringLiteral("Sat, 19 Dec 2026")) + QStringLiteral(" · ") + isolated(QStringLiteral("مفت")));
+                 isolated(QStringLiteral("Sat, 19 Dec 2026")) + QStringLiteral(" · ")
+                     + isolated(QStringLiteral("مفت")));
     }
 
     // --- My registrations
@@ -547,7 +566,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pill");
         QTest::addColumn<PillTone>("tone");
         QTest::addColumn<QString>("details");
-        const Json event = {{"id", 5}, {"title", "Poetry evening"}, {"start_at", "2026-12-19T13:00:00Z"},
+        const Json event = {{"id", 5},
+                            {"title", "Poetry evening"},
+                            {"start_at", "2026-12-19T13:00:00Z"},
                             {"library", {{"id", 7}, {"name", "Central Library"}}}};
         const auto with = [&](const Json& changes) {
             Json registration = {{"event", event}};
@@ -557,15 +578,19 @@ private Q_SLOTS:
         };
         const QString freeDetails = QStringLiteral("Sat, 19 Dec 2026 · Central Library · Free");
         QTest::newRow("approved") << with({{"status", "approved"}}) << "Approved" << PillTone::Dark << freeDetails;
-        QTest::newRow("pending, paid") << with({{"status", "Pending"}, {"amount", 1500.5}, {"currency", "PKR"}}) << "Pending"
-                                       << PillTone::Amber << "Sat, 19 Dec 2026 · Central Library · PKR 1,500.50";
-        QTest::newRow("rejected") << with({{"status", "rejected"}}) << "Not approved" << PillTone::Outline << freeDetails;
-        QTest::newRow("cancelled") << with({{"status", "cancelled"}}) << "Cancelled" << PillTone::Outline << freeDetails;
-        QTest::newRow("another state as it came") << with({{"status", "registered"}}) << "registered" << PillTone::Outline
-                                                  << freeDetails;
+        QTest::newRow("pending, paid") << with({{"status", "Pending"}, {"amount", 1500.5}, {"currency", "PKR"}})
+                                       << "Pending" << PillTone::Amber
+                                       << "Sat, 19 Dec 2026 · Central Library · PKR 1,500.50";
+        QTest::newRow("rejected") << with({{"status", "rejected"}}) << "Not approved" << PillTone::Outline
+                                  << freeDetails;
+        QTest::newRow("cancelled") << with({{"status", "cancelled"}}) << "Cancelled" << PillTone::Outline
+                                   << freeDetails;
+        QTest::newRow("another state as it came")
+            << with({{"status", "registered"}}) << "registered" << PillTone::Outline << freeDetails;
         QTest::newRow("no state, an amount of 0") << with({{"amount", 0}}) << "" << PillTone::Outline << freeDetails;
-        QTest::newRow("no date nor library") << Json{{"status", "approved"}, {"event", {{"id", 5}, {"title", "Poetry evening"}}}}
-                                             << "Approved" << PillTone::Dark << "Free";
+        QTest::newRow("no date nor library")
+            << Json{{"status", "approved"}, {"event", {{"id", 5}, {"title", "Poetry evening"}}}} << "Approved"
+            << PillTone::Dark << "Free";
     }
 
     void registrationCardsShowTheirState()
@@ -585,14 +610,18 @@ private Q_SLOTS:
     void registrationsListAndOpeningAnEvent()
     {
         signIn();
-        app->fake.reply(get, registrationsPath,
-                        FakeReply::json(200, ok(Json::array({{{"status", "approved"}, {"event", {{"id", 5}, {"title", "Poetry evening"}}}},
-                                                             {{"status", "pending"}, {"event", {{"title", "Gone event"}}}}}))));
+        app->fake.reply(
+            get, registrationsPath,
+            FakeReply::json(
+                200,
+                ok(Json::array({{{"status", "approved"}, {"event", {{"id", 5}, {"title", "Poetry evening"}}}},
+                                {{"status", "pending"}, {"event", {{"title", "Gone event"}}}}}))));
         app->navigator->pushNamed(RouteNames::myRegistrations);
         QVERIFY(waitUntil([&] { return registrations() && registrations()->cards().size() == 2; }));
         const QList<RegistrationCard*> cards = registrations()->cards();
         QCOMPARE(app->fake.requestsTo(get, registrationsPath).first().queryText(), QStringLiteral("per_page=100"));
-        QCOMPARE(cards.first()->findChild<PillBadge*>(QStringLiteral("registrationStatus"))->text(), QStringLiteral("Approved"));
+        QCOMPARE(cards.first()->findChild<PillBadge*>(QStringLiteral("registrationStatus"))->text(),
+                 QStringLiteral("Approved"));
 
         // A registration without its event leads nowhere.
         QVERIFY(!cards.last()->isTappable());
@@ -611,7 +640,8 @@ private Q_SLOTS:
         app->fake.reply(get, registrationsPath, FakeReply::json(200, ok(Json::array())));
         app->navigator->pushNamed(RouteNames::myRegistrations);
         QVERIFY(waitUntil([&] { return registrations() && registrations()->body()->content(); }));
-        auto* empty = registrations()->body()->content()->findChild<MessageStateView*>(QStringLiteral("noRegistrations"));
+        auto* empty
+            = registrations()->body()->content()->findChild<MessageStateView*>(QStringLiteral("noRegistrations"));
         QCOMPARE(empty->title(), QStringLiteral("No event registrations yet"));
         QCOMPARE(empty->message(), QStringLiteral("Events you register for appear here."));
 
@@ -643,7 +673,8 @@ private Q_SLOTS:
         QFETCH(bool, retry);
         if (signedIn)
             signIn();
-        app->fake.reply(get, registrationsPath, FakeReply::json(status, status == 200 ? ok(Json::array()) : Json{{"message", "No"}}));
+        app->fake.reply(get, registrationsPath,
+                        FakeReply::json(status, status == 200 ? ok(Json::array()) : Json{{"message", "No"}}));
         app->navigator->pushNamed(RouteNames::myRegistrations);
         QVERIFY(waitUntil([&] { return registrations() && registrations()->body()->stateView(); }));
         MessageStateView* state = registrations()->body()->stateView();

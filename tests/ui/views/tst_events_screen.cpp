@@ -60,7 +60,8 @@ Json twoEvents()
     return answer(Json::array({eventJson(11, "Poetry evening"), eventJson(12, "Book binding")}));
 }
 
-const QList<City> cities{City{.id = 4, .name = QStringLiteral("Lahore")}, City{.id = 9, .name = QStringLiteral("Multan")}};
+const QList<City> cities{City{.id = 4, .name = QStringLiteral("Lahore")},
+                         City{.id = 9, .name = QStringLiteral("Multan")}};
 
 // The libraries of a city as GET "libraries" lists them: Lahore's two, Multan's one,
 // and every one of them for no city. "Old Archive" has an id that is not a number.
@@ -147,7 +148,8 @@ private Q_SLOTS:
         cityLoads = 0;
         citiesFail = false;
         librariesFail = false;
-        app = std::make_unique<ReaderTabWindow>([](ProviderContainer& container) { return new EventsScreen(container); });
+        app = std::make_unique<ReaderTabWindow>(
+            [](ProviderContainer& container) { return new EventsScreen(container); });
         app->window.resize(900, 900);
         app->container.overrideWith(cityOptionsProvider, [this](Ref&) -> QCoro::Task<QList<City>> {
             ++cityLoads;
@@ -193,7 +195,8 @@ private Q_SLOTS:
         QVERIFY(screen()->emptyState());
         QVERIFY(screen()->emptyState()->isVisible());
         QCOMPARE(screen()->emptyState()->title(), QStringLiteral("No events found"));
-        QCOMPARE(screen()->emptyState()->message(), QStringLiteral("Try another filter or search for a different library."));
+        QCOMPARE(screen()->emptyState()->message(),
+                 QStringLiteral("Try another filter or search for a different library."));
 
         // Events in the next answer take the empty view's place.
         app->fake.reply(get, eventsPath, FakeReply::json(200, twoEvents()));
@@ -246,58 +249,70 @@ private Q_SLOTS:
             << "All libraries" << false;
         QTest::newRow("Free, then Upcoming sends no free_paid")
             << QStringList{"price:free", "price:upcoming"}
-            << QStringList{"upcoming=true&free_paid=free&per_page=100", everyEvent} << "All cities" << "All libraries"
-            << false;
-        QTest::newRow("the chip already chosen sends nothing")
-            << QStringList{"price:upcoming"} << QStringList{} << "All cities" << "All libraries" << false;
-        QTest::newRow("a search, trimmed")
-            << QStringList{"search:  poetry "} << QStringList{"upcoming=true&search=poetry&per_page=100"} << "All cities"
+            << QStringList{"upcoming=true&free_paid=free&per_page=100", everyEvent} << "All cities"
             << "All libraries" << false;
+        QTest::newRow("the chip already chosen sends nothing")
+            << QStringList{"price:upcoming"} << QStringList{} << "All cities"
+            << "All libraries" << false;
+        QTest::newRow("a search, trimmed") << QStringList{"search:  poetry "}
+                                           << QStringList{"upcoming=true&search=poetry&per_page=100"} << "All cities"
+                                           << "All libraries" << false;
         QTest::newRow("a search of blanks has no search key")
-            << QStringList{"search:   "} << QStringList{everyEvent} << "All cities" << "All libraries" << false;
+            << QStringList{"search:   "} << QStringList{everyEvent} << "All cities"
+            << "All libraries" << false;
         QTest::newRow("clearing the search")
             << QStringList{"search:poetry", "clear search"}
-            << QStringList{"upcoming=true&search=poetry&per_page=100", everyEvent} << "All cities" << "All libraries"
-            << false;
+            << QStringList{"upcoming=true&search=poetry&per_page=100", everyEvent} << "All cities"
+            << "All libraries" << false;
         QTest::newRow("a city, with the search and price kept")
             << QStringList{"price:free", "search:poetry", "city:Lahore"}
-            << QStringList{"upcoming=true&free_paid=free&per_page=100", "upcoming=true&search=poetry&free_paid=free&per_page=100",
+            << QStringList{"upcoming=true&free_paid=free&per_page=100",
+                           "upcoming=true&search=poetry&free_paid=free&per_page=100",
                            "upcoming=true&search=poetry&free_paid=free&city_id=4&per_page=100"}
-            << "Lahore" << "All libraries" << true;
+            << "Lahore"
+            << "All libraries" << true;
         QTest::newRow("the same city again sends nothing")
-            << QStringList{"city:Lahore", "city:Lahore"} << QStringList{"upcoming=true&city_id=4&per_page=100"} << "Lahore"
+            << QStringList{"city:Lahore", "city:Lahore"} << QStringList{"upcoming=true&city_id=4&per_page=100"}
+            << "Lahore"
             << "All libraries" << true;
         QTest::newRow("All cities while none is chosen sends nothing")
-            << QStringList{"city:All cities"} << QStringList{} << "All cities" << "All libraries" << false;
+            << QStringList{"city:All cities"} << QStringList{} << "All cities"
+            << "All libraries" << false;
         QTest::newRow("the sheet closed while a city is chosen clears it and its library")
             << QStringList{"city:Lahore", "library:Iqbal Library", "city:"}
             << QStringList{"upcoming=true&city_id=4&per_page=100", "upcoming=true&city_id=4&library_id=8&per_page=100",
                            everyEvent}
-            << "All cities" << "All libraries" << false;
+            << "All cities"
+            << "All libraries" << false;
         QTest::newRow("a library keeps the city")
             << QStringList{"city:Lahore", "library:Central Library"}
             << QStringList{"upcoming=true&city_id=4&per_page=100", "upcoming=true&city_id=4&library_id=7&per_page=100"}
-            << "Lahore" << "Central Library" << true;
+            << "Lahore"
+            << "Central Library" << true;
         QTest::newRow("another city drops the library")
             << QStringList{"city:Lahore", "library:Central Library", "city:Multan"}
             << QStringList{"upcoming=true&city_id=4&per_page=100", "upcoming=true&city_id=4&library_id=7&per_page=100",
                            "upcoming=true&city_id=9&per_page=100"}
-            << "Multan" << "All libraries" << true;
+            << "Multan"
+            << "All libraries" << true;
         QTest::newRow("a library without a city")
             << QStringList{"library:Multan Reading Room"} << QStringList{"upcoming=true&library_id=21&per_page=100"}
-            << "All cities" << "Multan Reading Room" << true;
+            << "All cities"
+            << "Multan Reading Room" << true;
         QTest::newRow("the same library again sends nothing")
             << QStringList{"library:Central Library", "library:Central Library"}
-            << QStringList{"upcoming=true&library_id=7&per_page=100"} << "All cities" << "Central Library" << true;
+            << QStringList{"upcoming=true&library_id=7&per_page=100"} << "All cities"
+            << "Central Library" << true;
         QTest::newRow("a library whose id is not a number counts as none")
             << QStringList{"library:Central Library", "library:Old Archive"}
-            << QStringList{"upcoming=true&library_id=7&per_page=100", everyEvent} << "All cities" << "All libraries"
-            << false;
+            << QStringList{"upcoming=true&library_id=7&per_page=100", everyEvent} << "All cities"
+            << "All libraries" << false;
         QTest::newRow("Clear drops the city and the library")
             << QStringList{"city:Lahore", "library:Iqbal Library", "clear place"}
             << QStringList{"upcoming=true&city_id=4&per_page=100", "upcoming=true&city_id=4&library_id=8&per_page=100",
                            everyEvent}
-            << "All cities" << "All libraries" << false;
+            << "All cities"
+            << "All libraries" << false;
     }
 
     void queryPerFilter()
@@ -437,8 +452,9 @@ private Q_SLOTS:
         const qsizetype failedLoads = library ? libraryQueries().size() : cityLoads;
         choose(chip, library ? QStringLiteral("Central Library") : QStringLiteral("Multan"));
         waitIdle();
-        QCOMPARE(queries().last(), library ? QStringLiteral("upcoming=true&library_id=7&per_page=100")
-                                           : QStringLiteral("upcoming=true&city_id=9&per_page=100"));
+        QCOMPARE(queries().last(),
+                 library ? QStringLiteral("upcoming=true&library_id=7&per_page=100")
+                         : QStringLiteral("upcoming=true&city_id=9&per_page=100"));
         QVERIFY((library ? libraryQueries().size() : cityLoads) > failedLoads);
     }
 
@@ -449,8 +465,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<Json>("body");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("the service's message") << 422 << Json{{"message", "Events are being updated"}}
-                                               << "Events are being updated";
+        QTest::newRow("the service's message")
+            << 422 << Json{{"message", "Events are being updated"}} << "Events are being updated";
         QTest::newRow("a refusal with an empty message") << 422 << Json{{"message", ""}} << somethingWentWrong;
         QTest::newRow("a server failure") << 503 << Json{{"message", "Down"}} << "Internal server error";
         QTest::newRow("an answer that failed without a word")
@@ -498,8 +514,10 @@ private Q_SLOTS:
     {
         app->window.resize(480, 900);
         app->fake.reply(get, eventsPath,
-                        FakeReply::json(200, answer(Json::array({eventJson(11, "Book binding workshop for beginners, with all "
-                                                                               "materials and tea provided")}))));
+                        FakeReply::json(200,
+                                        answer(Json::array({eventJson(11,
+                                                                      "Book binding workshop for beginners, with all "
+                                                                      "materials and tea provided")}))));
         open();
         auto* title = screen()->cards().first()->findChild<AppLabel*>(QStringLiteral("eventTitle"));
         QVERIFY(title);
@@ -582,11 +600,13 @@ private Q_SLOTS:
         QCOMPARE(app->navigator->currentRoute().arguments.value<AuthArgs>().continueTo,
                  std::optional<QString>(RouteNames::myRegistrations));
 
-        app->fake.reply(QStringLiteral("POST"), QStringLiteral("auth/login"),
-                        FakeReply::json(200, Json{{"success", true},
-                                                  {"data", {{"token", "tok-9"},
-                                                            {"user", {{"id", 42}, {"name", "Sara Khan"},
-                                                                      {"email", "sara@example.com"}}}}}}));
+        app->fake.reply(
+            QStringLiteral("POST"), QStringLiteral("auth/login"),
+            FakeReply::json(200,
+                            Json{{"success", true},
+                                 {"data",
+                                  {{"token", "tok-9"},
+                                   {"user", {{"id", 42}, {"name", "Sara Khan"}, {"email", "sara@example.com"}}}}}}));
         QWidget* login = app->navigator->currentPage();
         typeInto(login->findChild<AppTextField*>(QStringLiteral("emailField")), QStringLiteral("sara@example.com"));
         typeInto(login->findChild<AppTextField*>(QStringLiteral("passwordField")), QStringLiteral("secret 1"));

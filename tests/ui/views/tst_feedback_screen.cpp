@@ -48,7 +48,10 @@ private:
     std::unique_ptr<AppWindowFixture> app;
 
     FeedbackScreen* screen() const { return app->window.findChild<FeedbackScreen*>(); }
-    QList<RecordedRequest> sends() const { return app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("feedback")); }
+    QList<RecordedRequest> sends() const
+    {
+        return app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("feedback"));
+    }
 
     void open(const FeedbackArgs& args = {})
     {
@@ -56,10 +59,7 @@ private:
         QVERIFY(waitUntil([&] { return screen() && screen()->isVisible(); }));
     }
 
-    void signIn()
-    {
-        storeSignedInSession(app->container, QStringLiteral("t-1"));
-    }
+    void signIn() { storeSignedInSession(app->container, QStringLiteral("t-1")); }
 
     void write(AppTextField* field, const QString& text)
     {
@@ -84,7 +84,8 @@ private Q_SLOTS:
     {
         app = std::make_unique<AppWindowFixture>();
         app->window.resize(1280, 800);
-        app->container.overrideWith(operatingSystemProvider, [](Ref&) { return std::optional<OperatingSystem>(testSystem); });
+        app->container.overrideWith(operatingSystemProvider,
+                                    [](Ref&) { return std::optional<OperatingSystem>(testSystem); });
         app->fake.reply(QStringLiteral("POST"), QStringLiteral("feedback"),
                         FakeReply::json(201, {{"success", true}, {"message", "Thanks"}}));
     }
@@ -108,14 +109,20 @@ private Q_SLOTS:
         const std::optional<QString> fine;
         const std::optional<QString> tooShort(QStringLiteral("Please write at least 10 characters."));
         const std::optional<QString> badEmail(QStringLiteral("Enter a valid email address."));
-        QTest::newRow("nine letters among blanks") << "   abcdefghi   " << "" << tooShort << fine;
-        QTest::newRow("ten letters") << "abcdefghij" << "" << fine << fine;
-        QTest::newRow("nothing at all") << "" << "" << tooShort << fine;
-        QTest::newRow("an address without a dot after the at") << "The shelves are great" << "sara@example" << fine
-                                                               << badEmail;
-        QTest::newRow("an address with a blank") << "The shelves are great" << "sara @example.com" << fine << badEmail;
-        QTest::newRow("both wrong") << "short" << "nope" << tooShort << badEmail;
-        QTest::newRow("an address among blanks") << "The shelves are great" << "  sara@example.com  " << fine << fine;
+        QTest::newRow("nine letters among blanks") << "   abcdefghi   "
+                                                   << "" << tooShort << fine;
+        QTest::newRow("ten letters") << "abcdefghij"
+                                     << "" << fine << fine;
+        QTest::newRow("nothing at all") << ""
+                                        << "" << tooShort << fine;
+        QTest::newRow("an address without a dot after the at") << "The shelves are great"
+                                                               << "sara@example" << fine << badEmail;
+        QTest::newRow("an address with a blank") << "The shelves are great"
+                                                 << "sara @example.com" << fine << badEmail;
+        QTest::newRow("both wrong") << "short"
+                                    << "nope" << tooShort << badEmail;
+        QTest::newRow("an address among blanks") << "The shelves are great"
+                                                 << "  sara@example.com  " << fine << fine;
     }
 
     void checksOnSend()
@@ -151,20 +158,31 @@ private Q_SLOTS:
         QTest::addColumn<Json>("body");
         const QString device = QStringLiteral("Windows 10.0.19045");
         QTest::newRow("a guest about the program, without reply details")
-            << false << FeedbackArgs{} << QList<int>{} << "suggestion" << "" << ""
+            << false << FeedbackArgs{} << QList<int>{} << "suggestion"
+            << ""
+            << ""
             << Json{{"category", "suggestion"}, {"message", "The app is lovely"}, {"device", device.toStdString()}};
-        QTest::newRow("a guest who wants a reply, trimmed")
-            << false << FeedbackArgs{} << QList<int>{4} << "problem" << "  Sara Khan " << " sara@example.com "
-            << Json{{"category", "problem"},       {"rating", 4},
-                    {"message", "The app is lovely"}, {"contact_name", "Sara Khan"},
-                    {"contact_email", "sara@example.com"}, {"device", device.toStdString()}};
+        QTest::newRow("a guest who wants a reply, trimmed") << false << FeedbackArgs{} << QList<int>{4} << "problem"
+                                                            << "  Sara Khan "
+                                                            << " sara@example.com "
+                                                            << Json{{"category", "problem"},
+                                                                    {"rating", 4},
+                                                                    {"message", "The app is lovely"},
+                                                                    {"contact_name", "Sara Khan"},
+                                                                    {"contact_email", "sara@example.com"},
+                                                                    {"device", device.toStdString()}};
         QTest::newRow("the third star twice is no rating")
-            << false << FeedbackArgs{} << QList<int>{3, 3} << "praise" << "" << ""
-            << Json{{"category", "praise"}, {"message", "The app is lovely"}, {"device", device.toStdString()}};
-        QTest::newRow("a signed-in reader about a library")
-            << true << aboutLibrary(12) << QList<int>{2, 5} << "other" << "" << ""
-            << Json{{"library_id", 12},        {"category", "other"}, {"rating", 5},
-                    {"message", "The app is lovely"}, {"device", device.toStdString()}};
+            << false << FeedbackArgs{} << QList<int>{3, 3} << "praise"
+            << ""
+            << "" << Json{{"category", "praise"}, {"message", "The app is lovely"}, {"device", device.toStdString()}};
+        QTest::newRow("a signed-in reader about a library") << true << aboutLibrary(12) << QList<int>{2, 5} << "other"
+                                                            << ""
+                                                            << ""
+                                                            << Json{{"library_id", 12},
+                                                                    {"category", "other"},
+                                                                    {"rating", 5},
+                                                                    {"message", "The app is lovely"},
+                                                                    {"device", device.toStdString()}};
     }
 
     void exactBodies()
@@ -226,14 +244,16 @@ private Q_SLOTS:
         QTest::newRow("turned off") << 403 << refusal("Forbidden", Json()) << none << none
                                     << "Feedback is turned off right now. Please try again later.";
         QTest::newRow("turned off, but a word on the message")
-            << 403 << refusal("Forbidden", {{"message", {"Too rude."}}}) << std::optional<QString>("Too rude.") << none << "";
+            << 403 << refusal("Forbidden", {{"message", {"Too rude."}}}) << std::optional<QString>("Too rude.") << none
+            << "";
         QTest::newRow("the address refused")
             << 422 << refusal("Invalid", {{"contact_email", {"Unknown domain.", "Second."}}}) << none
             << std::optional<QString>("Unknown domain.") << "";
         QTest::newRow("only other fields: their text as a toast")
             << 422 << refusal("Invalid", {{"category", {"Pick one."}}, {"rating", {"Too high."}}}) << none << none
             << "Pick one.\nToo high.";
-        QTest::newRow("a server failure") << 500 << refusal("Server is down", Json()) << none << none << "Internal server error";
+        QTest::newRow("a server failure")
+            << 500 << refusal("Server is down", Json()) << none << none << "Internal server error";
     }
 
     void refusals()
@@ -267,9 +287,10 @@ private Q_SLOTS:
 
     void theServiceWordOnTheAddressStaysUntilTheNextSend()
     {
-        app->fake.replyOnce(QStringLiteral("POST"), QStringLiteral("feedback"),
-                            FakeReply::json(422, refusal("Invalid", {{"contact_email", {"Unknown domain."}},
-                                                                     {"message", {"Say more."}}})));
+        app->fake.replyOnce(
+            QStringLiteral("POST"), QStringLiteral("feedback"),
+            FakeReply::json(422,
+                            refusal("Invalid", {{"contact_email", {"Unknown domain."}}, {"message", {"Say more."}}})));
         open();
         write(screen()->messageField(), QStringLiteral("The shelves are dusty"));
         write(screen()->emailField(), QStringLiteral("sara@example.com"));
@@ -329,14 +350,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("privacy");
         QTest::addColumn<QString>("thanks");
-        QTest::newRow("the program") << FeedbackArgs{} << "Help us improve" << "Only the ZARVO team can see your feedback."
-                                     << "Your feedback has reached the ZARVO team. It helps us make ZARVO better for everyone.";
-        QTest::newRow("a library")
-            << aboutLibrary(3, QStringLiteral("<b>East</b> Branch")) << "Share feedback"
-            << "Only the team at <b>East</b> Branch and the ZARVO team can see your feedback."
-            << "Your feedback has been sent to <b>East</b> Branch.";
+        QTest::newRow("the program")
+            << FeedbackArgs{} << "Help us improve"
+            << "Only the ZARVO team can see your feedback."
+            << "Your feedback has reached the ZARVO team. It helps us make ZARVO better for everyone.";
+        QTest::newRow("a library") << aboutLibrary(3, QStringLiteral("<b>East</b> Branch")) << "Share feedback"
+                                   << "Only the team at <b>East</b> Branch and the ZARVO team can see your feedback."
+                                   << "Your feedback has been sent to <b>East</b> Branch.";
         QTest::newRow("a library without a name")
-            << aboutLibrary(3, QString()) << "Share feedback" << "Only the team at  and the ZARVO team can see your feedback."
+            << aboutLibrary(3, QString()) << "Share feedback"
+            << "Only the team at  and the ZARVO team can see your feedback."
             << "Your feedback has reached the ZARVO team. It helps us make ZARVO better for everyone.";
     }
 

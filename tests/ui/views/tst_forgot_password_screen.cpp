@@ -91,8 +91,9 @@ private Q_SLOTS:
         QTest::addColumn<FakeReply>("answer");
         QTest::newRow("known") << FakeReply::json(200, Json{{"success", true}, {"message", "Code sent."}});
         QTest::newRow("unknown: 422 on email alone")
-            << FakeReply::json(422, Json{{"message", "The selected email is invalid."},
-                                         {"errors", {{"email", {"The selected email is invalid."}}}}});
+            << FakeReply::json(422,
+                               Json{{"message", "The selected email is invalid."},
+                                    {"errors", {{"email", {"The selected email is invalid."}}}}});
     }
 
     void sentLeadsToTheCodePage()
@@ -117,9 +118,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeReply>("answer");
         QTest::newRow("500") << FakeReply::json(500, Json{{"message", "Server error"}});
-        QTest::newRow("422 on another field too")
-            << FakeReply::json(422, Json{{"message", "Invalid."},
-                                         {"errors", {{"email", {"Unknown."}}, {"captcha", {"Missing."}}}}});
+        QTest::newRow("422 on another field too") << FakeReply::json(
+            422, Json{{"message", "Invalid."}, {"errors", {{"email", {"Unknown."}}, {"captcha", {"Missing."}}}}});
     }
 
     void otherFailuresShowTheBannerUntilTyping()
@@ -176,8 +176,8 @@ private Q_SLOTS:
         open(QStringLiteral("amina@example.org"));
         send();
         QVERIFY(waitUntil([this] { return app->routes().endsWith(QStringLiteral("/verify_email")); }));
-        auto* codePage =
-            findByName<EmailVerificationScreen>(app->navigator->currentPage(), QStringLiteral("emailVerificationScreen"));
+        auto* codePage = findByName<EmailVerificationScreen>(app->navigator->currentPage(),
+                                                             QStringLiteral("emailVerificationScreen"));
         QVERIFY(codePage);
         auto* resend = codePage->findChild<AppButton*>(QStringLiteral("resendButton"));
         now += 60'000;

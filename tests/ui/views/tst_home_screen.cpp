@@ -223,21 +223,27 @@ private Q_SLOTS:
 
         if (cityUser)
             app->container.set(currentUserProvider,
-                               std::optional<User>(User{.id = QStringLiteral("5"), .name = QStringLiteral("Sara Khan"),
-                                                        .cityId = 7, .city = QStringLiteral("Lahore")}));
+                               std::optional<User>(User{.id = QStringLiteral("5"),
+                                                        .name = QStringLiteral("Sara Khan"),
+                                                        .cityId = 7,
+                                                        .city = QStringLiteral("Lahore")}));
         app->services.position->available = permission;
         app->services.position->granted = permission ? PositionPermission::Granted : PositionPermission::Denied;
         app->services.position->lastKnown = DevicePosition{31.52, 74.35};
         app->container.set(selectedAreaProvider, AreaFilter{.distanceKm = distance});
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("libraries/12"),
-                        FakeReply::json(200, {{"success", true},
-                                              {"data", {{"id", 12}, {"name", "Iqbal Library"}, {"latitude", 31.4}, {"longitude", 74.2}}}}));
+        app->fake.reply(
+            QStringLiteral("GET"), QStringLiteral("libraries/12"),
+            FakeReply::json(
+                200,
+                {{"success", true},
+                 {"data", {{"id", 12}, {"name", "Iqbal Library"}, {"latitude", 31.4}, {"longitude", 74.2}}}}));
         if (libraryLink) {
             storeSignedInSession(app->container, QStringLiteral("reader-token"));
             // Left by the shell's own first-frame step, which runs before home's.
             app->shellStep = [this] {
-                app->container.set(pendingDeepLinkProvider,
-                                   std::optional<DeepLinkTarget>(DeepLinkTarget{.kind = DeepLinkKind::Library, .id = 12}));
+                app->container.set(
+                    pendingDeepLinkProvider,
+                    std::optional<DeepLinkTarget>(DeepLinkTarget{.kind = DeepLinkKind::Library, .id = 12}));
             };
         }
         HomeScreen* home = openWithAnswer(3);
@@ -267,7 +273,8 @@ private Q_SLOTS:
     void linkToAnUnreadableLibraryStartsAsWithoutOne()
     {
         storeSignedInSession(app->container, QStringLiteral("reader-token"));
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("libraries/12"), FakeReply::json(404, {{"message", "Not found"}}));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("libraries/12"),
+                        FakeReply::json(404, {{"message", "Not found"}}));
         app->shellStep = [this] {
             app->container.set(pendingDeepLinkProvider,
                                std::optional<DeepLinkTarget>(DeepLinkTarget{.kind = DeepLinkKind::Library, .id = 12}));
@@ -312,8 +319,8 @@ private Q_SLOTS:
         // and the fake may read either first.
         app->fake.on(QStringLiteral("GET"), QStringLiteral("libraries"), [](const RecordedRequest& request) {
             return request.queryValue(QStringLiteral("city_id")) == QLatin1String("12")
-                       ? FakeReply::json(200, listAnswer(5, 100)).withDelay(600)
-                       : FakeReply::json(200, listAnswer(1, 200));
+                ? FakeReply::json(200, listAnswer(5, 100)).withDelay(600)
+                : FakeReply::json(200, listAnswer(1, 200));
         });
         const Area karachi{.id = QStringLiteral("city:12"), .cityId = 12, .name = QStringLiteral("Karachi")};
         const Area quetta{.id = QStringLiteral("city:13"), .cityId = 13, .name = QStringLiteral("Quetta")};
@@ -324,7 +331,8 @@ private Q_SLOTS:
         QTRY_COMPARE(home->cards().size(), 1);
         QTest::qWait(900);
         QCOMPARE(app->lists().size(), 3);
-        QStringList asked{terms(app->lists().at(1)).join(QLatin1Char('&')), terms(app->lists().at(2)).join(QLatin1Char('&'))};
+        QStringList asked{terms(app->lists().at(1)).join(QLatin1Char('&')),
+                          terms(app->lists().at(2)).join(QLatin1Char('&'))};
         asked.sort();
         QCOMPARE(asked, (QStringList{"city_id=12&per_page=50&sort=name", "city_id=13&per_page=50&sort=name"}));
         QCOMPARE(home->cards().first()->library().id, std::optional<QString>(QStringLiteral("200")));
@@ -345,7 +353,8 @@ private Q_SLOTS:
     void sheetBeforeAndAfterAnEmptyAnswer()
     {
         answerLists(listAnswer(0));
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("libraries"), FakeReply::json(200, listAnswer(0)).withDelay(400));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("libraries"),
+                        FakeReply::json(200, listAnswer(0)).withDelay(400));
         HomeScreen* home = app->open();
         QVERIFY(home);
         QCOMPARE(home->sheet()->countLabel()->text(), QStringLiteral("0 libraries around you"));
@@ -426,12 +435,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("route");
-        QTest::newRow("area pill") << "homeAreaPill" << "/area_selection";
-        QTest::newRow("search box") << "homeSearchBox" << "/library_directory";
-        QTest::newRow("view all") << "nearbyViewAllButton" << "/library_directory";
-        QTest::newRow("books") << "homeBooksLink" << "/books";
-        QTest::newRow("marketplace") << "homeMarketplaceLink" << "/marketplace";
-        QTest::newRow("bell") << "topBarNotificationsButton" << "/notifications";
+        QTest::newRow("area pill") << "homeAreaPill"
+                                   << "/area_selection";
+        QTest::newRow("search box") << "homeSearchBox"
+                                    << "/library_directory";
+        QTest::newRow("view all") << "nearbyViewAllButton"
+                                  << "/library_directory";
+        QTest::newRow("books") << "homeBooksLink"
+                               << "/books";
+        QTest::newRow("marketplace") << "homeMarketplaceLink"
+                                     << "/marketplace";
+        QTest::newRow("bell") << "topBarNotificationsButton"
+                              << "/notifications";
     }
 
     void controlsOpenTheirPages()
@@ -456,9 +471,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("route");
         QTest::addColumn<QStringList>("reload");
-        QTest::newRow("no position source") << "none" << "/location_unavailable" << QStringList{};
-        QTest::newRow("services off, prompt declined") << "declined" << "/home" << QStringList{};
-        QTest::newRow("a position") << "position" << "/home"
+        QTest::newRow("no position source") << "none"
+                                            << "/location_unavailable" << QStringList{};
+        QTest::newRow("services off, prompt declined") << "declined"
+                                                       << "/home" << QStringList{};
+        QTest::newRow("a position") << "position"
+                                    << "/home"
                                     << QStringList{"latitude=24.8", "longitude=67.0", "per_page=50", "radius_km=25",
                                                    "sort=distance"};
     }
@@ -468,9 +486,10 @@ private Q_SLOTS:
         QFETCH(QString, device);
         QFETCH(QString, route);
         QFETCH(QStringList, reload);
-        app->container.set(selectedAreaProvider,
-                           AreaFilter{.area = Area{.id = QStringLiteral("city:7"), .cityId = 7, .name = QStringLiteral("Lahore")},
-                                      .distanceKm = 25});
+        app->container.set(
+            selectedAreaProvider,
+            AreaFilter{.area = Area{.id = QStringLiteral("city:7"), .cityId = 7, .name = QStringLiteral("Lahore")},
+                       .distanceKm = 25});
         HomeScreen* home = openWithAnswer(2);
         QTRY_COMPARE(app->lists().size(), 1);
         auto& source = *app->services.position;

@@ -76,9 +76,15 @@ Json books(int count)
 
 Json plans()
 {
-    return Json::array({{{"id", 3}, {"name", "Monthly"}, {"price", 500}, {"currency", "PKR"}, {"duration_days", 30}, {"borrowing_limit", 3}},
-                        {{"id", 4}, {"name", "Day pass"}, {"price", 0}, {"duration_days", 1}, {"borrowing_limit", 1}},
-                        {{"id", 5}, {"name", "Half year"}, {"price", 2500}, {"duration_value", 6}, {"duration_type", "months"}}});
+    return Json::array(
+        {{{"id", 3},
+          {"name", "Monthly"},
+          {"price", 500},
+          {"currency", "PKR"},
+          {"duration_days", 30},
+          {"borrowing_limit", 3}},
+         {{"id", 4}, {"name", "Day pass"}, {"price", 0}, {"duration_days", 1}, {"borrowing_limit", 1}},
+         {{"id", 5}, {"name", "Half year"}, {"price", 2500}, {"duration_value", 6}, {"duration_type", "months"}}});
 }
 
 Json membership(const char* status, const char* libraryId = "7", const Json& expires = nullptr)
@@ -123,8 +129,10 @@ private:
     void open(const QVariant& argument = QVariant::fromValue(qint64(7)))
     {
         app->navigator->pushNamed(RouteNames::libraryDetail, argument);
-        QVERIFY(waitUntil([&] { return screen() && screen()->body()->shows() != AsyncDetailBody::Shows::Loading
-                                       && screen()->body()->shows() != AsyncDetailBody::Shows::Nothing; }));
+        QVERIFY(waitUntil([&] {
+            return screen() && screen()->body()->shows() != AsyncDetailBody::Shows::Loading
+                && screen()->body()->shows() != AsyncDetailBody::Shows::Nothing;
+        }));
         settle();
     }
 
@@ -141,7 +149,8 @@ private Q_SLOTS:
         app->window.resize(1280, 900);
         app->fake.reply(get, libraryPath, FakeReply::json(200, ok(centralLibrary())));
         app->fake.reply(get, booksPath, FakeReply::json(200, ok(books(3), {{"pagination", {{"total", 3}}}})));
-        app->fake.reply(get, eventsPath, FakeReply::json(200, ok(Json::array({{{"id", 11}, {"title", "Poetry evening"}}}))));
+        app->fake.reply(get, eventsPath,
+                        FakeReply::json(200, ok(Json::array({{{"id", 11}, {"title", "Poetry evening"}}}))));
         app->fake.reply(get, plansPath, FakeReply::json(200, ok(plans())));
         app->fake.reply(get, membershipsPath, FakeReply::json(200, ok(Json::array())));
     }
@@ -157,8 +166,10 @@ private Q_SLOTS:
     {
         signIn();
         open();
-        QCOMPARE(app->fake.requestsTo(get, booksPath).first().queryText(), QStringLiteral("library_id=7&per_page=10&sort=title"));
-        QCOMPARE(app->fake.requestsTo(get, eventsPath).first().queryText(), QStringLiteral("library_id=7&upcoming=true&per_page=10"));
+        QCOMPARE(app->fake.requestsTo(get, booksPath).first().queryText(),
+                 QStringLiteral("library_id=7&per_page=10&sort=title"));
+        QCOMPARE(app->fake.requestsTo(get, eventsPath).first().queryText(),
+                 QStringLiteral("library_id=7&upcoming=true&per_page=10"));
         QCOMPARE(app->fake.requestsTo(get, plansPath).size(), 1);
         QCOMPARE(app->fake.requestsTo(get, membershipsPath).first().queryText(), QStringLiteral("per_page=100"));
         QCOMPARE(screen()->header()->title(), QStringLiteral("Library"));
@@ -190,15 +201,17 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         signIn();
         app->fake.reply(get, membershipsPath, FakeReply::json(200, ok(Json::array({membership("active")}))));
-        app->fake.reply(get, failing, failing == plansPath && status == 401
-                                          ? FakeReply::json(401, Json{{"message", "Sign in to see plans"}})
-                                          : refusal(status));
+        app->fake.reply(get, failing,
+                        failing == plansPath && status == 401
+                            ? FakeReply::json(401, Json{{"message", "Sign in to see plans"}})
+                            : refusal(status));
         open();
         QVERIFY(content());
         // The page itself stands; the other parts are as the service gave them.
         QCOMPARE(content()->bookRows().size(), failing == booksPath ? 0 : 3);
         QCOMPARE(content()->catalogueBadges().first(),
-                 failing == booksPath ? QStringLiteral("0 titles in the catalog") : QStringLiteral("3 titles in the catalog"));
+                 failing == booksPath ? QStringLiteral("0 titles in the catalog")
+                                      : QStringLiteral("3 titles in the catalog"));
         QCOMPARE(content()->browseButton() != nullptr, failing != booksPath);
         QCOMPARE(content()->eventCards().size(), failing == eventsPath ? 0 : 1);
         QCOMPARE(content()->planCards().size(), failing == plansPath ? 0 : 3);
@@ -227,7 +240,8 @@ private Q_SLOTS:
         QFETCH(bool, retry);
         app->fake.replyOnce(get, libraryPath, refusal(status));
         open();
-        QCOMPARE(screen()->body()->shows(), status == 404 ? AsyncDetailBody::Shows::NotFound : AsyncDetailBody::Shows::Error);
+        QCOMPARE(screen()->body()->shows(),
+                 status == 404 ? AsyncDetailBody::Shows::NotFound : AsyncDetailBody::Shows::Error);
         QCOMPARE(screen()->body()->stateView()->title(), title);
         QCOMPARE(screen()->body()->stateView()->actionButton() != nullptr, retry);
         if (!retry)
@@ -244,8 +258,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("joinOffered");
         const Json past = "2026-12-01T00:00:00Z";
         const Json future = "2027-06-01";
-        QTest::newRow("approved, no expiry: a member") << Json::array({membership("approved")}) << "You’re a member" << false;
-        QTest::newRow("active, expires later") << Json::array({membership("active", "7", future)}) << "You’re a member" << false;
+        QTest::newRow("approved, no expiry: a member")
+            << Json::array({membership("approved")}) << "You’re a member" << false;
+        QTest::newRow("active, expires later")
+            << Json::array({membership("active", "7", future)}) << "You’re a member" << false;
         QTest::newRow("active, expired") << Json::array({membership("active", "7", past)}) << "" << true;
         QTest::newRow("pending") << Json::array({membership("pending")}) << "Membership request pending" << false;
         QTest::newRow("expired") << Json::array({membership("expired")}) << "" << true;
@@ -278,10 +294,11 @@ private Q_SLOTS:
         QStringList shown;
         for (TapCard* card : content()->planCards())
             shown << labelText(card, "planName") + QLatin1Char('|') + labelText(card, "planPrice") + QLatin1Char('|')
-                         + labelText(card, "planDetails");
-        QCOMPARE(shown, (QStringList{QStringLiteral("Monthly|PKR 500|30 days · up to 3 books at a time"),
-                                     QStringLiteral("Day pass|Free|1 day · up to 1 book at a time"),
-                                     QStringLiteral("Half year|2,500|")}));
+                    + labelText(card, "planDetails");
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("Monthly|PKR 500|30 days · up to 3 books at a time"),
+                              QStringLiteral("Day pass|Free|1 day · up to 1 book at a time"),
+                              QStringLiteral("Half year|2,500|")}));
         QCOMPARE(content()->joinButton()->label(), QStringLiteral("Sign in to join"));
     }
 
@@ -334,7 +351,9 @@ private Q_SLOTS:
         app->fake.reply(get, membershipsPath, FakeReply::json(200, ok(Json::array({membership("pending")}))));
         app->navigator->pop(result);
         if (reloads) {
-            QVERIFY(waitUntil([&] { return content() && content()->membershipBadge() == QLatin1String("Membership request pending"); }));
+            QVERIFY(waitUntil([&] {
+                return content() && content()->membershipBadge() == QLatin1String("Membership request pending");
+            }));
             QCOMPARE(libraryLoads(), 2);
         } else {
             settle();
@@ -374,8 +393,9 @@ private Q_SLOTS:
         QFETCH(bool, shown);
         app->fake.reply(get, libraryPath, FakeReply::json(200, ok(centralLibrary(libraryId.toUtf8().constData()))));
         app->fake.reply(get, systemContentPath,
-                        status == 200 ? FakeReply::json(200, Json{{"success", true}, {"data", {{"feedback", feedback}}}})
-                                      : refusal(status));
+                        status == 200
+                            ? FakeReply::json(200, Json{{"success", true}, {"data", {{"feedback", feedback}}}})
+                            : refusal(status));
         open();
         QVERIFY(waitUntil([&] { return !app->fake.requestsTo(get, systemContentPath).isEmpty(); }));
         QTest::qWait(200);
@@ -485,8 +505,10 @@ private Q_SLOTS:
         QCOMPARE(app->fake.requestsTo(get, membershipsPath).size(), 0);
         signIn();
         QVERIFY(waitUntil([&] { return app->fake.requestsTo(get, membershipsPath).size() == 1 && content(); }));
-        QVERIFY(waitUntil([&] { return content() && content()->joinButton()
-                                       && content()->joinButton()->label() == QLatin1String("Join this library"); }));
+        QVERIFY(waitUntil([&] {
+            return content() && content()->joinButton()
+                && content()->joinButton()->label() == QLatin1String("Join this library");
+        }));
     }
 
     // The card's date block, time line and pills, in Pakistan's time.
@@ -498,8 +520,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("timeLine");
         QTest::addColumn<QStringList>("pills");
-        const Json evening = {{"id", 1}, {"title", "Poetry"}, {"start_at", "2026-12-19T13:00:00Z"},
-                              {"end_at", "2026-12-19T15:00:00Z"}};
+        const Json evening = {
+            {"id", 1}, {"title", "Poetry"}, {"start_at", "2026-12-19T13:00:00Z"}, {"end_at", "2026-12-19T15:00:00Z"}};
         Json paid = evening;
         paid["is_free"] = false;
         paid["fee"] = {{"amount", 1500.5}, {"currency", "PKR"}};
@@ -509,7 +531,7 @@ private Q_SLOTS:
         allDay["start_at"] = "2027-01-02";
         allDay["available_seats"] = 11;
         Json late = evening;
-        late["start_at"] = "2026-12-31T20:30:00Z";   // New Year's Day in Karachi
+        late["start_at"] = "2026-12-31T20:30:00Z";  // New Year's Day in Karachi
         late.erase("end_at");
         late["my_registration_status"] = "CONFIRMED";
         late["is_full"] = true;
@@ -521,22 +543,41 @@ private Q_SLOTS:
         closed["my_registration_status"] = "rejected";
         closed["available_seats"] = 1;
         Json undated = {{"id", 2}, {"title", "Someday"}, {"start_at", "soon"}, {"available_seats", 0}};
-        QTest::newRow("free, evening") << evening << "en" << "DEC" << "19" << "Saturday · 6:00 PM–8:00 PM"
-                                       << QStringList{"Free"};
-        QTest::newRow("paid, ten seats") << paid << "en" << "DEC" << "19" << "Saturday · 6:00 PM–8:00 PM"
+        QTest::newRow("free, evening") << evening << "en"
+                                       << "DEC"
+                                       << "19"
+                                       << "Saturday · 6:00 PM–8:00 PM" << QStringList{"Free"};
+        QTest::newRow("paid, ten seats") << paid << "en"
+                                         << "DEC"
+                                         << "19"
+                                         << "Saturday · 6:00 PM–8:00 PM"
                                          << QStringList{"PKR 1,500.50", "10 seats left"};
-        QTest::newRow("all day, eleven seats") << allDay << "en" << "JAN" << "2" << "Saturday · All day"
-                                               << QStringList{"Free"};
+        QTest::newRow("all day, eleven seats") << allDay << "en"
+                                               << "JAN"
+                                               << "2"
+                                               << "Saturday · All day" << QStringList{"Free"};
         QTest::newRow("registered, full, crossing into a new year")
-            << late << "en" << "JAN" << "1" << "Friday · 1:30 AM" << QStringList{"Free", "Registered"};
-        QTest::newRow("pending on a full event") << pendingFull << "en" << "DEC" << "19" << "Saturday · 6:00 PM–8:00 PM"
-                                                 << QStringList{"Free", "Pending approval"};
-        QTest::newRow("closed, a rejected registration") << closed << "en" << "DEC" << "19"
-                                                         << "Saturday · 6:00 PM–8:00 PM"
-                                                         << QStringList{"Free", "Registration closed"};
-        QTest::newRow("not a date, no seats") << undated << "en" << "" << "" << "" << QStringList{"Free"};
+            << late << "en"
+            << "JAN"
+            << "1"
+            << "Friday · 1:30 AM" << QStringList{"Free", "Registered"};
+        QTest::newRow("pending on a full event")
+            << pendingFull << "en"
+            << "DEC"
+            << "19"
+            << "Saturday · 6:00 PM–8:00 PM" << QStringList{"Free", "Pending approval"};
+        QTest::newRow("closed, a rejected registration")
+            << closed << "en"
+            << "DEC"
+            << "19"
+            << "Saturday · 6:00 PM–8:00 PM" << QStringList{"Free", "Registration closed"};
+        QTest::newRow("not a date, no seats") << undated << "en"
+                                              << ""
+                                              << ""
+                                              << "" << QStringList{"Free"};
         QTest::newRow("Urdu") << paid << "ur" << QStringLiteral("دسمبر") << "19"
-                              << isolated(QStringLiteral("ہفتہ")) + QStringLiteral(" · ") + isolated(QStringLiteral("6:00 PM–8:00 PM"))
+                              << isolated(QStringLiteral("ہفتہ")) + QStringLiteral(" · ")
+                + isolated(QStringLiteral("6:00 PM–8:00 PM"))
                               << QStringList{"PKR 1,500.50", QStringLiteral("10 نشستیں باقی")};
     }
 

@@ -47,8 +47,12 @@ Json answer(const Json& libraries, std::optional<int> total = std::nullopt)
 
 Area lahore()
 {
-    return Area{.id = QStringLiteral("city:5"), .cityId = 5, .name = QStringLiteral("Lahore"),
-                .region = QStringLiteral("Pakistan"), .latitude = 31.5, .longitude = 74.3};
+    return Area{.id = QStringLiteral("city:5"),
+                .cityId = 5,
+                .name = QStringLiteral("Lahore"),
+                .region = QStringLiteral("Pakistan"),
+                .latitude = 31.5,
+                .longitude = 74.3};
 }
 
 AreaFilter nearDevice(qint64 distance)
@@ -77,10 +81,7 @@ private:
     {
         return app->fake.requestsTo(get, cityList) + app->fake.requestsTo(get, nearbyList);
     }
-    bool idle() const
-    {
-        return app->container.read(apiLibraryDirectoryNotifierProvider).state != States::Loading;
-    }
+    bool idle() const { return app->container.read(apiLibraryDirectoryNotifierProvider).state != States::Loading; }
 
     // Opens the directory over the given area and waits for its first answer.
     void open(const AreaFilter& area)
@@ -122,20 +123,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("areaText");
         QTest::addColumn<QString>("chip");
         QTest::newRow("no area: every library by name") << AreaFilter{} << cityList << "sort=name&per_page=100"
-                                                         << "All locations" << "";
-        QTest::newRow("a city, whatever its centre") << AreaFilter{}.withArea(lahore()) << cityList
-                                                     << "city_id=5&sort=name&per_page=100" << "Lahore, Pakistan" << "";
+                                                        << "All locations"
+                                                        << "";
+        QTest::newRow("a city, whatever its centre")
+            << AreaFilter{}.withArea(lahore()) << cityList << "city_id=5&sort=name&per_page=100"
+            << "Lahore, Pakistan"
+            << "";
         QTest::newRow("near the device, 0 km asks for 1")
             << nearDevice(0) << nearbyList << "latitude=31.52&longitude=74.36&radius_km=1&sort=name&per_page=100"
-            << "Near you" << "Distance · 0 km";
+            << "Near you"
+            << "Distance · 0 km";
         QTest::newRow("near the device, 250 km asks for 100")
             << nearDevice(250) << nearbyList << "latitude=31.52&longitude=74.36&radius_km=100&sort=name&per_page=100"
-            << "Near you" << "Distance · 250 km";
-        const Area linked{.id = QStringLiteral("library:7"), .name = QStringLiteral("Quaid Library"), .latitude = 33.7,
+            << "Near you"
+            << "Distance · 250 km";
+        const Area linked{.id = QStringLiteral("library:7"),
+                          .name = QStringLiteral("Quaid Library"),
+                          .latitude = 33.7,
                           .longitude = 73.1};
         QTest::newRow("a linked library's centre") << AreaFilter{}.withArea(linked).copyWith(25) << nearbyList
                                                    << "latitude=33.7&longitude=73.1&radius_km=25&sort=name&per_page=100"
-                                                   << "Quaid Library" << "Distance · 25 km";
+                                                   << "Quaid Library"
+                                                   << "Distance · 25 km";
     }
 
     void eachAreaAsksItsOwnList()
@@ -159,8 +168,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<AreaFilter>("area");
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QStringList>("labels");      // before, after one press, after two
-        QTest::addColumn<QStringList>("sorts");       // the sort sent by each request
+        QTest::addColumn<QStringList>("labels");  // before, after one press, after two
+        QTest::addColumn<QStringList>("sorts");  // the sort sent by each request
         QTest::addColumn<QString>("storedAfter");
         QTest::addColumn<QStringList>("routes");
         const QStringList directoryOnly{RouteNames::libraryDirectory};
@@ -168,9 +177,8 @@ private Q_SLOTS:
             << nearDevice(10) << "name" << QStringList{"Name", "Distance", "Name"}
             << QStringList{"name", "distance", "name"} << "name" << directoryOnly;
         QTest::newRow("a city keeps name and opens the area selection")
-            << AreaFilter{}.withArea(lahore()) << "distance" << QStringList{"Name", "Name"}
-            << QStringList{"name"} << "distance"
-            << QStringList{RouteNames::libraryDirectory, RouteNames::areaSelection};
+            << AreaFilter{}.withArea(lahore()) << "distance" << QStringList{"Name", "Name"} << QStringList{"name"}
+            << "distance" << QStringList{RouteNames::libraryDirectory, RouteNames::areaSelection};
     }
 
     void theOrderToggleFollowsTheMode()
@@ -203,10 +211,11 @@ private Q_SLOTS:
     void aNearbySearchNarrowsTheListAndItsCount()
     {
         app->fake.reply(get, nearbyList,
-                        FakeReply::json(200, answer(Json::array({library(1, "Garden Library", "Model Town"),
-                                                                 library(2, "Quaid Library", "Gulberg"),
-                                                                 library(3, "City Reading Room", "Garhi Shahu")}),
-                                                    1250)));
+                        FakeReply::json(200,
+                                        answer(Json::array({library(1, "Garden Library", "Model Town"),
+                                                            library(2, "Quaid Library", "Gulberg"),
+                                                            library(3, "City Reading Room", "Garhi Shahu")}),
+                                               1250)));
         open(nearDevice(10));
         QCOMPARE(screen()->countText(), QStringLiteral("1,250 libraries in this area"));
         QCOMPARE(screen()->cards().size(), 3);
@@ -215,7 +224,7 @@ private Q_SLOTS:
         edit->setFocus();
         QTest::keyClicks(edit, QStringLiteral("  GAR "));
         settle();
-        QCOMPARE(lists().size(), 1);   // typing alone sends nothing
+        QCOMPARE(lists().size(), 1);  // typing alone sends nothing
 
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(waitUntil([&] { return lists().size() == 2 && idle(); }));
@@ -324,8 +333,10 @@ private Q_SLOTS:
         QTest::newRow("refused with a message")
             << 200 << Json{{"success", false}, {"message", "Directory offline"}} << "Directory offline";
         QTest::newRow("refused without one") << 200 << Json{{"success", false}} << "Something went wrong";
-        QTest::newRow("refused with blanks") << 200 << Json{{"success", false}, {"message", "  "}} << "Something went wrong";
-        QTest::newRow("an empty message with an error status") << 422 << Json{{"message", ""}} << "Something went wrong";
+        QTest::newRow("refused with blanks")
+            << 200 << Json{{"success", false}, {"message", "  "}} << "Something went wrong";
+        QTest::newRow("an empty message with an error status")
+            << 422 << Json{{"message", ""}} << "Something went wrong";
     }
 
     void aFailedRequestKeepsTheListAndSaysWhy()
@@ -373,8 +384,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         QFETCH(QStringList, routes);
-        app->fake.reply(get, cityList,
-                        FakeReply::json(200, answer(Json::array({{{"id", id.toStdString()}, {"name", "Quaid Library"}}}))));
+        app->fake.reply(
+            get, cityList,
+            FakeReply::json(200, answer(Json::array({{{"id", id.toStdString()}, {"name", "Quaid Library"}}}))));
         open(AreaFilter{});
         QTest::mouseClick(screen()->cards().first(), Qt::LeftButton);
         QCOMPARE(app->routes(), routes);
@@ -440,8 +452,8 @@ private Q_SLOTS:
                                     << QStringList{"Mall Road", "1,200 titles available"};
         QTest::newRow("an asset picture; only \"public\" exactly is public")
             << asset << true << QStringList{"3 km away", "Public"} << QStringList{};
-        QTest::newRow("a plain path gets the logo") << path << false << QStringList{"Private"}
-                                                    << QStringList{"1 room · 0 shelves"};
+        QTest::newRow("a plain path gets the logo")
+            << path << false << QStringList{"Private"} << QStringList{"1 room · 0 shelves"};
         QTest::newRow("nothing but a name") << bare << false << QStringList{} << QStringList{};
     }
 

@@ -66,7 +66,8 @@ private:
     RequestToBuySheet* sheet() const { return app->window.findChild<RequestToBuySheet*>(); }
     QList<RecordedRequest> requests(qint64 id = 31) const
     {
-        return app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/marketplace/%1/purchase-requests").arg(id));
+        return app->fake.requestsTo(QStringLiteral("POST"),
+                                    QStringLiteral("/api/marketplace/%1/purchase-requests").arg(id));
     }
 
     void serve(const Json& listing, qint64 id = 31)
@@ -138,14 +139,17 @@ private Q_SLOTS:
         open();
         QCOMPARE(screen()->body()->shows(), AsyncDetailBody::Shows::Content);
         QCOMPARE(screen()->findChild<AppLabel*>(QStringLiteral("listingTitle"))->text(), QStringLiteral("Dune"));
-        QCOMPARE(screen()->findChild<AppLabel*>(QStringLiteral("listingAuthors"))->text(), QStringLiteral("by Frank Herbert"));
-        QCOMPARE(screen()->findChild<AppLabel*>(QStringLiteral("listingPrice"))->text(), QStringLiteral("PKR 1,250.50"));
+        QCOMPARE(screen()->findChild<AppLabel*>(QStringLiteral("listingAuthors"))->text(),
+                 QStringLiteral("by Frank Herbert"));
+        QCOMPARE(screen()->findChild<AppLabel*>(QStringLiteral("listingPrice"))->text(),
+                 QStringLiteral("PKR 1,250.50"));
         QStringList badges;
         for (PillBadge* badge : screen()->findChildren<PillBadge*>())
             badges << badge->text();
         QCOMPARE(badges, (QStringList{"For sale", "Condition: Good"}));
-        QCOMPARE(shownRows(screen()), (QStringList{"Central Library", "Mall Road", "+92 (300) 111-2222", "central@example.org",
-                                                   "9780441172719", "Ace", "1990", "English", "F HER"}));
+        QCOMPARE(shownRows(screen()),
+                 (QStringList{"Central Library", "Mall Road", "+92 (300) 111-2222", "central@example.org",
+                              "9780441172719", "Ace", "1990", "English", "F HER"}));
         QStringList sections;
         for (DetailSection* section : screen()->findChildren<DetailSection*>())
             sections << section->title();
@@ -153,8 +157,9 @@ private Q_SLOTS:
         // The seller's note is shown as written.
         bool literal = false;
         for (AppLabel* label : screen()->findChildren<AppLabel*>())
-            literal = literal || (label->text() == QStringLiteral("A little <i>foxing</i> on the edges.") &&
-                                  label->textFormat() == Qt::PlainText);
+            literal = literal
+                || (label->text() == QStringLiteral("A little <i>foxing</i> on the edges.")
+                    && label->textFormat() == Qt::PlainText);
         QVERIFY(literal);
         QVERIFY(screen()->findChild<QWidget*>(QStringLiteral("marketplaceHowItWorks")));
     }
@@ -167,14 +172,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("byLine");
         QTest::addColumn<QString>("price");
         QTest::newRow("no location: the city is where")
-            << Json{{"id", 31}, {"library", {{"name", "East"}}}, {"city", "Multan"}} << QStringList{"East", "Multan"} << false
-            << "";
-        QTest::newRow("neither location nor city: no where") << Json{{"id", 31}, {"library", {{"id", 3}, {"name", "East"}}}}
-                                                            << QStringList{"East"} << false << "";
+            << Json{{"id", 31}, {"library", {{"name", "East"}}}, {"city", "Multan"}} << QStringList{"East", "Multan"}
+            << false << "";
+        QTest::newRow("neither location nor city: no where")
+            << Json{{"id", 31}, {"library", {{"id", 3}, {"name", "East"}}}} << QStringList{"East"} << false << "";
         QTest::newRow("nothing at all") << Json::object() << QStringList{} << false << "";
         QTest::newRow("authors and a whole price")
-            << Json{{"price", 800}, {"book", {{"authors", Json::array({"A. Writer", "B. Writer"})}}}} << QStringList{} << true
-            << "800";
+            << Json{{"price", 800}, {"book", {{"authors", Json::array({"A. Writer", "B. Writer"})}}}} << QStringList{}
+            << true << "800";
     }
 
     void sparseListings()
@@ -206,8 +211,9 @@ private Q_SLOTS:
         QVERIFY(!rows.at(1)->isTappable());
         QTest::keyClick(rows.at(2), Qt::Key_Return);
         QTest::keyClick(rows.at(3), Qt::Key_Return);
-        QCOMPARE(launcher->opened(), (QList<QUrl>{QUrl(QStringLiteral("tel:+923001112222")),
-                                                  QUrl(QStringLiteral("mailto:central@example.org"))}));
+        QCOMPARE(launcher->opened(),
+                 (QList<QUrl>{QUrl(QStringLiteral("tel:+923001112222")),
+                              QUrl(QStringLiteral("mailto:central@example.org"))}));
         QTest::keyClick(rows.at(0), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return app->routes().size() == 2; }));
         QCOMPARE(app->routes().last(), QStringLiteral("/library_detail"));
@@ -263,11 +269,21 @@ private Q_SLOTS:
         const std::optional<QString> noName(QStringLiteral("Please enter your full name."));
         const std::optional<QString> noContact(QStringLiteral("Enter an email address or a phone number."));
         const std::optional<QString> badEmail(QStringLiteral("Enter a valid email address."));
-        QTest::newRow("name and email blank") << "  " << "" << "" << noName << noContact << noContact;
-        QTest::newRow("no dot after the at, even with a phone") << "Sara" << "sara@example" << "0300" << fine << badEmail << fine;
-        QTest::newRow("a phone of blanks is no contact") << "Sara" << "" << "   " << fine << noContact << noContact;
-        QTest::newRow("a phone alone, in any form") << "Sara" << "" << "call me" << fine << fine << fine;
-        QTest::newRow("an email alone") << "Sara" << "sara@example.com" << "" << fine << fine << fine;
+        QTest::newRow("name and email blank") << "  "
+                                              << ""
+                                              << "" << noName << noContact << noContact;
+        QTest::newRow("no dot after the at, even with a phone") << "Sara"
+                                                                << "sara@example"
+                                                                << "0300" << fine << badEmail << fine;
+        QTest::newRow("a phone of blanks is no contact") << "Sara"
+                                                         << ""
+                                                         << "   " << fine << noContact << noContact;
+        QTest::newRow("a phone alone, in any form") << "Sara"
+                                                    << ""
+                                                    << "call me" << fine << fine << fine;
+        QTest::newRow("an email alone") << "Sara"
+                                        << "sara@example.com"
+                                        << "" << fine << fine << fine;
     }
 
     void checksOnSend()
@@ -294,12 +310,13 @@ private Q_SLOTS:
 
     void exactBodies_data()
     {
-        QTest::addColumn<QStringList>("typed");   // name, email, phone, message
+        QTest::addColumn<QStringList>("typed");  // name, email, phone, message
         QTest::addColumn<QString>("body");
         QTest::newRow("a name and a phone only") << QStringList{" Sara Khan ", "", " 0300 1234567 ", "  "}
                                                  << R"({"full_name":"Sara Khan","phone":"0300 1234567"})";
-        QTest::newRow("everything, trimmed") << QStringList{"Sara", " sara@example.com", "", " Is it signed? "}
-                                             << R"({"full_name":"Sara","email":"sara@example.com","message":"Is it signed?"})";
+        QTest::newRow("everything, trimmed")
+            << QStringList{"Sara", " sara@example.com", "", " Is it signed? "}
+            << R"({"full_name":"Sara","email":"sara@example.com","message":"Is it signed?"})";
     }
 
     void exactBodies()
@@ -349,8 +366,8 @@ private Q_SLOTS:
                                            << std::optional<QString>("Sold already.");
         QTest::newRow("no field errors") << 409 << Json{{"message", "You asked already."}} << none << none
                                          << std::optional<QString>("You asked already.");
-        QTest::newRow("a server failure") << 503 << Json{{"message", "Down"}} << none << none
-                                          << std::optional<QString>("Internal server error");
+        QTest::newRow("a server failure")
+            << 503 << Json{{"message", "Down"}} << none << none << std::optional<QString>("Internal server error");
     }
 
     void refusals()
@@ -380,8 +397,11 @@ private Q_SLOTS:
 
     void aSignedInReaderStartsWithTheAccount()
     {
-        app->container.set(currentUserProvider, User{.id = QStringLiteral("5"), .name = QStringLiteral("Sara Khan"),
-                                                     .email = QStringLiteral("sara@example.com"), .phone = std::nullopt});
+        app->container.set(currentUserProvider,
+                           User{.id = QStringLiteral("5"),
+                                .name = QStringLiteral("Sara Khan"),
+                                .email = QStringLiteral("sara@example.com"),
+                                .phone = std::nullopt});
         open();
         openSheet();
         QCOMPARE(sheet()->nameField()->text(), QStringLiteral("Sara Khan"));
@@ -437,7 +457,8 @@ private Q_SLOTS:
         fill(QString(), QString(), QString());
         QVERIFY(sendEnds());
         QCOMPARE(sheet()->nameField()->errorText(), std::optional<QString>("براہ کرم اپنا پورا نام درج کریں۔"));
-        QCOMPARE(sheet()->phoneField()->errorText(), std::optional<QString>("Enter an email address or a phone number."));
+        QCOMPARE(sheet()->phoneField()->errorText(),
+                 std::optional<QString>("Enter an email address or a phone number."));
     }
 };
 

@@ -88,10 +88,7 @@ private:
         settle();
     }
 
-    bool isLoading() const
-    {
-        return app->container.read(apiMyBooksNotifierProvider).state == States::Loading;
-    }
+    bool isLoading() const { return app->container.read(apiMyBooksNotifierProvider).state == States::Loading; }
 
 private Q_SLOTS:
     void initTestCase() { useFixedTimeZone("PKT-5"); }
@@ -102,7 +99,8 @@ private Q_SLOTS:
         Clock::setSource([] { return QDateTime(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch(); });
         shownLoan = loan();
         listTab = QStringLiteral("borrowed");
-        app = std::make_unique<ReaderTabWindow>([](ProviderContainer& container) { return new MyBooksScreen(container); });
+        app = std::make_unique<ReaderTabWindow>(
+            [](ProviderContainer& container) { return new MyBooksScreen(container); });
         app->fake.on(get, loansPath, [this](const RecordedRequest& request) {
             const QString status = request.queryValue(QStringLiteral("status"));
             const bool lists = status == QLatin1String("active") || status == QLatin1String("returned");
@@ -127,30 +125,37 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("action");
-        const QString returnNote =
-            QStringLiteral("To return this book, hand it in at the library desk. Staff will mark it returned.");
+        const QString returnNote
+            = QStringLiteral("To return this book, hand it in at the library desk. Staff will mark it returned.");
         const QStringList facts{"Library: Central Library", "Copy barcode: CL-000123", "Borrowed: 1 Dec 2026"};
-        QTest::newRow("on loan") << Json::object() << "borrowed" << "On loan" << int(PillTone::Dark)
-                                 << facts + QStringList{"Due: 28 Dec 2026", "Renewals: 1"} << returnNote << "Renew loan";
+        QTest::newRow("on loan") << Json::object() << "borrowed"
+                                 << "On loan" << int(PillTone::Dark)
+                                 << facts + QStringList{"Due: 28 Dec 2026", "Renewals: 1"} << returnNote
+                                 << "Renew loan";
         QTest::newRow("due soon reads on loan")
-            << Json{{"due_at", "2026-12-19"}} << "borrowed" << "On loan" << int(PillTone::Dark)
-            << facts + QStringList{"Due: 19 Dec 2026", "Renewals: 1"} << returnNote << "Renew loan";
-        QTest::newRow("overdue") << Json{{"due_at", "2026-12-15"}, {"renewal_count", 0}} << "borrowed" << "Overdue"
-                                 << int(PillTone::Amber) << facts + QStringList{"Due: 15 Dec 2026", "Renewals: 0"}
-                                 << returnNote << "Renew loan";
+            << Json{{"due_at", "2026-12-19"}} << "borrowed"
+            << "On loan" << int(PillTone::Dark) << facts + QStringList{"Due: 19 Dec 2026", "Renewals: 1"} << returnNote
+            << "Renew loan";
+        QTest::newRow("overdue") << Json{{"due_at", "2026-12-15"}, {"renewal_count", 0}} << "borrowed"
+                                 << "Overdue" << int(PillTone::Amber)
+                                 << facts + QStringList{"Due: 15 Dec 2026", "Renewals: 0"} << returnNote
+                                 << "Renew loan";
         QTest::newRow("return requested")
             << Json{{"status", "return_requested"}, {"return_requested_at", "2026-12-17T09:00:00Z"}} << "borrowed"
             << "Return requested" << int(PillTone::Sage)
             << facts + QStringList{"Due: 28 Dec 2026", "Return requested: 17 Dec 2026", "Renewals: 1"}
-            << "Hand the book in at the library. Staff will confirm the return." << "Cancel return request";
+            << "Hand the book in at the library. Staff will confirm the return."
+            << "Cancel return request";
         QTest::newRow("no due date") << Json{{"due_at", nullptr}, {"renewal_count", nullptr}, {"barcode", nullptr}}
-                                     << "borrowed" << "On loan" << int(PillTone::Dark)
+                                     << "borrowed"
+                                     << "On loan" << int(PillTone::Dark)
                                      << QStringList{"Library: Central Library", "Borrowed: 1 Dec 2026",
                                                     "Due: No due date set"}
                                      << returnNote << "Renew loan";
         QTest::newRow("returned") << Json{{"status", "returned"}, {"returned_at", "2026-12-10"}} << "history"
                                   << "Returned" << int(PillTone::Outline)
-                                  << facts + QStringList{"Returned: 10 Dec 2026", "Renewals: 1"} << "" << "";
+                                  << facts + QStringList{"Returned: 10 Dec 2026", "Renewals: 1"} << ""
+                                  << "";
     }
 
     void theSheetShowsTheLoansState()
@@ -190,10 +195,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<Json>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("renew, no message") << Json::object() << "POST" << renewPath << Json{{"success", true}}
-                                           << "Loan renewed.";
+        QTest::newRow("renew, no message")
+            << Json::object() << "POST" << renewPath << Json{{"success", true}} << "Loan renewed.";
         QTest::newRow("renew, the service's message")
-            << Json::object() << "POST" << renewPath << Json{{"message", "Renewed until 11 Jan."}} << "Renewed until 11 Jan.";
+            << Json::object() << "POST" << renewPath << Json{{"message", "Renewed until 11 Jan."}}
+            << "Renewed until 11 Jan.";
         QTest::newRow("cancel the return request")
             << Json{{"status", "return_requested"}} << "DELETE" << returnPath << Json{{"message", ""}}
             << "Return request cancelled. The book is still on loan to you.";
@@ -230,7 +236,8 @@ private Q_SLOTS:
                                  << "This loan has reached its renewal limit.";
         QTest::newRow("field errors, one field a line")
             << Json{{"message", "The given data was invalid."},
-                    {"errors", {{"loan", {"Renewal limit reached", "Book is reserved"}}, {"member", {"Membership expired"}}}}}
+                    {"errors",
+                     {{"loan", {"Renewal limit reached", "Book is reserved"}}, {"member", {"Membership expired"}}}}}
             << "Renewal limit reached, Book is reserved\nMembership expired";
     }
 
@@ -304,8 +311,9 @@ private Q_SLOTS:
         useKitTheme(QStringLiteral("ur"));
         openSheet();
         QCOMPARE(sheet()->layoutDirection(), Qt::RightToLeft);
-        QCOMPARE(sheet()->note(),
-                 QStringLiteral("یہ کتاب واپس کرنے کے لیے لائبریری کے کاؤنٹر پر جمع کرائیں۔ عملہ اسے واپس شدہ درج کرے گا۔"));
+        QCOMPARE(
+            sheet()->note(),
+            QStringLiteral("یہ کتاب واپس کرنے کے لیے لائبریری کے کاؤنٹر پر جمع کرائیں۔ عملہ اسے واپس شدہ درج کرے گا۔"));
         QVERIFY(sheet()->actionButton()->label().contains(QStringLiteral("Renew loan")));
         QVERIFY(sheet()->statusPill()->text().contains(QStringLiteral("On loan")));
     }

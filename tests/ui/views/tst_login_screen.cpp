@@ -41,8 +41,8 @@ Json account(bool staff, bool mustChangePassword = false)
 
 FakeReply signedIn(const Json& user)
 {
-    return FakeReply::json(200, Json{{"success", true}, {"message", "Logged in."},
-                                     {"data", {{"token", "tok-9"}, {"user", user}}}});
+    return FakeReply::json(
+        200, Json{{"success", true}, {"message", "Logged in."}, {"data", {{"token", "tok-9"}, {"user", user}}}});
 }
 
 QString text(const char* utf8)
@@ -51,7 +51,6 @@ QString text(const char* utf8)
 }
 
 }  // namespace
-
 
 // The sign-in page in the application's own root stack, signing in against the fake
 // service through the real request routine.
@@ -63,7 +62,10 @@ private:
     std::unique_ptr<AppWindowFixture> app;
 
     // The sign-in page on top of the stack (pages that went are deleted only later).
-    LoginScreen* screen() const { return findByName<LoginScreen>(app->navigator->currentPage(), QStringLiteral("loginScreen")); }
+    LoginScreen* screen() const
+    {
+        return findByName<LoginScreen>(app->navigator->currentPage(), QStringLiteral("loginScreen"));
+    }
     AppTextField* field(const QString& name) const { return screen()->findChild<AppTextField*>(name); }
     AppTextField* email() const { return field(QStringLiteral("emailField")); }
     PasswordField* password() const { return screen()->findChild<PasswordField*>(QStringLiteral("passwordField")); }
@@ -78,7 +80,8 @@ private:
         QVERIFY(screen());
     }
 
-    void fillIn(const QString& address = QStringLiteral("amina@example.org"), const QString& secret = QStringLiteral("secret-1"))
+    void fillIn(const QString& address = QStringLiteral("amina@example.org"),
+                const QString& secret = QStringLiteral("secret-1"))
     {
         typeInto(email(), address);
         typeInto(password(), secret);
@@ -209,8 +212,9 @@ private Q_SLOTS:
 #endif
         useKitTheme(QStringLiteral("ur"));
         app->window.resize(window);
-        app->navigator->pushNamed(route, QVariant::fromValue(AuthArgs{.email = QStringLiteral("amina@example.org"),
-                                                                      .token = QStringLiteral("123456")}));
+        app->navigator->pushNamed(route,
+                                  QVariant::fromValue(AuthArgs{.email = QStringLiteral("amina@example.org"),
+                                                               .token = QStringLiteral("123456")}));
         settle();
         auto* frame = qobject_cast<DesktopAuthFrame*>(app->navigator->currentPage());
         QVERIFY(frame && frame->isFramed());
@@ -298,8 +302,7 @@ private Q_SLOTS:
     void answerWithoutAUserSignsInWithTheTypedAddress()
     {
         openLogin();
-        app->fake.reply(post, loginPath,
-                        FakeReply::json(200, Json{{"success", true}, {"data", {{"token", "tok-9"}}}}));
+        app->fake.reply(post, loginPath, FakeReply::json(200, Json{{"success", true}, {"data", {{"token", "tok-9"}}}}));
         fillIn(QStringLiteral(" amina@example.org"));
 
         signIn();
@@ -345,30 +348,45 @@ private Q_SLOTS:
         const QString check = QStringLiteral("Check your details");
         const QString checkLine = QStringLiteral("Enter a valid email address and your password to continue.");
         QTest::newRow("wrong password: the service's message")
-            << FakeReply::json(401, Json{{"success", false}, {"message", "These credentials do not match our records."}})
-            << refused << "These credentials do not match our records." << "" << "";
+            << FakeReply::json(401,
+                               Json{{"success", false}, {"message", "These credentials do not match our records."}})
+            << refused << "These credentials do not match our records."
+            << ""
+            << "";
         QTest::newRow("both fields refused")
-            << FakeReply::json(422, Json{{"message", "Invalid data."},
-                                         {"errors", {{"email", {"The email is not registered."}},
-                                                     {"password", {"The password is too short.", "second"}}}}})
-            << check << checkLine << "The email is not registered." << "The password is too short.";
+            << FakeReply::json(422,
+                               Json{{"message", "Invalid data."},
+                                    {"errors",
+                                     {{"email", {"The email is not registered."}},
+                                      {"password", {"The password is too short.", "second"}}}}})
+            << check << checkLine << "The email is not registered."
+            << "The password is too short.";
         QTest::newRow("only the password refused")
-            << FakeReply::json(422, Json{{"errors", {{"password", {"The password is too short."}}}}})
-            << check << checkLine << "" << "The password is too short.";
+            << FakeReply::json(422, Json{{"errors", {{"password", {"The password is too short."}}}}}) << check
+            << checkLine << ""
+            << "The password is too short.";
         QTest::newRow("errors for other fields only go to the banner")
             << FakeReply::json(422, Json{{"errors", {{"device", {"Unknown device."}}}}}) << refused << "Unknown device."
-            << "" << "";
-        QTest::newRow("too many attempts")
-            << FakeReply::json(429, Json{{"message", "Slow down"}}) << refused
-            << "Too many attempts. Please wait a minute and try again." << "" << "";
+            << ""
+            << "";
+        QTest::newRow("too many attempts") << FakeReply::json(429, Json{{"message", "Slow down"}}) << refused
+                                           << "Too many attempts. Please wait a minute and try again."
+                                           << ""
+                                           << "";
         QTest::newRow("refused without an error status")
             << FakeReply::json(200, Json{{"success", false}, {"message", "Account suspended."}}) << refused
-            << "Account suspended." << "" << "";
+            << "Account suspended."
+            << ""
+            << "";
         QTest::newRow("success without a token")
             << FakeReply::json(200, Json{{"success", true}, {"message", "Try again later."}, {"data", Json::object()}})
-            << refused << "Try again later." << "" << "";
+            << refused << "Try again later."
+            << ""
+            << "";
         QTest::newRow("server error") << FakeReply::json(500, Json{{"message", "boom"}}) << refused
-                                      << "Internal server error" << "" << "";
+                                      << "Internal server error"
+                                      << ""
+                                      << "";
     }
 
     void failureShowsWhereItBelongs()
@@ -412,7 +430,8 @@ private Q_SLOTS:
     void editingRemovesTheServiceMessages()
     {
         openLogin();
-        app->fake.reply(post, loginPath, FakeReply::json(422, Json{{"errors", {{"password", {"The password is too short."}}}}}));
+        app->fake.reply(post, loginPath,
+                        FakeReply::json(422, Json{{"errors", {{"password", {"The password is too short."}}}}}));
         fillIn();
         signIn();
         QCOMPARE(password()->errorText(), std::optional<QString>(QStringLiteral("The password is too short.")));
@@ -427,7 +446,8 @@ private Q_SLOTS:
     void editingHidesTheRefusal()
     {
         openLogin();
-        app->fake.reply(post, loginPath, FakeReply::json(401, Json{{"message", "These credentials do not match our records."}}));
+        app->fake.reply(post, loginPath,
+                        FakeReply::json(401, Json{{"message", "These credentials do not match our records."}}));
         fillIn();
         signIn();
         QVERIFY(bannerShown());
@@ -445,7 +465,8 @@ private Q_SLOTS:
         const auto english = qScopeGuard([] { useKitTheme(); });
         app->window.resize(1366, 768);
         openLogin();
-        app->fake.reply(post, loginPath, FakeReply::json(401, Json{{"message", "These credentials do not match our records."}}));
+        app->fake.reply(post, loginPath,
+                        FakeReply::json(401, Json{{"message", "These credentials do not match our records."}}));
         fillIn();
         signIn();
         settle();
@@ -466,7 +487,8 @@ private Q_SLOTS:
         }
         QVERIFY(right >= 0);
         // Its ink ends at the label's right edge and leaves the room at the left.
-        QVERIFY2(drawn.width() - 1 - right < left, qPrintable(QStringLiteral("%1 .. %2 of %3").arg(left).arg(right).arg(drawn.width())));
+        QVERIFY2(drawn.width() - 1 - right < left,
+                 qPrintable(QStringLiteral("%1 .. %2 of %3").arg(left).arg(right).arg(drawn.width())));
     }
 
     void unverifiedAddressGoesOnToTheCode_data()
@@ -534,7 +556,8 @@ private Q_SLOTS:
         LoginScreen* login = screen();
         FormErrorBanner* loginBanner = banner();
         app->navigator->pushNamed(QStringLiteral("/forgot_password"));
-        app->fake.reply(post, loginPath, FakeReply::json(401, Json{{"message", "These credentials do not match our records."}}));
+        app->fake.reply(post, loginPath,
+                        FakeReply::json(401, Json{{"message", "These credentials do not match our records."}}));
 
         // The code page above signs in through the same notifier.
         runTask(app->container.notifier(apiAuthNotifierProvider)
@@ -614,22 +637,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("English") << "en"
-                                 << QStringList{"Welcome back.", "Your libraries, shelves and loans — in one place.",
-                                                "Secure member access", "Sign In", "Sign in to continue your library journey.",
-                                                "Email address", "Password",
-                                                "For library owners and librarians. Readers: use the ZARVO app for Android "
-                                                "or the website.",
-                                                "Check your details",
-                                                "Enter a valid email address and your password to continue."};
-        QTest::newRow("Urdu") << "ur"
-                              << QStringList{text("خوش آمدید۔"), text("آپ کی لائبریریاں، ریک اور قرض — ایک جگہ۔"),
-                                             text("محفوظ رکنی رسائی"), text("سائن اِن"),
-                                             text("اپنا لائبریری کا سفر جاری رکھنے کے لیے سائن اِن کریں۔"),
-                                             text("ای میل ایڈریس"), text("پاس ورڈ"),
-                                             text("لائبریری مالکان اور لائبریرینز کے لیے۔ قارئین: اینڈرائیڈ کی ZARVO ایپ یا ویب "
-                                                  "سائٹ استعمال کریں۔"),
-                                             text("اپنی تفصیلات چیک کریں"),
-                                             text("جاری رکھنے کے لیے درست ای میل ایڈریس اور اپنا پاس ورڈ درج کریں۔")};
+                                 << QStringList{
+                                        "Welcome back.",
+                                        "Your libraries, shelves and loans — in one place.",
+                                        "Secure member access",
+                                        "Sign In",
+                                        "Sign in to continue your library journey.",
+                                        "Email address",
+                                        "Password",
+                                        "For library owners and librarians. Readers: use the ZARVO app for Android "
+                                        "or the website.",
+                                        "Check your details",
+                                        "Enter a valid email address and your password to continue."};
+        QTest::newRow("Urdu")
+            << "ur"
+            << QStringList{text("خوش آمدید۔"),
+                           text("آپ کی لائبریریاں، ریک اور قرض — ایک جگہ۔"),
+                           text("محفوظ رکنی رسائی"),
+                           text("سائن اِن"),
+                           text("اپنا لائبریری کا سفر جاری رکھنے کے لیے سائن اِن کریں۔"),
+                           text("ای میل ایڈریس"),
+                           text("پاس ورڈ"),
+                           text("لائبریری مالکان اور لائبریرینز کے لیے۔ قارئین: اینڈرائیڈ کی ZARVO ایپ یا ویب "
+                                "سائٹ استعمال کریں۔"),
+                           text("اپنی تفصیلات چیک کریں"),
+                           text("جاری رکھنے کے لیے درست ای میل ایڈریس اور اپنا پاس ورڈ درج کریں۔")};
     }
 
     void textsInBothLanguages()
@@ -646,7 +678,8 @@ private Q_SLOTS:
         for (const QString& expected : texts)
             QVERIFY2(shown.contains(expected), qPrintable(expected));
         QCOMPARE(password()->lineEdit()->placeholderText(),
-                 language == QLatin1String("ur") ? text("اپنا پاس ورڈ درج کریں") : QStringLiteral("Enter your password"));
+                 language == QLatin1String("ur") ? text("اپنا پاس ورڈ درج کریں")
+                                                 : QStringLiteral("Enter your password"));
         QCOMPARE(button(QStringLiteral("forgotPasswordButton"))->label(),
                  language == QLatin1String("ur") ? text("پاس ورڈ بھول گئے؟") : QStringLiteral("Forgot Password?"));
     }
@@ -655,7 +688,8 @@ private Q_SLOTS:
     {
         useKitTheme(QStringLiteral("ur"));
         openLogin();
-        app->fake.reply(post, loginPath, FakeReply::json(401, Json{{"message", "These credentials do not match our records."}}));
+        app->fake.reply(post, loginPath,
+                        FakeReply::json(401, Json{{"message", "These credentials do not match our records."}}));
         fillIn();
         signIn();
         QCOMPARE(banner()->title(), text("سائن اِن نہیں ہو سکا"));
@@ -692,19 +726,23 @@ private Q_SLOTS:
         auto* current = change->findChild<AppTextField*>(QStringLiteral("currentPasswordField"));
         current->lineEdit()->setFocus();
 
-        app->fake.reply(QStringLiteral("PUT"), QStringLiteral("me/password"), FakeReply::json(200, Json{{"success", true}}));
+        app->fake.reply(QStringLiteral("PUT"), QStringLiteral("me/password"),
+                        FakeReply::json(200, Json{{"success", true}}));
         QTest::keyClicks(current->lineEdit(), QStringLiteral("secret-1"));
         typeInto(change->findChild<AppTextField*>(QStringLiteral("newPasswordField")), QStringLiteral("brand new 1"));
-        typeInto(change->findChild<AppTextField*>(QStringLiteral("confirmPasswordField")), QStringLiteral("brand new 1"));
+        typeInto(change->findChild<AppTextField*>(QStringLiteral("confirmPasswordField")),
+                 QStringLiteral("brand new 1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
         QVERIFY(waitUntil([this] { return app->routes() == QStringList{QStringLiteral("/staff_home")}; }));
         // The staff home then loads its dashboard: the change is the last PUT.
-        const RecordedRequest request = app->fake.requestsTo(QStringLiteral("PUT"), QStringLiteral("me/password")).last();
+        const RecordedRequest request
+            = app->fake.requestsTo(QStringLiteral("PUT"), QStringLiteral("me/password")).last();
         QCOMPARE(request.method, QStringLiteral("PUT"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-9"));
-        QCOMPARE(request.body, QByteArray(R"({"current_password":"secret-1","password":"brand new 1",)"
-                                          R"("password_confirmation":"brand new 1"})"));
+        QCOMPARE(request.body,
+                 QByteArray(R"({"current_password":"secret-1","password":"brand new 1",)"
+                            R"("password_confirmation":"brand new 1"})"));
         QCOMPARE(app->toast()->text(), QStringLiteral("Password updated."));
     }
 };

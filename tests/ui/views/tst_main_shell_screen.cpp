@@ -115,12 +115,12 @@ private Q_SLOTS:
         QTest::newRow("library directory") << Kind::LibraryDirectory << std::optional<qint64>() << 0 << directory;
         QTest::newRow("libraries of a city") << Kind::CityLibraries << std::optional<qint64>(7) << 0 << directory;
         // The shell leaves it for Home, whose own first step opens it.
-        QTest::newRow("a library: Home opens it") << Kind::Library << std::optional<qint64>(5) << 0
-                                                  << shell + QStringList{QStringLiteral("/library_detail")};
+        QTest::newRow("a library: Home opens it")
+            << Kind::Library << std::optional<qint64>(5) << 0 << shell + QStringList{QStringLiteral("/library_detail")};
         QTest::newRow("nearby libraries") << Kind::NearbyLibraries << std::optional<qint64>() << 0 << shell;
         QTest::newRow("events") << Kind::Events << std::optional<qint64>() << 3 << shell;
-        QTest::newRow("an event: Events opens it") << Kind::Event << std::optional<qint64>(9) << 3
-                                                   << shell + QStringList{QStringLiteral("/event_detail")};
+        QTest::newRow("an event: Events opens it")
+            << Kind::Event << std::optional<qint64>(9) << 3 << shell + QStringList{QStringLiteral("/event_detail")};
     }
 
     void pendingLinks()
@@ -182,9 +182,10 @@ private Q_SLOTS:
             QCOMPARE(screen->currentIndex(), index);
             shown.append(shownIn(screen->tab(index)));
         }
-        QCOMPARE(shown, (QStringList{QStringLiteral("HomeScreen"), QStringLiteral("notice:My Books"),
-                                     QStringLiteral("notice:My Library"), QStringLiteral("EventsScreen"),
-                                     QStringLiteral("ProfileScreen")}));
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("HomeScreen"), QStringLiteral("notice:My Books"),
+                              QStringLiteral("notice:My Library"), QStringLiteral("EventsScreen"),
+                              QStringLiteral("ProfileScreen")}));
 
         // The bar goes back to the staff area.
         screen->memberViewBar()->click();
@@ -272,7 +273,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !app->fake.requests().isEmpty(); }));
         QTest::qWait(100);
         for (const RecordedRequest& request : app->fake.requests())
-            QVERIFY2(request.path.endsWith(QLatin1String("/libraries")) || request.path.endsWith(QLatin1String("/libraries/nearby")),
+            QVERIFY2(request.path.endsWith(QLatin1String("/libraries"))
+                         || request.path.endsWith(QLatin1String("/libraries/nearby")),
                      qPrintable(request.path));
 
         app->container.set(navigationIndexProvider, 2);

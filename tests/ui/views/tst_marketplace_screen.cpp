@@ -38,8 +38,8 @@ Json page(const Json& listings, qint64 lastPage = 1)
             {"data", {{"listings", listings}, {"pagination", {{"last_page", lastPage}, {"total", listings.size()}}}}}};
 }
 
-const QList<City> cities{City{.id = 4, .name = QStringLiteral("Lahore")}, City{.id = 9, .name = QStringLiteral("Multan")},
-                         City{.id = 12, .name = std::nullopt}};
+const QList<City> cities{City{.id = 4, .name = QStringLiteral("Lahore")},
+                         City{.id = 9, .name = QStringLiteral("Multan")}, City{.id = 12, .name = std::nullopt}};
 
 }  // namespace
 
@@ -114,22 +114,25 @@ private Q_SLOTS:
     // that changes nothing sends nothing.
     void queryPerFilter_data()
     {
-        QTest::addColumn<QStringList>("steps");     // "search:<text>", "clear", "sort:<label>", "city:<label>", "city:" (Escape)
-        QTest::addColumn<QStringList>("queries");   // after the first
+        QTest::addColumn<QStringList>(
+            "steps");  // "search:<text>", "clear", "sort:<label>", "city:<label>", "city:" (Escape)
+        QTest::addColumn<QStringList>("queries");  // after the first
         QTest::addColumn<QString>("cityChip");
         QTest::addColumn<bool>("citySelected");
         QTest::addColumn<QString>("sortChip");
-        QTest::newRow("a search, trimmed") << QStringList{"search:  war "} << QStringList{"search=war&sort=newest&page=1&per_page=20"}
-                                           << "All cities" << false << "Newest";
+        QTest::newRow("a search, trimmed")
+            << QStringList{"search:  war "} << QStringList{"search=war&sort=newest&page=1&per_page=20"} << "All cities"
+            << false << "Newest";
         QTest::newRow("a search of blanks has no search key")
-            << QStringList{"search:   "} << QStringList{"sort=newest&page=1&per_page=20"} << "All cities" << false << "Newest";
+            << QStringList{"search:   "} << QStringList{"sort=newest&page=1&per_page=20"} << "All cities" << false
+            << "Newest";
         QTest::newRow("clearing the search")
             << QStringList{"search:war", "clear"}
-            << QStringList{"search=war&sort=newest&page=1&per_page=20", "sort=newest&page=1&per_page=20"} << "All cities"
-            << false << "Newest";
-        QTest::newRow("a sort order")
-            << QStringList{"sort:Price: low to high"} << QStringList{"sort=price_low&page=1&per_page=20"} << "All cities"
-            << false << "Price: low to high";
+            << QStringList{"search=war&sort=newest&page=1&per_page=20", "sort=newest&page=1&per_page=20"}
+            << "All cities" << false << "Newest";
+        QTest::newRow("a sort order") << QStringList{"sort:Price: low to high"}
+                                      << QStringList{"sort=price_low&page=1&per_page=20"} << "All cities" << false
+                                      << "Price: low to high";
         QTest::newRow("the sort already chosen sends nothing")
             << QStringList{"sort:Newest"} << QStringList{} << "All cities" << false << "Newest";
         QTest::newRow("the sort picker closed changes nothing")
@@ -145,8 +148,8 @@ private Q_SLOTS:
         QTest::newRow("the picker closed while none is chosen sends nothing")
             << QStringList{"city:"} << QStringList{} << "All cities" << false << "Newest";
         QTest::newRow("the same city again sends nothing")
-            << QStringList{"city:Lahore", "city:Lahore"} << QStringList{"city_id=4&sort=newest&page=1&per_page=20"} << "Lahore"
-            << true << "Newest";
+            << QStringList{"city:Lahore", "city:Lahore"} << QStringList{"city_id=4&sort=newest&page=1&per_page=20"}
+            << "Lahore" << true << "Newest";
         QTest::newRow("the picker closed while a city is chosen clears it")
             << QStringList{"city:Lahore", "city:"}
             << QStringList{"city_id=4&sort=newest&page=1&per_page=20", "sort=newest&page=1&per_page=20"} << "All cities"
@@ -260,8 +263,9 @@ private Q_SLOTS:
 
     void aListingOpensItsPageByItsId()
     {
-        app->fake.reply(QStringLiteral("GET"), listingsPath,
-                        FakeReply::json(200, page(Json::array({Json{{"book", {{"title", "No id"}}}}, listingJson(31, "Dune")}))));
+        app->fake.reply(
+            QStringLiteral("GET"), listingsPath,
+            FakeReply::json(200, page(Json::array({Json{{"book", {{"title", "No id"}}}}, listingJson(31, "Dune")}))));
         app->fake.reply(QStringLiteral("GET"), QStringLiteral("/api/marketplace/31"),
                         FakeReply::json(200, {{"data", listingJson(31, "Dune")}}));
         open();
@@ -282,18 +286,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<Json>("listing");
         QTest::addColumn<QString>("text");
-        QTest::newRow("everything") << Json{{"id", 1},
-                                            {"price", 450},
-                                            {"currency", "PKR"},
-                                            {"condition", "Good"},
-                                            {"book", {{"title", "Dune"}, {"authors", Json::array({"Frank Herbert", "Brian Herbert"})}}},
-                                            {"library", {{"name", "Central"}}},
-                                            {"city", "Lahore"}}
-                                    << "Dune, Frank Herbert, Brian Herbert, PKR 450, Central · Lahore, Good";
-        QTest::newRow("a library without a city") << Json{{"id", 2}, {"book", {{"title", "Emma"}}}, {"library", {{"name", "East"}}}}
-                                                  << "Emma, East";
-        QTest::newRow("a city without a library") << Json{{"id", 3}, {"book", {{"title", "Emma"}}}, {"city", "Multan"}}
-                                                  << "Emma, Multan";
+        QTest::newRow("everything") << Json{
+            {"id", 1},
+            {"price", 450},
+            {"currency", "PKR"},
+            {"condition", "Good"},
+            {"book", {{"title", "Dune"}, {"authors", Json::array({"Frank Herbert", "Brian Herbert"})}}},
+            {"library", {{"name", "Central"}}},
+            {"city", "Lahore"}} << "Dune, Frank Herbert, Brian Herbert, PKR 450, Central · Lahore, Good";
+        QTest::newRow("a library without a city")
+            << Json{{"id", 2}, {"book", {{"title", "Emma"}}}, {"library", {{"name", "East"}}}} << "Emma, East";
+        QTest::newRow("a city without a library")
+            << Json{{"id", 3}, {"book", {{"title", "Emma"}}}, {"city", "Multan"}} << "Emma, Multan";
     }
 
     void rowsTellTheirListing()

@@ -55,8 +55,9 @@ QList<Decoded> decode(const QImage& picture)
     QList<Decoded> found;
     for (const zbar::zbar_symbol_t* symbol = zbar::zbar_image_first_symbol(image); symbol;
          symbol = zbar::zbar_symbol_next(symbol)) {
-        found << Decoded{QString::fromLatin1(zbar::zbar_get_symbol_name(zbar::zbar_symbol_get_type(symbol))),
-                         QString::fromUtf8(zbar::zbar_symbol_get_data(symbol), int(zbar::zbar_symbol_get_data_length(symbol)))};
+        found << Decoded{
+            QString::fromLatin1(zbar::zbar_get_symbol_name(zbar::zbar_symbol_get_type(symbol))),
+            QString::fromUtf8(zbar::zbar_symbol_get_data(symbol), int(zbar::zbar_symbol_get_data_length(symbol)))};
     }
     zbar::zbar_image_destroy(image);
     zbar::zbar_image_scanner_destroy(scanner);
@@ -81,7 +82,8 @@ QImage partOf(const QImage& picture, QWidget* root, QWidget* child)
 {
     const qreal ratio = picture.devicePixelRatio();
     const QRect logical(child->mapTo(root, QPoint(0, 0)), child->size());
-    QImage part = picture.copy(QRect((QPointF(logical.topLeft()) * ratio).toPoint(), (QSizeF(logical.size()) * ratio).toSize()));
+    QImage part = picture.copy(
+        QRect((QPointF(logical.topLeft()) * ratio).toPoint(), (QSizeF(logical.size()) * ratio).toSize()));
     part.setDevicePixelRatio(1);
     return part;
 }
@@ -141,9 +143,11 @@ private:
     ProviderContainer container;
     std::unique_ptr<MembershipCardScreen> screen;
 
-    MembershipCardScreen* open(const Membership& shown, const std::optional<QString>& memberName = QStringLiteral("Sara Khan"))
+    MembershipCardScreen* open(const Membership& shown,
+                               const std::optional<QString>& memberName = QStringLiteral("Sara Khan"))
     {
-        screen = std::make_unique<MembershipCardScreen>(container, MembershipCardArgs{.membership = shown, .memberName = memberName});
+        screen = std::make_unique<MembershipCardScreen>(
+            container, MembershipCardArgs{.membership = shown, .memberName = memberName});
         screen->resize(420, 1000);
         screen->show();
         settle();
@@ -255,8 +259,9 @@ private Q_SLOTS:
         MembershipCardScreen* page = open(membership(std::nullopt));
         QVERIFY(!page->card());
         QVERIFY(page->noNumberMessage());
-        QCOMPARE(page->noNumberMessage()->title(),
-                 QStringLiteral("The library hasn’t assigned your membership number yet. Your card appears once it does."));
+        QCOMPARE(
+            page->noNumberMessage()->title(),
+            QStringLiteral("The library hasn’t assigned your membership number yet. Your card appears once it does."));
         QCOMPARE(page->header()->title(), QStringLiteral("Membership card"));
 
         // An empty number is no number either.
@@ -320,8 +325,8 @@ private Q_SLOTS:
         const auto describe = [&](const QVariant& argument) {
             return routes.generateRoute(RouteSettings{.name = RouteNames::membershipCard, .arguments = argument});
         };
-        const RouteDescription card =
-            describe(QVariant::fromValue(MembershipCardArgs{.membership = membership(QStringLiteral("1"))}));
+        const RouteDescription card
+            = describe(QVariant::fromValue(MembershipCardArgs{.membership = membership(QStringLiteral("1"))}));
         QCOMPARE(card.kind, RouteDescription::Kind::Screen);
         QCOMPARE(card.screen, QStringLiteral("MembershipCardScreen"));
         QCOMPARE(describe(QVariant()).kind, RouteDescription::Kind::Error);

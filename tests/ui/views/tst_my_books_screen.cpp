@@ -106,10 +106,7 @@ private:
         settle();
     }
 
-    bool isLoading() const
-    {
-        return app->container.read(apiMyBooksNotifierProvider).state == States::Loading;
-    }
+    bool isLoading() const { return app->container.read(apiMyBooksNotifierProvider).state == States::Loading; }
 
     // Clicks a control and waits for the list it asks for.
     void clickAndWait(QAbstractButton* button)
@@ -133,7 +130,8 @@ private Q_SLOTS:
         answerDelayMs = 0;
         arrivedAt.clear();
         clock.start();
-        app = std::make_unique<ReaderTabWindow>([](ProviderContainer& container) { return new MyBooksScreen(container); });
+        app = std::make_unique<ReaderTabWindow>(
+            [](ProviderContainer& container) { return new MyBooksScreen(container); });
         app->fake.on(get, loansPath, [this](const RecordedRequest& request) {
             const QString status = request.queryValue(QStringLiteral("status"));
             arrivedAt.insert(status, clock.elapsed());
@@ -167,8 +165,8 @@ private Q_SLOTS:
     void borrowedAsksForOverdueAndActiveAtOnce()
     {
         lists[QStringLiteral("overdue")] = Json::array({loan(1, "Late one", "2026-12-15", {{"status", "overdue"}})});
-        lists[QStringLiteral("active")] = Json::array({loan(2, "No date", nullptr), loan(3, "Next week", "2026-12-25"),
-                                                       loan(4, "Tomorrow", "2026-12-19")});
+        lists[QStringLiteral("active")] = Json::array(
+            {loan(2, "No date", nullptr), loan(3, "Next week", "2026-12-25"), loan(4, "Tomorrow", "2026-12-19")});
         answerDelayMs = 400;
         openSignedIn();
         const QList<RecordedRequest> sent = app->fake.requestsTo(get, loansPath);
@@ -177,7 +175,8 @@ private Q_SLOTS:
         queries.sort();
         QCOMPARE(queries, (QStringList{"per_page=100&status=active", "per_page=100&status=overdue"}));
         // The second arrived well before the first could have been answered.
-        QVERIFY(qAbs(arrivedAt.value(QStringLiteral("overdue")) - arrivedAt.value(QStringLiteral("active"))) < answerDelayMs / 2);
+        QVERIFY(qAbs(arrivedAt.value(QStringLiteral("overdue")) - arrivedAt.value(QStringLiteral("active")))
+                < answerDelayMs / 2);
         QCOMPARE(cardTitles(screen()), (QStringList{"Late one", "Tomorrow", "Next week", "No date"}));
         QCOMPARE(screen()->summary()->figures(), (QStringList{"4", "1", "1"}));
         QVERIFY(screen()->returnNote());
@@ -215,23 +214,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("look");  // "soon", "late" or "plain"
         QTest::addColumn<QString>("button");
         const QString details = QStringLiteral("View Loan Details");
-        QTest::newRow("due today") << loan(1, "A", "2026-12-18") << "Due today — 18 Dec 2026" << "soon" << details;
-        QTest::newRow("due tomorrow") << loan(1, "A", "2026-12-19") << "Due tomorrow — 19 Dec 2026" << "soon" << details;
-        QTest::newRow("due in 2 days") << loan(1, "A", "2026-12-20") << "Due in 2 days — 20 Dec 2026" << "soon" << details;
-        QTest::newRow("due in 3 days") << loan(1, "A", "2026-12-21") << "Due in 3 days — 21 Dec 2026" << "soon" << details;
-        QTest::newRow("due in 4 days: no banner") << loan(1, "A", "2026-12-22") << "" << "plain" << details;
+        QTest::newRow("due today") << loan(1, "A", "2026-12-18") << "Due today — 18 Dec 2026"
+                                   << "soon" << details;
+        QTest::newRow("due tomorrow") << loan(1, "A", "2026-12-19") << "Due tomorrow — 19 Dec 2026"
+                                      << "soon" << details;
+        QTest::newRow("due in 2 days") << loan(1, "A", "2026-12-20") << "Due in 2 days — 20 Dec 2026"
+                                       << "soon" << details;
+        QTest::newRow("due in 3 days") << loan(1, "A", "2026-12-21") << "Due in 3 days — 21 Dec 2026"
+                                       << "soon" << details;
+        QTest::newRow("due in 4 days: no banner") << loan(1, "A", "2026-12-22") << ""
+                                                  << "plain" << details;
         // 20:00 UTC on the 18th is already the 19th in Karachi.
         QTest::newRow("due by the local calendar")
-            << loan(1, "A", "2026-12-18T20:00:00Z") << "Due tomorrow — 19 Dec 2026" << "soon" << details;
-        QTest::newRow("1 day late") << loan(1, "A", "2026-12-17") << "Overdue by 1 day — 17 Dec 2026" << "late" << details;
-        QTest::newRow("3 days late") << loan(1, "A", "2026-12-15") << "Overdue by 3 days — 15 Dec 2026" << "late" << details;
+            << loan(1, "A", "2026-12-18T20:00:00Z") << "Due tomorrow — 19 Dec 2026"
+            << "soon" << details;
+        QTest::newRow("1 day late") << loan(1, "A", "2026-12-17") << "Overdue by 1 day — 17 Dec 2026"
+                                    << "late" << details;
+        QTest::newRow("3 days late") << loan(1, "A", "2026-12-15") << "Overdue by 3 days — 15 Dec 2026"
+                                     << "late" << details;
         QTest::newRow("overdue by the service on its due day")
-            << loan(1, "A", "2026-12-18", {{"is_overdue", true}}) << "Overdue — 18 Dec 2026" << "late" << details;
-        QTest::newRow("the service says not due soon")
-            << loan(1, "A", "2026-12-19", {{"is_due_soon", false}}) << "" << "plain" << details;
+            << loan(1, "A", "2026-12-18", {{"is_overdue", true}}) << "Overdue — 18 Dec 2026"
+            << "late" << details;
+        QTest::newRow("the service says not due soon") << loan(1, "A", "2026-12-19", {{"is_due_soon", false}}) << ""
+                                                       << "plain" << details;
         QTest::newRow("return requested")
             << loan(1, "A", "2026-12-28", {{"status", "return_requested"}})
-            << "Return requested — Hand the book in at the library. Staff will confirm the return." << "plain" << details;
+            << "Return requested — Hand the book in at the library. Staff will confirm the return."
+            << "plain" << details;
     }
 
     void cardsFollowTheDueDay()
@@ -248,9 +257,12 @@ private Q_SLOTS:
         QCOMPARE(card->openButton()->label(), button);
         const bool soon = look == QLatin1String("soon");
         const bool late = look == QLatin1String("late");
-        QCOMPARE(toString(card->openButton()->buttonStyle()), toString(soon ? AppButtonStyle::Amber : AppButtonStyle::Sage));
+        QCOMPARE(toString(card->openButton()->buttonStyle()),
+                 toString(soon ? AppButtonStyle::Amber : AppButtonStyle::Sage));
         QCOMPARE(card->borderWidth(), soon || late ? 1.4 : 1.0);
-        const QColor border = soon ? QColor(0xF1, 0xC7, 0x6B) : late ? withOpacity(AppColors::error, 0.5) : AppColors::outline;
+        const QColor border = soon ? QColor(0xF1, 0xC7, 0x6B)
+            : late                 ? withOpacity(AppColors::error, 0.5)
+                                   : AppColors::outline;
         QCOMPARE(card->borderColor(), border);
         QVERIFY(card->dueLine());
         QCOMPARE(card->dueColor(), soon ? AppColors::warning : late ? AppColors::error : AppColors::ink);
@@ -286,17 +298,18 @@ private Q_SLOTS:
 
     void wishlistCardsTellAvailabilityAndOpenTheTitle()
     {
-        lists[QStringLiteral("wishlist")] = Json::array(
-            {wishlistEntry(1, "None free", {{"total_copies", 2}, {"available_copies", 0}}),
-             wishlistEntry(2, "One of one", {{"total_copies", 1}, {"available_copies", 1}}),
-             wishlistEntry(3, "Unknown", nullptr)});
+        lists[QStringLiteral("wishlist")]
+            = Json::array({wishlistEntry(1, "None free", {{"total_copies", 2}, {"available_copies", 0}}),
+                           wishlistEntry(2, "One of one", {{"total_copies", 1}, {"available_copies", 1}}),
+                           wishlistEntry(3, "Unknown", nullptr)});
         app->container.set(myBooksTabProvider, QStringLiteral("wishlist"));
         openSignedIn();
         QCOMPARE(requests(wishlistPath), 1);
         QCOMPARE(app->fake.requestsTo(get, wishlistPath).first().queryText(), QStringLiteral("per_page=100"));
         const QList<LoanCard*> cards = screen()->cards();
         QCOMPARE(cards.size(), 3);
-        QCOMPARE(cards.at(0)->detailLines(), (QStringList{"Abdullah Hussain", "Added: 20 Nov 2026", "On loan · 2 copies"}));
+        QCOMPARE(cards.at(0)->detailLines(),
+                 (QStringList{"Abdullah Hussain", "Added: 20 Nov 2026", "On loan · 2 copies"}));
         QCOMPARE(cards.at(1)->detailLines().last(), QStringLiteral("1 of 1 copy available"));
         QCOMPARE(cards.at(2)->detailLines(), (QStringList{"Abdullah Hussain", "Added: 20 Nov 2026"}));
         QCOMPARE(cards.at(0)->openButton()->label(), QStringLiteral("View Title"));
@@ -318,7 +331,8 @@ private Q_SLOTS:
             {loan(7, "Returned one", "2026-11-30", {{"status", "returned"}, {"returned_at", "2026-11-28"}})});
         app->container.set(myBooksTabProvider, QStringLiteral("history"));
         openSignedIn();
-        QCOMPARE(app->fake.requestsTo(get, loansPath).first().queryText(), QStringLiteral("per_page=100&status=returned"));
+        QCOMPARE(app->fake.requestsTo(get, loansPath).first().queryText(),
+                 QStringLiteral("per_page=100&status=returned"));
         const LoanCard* card = screen()->cards().first();
         QCOMPARE(card->detailLines(),
                  (QStringList{"Bano Qudsia", "Central Library", "Borrowed: 1 Dec 2026", "Returned: 28 Nov 2026"}));
@@ -333,9 +347,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("browses");
-        QTest::newRow("borrowed") << "borrowed" << "No books on loan" << true;
-        QTest::newRow("wishlist") << "wishlist" << "Your wishlist is empty" << true;
-        QTest::newRow("history") << "history" << "No past loans yet" << false;
+        QTest::newRow("borrowed") << "borrowed"
+                                  << "No books on loan" << true;
+        QTest::newRow("wishlist") << "wishlist"
+                                  << "Your wishlist is empty" << true;
+        QTest::newRow("history") << "history"
+                                 << "No past loans yet" << false;
     }
 
     void emptyStatesByTab()
@@ -367,7 +384,8 @@ private Q_SLOTS:
         lists[QStringLiteral("returned")] = Json::array({loan(4, "Back", "2026-11-01", {{"status", "returned"}})});
         openSignedIn();
         QCOMPARE(screen()->summary()->figures(), (QStringList{"3", "1", "1"}));
-        QCOMPARE(screen()->summary()->figureColors(), (QList<QColor>{AppColors::ink, AppColors::warning, AppColors::error}));
+        QCOMPARE(screen()->summary()->figureColors(),
+                 (QList<QColor>{AppColors::ink, AppColors::warning, AppColors::error}));
         for (const QString& tab : {QStringLiteral("wishlist"), QStringLiteral("history")}) {
             clickAndWait(screen()->tabs()->segment(tab));
             QCOMPARE(screen()->tabs()->selected(), tab);

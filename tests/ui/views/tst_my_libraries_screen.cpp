@@ -188,7 +188,8 @@ private Q_SLOTS:
         QVERIFY(screen);
         QVERIFY(!screen->showsSignInGate());
         QCOMPARE(loads(), 1);
-        QCOMPARE(app->fake.requestsTo(get, subscriptions).first().queryValue(QStringLiteral("per_page")), QStringLiteral("100"));
+        QCOMPARE(app->fake.requestsTo(get, subscriptions).first().queryValue(QStringLiteral("per_page")),
+                 QStringLiteral("100"));
         QCOMPARE(screen->cards().size(), 2);
         QVERIFY(!screen->emptyState());
         QCOMPARE(screen->topBar()->avatar()->initials(), QStringLiteral("SK"));
@@ -207,57 +208,82 @@ private Q_SLOTS:
         const QString en = QStringLiteral("en");
         QTest::newRow("active, months, every line")
             << en
-            << Json{{"status", "active"}, {"expires_at", "2026-12-31T20:00:00Z"}, {"membership_number", "ZRV-1"},
-                    {"borrowing_limit", 3}, {"currently_borrowed", 0},
+            << Json{{"status", "active"},
+                    {"expires_at", "2026-12-31T20:00:00Z"},
+                    {"membership_number", "ZRV-1"},
+                    {"borrowing_limit", 3},
+                    {"currently_borrowed", 0},
                     {"plan", {{"name", "Gold"}, {"duration_value", 3}, {"duration_type", "months"}}},
-                    {"library", {{"id", 1}, {"name", "Quaid"}, {"type", "public"}, {"distance_km", 2.5}, {"location", "Mall Road"}}}}
+                    {"library",
+                     {{"id", 1},
+                      {"name", "Quaid"},
+                      {"type", "public"},
+                      {"distance_km", 2.5},
+                      {"location", "Mall Road"}}}}
             << "Active" << true << "Gold · 3 months"
             << QStringList{"Sara Khan · ZRV-1", "Valid through 1 Jan 2027", "Borrowing · 0 of 3 books on loan"}
             << "Public · 2.5 km · Mall Road";
         QTest::newRow("approved, expired yesterday, 30 days")
             << en
-            << Json{{"status", "approved"}, {"expires_at", "2026-06-14"},
-                    {"plan", {{"name", "Basic"}, {"duration_days", 30}}}, {"library", {{"id", 1}, {"type", "private"}}}}
-            << "Expired" << false << "Basic · 1 month"
-            << QStringList{"Sara Khan", "Valid through 14 Jun 2026"} << "Private";
+            << Json{{"status", "approved"},
+                    {"expires_at", "2026-06-14"},
+                    {"plan", {{"name", "Basic"}, {"duration_days", 30}}},
+                    {"library", {{"id", 1}, {"type", "private"}}}}
+            << "Expired" << false << "Basic · 1 month" << QStringList{"Sara Khan", "Valid through 14 Jun 2026"}
+            << "Private";
         QTest::newRow("active, expiring this very moment")
             << en << Json{{"status", "active"}, {"expires_at", "2026-06-15T07:00:00Z"}, {"library", {{"id", 1}}}}
             << "Expired" << false << "Membership" << QStringList{"Sara Khan", "Valid through 15 Jun 2026"} << "";
         QTest::newRow("approved, expiry not a date, 365 days, no name")
             << en
-            << Json{{"status", "approved"}, {"expires_at", "soon"}, {"plan", {{"duration_days", 365}}},
+            << Json{{"status", "approved"},
+                    {"expires_at", "soon"},
+                    {"plan", {{"duration_days", 365}}},
                     {"library", {{"id", 1}, {"location", "Gulberg"}}}}
-            << "Active" << true << "Membership · 365 days" << QStringList{"Sara Khan", "Valid through soon"} << "Gulberg";
+            << "Active" << true << "Membership · 365 days" << QStringList{"Sara Khan", "Valid through soon"}
+            << "Gulberg";
         QTest::newRow("pending, one day, limit of one")
             << en
-            << Json{{"status", "pending"}, {"borrowing_limit", 1},
+            << Json{{"status", "pending"},
+                    {"borrowing_limit", 1},
                     {"plan", {{"name", "Day pass"}, {"duration_value", 1}, {"duration_type", "day"}}}}
             << "Pending" << false << "Day pass · 1 day" << QStringList{"Sara Khan", "Borrowing limit · 1 book"} << "";
         QTest::newRow("rejected, a year, the plan's limit")
             << en
             << Json{{"status", "rejected"},
-                    {"plan", {{"name", "Yearly"}, {"duration_value", 1}, {"duration_type", "year"}, {"borrowing_limit", 5}}}}
-            << "Rejected" << false << "Yearly · 12 months" << QStringList{"Sara Khan", "Borrowing limit · 5 books"} << "";
+                    {"plan",
+                     {{"name", "Yearly"}, {"duration_value", 1}, {"duration_type", "year"}, {"borrowing_limit", 5}}}}
+            << "Rejected" << false << "Yearly · 12 months" << QStringList{"Sara Khan", "Borrowing limit · 5 books"}
+            << "";
         QTest::newRow("cancelled, one month")
-            << en << Json{{"status", "cancelled"}, {"plan", {{"name", "Monthly"}, {"duration_value", 1}, {"duration_type", "month"}}}}
+            << en
+            << Json{{"status", "cancelled"},
+                    {"plan", {{"name", "Monthly"}, {"duration_value", 1}, {"duration_type", "month"}}}}
             << "Cancelled" << false << "Monthly · 1 month" << QStringList{"Sara Khan"} << "";
         QTest::newRow("expired status") << en << Json{{"status", "expired"}} << "Expired" << false << "Membership"
                                         << QStringList{"Sara Khan"} << "";
         QTest::newRow("suspended") << en << Json{{"status", "suspended"}} << "Inactive" << false << "Membership"
                                    << QStringList{"Sara Khan"} << "";
-        QTest::newRow("no status") << en << Json::object() << "Inactive" << false << "Membership" << QStringList{"Sara Khan"}
-                                   << "";
+        QTest::newRow("no status") << en << Json::object() << "Inactive" << false << "Membership"
+                                   << QStringList{"Sara Khan"} << "";
 
         const QString ur = QStringLiteral("ur");
         QTest::newRow("Urdu: active, months, borrowing")
             << ur
-            << Json{{"status", "active"}, {"membership_number", "ZRV-1"}, {"borrowing_limit", 3}, {"currently_borrowed", 2},
+            << Json{{"status", "active"},
+                    {"membership_number", "ZRV-1"},
+                    {"borrowing_limit", 3},
+                    {"currently_borrowed", 2},
                     {"plan", {{"name", "Gold"}, {"duration_value", 3}, {"duration_type", "months"}}},
                     {"library", {{"id", 1}, {"distance_km", 4.0}}}}
             << "فعال" << true << "Gold · 3 مہینے" << QStringList{"Sara Khan · ZRV-1", "مستعار · 3 میں سے 2 کتابیں"}
             << "4 کلومیٹر";
         QTest::newRow("Urdu: pending, no plan name, days, limit")
-            << ur << Json{{"status", "pending"}, {"borrowing_limit", 4}, {"expires_at", "2026-07-01"}, {"plan", {{"duration_days", 45}}}}
+            << ur
+            << Json{{"status", "pending"},
+                    {"borrowing_limit", 4},
+                    {"expires_at", "2026-07-01"},
+                    {"plan", {{"duration_days", 45}}}}
             << "زیرِ التوا" << false << "رکنیت · 45 دن"
             << QStringList{"Sara Khan", "1 Jul 2026 تک کارآمد", "مستعار حد · 4 کتابیں"} << "";
     }
@@ -325,7 +351,8 @@ private Q_SLOTS:
                  QStringLiteral("Find a library near you and choose a membership plan at the desk."));
         QVERIFY(!screen->emptyState()->actionButton());
         QVERIFY(screen->exploreCard()->isVisible());
-        QVERIFY(screen->emptyState()->mapTo(&app->window, QPoint()).y() < screen->exploreCard()->mapTo(&app->window, QPoint()).y());
+        QVERIFY(screen->emptyState()->mapTo(&app->window, QPoint()).y()
+                < screen->exploreCard()->mapTo(&app->window, QPoint()).y());
     }
 
     void aFailedLoadKeepsWhatIsShown()
@@ -401,7 +428,8 @@ private Q_SLOTS:
 
     void buttonsLeadToTheirPages()
     {
-        Json library = {{"id", 7}, {"name", "Quaid Library"}, {"location", "Mall Road"}, {"latitude", 31.5}, {"longitude", 74.3}};
+        Json library = {
+            {"id", 7}, {"name", "Quaid Library"}, {"location", "Mall Road"}, {"latitude", 31.5}, {"longitude", 74.3}};
         MyLibrariesScreen* screen = openSignedIn(Json::array({membership("ZRV-9", library)}));
         MembershipCard* card = screen->cards().first();
 

@@ -99,7 +99,10 @@ private:
     }
     QString toastText() const { return app->toast() ? app->toast()->text() : QString(); }
 
-    void signIn(const User& user = readerAccount()) { app->container.set(currentUserProvider, std::optional<User>(user)); }
+    void signIn(const User& user = readerAccount())
+    {
+        app->container.set(currentUserProvider, std::optional<User>(user));
+    }
 
     void open(const Json& notifications)
     {
@@ -107,7 +110,8 @@ private:
         app->navigator->pushNamed(QStringLiteral("/notifications"));
         QVERIFY(waitUntil([&] { return screen() && screen()->isVisible(); }));
         if (app->container.read(currentUserProvider))
-            QVERIFY(waitUntil([&] { return screen()->notifications()->isLoaded() && !screen()->notifications()->isLoading(); }));
+            QVERIFY(waitUntil(
+                [&] { return screen()->notifications()->isLoaded() && !screen()->notifications()->isLoading(); }));
         settle();
     }
 
@@ -235,21 +239,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("data");
         QTest::addColumn<bool>("staff");
-        QTest::addColumn<QString>("route");      // empty: stays on the list
+        QTest::addColumn<QString>("route");  // empty: stays on the list
         QTest::addColumn<QString>("argument");
 
-        QTest::newRow("event") << "event_reminder" << R"({"event_id": 15})" << false << "/event_detail" << "15";
-        QTest::newRow("event, id as text") << "event_cancelled" << R"({"event_id": "15"})" << false << "/event_detail"
+        QTest::newRow("event") << "event_reminder"
+                               << R"({"event_id": 15})" << false << "/event_detail"
+                               << "15";
+        QTest::newRow("event, id as text") << "event_cancelled"
+                                           << R"({"event_id": "15"})" << false << "/event_detail"
                                            << "15";
-        QTest::newRow("event without id") << "event_reminder" << "{}" << false << "" << "";
-        QTest::newRow("event, id not a number") << "event_reminder" << R"({"event_id": "15a"})" << false << "" << "";
-        QTest::newRow("new title") << "book_added" << R"({"generic_book_id": 7})" << false << "/book_detail" << "7";
-        QTest::newRow("new title without id") << "book_added" << R"({"event_id": 7})" << false << "" << "";
-        QTest::newRow("membership request, staff") << "subscription_requested" << "{}" << true << "/staff_members" << "";
-        QTest::newRow("membership request, reader") << "subscription_requested" << "{}" << false << "" << "";
-        QTest::newRow("event, staff") << "event_reminder" << R"({"event_id": 3})" << true << "/event_detail" << "3";
-        QTest::newRow("loan") << "loan_due_soon" << R"({"loan_id": 4})" << false << "" << "";
-        QTest::newRow("message") << "custom_message" << "{}" << true << "" << "";
+        QTest::newRow("event without id") << "event_reminder"
+                                          << "{}" << false << ""
+                                          << "";
+        QTest::newRow("event, id not a number") << "event_reminder"
+                                                << R"({"event_id": "15a"})" << false << ""
+                                                << "";
+        QTest::newRow("new title") << "book_added"
+                                   << R"({"generic_book_id": 7})" << false << "/book_detail"
+                                   << "7";
+        QTest::newRow("new title without id") << "book_added"
+                                              << R"({"event_id": 7})" << false << ""
+                                              << "";
+        QTest::newRow("membership request, staff") << "subscription_requested"
+                                                   << "{}" << true << "/staff_members"
+                                                   << "";
+        QTest::newRow("membership request, reader") << "subscription_requested"
+                                                    << "{}" << false << ""
+                                                    << "";
+        QTest::newRow("event, staff") << "event_reminder"
+                                      << R"({"event_id": 3})" << true << "/event_detail"
+                                      << "3";
+        QTest::newRow("loan") << "loan_due_soon"
+                              << R"({"loan_id": 4})" << false << ""
+                              << "";
+        QTest::newRow("message") << "custom_message"
+                                 << "{}" << true << ""
+                                 << "";
     }
 
     // A tap marks an unread notification read at once, tells the service, and goes to
@@ -262,7 +287,8 @@ private Q_SLOTS:
         QFETCH(QString, route);
         QFETCH(QString, argument);
         signIn(staff ? staffAccount() : readerAccount());
-        app->fake.reply(QStringLiteral("PATCH"), inboxPath + QStringLiteral("/5/read"), FakeReply::json(200, {{"success", true}}));
+        app->fake.reply(QStringLiteral("PATCH"), inboxPath + QStringLiteral("/5/read"),
+                        FakeReply::json(200, {{"success", true}}));
         open(Json::array({notificationJson("5", type.toStdString(), false, parseJson(data.toUtf8()).value())}));
 
         click(0);
@@ -282,7 +308,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("read");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("patches");
-        QTest::addColumn<int>("bellCounts");   // after the first
+        QTest::addColumn<int>("bellCounts");  // after the first
         QTest::newRow("unread, confirmed") << false << 200 << 1 << 1;
         QTest::newRow("unread, refused") << false << 500 << 1 << 0;
         QTest::newRow("already read") << true << 200 << 0 << 0;
@@ -298,7 +324,8 @@ private Q_SLOTS:
         QFETCH(int, bellCounts);
         const QString patchPath = inboxPath + QStringLiteral("/5/read");
         app->fake.reply(QStringLiteral("PATCH"), patchPath,
-                        status == 200 ? FakeReply::json(200, {{"success", true}}) : failure(status, "Could not mark it"));
+                        status == 200 ? FakeReply::json(200, {{"success", true}})
+                                      : failure(status, "Could not mark it"));
         open(Json::array({notificationJson("5", "loan_due_soon", read)}));
         QTRY_COMPARE(this->bellCounts(), 1);
 
@@ -316,7 +343,8 @@ private Q_SLOTS:
     // A platform-plan notice re-reads the account, even though it leads nowhere.
     void platformPlanRefreshesTheAccount()
     {
-        open(Json::array({notificationJson("5", "owner_request_approved", true), notificationJson("6", "loan_due", true)}));
+        open(Json::array(
+            {notificationJson("5", "owner_request_approved", true), notificationJson("6", "loan_due", true)}));
         click(1);
         settle();
         QCOMPARE(requestsTo(QStringLiteral("GET"), QStringLiteral("auth/me")), 0);
@@ -330,7 +358,7 @@ private Q_SLOTS:
     void swipeDeletes_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<qreal>("share");      // of the tile's width, positive to the right
+        QTest::addColumn<qreal>("share");  // of the tile's width, positive to the right
         QTest::addColumn<bool>("deleted");
         QTest::newRow("left to right: to the left") << "en" << -0.6 << true;
         QTest::newRow("left to right: to the right") << "en" << 0.6 << false;
@@ -347,15 +375,17 @@ private Q_SLOTS:
         QFETCH(qreal, share);
         QFETCH(bool, deleted);
         useKitTheme(language);
-        app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/1"), FakeReply::json(200, {{"success", true}}));
+        app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/1"),
+                        FakeReply::json(200, {{"success", true}}));
         open(Json::array({notificationJson("1", "custom_message", true), notificationJson("2", "loan_due", true)}));
 
         drag(0, int(share * list()->recordRect(0).width()));
         if (deleted) {
             QCOMPARE(ids(), QStringList{QStringLiteral("2")});
             QTRY_COMPARE(requestsTo(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/1")), 1);
-            QTRY_COMPARE(toastText(), language == QLatin1String("ur") ? QStringLiteral("اطلاع حذف کر دی گئی")
-                                                                     : QStringLiteral("Notification deleted"));
+            QTRY_COMPARE(toastText(),
+                         language == QLatin1String("ur") ? QStringLiteral("اطلاع حذف کر دی گئی")
+                                                         : QStringLiteral("Notification deleted"));
         } else {
             QTRY_COMPARE(list()->swipeOffset(), 0.0);
             settle();
@@ -371,8 +401,8 @@ private Q_SLOTS:
     {
         app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/2"),
                         failure(422, "Could not delete it").withDelay(200));
-        open(Json::array({notificationJson("1", "loan_due"), notificationJson("2", "loan_due"),
-                          notificationJson("3", "loan_due")}));
+        open(Json::array(
+            {notificationJson("1", "loan_due"), notificationJson("2", "loan_due"), notificationJson("3", "loan_due")}));
         const qsizetype bellBefore = bellCounts();
 
         spawn(screen()->remove(1));
@@ -389,19 +419,22 @@ private Q_SLOTS:
     // is gone; only an unread one confirmed makes the bells count again.
     void failedDeleteAfterTheListShrank()
     {
-        app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/3"), failure(422, "Not yours").withDelay(300));
-        app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/1"), FakeReply::json(200, {{"success", true}}));
-        app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/2"), FakeReply::json(200, {{"success", true}}));
+        app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/3"),
+                        failure(422, "Not yours").withDelay(300));
+        app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/1"),
+                        FakeReply::json(200, {{"success", true}}));
+        app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/2"),
+                        FakeReply::json(200, {{"success", true}}));
         open(Json::array({notificationJson("1", "loan_due", true), notificationJson("2", "loan_due"),
                           notificationJson("3", "loan_due")}));
         QTRY_COMPARE(bellCounts(), 1);
 
         spawn(screen()->remove(2));
-        spawn(screen()->remove(0));   // read: the bells stay as they are
+        spawn(screen()->remove(0));  // read: the bells stay as they are
         QTRY_COMPARE(requestsTo(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/1")), 1);
         settle();
         QCOMPARE(bellCounts(), 1);
-        spawn(screen()->remove(0));   // unread
+        spawn(screen()->remove(0));  // unread
         QTRY_COMPARE(bellCounts(), 2);
         QCOMPARE(ids(), QStringList());
         QTRY_COMPARE(ids(), QStringList{QStringLiteral("3")});
@@ -413,8 +446,10 @@ private Q_SLOTS:
     // Enter opens the focused tile; Delete deletes it, and the next one takes the focus.
     void keyboardOpensAndDeletes()
     {
-        app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/1"), FakeReply::json(200, {{"success", true}}));
-        app->fake.reply(QStringLiteral("PATCH"), inboxPath + QStringLiteral("/2/read"), FakeReply::json(200, {{"success", true}}));
+        app->fake.reply(QStringLiteral("DELETE"), inboxPath + QStringLiteral("/1"),
+                        FakeReply::json(200, {{"success", true}}));
+        app->fake.reply(QStringLiteral("PATCH"), inboxPath + QStringLiteral("/2/read"),
+                        FakeReply::json(200, {{"success", true}}));
         open(Json::array({notificationJson("1", "loan_due", true),
                           notificationJson("2", "event_reminder", false, {{"event_id", 15}})}));
         QVERIFY(list()->focusPolicy() & Qt::TabFocus);
@@ -456,13 +491,13 @@ private Q_SLOTS:
         QVERIFY(button->isEnabled());
 
         QTest::mouseClick(button, Qt::LeftButton);
-        QTest::mouseClick(button, Qt::LeftButton);   // while the first runs
+        QTest::mouseClick(button, Qt::LeftButton);  // while the first runs
         QTRY_VERIFY(!toastText().isEmpty());
         QCOMPARE(requestsTo(QStringLiteral("POST"), inboxPath + QStringLiteral("/read-all")), 1);
         if (status == 200) {
             for (const AppNotification& item : items())
                 QVERIFY(!item.isUnread());
-            QCOMPARE(items().at(1).readAt->date(), QDate(2026, 12, 17));   // read before stays as it was
+            QCOMPARE(items().at(1).readAt->date(), QDate(2026, 12, 17));  // read before stays as it was
             QCOMPARE(toastText(), QStringLiteral("All notifications marked as read"));
             QTRY_COMPARE(bellCounts(), 2);
             QVERIFY(!button->isEnabled());
@@ -533,8 +568,9 @@ private Q_SLOTS:
         QCOMPARE(screen()->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(screen()->findChild<SubPageHeader*>()->title(), QStringLiteral("اطلاعات"));
         QCOMPARE(screen()->markAllReadButton()->text(), QStringLiteral("سب پڑھی ہوئی کریں"));
-        QCOMPARE(screen()->gate()->message(),
-                 QStringLiteral("Loan reminders, membership updates and library messages appear here once you sign in."));
+        QCOMPARE(
+            screen()->gate()->message(),
+            QStringLiteral("Loan reminders, membership updates and library messages appear here once you sign in."));
         app->container.set(currentUserProvider, std::optional<User>());
         settle();
         QVERIFY(screen()->gate()->isVisible());

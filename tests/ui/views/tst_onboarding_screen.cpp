@@ -36,7 +36,10 @@ private:
     std::unique_ptr<RowRoutedWindow> service;
     Navigator* navigator = nullptr;
 
-    OnboardingScreen* screen() const { return findByName<OnboardingScreen>(navigator->currentPage(), QStringLiteral("onboardingScreen")); }
+    OnboardingScreen* screen() const
+    {
+        return findByName<OnboardingScreen>(navigator->currentPage(), QStringLiteral("onboardingScreen"));
+    }
     AppButton* button(const QString& name) const { return screen()->findChild<AppButton*>(name); }
     bool seen() const { return service->services.preferences->contains(QStringLiteral("onboarding_seen")); }
 
@@ -62,8 +65,8 @@ private Q_SLOTS:
     {
         Navigator table(service->generator.pageFactory());
         table.pushNamed(onboarding);
-        QVERIFY(table.currentPage()->findChild<DesktopStaffOnlyScreen*>() ||
-                qobject_cast<DesktopStaffOnlyScreen*>(table.currentPage()));
+        QVERIFY(table.currentPage()->findChild<DesktopStaffOnlyScreen*>()
+                || qobject_cast<DesktopStaffOnlyScreen*>(table.currentPage()));
     }
 
     void sideBySideFrom900_data()

@@ -51,8 +51,12 @@ Json profileAnswer(const QString& name, const Json& phone, const QString& photo 
 {
     return {{"success", true},
             {"message", "OK"},
-            {"data", {{"id", 42}, {"name", name.toStdString()}, {"email", "sara@example.com"}, {"phone", phone},
-                      {"profile_image_url", photo.isEmpty() ? Json(nullptr) : Json(photo.toStdString())}}}};
+            {"data",
+             {{"id", 42},
+              {"name", name.toStdString()},
+              {"email", "sara@example.com"},
+              {"phone", phone},
+              {"profile_image_url", photo.isEmpty() ? Json(nullptr) : Json(photo.toStdString())}}}};
 }
 
 // Replaces a field's text from the keyboard.
@@ -135,8 +139,9 @@ private Q_SLOTS:
 
     void fieldsFromTheStoredUserThenFromTheService()
     {
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("me"),
-                        FakeReply::json(200, profileAnswer(QStringLiteral("Sara K. Khan"), "0300 1234567")).withDelay(300));
+        app->fake.reply(
+            QStringLiteral("GET"), QStringLiteral("me"),
+            FakeReply::json(200, profileAnswer(QStringLiteral("Sara K. Khan"), "0300 1234567")).withDelay(300));
         app->pages()->pushNamed(QStringLiteral("/staff_profile"));
         QVERIFY(waitUntil([&] { return profile() && profile()->isVisible(); }));
         QCOMPARE(profile()->nameField()->text(), QStringLiteral("Sara Khan"));
@@ -162,15 +167,23 @@ private Q_SLOTS:
         QTest::addColumn<Json>("body");  // null: nothing sent
         const QString none;
         const QString invalidPhone = QStringLiteral("Please enter a valid phone number.");
-        QTest::newRow("blank name") << "   " << "" << "Please enter your full name." << none << Json();
-        QTest::newRow("four digits and a hyphen") << "Sara" << "12-34" << none << invalidPhone << Json();
-        QTest::newRow("brackets without digits") << "Sara" << "()" << none << invalidPhone << Json();
-        QTest::newRow("a hyphen alone") << "Sara" << "-" << none << invalidPhone << Json();
+        QTest::newRow("blank name") << "   "
+                                    << ""
+                                    << "Please enter your full name." << none << Json();
+        QTest::newRow("four digits and a hyphen") << "Sara"
+                                                  << "12-34" << none << invalidPhone << Json();
+        QTest::newRow("brackets without digits") << "Sara"
+                                                 << "()" << none << invalidPhone << Json();
+        QTest::newRow("a hyphen alone") << "Sara"
+                                        << "-" << none << invalidPhone << Json();
         QTest::newRow("blank phone is sent as null")
-            << "  Sara Ahmed " << "   " << none << none << Json{{"name", "Sara Ahmed"}, {"phone", nullptr}};
+            << "  Sara Ahmed "
+            << "   " << none << none << Json{{"name", "Sara Ahmed"}, {"phone", nullptr}};
         QTest::newRow("a full number as typed, trimmed")
-            << "Sara" << " +92 (300) 123-4567 " << none << none << Json{{"name", "Sara"}, {"phone", "+92 (300) 123-4567"}};
-        QTest::newRow("seven digits") << "Sara" << "1234567" << none << none << Json{{"name", "Sara"}, {"phone", "1234567"}};
+            << "Sara"
+            << " +92 (300) 123-4567 " << none << none << Json{{"name", "Sara"}, {"phone", "+92 (300) 123-4567"}};
+        QTest::newRow("seven digits") << "Sara"
+                                      << "1234567" << none << none << Json{{"name", "Sara"}, {"phone", "1234567"}};
     }
 
     void saves()
@@ -209,8 +222,8 @@ private Q_SLOTS:
         app->fake.reply(QStringLiteral("PATCH"), QStringLiteral("me"),
                         FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), "+92 300 1234567")));
         int updates = 0;
-        auto counter = app->container.listen(currentUserProvider, nullptr,
-                                             [&](const std::optional<User>*, const std::optional<User>&) { ++updates; });
+        auto counter = app->container.listen(
+            currentUserProvider, nullptr, [&](const std::optional<User>*, const std::optional<User>&) { ++updates; });
         profile()->phoneField()->lineEdit()->setFocus();
         QTest::keyClick(profile()->phoneField()->lineEdit(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return toastText() == QLatin1String("Profile updated."); }));
@@ -237,8 +250,10 @@ private Q_SLOTS:
         QTest::addColumn<Json>("answer");
         QTest::addColumn<QString>("toast");
         QTest::newRow("500") << 500 << Json{{"message", "Server error"}} << "Internal server error";
-        QTest::newRow("422") << 422 << Json{{"message", "Invalid"}, {"errors", {{"name", {"Too long."}}}}} << "Too long.";
-        QTest::newRow("refused with a message") << 200 << Json{{"success", false}, {"message", "Not now."}} << "Not now.";
+        QTest::newRow("422") << 422 << Json{{"message", "Invalid"}, {"errors", {{"name", {"Too long."}}}}}
+                             << "Too long.";
+        QTest::newRow("refused with a message")
+            << 200 << Json{{"success", false}, {"message", "Not now."}} << "Not now.";
         QTest::newRow("refused without a message") << 200 << Json{{"success", false}} << "Something went wrong";
     }
 
@@ -262,8 +277,9 @@ private Q_SLOTS:
 
     void cancelBeforeAndAfterTheFirstAnswer()
     {
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("me"),
-                        FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), "0300 1234567")).withDelay(400));
+        app->fake.reply(
+            QStringLiteral("GET"), QStringLiteral("me"),
+            FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), "0300 1234567")).withDelay(400));
         app->pages()->pushNamed(QStringLiteral("/staff_profile"));
         QVERIFY(waitUntil([&] { return profile() && profile()->isVisible(); }));
         retype(profile()->nameField(), QStringLiteral("Before"));
@@ -313,7 +329,8 @@ private Q_SLOTS:
         QVERIFY(!profile()->isPhotoBusy());
         QCOMPARE(app->container.read(currentUserProvider)->photoUrl, std::optional<QString>(photoUrl));
 
-        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("me/avatar"), FakeReply::json(200, photoAnswer(QString())));
+        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("me/avatar"),
+                        FakeReply::json(200, photoAnswer(QString())));
         QVERIFY(choosePhoto(QStringLiteral("removePhotoChoice")));
         QVERIFY(waitUntil([&] { return toastText() == QLatin1String("Profile photo removed."); }));
         QCOMPARE(requests("DELETE", "me/avatar").size(), 1);
@@ -326,10 +343,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<Json>("answer");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused with a message") << 200 << Json{{"success", false}, {"message", "Too large."}} << "Too large.";
+        QTest::newRow("refused with a message")
+            << 200 << Json{{"success", false}, {"message", "Too large."}} << "Too large.";
         QTest::newRow("refused without one") << 200 << Json{{"success", false}} << "Something went wrong";
         QTest::newRow("an avatar field error first")
-            << 422 << Json{{"message", "Invalid"}, {"errors", {{"name", {"Other."}}, {"avatar", {"Must be an image."}}}}}
+            << 422
+            << Json{{"message", "Invalid"}, {"errors", {{"name", {"Other."}}, {"avatar", {"Must be an image."}}}}}
             << "Must be an image.";
         QTest::newRow("a server failure") << 500 << Json{{"message", "Server error"}} << "Internal server error";
     }
@@ -375,8 +394,9 @@ private Q_SLOTS:
     {
         open();
         picker->path = preparedPhoto();
-        app->fake.reply(QStringLiteral("POST"), QStringLiteral("me"),
-                        FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), nullptr, photoUrl)).withDelay(300));
+        app->fake.reply(
+            QStringLiteral("POST"), QStringLiteral("me"),
+            FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), nullptr, photoUrl)).withDelay(300));
         QVERIFY(choosePhoto(QStringLiteral("choosePhotoChoice")));
         QVERIFY(waitUntil([&] { return requests("POST", "me").size() == 1; }));
         app->pages()->pop();
@@ -391,9 +411,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("route");
         QTest::addColumn<int>("page");  // the content page's kind, or -1 for none
-        QTest::newRow("change password") << "changePasswordRow" << "/change_password" << -1;
-        QTest::newRow("terms") << "termsRow" << "/content_page" << int(ContentPageType::Terms);
-        QTest::newRow("privacy") << "privacyRow" << "/content_page" << int(ContentPageType::Privacy);
+        QTest::newRow("change password") << "changePasswordRow"
+                                         << "/change_password" << -1;
+        QTest::newRow("terms") << "termsRow"
+                               << "/content_page" << int(ContentPageType::Terms);
+        QTest::newRow("privacy") << "privacyRow"
+                                 << "/content_page" << int(ContentPageType::Privacy);
     }
 
     void theRowsOpenTheirPagesInTheStaffAreasStack()
@@ -440,7 +463,9 @@ private Q_SLOTS:
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         QTest::mouseDClick(screen->saveButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return !loading() && !tab.fake.requestsTo(QStringLiteral("PATCH"), QStringLiteral("me")).isEmpty(); }));
+        QVERIFY(waitUntil([&] {
+            return !loading() && !tab.fake.requestsTo(QStringLiteral("PATCH"), QStringLiteral("me")).isEmpty();
+        }));
         settle();
         QCOMPARE(tab.fake.requestsTo(QStringLiteral("PATCH"), QStringLiteral("me")).size(), 1);
     }
@@ -454,7 +479,8 @@ private Q_SLOTS:
         QVERIFY(!profile()->heading()->isVisible());
         const QList<QLabel*> labels = app->window.findChildren<QLabel*>();
         const auto titles = std::count_if(labels.begin(), labels.end(), [](const QLabel* label) {
-            return label->isVisible() && label->text().compare(QStringLiteral("Edit profile"), Qt::CaseInsensitive) == 0;
+            return label->isVisible()
+                && label->text().compare(QStringLiteral("Edit profile"), Qt::CaseInsensitive) == 0;
         });
         QCOMPARE(titles, 1);
     }
@@ -470,7 +496,8 @@ private Q_SLOTS:
         QCOMPARE(scroll.right(), pages.right());
         QVERIFY(profile()->nameField()->width() < 720);
         const int nameLeft = profile()->nameField()->mapTo(&app->window, QPoint(0, 0)).x();
-        const int headerLeft = app->top<StaffProfileScreen>()->header()->backButton()->mapTo(&app->window, QPoint(0, 0)).x();
+        const int headerLeft
+            = app->top<StaffProfileScreen>()->header()->backButton()->mapTo(&app->window, QPoint(0, 0)).x();
         QVERIFY2(qAbs(nameLeft - headerLeft) <= 12, qPrintable(QStringLiteral("%1 %2").arg(nameLeft).arg(headerLeft)));
     }
 

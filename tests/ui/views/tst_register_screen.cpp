@@ -45,9 +45,11 @@ Json city(qint64 id, const char* name)
 Json options(bool others)
 {
     Json countries = Json::array();
-    countries.push_back(Json{{"id", 1}, {"name", "Pakistan"}, {"city_options", Json::array({city(10, "Lahore"), city(11, "Karachi")})}});
+    countries.push_back(Json{
+        {"id", 1}, {"name", "Pakistan"}, {"city_options", Json::array({city(10, "Lahore"), city(11, "Karachi")})}});
     if (others)
-        countries.push_back(Json{{"id", 2}, {"name", "Atlantis"}, {"city_options", Json::array({city(20, "Poseidonia")})}});
+        countries.push_back(
+            Json{{"id", 2}, {"name", "Atlantis"}, {"city_options", Json::array({city(20, "Poseidonia")})}});
     return Json{{"data", {{"countries", countries}}}};
 }
 
@@ -67,7 +69,10 @@ private:
     {
         return findByName<RegisterScreen>(navigator->currentPage(), QStringLiteral("registerScreen"));
     }
-    AppTextField* field(const char* name) const { return screen()->findChild<AppTextField*>(QString::fromLatin1(name)); }
+    AppTextField* field(const char* name) const
+    {
+        return screen()->findChild<AppTextField*>(QString::fromLatin1(name));
+    }
     AppButton* createButton() const { return screen()->findChild<AppButton*>(QStringLiteral("createAccountButton")); }
     FormErrorBanner* banner() const { return screen()->findChild<FormErrorBanner*>(QStringLiteral("formBanner")); }
     bool bannerShown() const { return banner()->isVisibleTo(screen()); }
@@ -106,7 +111,9 @@ private:
         navigator->pushNamed(registerRoute, QVariant::fromValue(args));
         QVERIFY(screen());
         QVERIFY(service->fake.waitForRequests(1));
-        QVERIFY(waitUntil([this] { return !screen()->findChild<QWidget*>(QStringLiteral("countrySpinner"))->isVisibleTo(screen()); }));
+        QVERIFY(waitUntil([this] {
+            return !screen()->findChild<QWidget*>(QStringLiteral("countrySpinner"))->isVisibleTo(screen());
+        }));
     }
 
     // Taps a picker field and chooses the option with that label.
@@ -204,7 +211,9 @@ private Q_SLOTS:
         service->fake.replyOnce(get, optionsPath, FakeReply::json(500, Json{{"message", "Server error"}}));
         navigator->pushNamed(registerRoute);
         QVERIFY(service->fake.waitForRequests(1));
-        QVERIFY(waitUntil([this] { return !screen()->findChild<QWidget*>(QStringLiteral("countrySpinner"))->isVisibleTo(screen()); }));
+        QVERIFY(waitUntil([this] {
+            return !screen()->findChild<QWidget*>(QStringLiteral("countrySpinner"))->isVisibleTo(screen());
+        }));
         service->fake.reply(get, optionsPath, FakeReply::json(200, options(true)));
 
         QTest::mouseClick(field("countryField")->editor(), Qt::LeftButton);
@@ -213,7 +222,9 @@ private Q_SLOTS:
         QCOMPARE(toastText(), text("Couldn’t load countries and cities. Trying again…"));
         QVERIFY(!picker());
         QVERIFY(service->fake.waitForRequests(2));
-        QVERIFY(waitUntil([this] { return !screen()->findChild<QWidget*>(QStringLiteral("countrySpinner"))->isVisibleTo(screen()); }));
+        QVERIFY(waitUntil([this] {
+            return !screen()->findChild<QWidget*>(QStringLiteral("countrySpinner"))->isVisibleTo(screen());
+        }));
         choose("countryField", QStringLiteral("Atlantis"));
     }
 
@@ -221,21 +232,47 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("country");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");    // the field's text after typing
+        QTest::addColumn<QString>("shown");  // the field's text after typing
         QTest::addColumn<QString>("message");  // empty: accepted
         QTest::addColumn<QString>("sent");
         const QString pakistani = QStringLiteral("Enter a valid Pakistan mobile number.");
         const QString anyNumber = QStringLiteral("Please enter a valid phone number.");
-        QTest::newRow("Pakistani mobile") << "Pakistan" << "0300 123-4567" << "0300 123-4567" << "" << "+923001234567";
-        QTest::newRow("Pakistani landline") << "Pakistan" << "042 35761234" << "042 35761234" << pakistani << "";
-        QTest::newRow("plus blocked with rules") << "Pakistan" << "+300 1234567" << "300 1234567" << "" << "+923001234567";
-        QTest::newRow("no rules, international") << "Atlantis" << "+44 20-7946 0958" << "+44 20-7946 0958" << ""
+        QTest::newRow("Pakistani mobile") << "Pakistan"
+                                          << "0300 123-4567"
+                                          << "0300 123-4567"
+                                          << ""
+                                          << "+923001234567";
+        QTest::newRow("Pakistani landline") << "Pakistan"
+                                            << "042 35761234"
+                                            << "042 35761234" << pakistani << "";
+        QTest::newRow("plus blocked with rules") << "Pakistan"
+                                                 << "+300 1234567"
+                                                 << "300 1234567"
+                                                 << ""
+                                                 << "+923001234567";
+        QTest::newRow("no rules, international") << "Atlantis"
+                                                 << "+44 20-7946 0958"
+                                                 << "+44 20-7946 0958"
+                                                 << ""
                                                  << "+442079460958";
-        QTest::newRow("no rules, plus and zero") << "Atlantis" << "+0123456789" << "+0123456789" << anyNumber << "";
-        QTest::newRow("no rules, without plus") << "Atlantis" << "442079460958" << "442079460958" << anyNumber << "";
-        QTest::newRow("no rules, six digits") << "Atlantis" << "+123456" << "+123456" << anyNumber << "";
-        QTest::newRow("letters dropped") << "Atlantis" << "+44 abc 2079460958" << "+44  2079460958" << "" << "+442079460958";
-        QTest::newRow("the 21st character") << "Atlantis" << "+1 234 567 890 123 4567" << "+1 234 567 890 123 4" << ""
+        QTest::newRow("no rules, plus and zero") << "Atlantis"
+                                                 << "+0123456789"
+                                                 << "+0123456789" << anyNumber << "";
+        QTest::newRow("no rules, without plus") << "Atlantis"
+                                                << "442079460958"
+                                                << "442079460958" << anyNumber << "";
+        QTest::newRow("no rules, six digits") << "Atlantis"
+                                              << "+123456"
+                                              << "+123456" << anyNumber << "";
+        QTest::newRow("letters dropped") << "Atlantis"
+                                         << "+44 abc 2079460958"
+                                         << "+44  2079460958"
+                                         << ""
+                                         << "+442079460958";
+        QTest::newRow("the 21st character") << "Atlantis"
+                                            << "+1 234 567 890 123 4567"
+                                            << "+1 234 567 890 123 4"
+                                            << ""
                                             << "+12345678901234";
     }
 
@@ -248,7 +285,8 @@ private Q_SLOTS:
         QFETCH(QString, sent);
         service->fake.reply(post, registerPath, FakeReply::json(500, Json{{"message", "Server error"}}));
         open();
-        const QString cityName = country == QLatin1String("Pakistan") ? QStringLiteral("Lahore") : QStringLiteral("Poseidonia");
+        const QString cityName
+            = country == QLatin1String("Pakistan") ? QStringLiteral("Lahore") : QStringLiteral("Poseidonia");
         fillIn(country, cityName, typed);
         QCOMPARE(field("phoneField")->text(), shown);
 
@@ -280,7 +318,8 @@ private Q_SLOTS:
         // A click on the sentence outside its links ticks the box too.
         QWidget* sentence = screen()->findChild<QWidget*>(QStringLiteral("agreementSentence"));
         const bool rightToLeft = sentence->layoutDirection() == Qt::RightToLeft;
-        QTest::mouseClick(sentence, Qt::LeftButton, {}, QPoint(rightToLeft ? sentence->width() - 4 : 4, sentence->height() / 2));
+        QTest::mouseClick(sentence, Qt::LeftButton, {},
+                          QPoint(rightToLeft ? sentence->width() - 4 : 4, sentence->height() / 2));
         QVERIFY(waitUntil([this] { return screen()->agreed(); }));
         QVERIFY(!agreementError()->isVisibleTo(screen()));
         QVERIFY(!tick()->hasError());
@@ -309,17 +348,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeReply>("answer");
         QTest::addColumn<QStringList>("fieldErrors");  // email, city, confirmation
-        QTest::addColumn<QString>("bannerMessage");     // empty: no banner
-        QTest::newRow("field errors") << FakeReply::json(422, Json{{"message", "The given data was invalid."},
-                                                                   {"errors",
-                                                                    {{"email", {"The email has already been taken."}},
-                                                                     {"city_id", Json::array()},
-                                                                     {"city", {"Choose a city we serve."}},
-                                                                     {"password_confirmation", {"Does not match."}}}}})
+        QTest::addColumn<QString>("bannerMessage");  // empty: no banner
+        QTest::newRow("field errors") << FakeReply::json(422,
+                                                         Json{{"message", "The given data was invalid."},
+                                                              {"errors",
+                                                               {{"email", {"The email has already been taken."}},
+                                                                {"city_id", Json::array()},
+                                                                {"city", {"Choose a city we serve."}},
+                                                                {"password_confirmation", {"Does not match."}}}}})
                                       << QStringList{"The email has already been taken.", "Choose a city we serve.",
                                                      "Does not match."}
                                       << "";
-        QTest::newRow("success false") << FakeReply::json(200, Json{{"success", false}, {"message", "Sign-up is closed."}})
+        QTest::newRow("success false") << FakeReply::json(200,
+                                                          Json{{"success", false}, {"message", "Sign-up is closed."}})
                                        << QStringList{"", "", ""} << "Sign-up is closed.";
         QTest::newRow("500") << FakeReply::json(500, Json{{"message", "Server error"}}) << QStringList{"", "", ""}
                              << "Internal server error";
@@ -367,9 +408,10 @@ private Q_SLOTS:
 
     void editingAFieldRemovesItsServerMessage()
     {
-        service->fake.reply(post, registerPath,
-                            FakeReply::json(422, Json{{"message", "Invalid."},
-                                                      {"errors", {{"password_confirmation", {"Does not match."}}}}}));
+        service->fake.reply(
+            post, registerPath,
+            FakeReply::json(
+                422, Json{{"message", "Invalid."}, {"errors", {{"password_confirmation", {"Does not match."}}}}}));
         open();
         fillIn();
         submit();
@@ -383,8 +425,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("with a message") << "Check your inbox." << "Check your inbox.";
-        QTest::newRow("without") << "" << "We sent a code to amina@example.org.";
+        QTest::newRow("with a message") << "Check your inbox."
+                                        << "Check your inbox.";
+        QTest::newRow("without") << ""
+                                 << "We sent a code to amina@example.org.";
     }
 
     void anAnswerAskingForTheCodeHandsOverToTheCodePage()
@@ -392,17 +436,18 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, toast);
         service->fake.reply(post, registerPath,
-                            FakeReply::json(201, Json{{"success", true},
-                                                      {"message", message.toStdString()},
-                                                      {"data", {{"requires_verification", true}}}}));
+                            FakeReply::json(201,
+                                            Json{{"success", true},
+                                                 {"message", message.toStdString()},
+                                                 {"data", {{"requires_verification", true}}}}));
         open();
         fillIn();
         submit();
 
         QVERIFY(waitUntil([this] { return routeNames(*navigator).endsWith(QStringLiteral("/verify_email")); }));
         QCOMPARE(routeNames(*navigator), (QStringList{"/login", "/verify_email"}));
-        auto* codePage =
-            findByName<EmailVerificationScreen>(navigator->currentPage(), QStringLiteral("emailVerificationScreen"));
+        auto* codePage
+            = findByName<EmailVerificationScreen>(navigator->currentPage(), QStringLiteral("emailVerificationScreen"));
         QVERIFY(codePage);
         const AuthArgs args = navigator->currentRoute().arguments.value<AuthArgs>();
         QCOMPARE(args.email, std::optional<QString>(QStringLiteral("amina@example.org")));
@@ -419,29 +464,32 @@ private Q_SLOTS:
     void aVerifiedAnswerWithATokenFinishesTheSignIn()
     {
         service->fake.reply(post, registerPath,
-                            FakeReply::json(201, Json{{"success", true},
-                                                      {"message", "Welcome!"},
-                                                      {"data",
-                                                       {{"token", "reader-token"},
-                                                        {"user",
-                                                         {{"id", 5},
-                                                          {"name", "Amina Khan"},
-                                                          {"email", "amina@example.org"},
-                                                          {"email_verified_at", "2026-01-01T00:00:00Z"}}}}}}));
+                            FakeReply::json(201,
+                                            Json{{"success", true},
+                                                 {"message", "Welcome!"},
+                                                 {"data",
+                                                  {{"token", "reader-token"},
+                                                   {"user",
+                                                    {{"id", 5},
+                                                     {"name", "Amina Khan"},
+                                                     {"email", "amina@example.org"},
+                                                     {"email_verified_at", "2026-01-01T00:00:00Z"}}}}}}));
         open();
         fillIn();
         submit();
 
         QVERIFY(waitUntil([this] { return service->container.read(currentUserProvider).has_value(); }));
-        QCOMPARE(service->container.read(currentUserProvider)->name, std::optional<QString>(QStringLiteral("Amina Khan")));
+        QCOMPARE(service->container.read(currentUserProvider)->name,
+                 std::optional<QString>(QStringLiteral("Amina Khan")));
         QCOMPARE(toastText(), QStringLiteral("Account created."));
         QVERIFY(waitUntil([this] { return !routeNames(*navigator).contains(registerRoute); }));
     }
 
     void placesWithoutIdsGoByName()
     {
-        const Json answer{{"data",
-                           {{"countries", Json::array({Json{{"name", "Atlantis"}, {"cities", Json::array({"Poseidonia"})}}})}}}};
+        const Json answer{
+            {"data",
+             {{"countries", Json::array({Json{{"name", "Atlantis"}, {"cities", Json::array({"Poseidonia"})}}})}}}};
         service->fake.reply(post, registerPath, FakeReply::json(500, Json{{"message", "Server error"}}));
         open(answer);
         QVERIFY(waitUntil([this] { return screen()->chosenCountry().has_value(); }));

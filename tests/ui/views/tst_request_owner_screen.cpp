@@ -38,28 +38,40 @@ const QString ownerPath = QStringLiteral("me/owner-request");
 
 Json bankDetails()
 {
-    return {{"bank_name", "Meezan Bank"}, {"account_title", "ZARVO Pvt Ltd"}, {"account_number", "0101-22"}, {"iban", "PK36MEZN0001"}};
+    return {{"bank_name", "Meezan Bank"},
+            {"account_title", "ZARVO Pvt Ltd"},
+            {"account_number", "0101-22"},
+            {"iban", "PK36MEZN0001"}};
 }
 
 // Two countries where libraries may open, one without an id, and a city without one.
 Json options(const Json& bank = bankDetails())
 {
     Json countries = Json::array();
-    countries.push_back({{"id", 1}, {"name", "Pakistan"},
-                         {"city_options", {{{"id", 10}, {"name", "Lahore"}}, {{"name", "Nowhere"}}, {{"id", 11}, {"name", "Multan"}}}}});
+    countries.push_back(
+        {{"id", 1},
+         {"name", "Pakistan"},
+         {"city_options",
+          {{{"id", 10}, {"name", "Lahore"}}, {{"name", "Nowhere"}}, {{"id", 11}, {"name", "Multan"}}}}});
     countries.push_back({{"name", "Atlantis"}, {"city_options", {{{"id", 90}, {"name", "Sunk City"}}}}});
     countries.push_back({{"id", 2}, {"name", "Oman"}, {"city_options", {{{"id", 20}, {"name", "Muscat"}}}}});
     Json packages = Json::array();
     packages.push_back({{"id", 5}, {"name", "Starter"}, {"price", 0}, {"duration_type", "lifetime"}});
-    packages.push_back({{"id", 6}, {"name", "Pro"}, {"price", 15000}, {"currency", "PKR"}, {"duration_value", 1},
-                        {"duration_type", "years"}, {"max_libraries", 3}});
+    packages.push_back({{"id", 6},
+                        {"name", "Pro"},
+                        {"price", 15000},
+                        {"currency", "PKR"},
+                        {"duration_value", 1},
+                        {"duration_type", "years"},
+                        {"max_libraries", 3}});
     Json data{{"countries", countries}, {"platform_packages", packages}};
     if (!bank.is_null())
         data["platform_bank_details"] = bank;
     return {{"success", true}, {"data", data}};
 }
 
-Json latest(const Json& status, const Json& library = {{"name", "Iqbal Reading Room"}, {"city", "Lahore"}, {"country", "Pakistan"}})
+Json latest(const Json& status,
+            const Json& library = {{"name", "Iqbal Reading Room"}, {"city", "Lahore"}, {"country", "Pakistan"}})
 {
     Json request{{"id", 31}, {"submitted_at", "2026-03-04T10:00:00Z"}};
     if (!status.is_null())
@@ -100,7 +112,10 @@ private:
     QString error(const char* name) const { return field(name)->errorText().value_or(QString()); }
     QList<RecordedRequest> sends() const { return app->fake.requestsTo(post, ownerPath); }
     qsizetype loads() const { return app->fake.requestsTo(get, ownerPath).size(); }
-    OptionPickerSheet* openSheet() const { return qobject_cast<OptionPickerSheet*>(OverlayHost::of(&app->window)->topOverlay()); }
+    OptionPickerSheet* openSheet() const
+    {
+        return qobject_cast<OptionPickerSheet*>(OverlayHost::of(&app->window)->topOverlay());
+    }
     QString toastText() const { return app->toast() ? app->toast()->text() : QString(); }
 
     void open(const Json& formOptions = options(), const FakeReply& latestAnswer = notFound(),
@@ -175,9 +190,8 @@ private:
     {
         form()->submitButton()->click();
         QVERIFY(waitUntil([&] { return sends().size() == sendsAfter; }));
-        QVERIFY(waitUntil([&] {
-            return app->container.read(apiRequestOwnerNotifierProvider).state != States::Loading;
-        }));
+        QVERIFY(
+            waitUntil([&] { return app->container.read(apiRequestOwnerNotifierProvider).state != States::Loading; }));
         settle();
     }
 
@@ -236,15 +250,16 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(int, shows);
         QFETCH(QString, pill);
-        app->fake.reply(get, QStringLiteral("auth/me"), FakeReply::json(200, {{"success", true}, {"data", {{"id", 42}}}}));
+        app->fake.reply(get, QStringLiteral("auth/me"),
+                        FakeReply::json(200, {{"success", true}, {"data", {{"id", 42}}}}));
         FakeReply answer = FakeReply::json(httpStatus, {{"message", "Server trouble"}});
         if (status == QLatin1String("noid"))
             answer = FakeReply::json(200, {{"success", true}, {"data", {{"owner_request", {{"status", "pending"}}}}}});
         else if (httpStatus == 200)
             answer = FakeReply::json(200, latest(status == QLatin1String("-") ? Json() : Json(status.toStdString())));
         open(options(), answer, RequestOwnerScreen::Shows(shows));
-        OwnerStatusCard* card = screen()->shows() == RequestOwnerScreen::Shows::Status ? screen()->statusCard()
-                                                                                       : form()->statusCard();
+        OwnerStatusCard* card
+            = screen()->shows() == RequestOwnerScreen::Shows::Status ? screen()->statusCard() : form()->statusCard();
         QCOMPARE(card ? card->pill()->text() : QString(), pill);
         if (screen()->shows() == RequestOwnerScreen::Shows::Failed) {
             // Its own text is not shown; "Try again" loads once more.
@@ -262,11 +277,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("country");
         QTest::addColumn<bool>("submitted");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("everything") << "Lahore" << "Pakistan" << true
-                                    << QStringList{"Pro", "Iqbal Reading Room · Lahore, Pakistan", "Submitted 4 Mar 2026"};
-        QTest::newRow("no city") << "" << "Pakistan" << true
+        QTest::newRow("everything") << "Lahore"
+                                    << "Pakistan" << true
+                                    << QStringList{"Pro", "Iqbal Reading Room · Lahore, Pakistan",
+                                                   "Submitted 4 Mar 2026"};
+        QTest::newRow("no city") << ""
+                                 << "Pakistan" << true
                                  << QStringList{"Pro", "Iqbal Reading Room · Pakistan", "Submitted 4 Mar 2026"};
-        QTest::newRow("no place, no date") << "" << "" << false << QStringList{"Pro", "Iqbal Reading Room"};
+        QTest::newRow("no place, no date") << ""
+                                           << "" << false << QStringList{"Pro", "Iqbal Reading Room"};
     }
 
     void statusCardLines()
@@ -275,13 +294,14 @@ private Q_SLOTS:
         QFETCH(QString, country);
         QFETCH(bool, submitted);
         QFETCH(QStringList, lines);
-        OwnerRequestData application{.id = QStringLiteral("31"),
-                                     .status = QStringLiteral("pending"),
-                                     .submittedAt = submitted ? std::optional<QString>(QStringLiteral("2026-03-04T10:00:00Z")) : std::nullopt,
-                                     .planName = QStringLiteral("Pro"),
-                                     .libraryName = QStringLiteral("Iqbal Reading Room"),
-                                     .libraryCity = city.isEmpty() ? std::nullopt : std::optional<QString>(city),
-                                     .libraryCountry = country.isEmpty() ? std::nullopt : std::optional<QString>(country)};
+        OwnerRequestData application{
+            .id = QStringLiteral("31"),
+            .status = QStringLiteral("pending"),
+            .submittedAt = submitted ? std::optional<QString>(QStringLiteral("2026-03-04T10:00:00Z")) : std::nullopt,
+            .planName = QStringLiteral("Pro"),
+            .libraryName = QStringLiteral("Iqbal Reading Room"),
+            .libraryCity = city.isEmpty() ? std::nullopt : std::optional<QString>(city),
+            .libraryCountry = country.isEmpty() ? std::nullopt : std::optional<QString>(country)};
         QCOMPARE(ownerStatusTexts(application).lines, lines);
         application.planName = QString();
         QVERIFY(!ownerStatusTexts(application).lines.contains(QString()));
@@ -292,7 +312,8 @@ private Q_SLOTS:
     // past the two-minute pause between refreshes.
     void anApprovalReReadsTheAccount()
     {
-        app->fake.reply(get, QStringLiteral("auth/me"), FakeReply::json(200, {{"success", true}, {"data", {{"id", 42}}}}));
+        app->fake.reply(get, QStringLiteral("auth/me"),
+                        FakeReply::json(200, {{"success", true}, {"data", {{"id", 42}}}}));
         open(options(), FakeReply::json(200, latest("approved")), RequestOwnerScreen::Shows::Status);
         QVERIFY(waitUntil([&] { return app->fake.requestsTo(get, QStringLiteral("auth/me")).size() == 1; }));
         app->container.invalidate(requestOwnerFormProvider);
@@ -335,13 +356,47 @@ private Q_SLOTS:
         const QString contact = QStringLiteral("Add a phone number or an email.");
         const QString badEmail = QStringLiteral("Enter a valid email address.");
         const QString accountMissing = QStringLiteral("Add an account number or an IBAN.");
-        QTest::newRow("phone only") << "0300 1234567" << "" << "12" << "" << "" << "" << "";
-        QTest::newRow("email only") << "" << "room@example.org" << "12" << "" << "" << "" << "";
-        QTest::newRow("malformed email, no phone") << "" << "room@example" << "12" << "" << "" << badEmail << "";
-        QTest::newRow("malformed email beside a phone") << "0300" << "room @example.org" << "12" << "" << "" << badEmail << "";
-        QTest::newRow("blanks are nothing") << "   " << "  " << "12" << "" << contact << contact << "";
-        QTest::newRow("IBAN only") << "0300" << "" << "" << "PK36" << "" << "" << "";
-        QTest::newRow("neither account nor IBAN") << "0300" << "" << " " << "" << "" << "" << accountMissing;
+        QTest::newRow("phone only") << "0300 1234567"
+                                    << ""
+                                    << "12"
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("email only") << ""
+                                    << "room@example.org"
+                                    << "12"
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("malformed email, no phone") << ""
+                                                   << "room@example"
+                                                   << "12"
+                                                   << ""
+                                                   << "" << badEmail << "";
+        QTest::newRow("malformed email beside a phone") << "0300"
+                                                        << "room @example.org"
+                                                        << "12"
+                                                        << ""
+                                                        << "" << badEmail << "";
+        QTest::newRow("blanks are nothing") << "   "
+                                            << "  "
+                                            << "12"
+                                            << "" << contact << contact << "";
+        QTest::newRow("IBAN only") << "0300"
+                                   << ""
+                                   << ""
+                                   << "PK36"
+                                   << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("neither account nor IBAN") << "0300"
+                                                  << ""
+                                                  << " "
+                                                  << ""
+                                                  << ""
+                                                  << "" << accountMissing;
     }
 
     void eitherOrChecks()
@@ -372,9 +427,10 @@ private Q_SLOTS:
         typeInto(field("email"), QStringLiteral(" room@example.org "));
         submitAndWait(1);
         QCOMPARE(sends().first().formParts(),
-                 (QStringList{"package_id=5", "library_name=Iqbal Reading Room", "library_type=private", "library_country_id=1",
-                              "library_city_id=10", "library_phone=0300 1234567", "library_email=room@example.org", "bank_name=HBL",
-                              "bank_account_title=Iqbal Trust", "bank_iban=PK36HBL"}));
+                 (QStringList{"package_id=5", "library_name=Iqbal Reading Room", "library_type=private",
+                              "library_country_id=1", "library_city_id=10", "library_phone=0300 1234567",
+                              "library_email=room@example.org", "bank_name=HBL", "bank_account_title=Iqbal Trust",
+                              "bank_iban=PK36HBL"}));
     }
 
     // The paid plan's proof: picked from a large PNG, sent as a JPEG no wider than 2000.
@@ -394,9 +450,9 @@ private Q_SLOTS:
         const RecordedRequest sent = sends().first();
         QCOMPARE(sent.formParts(),
                  (QStringList{"package_id=6", "transaction_reference=TX-981", "library_name=Iqbal Reading Room",
-                              "library_type=private", "library_country_id=1", "library_city_id=10", "library_phone=0300 1234567",
-                              "bank_name=HBL", "bank_account_title=Iqbal Trust", "bank_iban=PK36HBL",
-                              "transaction_screenshot@receipt.jpg"}));
+                              "library_type=private", "library_country_id=1", "library_city_id=10",
+                              "library_phone=0300 1234567", "bank_name=HBL", "bank_account_title=Iqbal Trust",
+                              "bank_iban=PK36HBL", "transaction_screenshot@receipt.jpg"}));
         const MultipartPart* file = sent.part(QStringLiteral("transaction_screenshot"));
         QCOMPARE(file->contentType, QByteArray("image/jpeg"));
         QImage image;
@@ -568,14 +624,17 @@ private Q_SLOTS:
         Json errors{{"library_name", {"That name is taken.", "Choose another."}},
                     {"library_country", {"We don't serve this country yet."}},
                     {"library_phone", {"This number is in use."}}};
-        app->fake.replyOnce(post, ownerPath, FakeReply::json(422, {{"message", "The given data was invalid."}, {"errors", errors}}));
+        app->fake.replyOnce(post, ownerPath,
+                            FakeReply::json(422, {{"message", "The given data was invalid."}, {"errors", errors}}));
         open();
         fillIn();
         submitAndWait(1);
         QCOMPARE(error("libraryName"), QStringLiteral("That name is taken. Choose another."));
         QCOMPARE(error("country"), QStringLiteral("We don't serve this country yet."));
         QCOMPARE(error("phone"), QStringLiteral("This number is in use."));
-        QCOMPARE(toastText(), QStringLiteral("That name is taken., Choose another.\nWe don't serve this country yet.\nThis number is in use."));
+        QCOMPARE(toastText(),
+                 QStringLiteral(
+                     "That name is taken., Choose another.\nWe don't serve this country yet.\nThis number is in use."));
         // The first field in error takes the keyboard.
         QVERIFY(field("libraryName")->isAncestorOf(QApplication::focusWidget()));
         // Every entry stays.
@@ -592,7 +651,8 @@ private Q_SLOTS:
 
     void aConflictShowsTheMessageAndReloads()
     {
-        app->fake.reply(post, ownerPath, FakeReply::json(409, {{"message", "You already have a request under review."}}));
+        app->fake.reply(post, ownerPath,
+                        FakeReply::json(409, {{"message", "You already have a request under review."}}));
         open();
         fillIn();
         app->fake.reply(get, ownerPath, FakeReply::json(200, latest("pending")));
@@ -613,7 +673,9 @@ private Q_SLOTS:
     void theSuccessNotice()
     {
         QFETCH(bool, pressOk);
-        app->fake.reply(post, ownerPath, FakeReply::json(201, {{"success", true}, {"message", ""}, {"data", latest("pending")["data"]}}));
+        app->fake.reply(
+            post, ownerPath,
+            FakeReply::json(201, {{"success", true}, {"message", ""}, {"data", latest("pending")["data"]}}));
         open();
         fillIn();
         app->fake.reply(get, ownerPath, FakeReply::json(200, latest("pending")));
@@ -650,10 +712,17 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget();
         }
-        const QList<QWidget*> expected{form()->typeChip(QStringLiteral("public")), form()->typeChip(QStringLiteral("private")),
-                                       field("country")->editor(), field("city")->editor(), field("address")->editor(),
-                                       field("phone")->editor(), field("email")->editor(), field("bank")->editor(),
-                                       field("accountTitle")->editor(), field("accountNumber")->editor(), field("iban")->editor(),
+        const QList<QWidget*> expected{form()->typeChip(QStringLiteral("public")),
+                                       form()->typeChip(QStringLiteral("private")),
+                                       field("country")->editor(),
+                                       field("city")->editor(),
+                                       field("address")->editor(),
+                                       field("phone")->editor(),
+                                       field("email")->editor(),
+                                       field("bank")->editor(),
+                                       field("accountTitle")->editor(),
+                                       field("accountNumber")->editor(),
+                                       field("iban")->editor(),
                                        form()->submitButton()};
         QCOMPARE(visited, expected);
         // Enter and Space open a picker field.
@@ -676,7 +745,8 @@ private Q_SLOTS:
         open();
         choose("plan", QStringLiteral("Pro · PKR 15,000 · 1 year"));
         QCOMPARE(form()->accountCard()->rows(),
-                 (QStringList{"Bank: Meezan Bank", "Account title: ZARVO Pvt Ltd", "Account number: 0101-22", "IBAN: PK36MEZN0001"}));
+                 (QStringList{"Bank: Meezan Bank", "Account title: ZARVO Pvt Ltd", "Account number: 0101-22",
+                              "IBAN: PK36MEZN0001"}));
         form()->accountCard()->copyButton(QStringLiteral("IBAN"))->click();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("PK36MEZN0001"));
     }

@@ -63,8 +63,9 @@ private:
     {
         app->navigator->pushNamed(QStringLiteral("/login"));
         app->navigator->pushNamed(QStringLiteral("/forgot_password"));
-        app->navigator->pushNamed(QStringLiteral("/verify_email"),
-                                  QVariant::fromValue(AuthArgs{.email = address, .codeJustSent = true, .forPasswordReset = true}));
+        app->navigator->pushNamed(
+            QStringLiteral("/verify_email"),
+            QVariant::fromValue(AuthArgs{.email = address, .codeJustSent = true, .forPasswordReset = true}));
         app->navigator->pushNamed(QStringLiteral("/reset_password"), QVariant::fromValue(args));
         QVERIFY(screen());
     }
@@ -96,13 +97,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("again");
         QTest::addColumn<QStringList>("expected");  // empty: accepted and sent
-        QTest::newRow("7 characters") << "1234567" << "1234567" << QStringList{"Use at least 8 characters.", ""};
-        QTest::newRow("8 characters") << "12345678" << "12345678" << QStringList{};
-        QTest::newRow("8 blanks") << "        " << "        " << QStringList{};
+        QTest::newRow("7 characters") << "1234567"
+                                      << "1234567" << QStringList{"Use at least 8 characters.", ""};
+        QTest::newRow("8 characters") << "12345678"
+                                      << "12345678" << QStringList{};
+        QTest::newRow("8 blanks") << "        "
+                                  << "        " << QStringList{};
         QTest::newRow("7 and one emoji") << text("abcdef😀") << text("abcdef😀") << QStringList{};
-        QTest::newRow("confirmation differs in case")
-            << "Secret-12" << "secret-12" << QStringList{"", text("Passwords don’t match.")};
-        QTest::newRow("nothing typed") << "" << "" << QStringList{"Enter a password.", "Re-enter your password."};
+        QTest::newRow("confirmation differs in case") << "Secret-12"
+                                                      << "secret-12" << QStringList{"", text("Passwords don’t match.")};
+        QTest::newRow("nothing typed") << ""
+                                       << "" << QStringList{"Enter a password.", "Re-enter your password."};
     }
 
     void passwordChecks()
@@ -124,17 +129,22 @@ private Q_SLOTS:
         }
         QVERIFY(app->fake.waitForRequests(1));
         const Json body = Json::parse(app->fake.lastRequest().body.toStdString());
-        QCOMPARE(body, (Json{{"email", "amina@example.org"}, {"otp", "123456"}, {"password", password.toStdString()},
-                             {"password_confirmation", again.toStdString()}}));
+        QCOMPARE(body,
+                 (Json{{"email", "amina@example.org"},
+                       {"otp", "123456"},
+                       {"password", password.toStdString()},
+                       {"password_confirmation", again.toStdString()}}));
         QVERIFY(!app->fake.lastRequest().hasHeader("Authorization"));
     }
 
     void serviceErrorsGoUnderTheirFieldsAndTheBanner()
     {
         app->fake.reply(post, resetPath,
-                        FakeReply::json(422, Json{{"message", "The given data was invalid."},
-                                                  {"errors", {{"otp", {"The code has expired."}},
-                                                              {"password", {"This password is too common."}}}}}));
+                        FakeReply::json(422,
+                                        Json{{"message", "The given data was invalid."},
+                                             {"errors",
+                                              {{"otp", {"The code has expired."}},
+                                               {"password", {"This password is too common."}}}}}));
         open();
         fillIn(QStringLiteral("password1"), QStringLiteral("password1"));
         QTest::keyClick(confirmation()->lineEdit(), Qt::Key_Return);
@@ -193,7 +203,8 @@ private Q_SLOTS:
 
         QVERIFY(waitUntil([this] { return app->routes().last() == QStringLiteral("/forgot_password"); }));
         QCOMPARE(app->routes(), (QStringList{"/login", "/forgot_password", "/verify_email", "/forgot_password"}));
-        auto* forgot = findByName<ForgotPasswordScreen>(app->navigator->currentPage(), QStringLiteral("forgotPasswordScreen"));
+        auto* forgot
+            = findByName<ForgotPasswordScreen>(app->navigator->currentPage(), QStringLiteral("forgotPasswordScreen"));
         QVERIFY(forgot);
         QCOMPARE(forgot->findChild<AppTextField*>(QStringLiteral("emailField"))->text(), prefilled);
         QCOMPARE(toastText(), QStringLiteral("Enter the 6-digit code."));

@@ -44,13 +44,16 @@ QCoro::Task<AppIdentity> brokenIdentity()
 
 User staffUser()
 {
-    return User{.id = QStringLiteral("7"), .email = QStringLiteral("owner@example.com"), .role = QStringLiteral("owner"),
+    return User{.id = QStringLiteral("7"),
+                .email = QStringLiteral("owner@example.com"),
+                .role = QStringLiteral("owner"),
                 .staff = StaffProfile{}};
 }
 
 User reader()
 {
-    return User{.id = QStringLiteral("8"), .email = QStringLiteral("reader@example.com"), .role = QStringLiteral("public")};
+    return User{
+        .id = QStringLiteral("8"), .email = QStringLiteral("reader@example.com"), .role = QStringLiteral("public")};
 }
 
 QString storedForm(const User& user)
@@ -139,10 +142,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        useKitTheme();
-    }
+    void initTestCase() { useKitTheme(); }
 
     void init()
     {
@@ -180,12 +180,15 @@ private Q_SLOTS:
                                        << std::optional<User>(staffUser());
         QTest::newRow("reader session") << token << true << storedForm(reader()) << false << "/desktop_staff_only"
                                         << std::optional<User>(reader());
-        QTest::newRow("token without the signed-in flag") << token << false << storedForm(staffUser()) << false << "/login" << none;
-        QTest::newRow("empty token") << std::optional<QString>(QString()) << true << storedForm(staffUser()) << false << "/login"
-                                     << none;
+        QTest::newRow("token without the signed-in flag")
+            << token << false << storedForm(staffUser()) << false << "/login" << none;
+        QTest::newRow("empty token") << std::optional<QString>(QString()) << true << storedForm(staffUser()) << false
+                                     << "/login" << none;
         QTest::newRow("signed in without a user record") << token << true << QString() << false << "/login" << none;
-        QTest::newRow("damaged user record") << token << true << QStringLiteral("{\"id\": 7,") << false << "/login" << none;
-        QTest::newRow("unreadable credential store") << token << true << storedForm(staffUser()) << true << "/login" << none;
+        QTest::newRow("damaged user record")
+            << token << true << QStringLiteral("{\"id\": 7,") << false << "/login" << none;
+        QTest::newRow("unreadable credential store")
+            << token << true << storedForm(staffUser()) << true << "/login" << none;
     }
 
     void storedSessionDecidesTheStart()
@@ -218,7 +221,8 @@ private Q_SLOTS:
 
     void slowConfigurationHoldsTheStartUntilItAnswers()
     {
-        fake->reply(QStringLiteral("POST"), QStringLiteral("configs"), FakeReply::json(503, Json::object()).withDelay(1900));
+        fake->reply(QStringLiteral("POST"), QStringLiteral("configs"),
+                    FakeReply::json(503, Json::object()).withDelay(1900));
         launch();
         QVERIFY(waitForStart());
         // The answer leaves the fake service 1.9 s after the request; its timer may fire
@@ -272,10 +276,11 @@ private Q_SLOTS:
         if (staffSession)
             storeSession(QStringLiteral("tok-1"), true, storedForm(staffUser()));
         bool startedBeforeResetPage = false;
-        const Subscription started = container->listen(appStartedProvider, nullptr, [&](const bool*, const bool& value) {
-            if (value)
-                startedBeforeResetPage = root->names().size() < 2;
-        });
+        const Subscription started
+            = container->listen(appStartedProvider, nullptr, [&](const bool*, const bool& value) {
+                  if (value)
+                      startedBeforeResetPage = root->names().size() < 2;
+              });
 
         launch(QVariant::fromValue(resetArgs(QStringLiteral("link-1"))));
         QVERIFY(waitForStart());
@@ -306,7 +311,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<DeepLinkTarget>>("expected");
         const std::optional<DeepLinkTarget> none;
         QTest::newRow("initial link") << none << std::optional(library(12)) << std::optional(library(12));
-        QTest::newRow("pending link wins") << std::optional(library(3)) << std::optional(library(12)) << std::optional(library(3));
+        QTest::newRow("pending link wins")
+            << std::optional(library(3)) << std::optional(library(12)) << std::optional(library(3));
         QTest::newRow("no link") << none << none << none;
     }
 
@@ -331,7 +337,8 @@ private Q_SLOTS:
         container->set(heldResetLinkProvider, resetArgs(QStringLiteral("held-1")));
         launch();
         QVERIFY(waitUntil([this] { return fake->requestCount() == 1; }));
-        spawn(root->navigator().pushNamedAndRemoveUntil(QStringLiteral("/staff_home"), {}, [](const RouteSettings&) { return false; }));
+        spawn(root->navigator().pushNamedAndRemoveUntil(QStringLiteral("/staff_home"), {},
+                                                        [](const RouteSettings&) { return false; }));
 
         QTest::qWait(1600);
         QCOMPARE(stack(), QStringList{QStringLiteral("/staff_home")});
@@ -345,8 +352,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("versionLine");
-        QTest::newRow("named version") << "4.2.0" << "v4.2.0";
-        QTest::newRow("no version name") << "" << "";
+        QTest::newRow("named version") << "4.2.0"
+                                       << "v4.2.0";
+        QTest::newRow("no version name") << ""
+                                         << "";
     }
 
     void brandShowsTheVersionAndReadsAsOneLabel()

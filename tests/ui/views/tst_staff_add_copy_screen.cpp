@@ -41,8 +41,8 @@ public:
     QCoro::Task<std::optional<QString>> pickImage(ImagePickRequest) override { co_return path; }
 };
 
-const Json bookTypes = Json::array({Json{{"id", 1}, {"name", "Magazine"}}, Json{{"id", 2}, {"name", "BOOK"}},
-                                    Json{{"id", 3}, {"name", "Map"}}});
+const Json bookTypes = Json::array(
+    {Json{{"id", 1}, {"name", "Magazine"}}, Json{{"id", 2}, {"name", "BOOK"}}, Json{{"id", 3}, {"name", "Map"}}});
 const Json languages = Json::array({Json{{"id", 4}, {"name", "Urdu"}}, Json{{"id", 5}, {"name", "English"}}});
 
 // The answers of the ISBN lookup.
@@ -238,43 +238,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
         // The form as typed before the lookup: a title, a year, and the default type.
-        const QString typedBody = QString::fromStdString(Json{{"shelf_id", 12},
-                                                              {"copies", 1},
-                                                              {"condition", "Good"},
-                                                              {"title", "Typed"},
-                                                              {"author_names", Json::array()},
-                                                              {"isbn", "9789690000001"},
-                                                              {"publication_year", 2001},
-                                                              {"material_type_id", 2}}
-                                                             .dump());
+        const QString typedBody = QString::fromStdString(Json{
+            {"shelf_id", 12},
+            {"copies", 1},
+            {"condition", "Good"},
+            {"title", "Typed"},
+            {"author_names", Json::array()},
+            {"isbn", "9789690000001"},
+            {"publication_year", 2001},
+            {"material_type_id", 2}}.dump());
         QTest::newRow("a catalogue match")
             << matchAnswer(false) << true << QString() << true << "Typed"
             << QStringLiteral(R"({"shelf_id":12,"copies":1,"condition":"Good","generic_book_id":88})");
         QTest::newRow("a match with its cover")
             << matchAnswer(true) << true << QString() << false << "Typed"
             << QStringLiteral(R"({"shelf_id":12,"copies":1,"condition":"Good","generic_book_id":88})");
-        QTest::newRow("details found")
-            << detailsAnswer() << false << "Details found. Check them and save." << true << "Aag ka Darya"
-            << QString::fromStdString(Json{{"shelf_id", 12},
-                                           {"copies", 1},
-                                           {"condition", "Good"},
-                                           {"title", "Aag ka Darya"},
-                                           {"author_names", {"Qurratulain Hyder", "Nadeem Aslam"}},
-                                           {"isbn", "9789690000001"},
-                                           {"publisher", "Sang-e-Meel"},
-                                           {"publication_year", 1959},
-                                           {"material_type_id", 2},
-                                           {"description", "A river of fire."},
-                                           {"page_count", 412},
-                                           {"cover_image_url", "http://127.0.0.1:1/darya.jpg"},
-                                           {"google_book_id", "g-9"}}
-                                          .dump());
+        QTest::newRow("details found") << detailsAnswer() << false << "Details found. Check them and save." << true
+                                       << "Aag ka Darya"
+                                       << QString::fromStdString(Json{
+                                              {"shelf_id", 12},
+                                              {"copies", 1},
+                                              {"condition", "Good"},
+                                              {"title", "Aag ka Darya"},
+                                              {"author_names", {"Qurratulain Hyder", "Nadeem Aslam"}},
+                                              {"isbn", "9789690000001"},
+                                              {"publisher", "Sang-e-Meel"},
+                                              {"publication_year", 1959},
+                                              {"material_type_id", 2},
+                                              {"description", "A river of fire."},
+                                              {"page_count", 412},
+                                              {"cover_image_url", "http://127.0.0.1:1/darya.jpg"},
+                                              {"google_book_id",
+                                               "g-9"}}.dump());
         QTest::newRow("nothing found") << nothingAnswer(true) << false
                                        << "No details found for this ISBN. Fill in the title below." << true << "Typed"
                                        << typedBody;
         QTest::newRow("lookup unavailable")
-            << nothingAnswer(false) << false << "Book lookup is unavailable right now. Fill in the details below." << true
-            << "Typed" << typedBody;
+            << nothingAnswer(false) << false << "Book lookup is unavailable right now. Fill in the details below."
+            << true << "Typed" << typedBody;
     }
 
     void lookupOutcomes()
@@ -470,7 +471,8 @@ private Q_SLOTS:
         QTest::addColumn<Json>("types");
         QTest::addColumn<QString>("chosen");
         QTest::newRow("\"book\" in any case") << bookTypes << "BOOK";
-        QTest::newRow("else the first") << Json::array({Json{{"id", 1}, {"name", "Magazine"}}, Json{{"id", 3}, {"name", "Map"}}})
+        QTest::newRow("else the first") << Json::array(
+            {Json{{"id", 1}, {"name", "Magazine"}}, Json{{"id", 3}, {"name", "Map"}}})
                                         << "Magazine";
         QTest::newRow("no types") << Json::array() << QString();
     }
@@ -515,9 +517,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("titleError");
         QTest::addColumn<QString>("yearError");
-        QTest::newRow("no title") << "  " << "" << "Required" << QString();
-        QTest::newRow("three digits") << "Basti" << "198" << QString() << "Use 4 digits";
-        QTest::newRow("both") << "" << "1" << "Required" << "Use 4 digits";
+        QTest::newRow("no title") << "  "
+                                  << ""
+                                  << "Required" << QString();
+        QTest::newRow("three digits") << "Basti"
+                                      << "198" << QString() << "Use 4 digits";
+        QTest::newRow("both") << ""
+                              << "1"
+                              << "Required"
+                              << "Use 4 digits";
     }
 
     void validation()
@@ -641,7 +649,8 @@ private Q_SLOTS:
         page->coverPicker()->removeButton()->click();
         settle();
         QVERIFY(!page->ownPhoto());
-        QCOMPARE(page->coverPicker()->noteLabel()->text(), QStringLiteral("No cover yet. A photo helps members find the book."));
+        QCOMPARE(page->coverPicker()->noteLabel()->text(),
+                 QStringLiteral("No cover yet. A photo helps members find the book."));
         page->titleField()->setText(QStringLiteral("Basti"));
         chooseRack(page);
         saveAndWait(page, 1);
@@ -682,12 +691,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rackError");
         QTest::addColumn<QString>("banner");
         QTest::newRow("under their fields")
-            << nothingAnswer(true) << Json{{"title", {"Too long."}}, {"shelf_id", {"This Rack is full."}}} << "Too long."
+            << nothingAnswer(true) << Json{{"title", {"Too long."}}, {"shelf_id", {"This Rack is full."}}}
+            << "Too long."
             << "This Rack is full." << QString();
         QTest::newRow("a field not on screen: the banner has the whole text")
-            << matchAnswer(false) << Json{{"title", {"Too long.", "Odd."}}, {"series", {"Unknown."}}} << QString() << QString()
-            << "Too long., Odd.\nUnknown.";
-        QTest::newRow("no field errors") << nothingAnswer(true) << Json() << QString() << QString() << "The given data was invalid.";
+            << matchAnswer(false) << Json{{"title", {"Too long.", "Odd."}}, {"series", {"Unknown."}}} << QString()
+            << QString() << "Too long., Odd.\nUnknown.";
+        QTest::newRow("no field errors") << nothingAnswer(true) << Json() << QString() << QString()
+                                         << "The given data was invalid.";
     }
 
     void saveFailures()
@@ -731,7 +742,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("isbnError");
         QTest::addColumn<QString>("banner");
         QTest::newRow("an ISBN error goes under the field")
-            << Json{{"message", "Invalid."}, {"errors", {{"isbn", {"Not a valid ISBN."}}}}} << "Not a valid ISBN." << QString();
+            << Json{{"message", "Invalid."}, {"errors", {{"isbn", {"Not a valid ISBN."}}}}} << "Not a valid ISBN."
+            << QString();
         QTest::newRow("an error of no field on screen")
             << Json{{"message", "Invalid."}, {"errors", {{"code", {"Unknown code."}}}}} << QString() << "Unknown code.";
         QTest::newRow("a message alone") << Json{{"message", "Too many lookups."}} << QString() << "Too many lookups.";

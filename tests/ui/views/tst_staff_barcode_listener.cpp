@@ -145,9 +145,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("code");
-        QTest::newRow("US") << "AB12\n" << "" << "AB12";
+        QTest::newRow("US") << "AB12\n"
+                            << ""
+                            << "AB12";
         QTest::newRow("Urdu layout") << "AB12\n" << QStringLiteral("آ.12\r") << "AB12";
-        QTest::newRow("Caps Lock on, no Shift") << "ab12\n" << "AB12\r" << "ab12";
+        QTest::newRow("Caps Lock on, no Shift") << "ab12\n"
+                                                << "AB12\r"
+                                                << "ab12";
     }
 
     void theCodeIsReadByKeyPosition()
@@ -167,13 +171,16 @@ private Q_SLOTS:
         keyboard->send(QEvent::KeyPress, Qt::Key_B, Qt::ShiftModifier, HardwareKeyboard::scanCodeOf('b'), "B", true);
         keyboard->wait(10);
         keyboard->type(QStringLiteral("12"));
-        keyboard->send(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, HardwareKeyboard::scanCodeOfKey(Qt::Key_Enter), "\r");
+        keyboard->send(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier,
+                       HardwareKeyboard::scanCodeOfKey(Qt::Key_Enter), "\r");
         // The repeat was a person's: the held keys went out and the rest is too short.
         QCOMPARE(openedScan(), std::nullopt);
-        keyboard->send(QEvent::KeyRelease, Qt::Key_Enter, Qt::KeypadModifier, HardwareKeyboard::scanCodeOfKey(Qt::Key_Enter), "\r");
+        keyboard->send(QEvent::KeyRelease, Qt::Key_Enter, Qt::KeypadModifier,
+                       HardwareKeyboard::scanCodeOfKey(Qt::Key_Enter), "\r");
         keyboard->wait(200);
         keyboard->type(QStringLiteral("AB12"));
-        keyboard->send(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, HardwareKeyboard::scanCodeOfKey(Qt::Key_Enter), "\r");
+        keyboard->send(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier,
+                       HardwareKeyboard::scanCodeOfKey(Qt::Key_Enter), "\r");
         QCOMPARE(openedScan(), std::optional<QString>(QStringLiteral("AB12")));
     }
 
@@ -260,7 +267,8 @@ private Q_SLOTS:
                        HardwareKeyboard::scanCodeOf('f'), "\x06");
         QCOMPARE(DesktopSearch::requests(), searches + 1);
         // Auto-repeat does not raise them again.
-        keyboard->send(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, HardwareKeyboard::scanCodeOfKey(Qt::Key_F5), QString(), true);
+        keyboard->send(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, HardwareKeyboard::scanCodeOfKey(Qt::Key_F5),
+                       QString(), true);
         QCOMPARE(DesktopRefresh::requests(), refreshes + 2);
     }
 
@@ -305,7 +313,7 @@ private Q_SLOTS:
             app->navigator->pushNamed(QStringLiteral("/content_page"));
         auto* counter = new KeyCounter(&app->window);
         keyboard->type(QStringLiteral("AB12"));
-        QCOMPARE(counter->presses, 4);   // delivered at once, not held
+        QCOMPARE(counter->presses, 4);  // delivered at once, not held
         if (cover == QStringLiteral("root page")) {
             keyboard->type(QStringLiteral("\n"));
             app->navigator->pop();
@@ -319,8 +327,9 @@ private Q_SLOTS:
     {
         std::optional<QString> chosen;
         Outcome picked;
-        capture(showOptionPicker(shell(), [](const QString& s) { return s; }, QStringList{"East", "West"},
-                                 QStringLiteral("Switch library")),
+        capture(showOptionPicker(
+                    shell(), [](const QString& s) { return s; }, QStringList{"East", "West"},
+                    QStringLiteral("Switch library")),
                 picked);
         QVERIFY(OverlayHost::find(shell())->hasOpenOverlay());
         keyboard->type(QStringLiteral("AB12\n"));
@@ -339,7 +348,8 @@ private Q_SLOTS:
         for (int i = 1; i <= 9; ++i)
             libraries << QStringLiteral("Library %1").arg(i);
         Outcome picked;
-        capture(showOptionPicker(shell(), [](const QString& s) { return s; }, libraries, QStringLiteral("Switch library")),
+        capture(showOptionPicker(
+                    shell(), [](const QString& s) { return s; }, libraries, QStringLiteral("Switch library")),
                 picked);
         // A picker left open would answer after this test has gone.
         const auto closeLeftOpen = qScopeGuard([this] {

@@ -38,8 +38,8 @@ StaffCopyLoan activeLoan(bool overdue = false, bool askedBack = false)
     return StaffCopyLoan{.borrower = StaffPerson{.id = 3, .name = QStringLiteral("Bilal Ahmed")},
                          .dueAt = at("2024-07-10T20:00:00Z"),
                          .isOverdue = overdue,
-                         .returnRequestedAt = askedBack ? std::optional<QDateTime>(at("2024-07-01T08:00:00Z"))
-                                                        : std::nullopt};
+                         .returnRequestedAt
+                         = askedBack ? std::optional<QDateTime>(at("2024-07-01T08:00:00Z")) : std::nullopt};
 }
 
 // The runs of columns of a painted card that hold anything but the card's own colour,
@@ -54,8 +54,8 @@ QList<InkRun> inkRuns(const QImage& image, int margin)
 {
     const QRgb card = image.pixel(margin, image.height() - margin);
     const auto differs = [card](QRgb pixel) {
-        return qAbs(qRed(pixel) - qRed(card)) + qAbs(qGreen(pixel) - qGreen(card)) + qAbs(qBlue(pixel) - qBlue(card)) >
-               24;
+        return qAbs(qRed(pixel) - qRed(card)) + qAbs(qGreen(pixel) - qGreen(card)) + qAbs(qBlue(pixel) - qBlue(card))
+            > 24;
     };
     QList<InkRun> runs;
     bool open = false;
@@ -127,7 +127,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("English") << "en" << "Jul 11, 2024";
+        QTest::newRow("English") << "en"
+                                 << "Jul 11, 2024";
         QTest::newRow("Urdu") << "ur" << QStringLiteral("11 جولائی، 2024");
     }
 
@@ -146,10 +147,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("urdu");
-        QTest::newRow("capitals") << "GOOD" << "Good" << QStringLiteral("اچھی");
-        QTest::newRow("lower case") << "damaged" << "Damaged" << QStringLiteral("خراب");
-        QTest::newRow("lost") << "Lost" << "Lost" << QStringLiteral("گم شدہ");
-        QTest::newRow("other as it came") << "Water-stained" << "Water-stained" << "Water-stained";
+        QTest::newRow("capitals") << "GOOD"
+                                  << "Good" << QStringLiteral("اچھی");
+        QTest::newRow("lower case") << "damaged"
+                                    << "Damaged" << QStringLiteral("خراب");
+        QTest::newRow("lost") << "Lost"
+                              << "Lost" << QStringLiteral("گم شدہ");
+        QTest::newRow("other as it came") << "Water-stained"
+                                          << "Water-stained"
+                                          << "Water-stained";
     }
 
     void conditionLabels()
@@ -176,16 +182,16 @@ private Q_SLOTS:
                                    << PillTone::Sage << false;
         QTest::newRow("lost with label") << copy(QStringLiteral("lost"), QStringLiteral("Lost")) << "Lost"
                                          << PillTone::Outline << false;
-        QTest::newRow("lost without label") << copy(QStringLiteral("lost"), std::nullopt) << "lost" << PillTone::Outline
-                                            << false;
+        QTest::newRow("lost without label")
+            << copy(QStringLiteral("lost"), std::nullopt) << "lost" << PillTone::Outline << false;
         QTest::newRow("neither") << copy(std::nullopt, std::nullopt) << "" << PillTone::Outline << false;
         QTest::newRow("asked back beats overdue")
             << copy(QStringLiteral("on_loan"), std::nullopt, activeLoan(true, true)) << "Return requested"
             << PillTone::Amber << false;
         QTest::newRow("overdue") << copy(QStringLiteral("on_loan"), std::nullopt, activeLoan(true)) << "Overdue"
                                  << PillTone::Amber << true;
-        QTest::newRow("on loan, even if available") << copy(QStringLiteral("available"), std::nullopt, activeLoan())
-                                                    << "On loan" << PillTone::Dark << false;
+        QTest::newRow("on loan, even if available")
+            << copy(QStringLiteral("available"), std::nullopt, activeLoan()) << "On loan" << PillTone::Dark << false;
     }
 
     void statusPills()
@@ -205,8 +211,8 @@ private Q_SLOTS:
     void copyDetailLines()
     {
         QVERIFY2(!staffCopyDetailLine(StaffCopy{.id = 1}), "no place and no loan: no line");
-        const auto placed = staffCopyDetailLine(StaffCopy{.id = 1, .libraryName = QStringLiteral("Central"),
-                                                          .shelfName = QStringLiteral("A-3")});
+        const auto placed = staffCopyDetailLine(
+            StaffCopy{.id = 1, .libraryName = QStringLiteral("Central"), .shelfName = QStringLiteral("A-3")});
         QCOMPARE(placed->text, QStringLiteral("Central · A-3"));
         QVERIFY(!placed->alarming);
         const auto overdue = staffCopyDetailLine(StaffCopy{.id = 1, .activeLoan = activeLoan(true)});
@@ -265,16 +271,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("colour");
         const auto loan = [](const char* state, qint64 days = 0) {
-            return StaffLoan{.id = 1, .state = QString::fromLatin1(state), .dueAt = at("2024-07-10T20:00:00Z"),
-                             .returnedAt = at("2024-07-12T06:00:00Z"), .returnRequestedAt = at("2024-07-01T08:00:00Z"),
+            return StaffLoan{.id = 1,
+                             .state = QString::fromLatin1(state),
+                             .dueAt = at("2024-07-10T20:00:00Z"),
+                             .returnedAt = at("2024-07-12T06:00:00Z"),
+                             .returnRequestedAt = at("2024-07-01T08:00:00Z"),
                              .daysOverdue = days};
         };
         QTest::newRow("returned") << loan("returned") << "Returned Jul 12, 2024" << QColor(0x5C, 0x6F, 0x73);
         QTest::newRow("asked back") << loan("return_requested") << "Asked to return Jul 1, 2024"
                                     << QColor(0xB4, 0x53, 0x09);
         QTest::newRow("1 day") << loan("overdue", 1) << "1 day overdue" << QColor(0xC0, 0x39, 0x2B);
-        QTest::newRow("0 days takes the other form") << loan("overdue", 0) << "0 days overdue"
-                                                     << QColor(0xC0, 0x39, 0x2B);
+        QTest::newRow("0 days takes the other form")
+            << loan("overdue", 0) << "0 days overdue" << QColor(0xC0, 0x39, 0x2B);
         QTest::newRow("12 days") << loan("overdue", 12) << "12 days overdue" << QColor(0xC0, 0x39, 0x2B);
         QTest::newRow("active") << loan("active") << "Due Jul 11, 2024" << QColor(0x5C, 0x6F, 0x73);
     }
@@ -328,7 +337,9 @@ private Q_SLOTS:
         StaffFilterChipRow* row = makeStaffFilterChips<QString>(
             {QStringLiteral("active"), QStringLiteral("overdue")}, QStringLiteral("overdue"),
             [](const QString& value) { return value.toUpper(); },
-            [](const QString& value) { return value == QLatin1String("overdue") ? std::optional<qint64>(4) : std::nullopt; },
+            [](const QString& value) {
+                return value == QLatin1String("overdue") ? std::optional<qint64>(4) : std::nullopt;
+            },
             [&chosen](const QString& value) { chosen << value; });
         const std::unique_ptr<QWidget> owner(row);
         QCOMPARE(row->chips().size(), 2);
@@ -347,7 +358,8 @@ private Q_SLOTS:
         const QStringList labels{QStringLiteral("سب"), QStringLiteral("جاری شدہ · 16"), QStringLiteral("گم شدہ")};
         QWidget window;
         window.setLayoutDirection(Qt::RightToLeft);
-        auto* row = new StaffFilterChipRow(labels, 0, [](int) {}, &window);
+        auto* row = new StaffFilterChipRow(
+            labels, 0, [](int) {}, &window);
         window.resize(800, row->height());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -400,7 +412,8 @@ private Q_SLOTS:
     void scanHeroSweepsAndActsAsOneButton()
     {
         int taps = 0;
-        StaffScanHero hero(QStringLiteral("Scan a book"), QStringLiteral("Point the scanner at a label"), [&] { ++taps; });
+        StaffScanHero hero(QStringLiteral("Scan a book"), QStringLiteral("Point the scanner at a label"),
+                           [&] { ++taps; });
         QCOMPARE(hero.accessibleName(), QStringLiteral("Scan a book"));
         hero.resize(480, 120);
         QVERIFY(showActive(hero));
@@ -512,11 +525,12 @@ private Q_SLOTS:
         Completer<bool> closed;
         auto sheet = std::make_unique<QLabel>(QStringLiteral("sheet"));
         QLabel* shownSheet = sheet.get();
-        spawn([](QWidget* context, std::unique_ptr<QWidget> content, Completer<bool> done) -> QCoro::Task<void> {
-            co_await OverlayHost::of(context)->show(std::move(content), {OverlayOptions::Placement::Bottom, true});
-            done.complete(true);
-        }(window.get(), std::move(sheet), closed),
-              QStringLiteral("test sheet"));
+        spawn(
+            [](QWidget* context, std::unique_ptr<QWidget> content, Completer<bool> done) -> QCoro::Task<void> {
+                co_await OverlayHost::of(context)->show(std::move(content), {OverlayOptions::Placement::Bottom, true});
+                done.complete(true);
+            }(window.get(), std::move(sheet), closed),
+            QStringLiteral("test sheet"));
         other->setFocus();
         const QWidget* before = QApplication::focusWidget();
         DesktopSearch::request();

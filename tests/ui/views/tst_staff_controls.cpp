@@ -59,7 +59,8 @@ private:
 
 StaffProfile ownerOf(QList<StaffLibrary> libraries, bool mayCreate = true)
 {
-    return StaffProfile{.role = QStringLiteral("owner"), .libraries = libraries,
+    return StaffProfile{.role = QStringLiteral("owner"),
+                        .libraries = libraries,
                         .permissions = StaffPermissions{.canCreateLibrary = mayCreate}};
 }
 
@@ -153,9 +154,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("initials");
         QTest::addColumn<QString>("roleLabel");
-        QTest::newRow("owner") << std::optional<QString>("Amina Qureshi") << "owner" << "AQ" << "Library owner";
-        QTest::newRow("librarian") << std::optional<QString>("Bilal") << "librarian" << "B" << "Librarian";
-        QTest::newRow("no name, another role") << std::optional<QString>() << "assistant" << "" << "Librarian";
+        QTest::newRow("owner") << std::optional<QString>("Amina Qureshi") << "owner"
+                               << "AQ"
+                               << "Library owner";
+        QTest::newRow("librarian") << std::optional<QString>("Bilal") << "librarian"
+                                   << "B"
+                                   << "Librarian";
+        QTest::newRow("no name, another role") << std::optional<QString>() << "assistant"
+                                               << ""
+                                               << "Librarian";
     }
 
     void theSidebarFooterShowsWhoIsSignedIn()
@@ -223,15 +230,15 @@ private Q_SLOTS:
         QColor background;
         int padding = 0;
         if (tile) {
-            button = std::make_unique<StaffNavTile>(
-                NavBarItem{AppIcon::Bookmarks, AppIcon::BookmarkBorder, urdu ? QStringLiteral("اجرا") : QStringLiteral("Loans")},
-                true);
+            button = std::make_unique<StaffNavTile>(NavBarItem{AppIcon::Bookmarks, AppIcon::BookmarkBorder,
+                                                               urdu ? QStringLiteral("اجرا") : QStringLiteral("Loans")},
+                                                    true);
             background = argb(0xFFF4FAF9);
             padding = 12;
         } else {
             button = std::make_unique<StaffSidebarAction>(
-                AppIcon::QrCodeScanner, urdu ? QStringLiteral("جاری کرنے کے لیے اسکین کریں") : QStringLiteral("Scan to issue"),
-                true);
+                AppIcon::QrCodeScanner,
+                urdu ? QStringLiteral("جاری کرنے کے لیے اسکین کریں") : QStringLiteral("Scan to issue"), true);
             background = AppColors::gold;
             padding = 14;
         }
@@ -266,12 +273,14 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<qint64>>("selected");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("label");
-        QTest::newRow("one library") << QList<StaffLibrary>{central} << std::optional<qint64>() << false << "All libraries";
-        QTest::newRow("two, none chosen") << QList<StaffLibrary>{central, east} << std::optional<qint64>() << true
-                                          << "All libraries";
-        QTest::newRow("two, East chosen") << QList<StaffLibrary>{central, east} << std::optional<qint64>(8) << true << "East";
-        QTest::newRow("a library no longer listed") << QList<StaffLibrary>{central, east} << std::optional<qint64>(99)
-                                                    << true << "All libraries";
+        QTest::newRow("one library") << QList<StaffLibrary>{central} << std::optional<qint64>() << false
+                                     << "All libraries";
+        QTest::newRow("two, none chosen")
+            << QList<StaffLibrary>{central, east} << std::optional<qint64>() << true << "All libraries";
+        QTest::newRow("two, East chosen")
+            << QList<StaffLibrary>{central, east} << std::optional<qint64>(8) << true << "East";
+        QTest::newRow("a library no longer listed")
+            << QList<StaffLibrary>{central, east} << std::optional<qint64>(99) << true << "All libraries";
     }
 
     void theSwitcherShowsWithTwoLibraries()
@@ -291,9 +300,11 @@ private Q_SLOTS:
     void choosingALibrarySelectsItAndReloadsTheDashboard()
     {
         // The dashboard keeps its notifier while it is shown.
-        const Subscription dashboard = app->container.watch(apiStaffDashboardNotifierProvider, nullptr, [](const auto&) {});
+        const Subscription dashboard
+            = app->container.watch(apiStaffDashboardNotifierProvider, nullptr, [](const auto&) {});
         auto* switcher = place(new StaffLibrarySwitcher(app->container, true));
-        const auto dashboards = [this] { return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/dashboard")).size(); };
+        const auto dashboards
+            = [this] { return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/dashboard")).size(); };
         switcher->click();
         choose(QStringLiteral("East"));
         QCOMPARE(app->container.read(selectedStaffLibraryIdProvider), std::optional<qint64>(8));
@@ -359,7 +370,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");  // a page pushed over the tab
         QTest::addColumn<bool>("onDark");
         for (const char* language : {"en", "ur"}) {
-            const auto row = [language](const char* place) -> QTestData& { return QTest::addRow("%s, %s", place, language); };
+            const auto row
+                = [language](const char* place) -> QTestData& { return QTest::addRow("%s, %s", place, language); };
             row("dashboard") << language << 0 << "" << true;
             row("books") << language << 1 << "" << false;
             row("loans") << language << 2 << "" << false;
@@ -419,10 +431,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("role");
         QTest::addColumn<bool>("mayCreate");
         QTest::addColumn<QString>("message");
-        QTest::newRow("owner who may create") << "owner" << true
-                                              << "Create your first library to start managing books, loans and members.";
-        QTest::newRow("librarian without the right") << "librarian" << false
-                                                     << "You don't have a library yet. Ask your library owner to add one.";
+        QTest::newRow("owner who may create")
+            << "owner" << true << "Create your first library to start managing books, loans and members.";
+        QTest::newRow("librarian without the right")
+            << "librarian" << false << "You don't have a library yet. Ask your library owner to add one.";
     }
 
     void theNoLibraryViewByRole()
@@ -455,8 +467,8 @@ private Q_SLOTS:
         QCOMPARE(rows->rows().last().second, nullptr);
         settle();
         QCOMPARE(tiles[0]->width(), tiles[1]->width());
-        QCOMPARE(tiles[0]->height(), tiles[1]->height());   // as tall as the taller
-        QCOMPARE(tiles[2]->width(), tiles[0]->width());    // beside an empty half
+        QCOMPARE(tiles[0]->height(), tiles[1]->height());  // as tall as the taller
+        QCOMPARE(tiles[2]->width(), tiles[0]->width());  // beside an empty half
         QCOMPARE(tiles[1]->x() - tiles[0]->geometry().right() - 1, 12);
 
         app->window.resize(800, 800);
@@ -491,7 +503,8 @@ private Q_SLOTS:
     {
         auto dialog = std::make_shared<CountingSessionDialog>();
         app->container.set(sessionDialogPresenterProvider, dialog);
-        auto* error = place(new StaffLoadError(app->container, std::make_exception_ptr(std::runtime_error("boom")), [] {}));
+        auto* error
+            = place(new StaffLoadError(app->container, std::make_exception_ptr(std::runtime_error("boom")), [] {}));
         QCOMPARE(error->view()->message(), QString());
         QCOMPARE(error->view()->actionButton()->text(), QStringLiteral("Try again"));
         settle();
@@ -505,9 +518,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("books");
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<bool>("highlighted");
-        QTest::newRow("no rack count, no books") << "en" << std::optional<int>() << 0 << QStringList{"0 Books"} << false;
+        QTest::newRow("no rack count, no books")
+            << "en" << std::optional<int>() << 0 << QStringList{"0 Books"} << false;
         QTest::newRow("one book") << "en" << std::optional<int>() << 1 << QStringList{"1 Book"} << true;
-        QTest::newRow("racks and books") << "en" << std::optional<int>(1) << 12 << QStringList{"1 Rack", "12 Books"} << true;
+        QTest::newRow("racks and books") << "en" << std::optional<int>(1) << 12 << QStringList{"1 Rack", "12 Books"}
+                                         << true;
         QTest::newRow("no racks") << "en" << std::optional<int>(0) << 3 << QStringList{"0 Racks", "3 Books"} << true;
         QTest::newRow("Urdu") << "ur" << std::optional<int>(2) << 1
                               << QStringList{QStringLiteral("2 ریک"), QStringLiteral("1 کتاب")} << true;
@@ -530,9 +545,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("closed") << "closed" << "Closed";
-        QTest::newRow("snake case keeps the rest") << "pending_review" << "Pending_review";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("closed") << "closed"
+                                << "Closed";
+        QTest::newRow("snake case keeps the rest") << "pending_review"
+                                                   << "Pending_review";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void statusBadges()
@@ -557,8 +575,10 @@ private Q_SLOTS:
     void aCardShowsOnlyItsNonBlankLines()
     {
         int taps = 0;
-        auto* inert = place(new StaffPlaceCard({.title = QStringLiteral("Fiction"), .lines = {QStringLiteral("  "), QString()},
-                                                .onEdit = [] {}, .editTooltip = QStringLiteral("Edit Room")}));
+        auto* inert = place(new StaffPlaceCard({.title = QStringLiteral("Fiction"),
+                                                .lines = {QStringLiteral("  "), QString()},
+                                                .onEdit = [] {},
+                                                .editTooltip = QStringLiteral("Edit Room")}));
         QVERIFY(inert->findChildren<AppLabel*>(QStringLiteral("placeLine")).isEmpty());
         QVERIFY(!inert->hasChevron());
         QTest::mouseClick(inert, Qt::LeftButton);
@@ -569,10 +589,11 @@ private Q_SLOTS:
 
         auto* card = place(new StaffPlaceCard({.title = QStringLiteral("Fiction"),
                                                .lines = {QStringLiteral(" Ground floor"), QStringLiteral("")},
-                                               .onTap = [&] { ++taps; }, .onEdit = [] {}}));
+                                               .onTap = [&] { ++taps; },
+                                               .onEdit = [] {}}));
         const QList<AppLabel*> lines = card->findChildren<AppLabel*>(QStringLiteral("placeLine"));
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.first()->text(), QStringLiteral(" Ground floor"));   // shown untrimmed
+        QCOMPARE(lines.first()->text(), QStringLiteral(" Ground floor"));  // shown untrimmed
         QVERIFY(card->hasChevron());
         QTest::mouseClick(card, Qt::LeftButton);
         card->setFocus(Qt::TabFocusReason);
@@ -585,10 +606,10 @@ private Q_SLOTS:
     void aPlaceCardsServiceTextReadsInItsOwnDirectionUnderUrdu()
     {
         useKitTheme(QStringLiteral("ur"));
-        auto* card = place(new StaffPlaceCard({.title = QStringLiteral("Reading room"),
-                                               .lines = {QStringLiteral("Quiet study and the reference collection."),
-                                                         QStringLiteral("زمینی منزل")},
-                                               .onEdit = [] {}}));
+        auto* card = place(new StaffPlaceCard(
+            {.title = QStringLiteral("Reading room"),
+             .lines = {QStringLiteral("Quiet study and the reference collection."), QStringLiteral("زمینی منزل")},
+             .onEdit = [] {}}));
         const QList<AppLabel*> lines = card->findChildren<AppLabel*>(QStringLiteral("placeLine"));
         QCOMPARE(lines.size(), 2);
         for (AppLabel* label : {card->findChild<AppLabel*>(QStringLiteral("placeTitle")), lines[0]}) {
@@ -648,7 +669,8 @@ private Q_SLOTS:
     void theDeleteKeyAsksTheSameWay()
     {
         int asked = 0;
-        auto* card = place(new StaffPlaceCard({.title = QStringLiteral("Rack A"), .onEdit = [] {},
+        auto* card = place(new StaffPlaceCard({.title = QStringLiteral("Rack A"),
+                                               .onEdit = [] {},
                                                .onDelete = [&]() -> QCoro::Task<bool> {
                                                    ++asked;
                                                    co_return true;
@@ -672,7 +694,7 @@ private Q_SLOTS:
         settle();
         QCOMPARE(bar.tabs().size(), 3);
         QCOMPARE(bar.tabs()[0]->width(), bar.tabs()[2]->width());
-        bar.tabs()[1]->click();   // the selected one still reports
+        bar.tabs()[1]->click();  // the selected one still reports
         bar.tabs()[2]->click();
         QCOMPARE(taps, (QList<int>{1, 2}));
         QVERIFY2(bar.tabs()[1]->isSelected(), "the bar keeps no index of its own");

@@ -145,11 +145,12 @@ private Q_SLOTS:
 
     void aPassedCopyShowsAtOnceWithThePrimaryFocused()
     {
-        answerDetail(copyJson(), Json::array({Json{{"id", 9},
-                                                   {"issued_at", "2024-05-01T10:00:00Z"},
-                                                   {"returned_at", "2024-05-20T10:00:00Z"},
-                                                   {"condition_in", "Fair"},
-                                                   {"borrower", {{"id", 5}, {"name", "Bilal Ahmed"}}}}}),
+        answerDetail(copyJson(),
+                     Json::array({Json{{"id", 9},
+                                       {"issued_at", "2024-05-01T10:00:00Z"},
+                                       {"returned_at", "2024-05-20T10:00:00Z"},
+                                       {"condition_in", "Fair"},
+                                       {"borrower", {{"id", 5}, {"name", "Bilal Ahmed"}}}}}),
                      300);
         StaffCopyScreen* page = openCopy(StaffCopyArgs{.copyId = 41, .copy = copyOf(copyJson())});
         QCOMPARE(page->primaryButton()->label(), QStringLiteral("Issue to a member"));
@@ -173,15 +174,18 @@ private Q_SLOTS:
         lost["status"] = "lost";
         lost["status_label"] = "Lost";
         lost["can_issue"] = false;
-        QTest::newRow("return a loaned copy") << loanedCopyJson() << StaffCopyAutoAction::ReturnCopy << "return sheet" << "";
+        QTest::newRow("return a loaned copy") << loanedCopyJson() << StaffCopyAutoAction::ReturnCopy << "return sheet"
+                                              << "";
         QTest::newRow("return a copy not on loan") << copyJson() << StaffCopyAutoAction::ReturnCopy << ""
                                                    << "This book isn't on loan.";
-        QTest::newRow("issue an available copy") << copyJson() << StaffCopyAutoAction::Issue << "/staff_issue" << "";
+        QTest::newRow("issue an available copy") << copyJson() << StaffCopyAutoAction::Issue << "/staff_issue"
+                                                 << "";
         QTest::newRow("issue a loaned copy") << loanedCopyJson() << StaffCopyAutoAction::Issue << ""
                                              << "This book is already on loan.";
         QTest::newRow("issue a lost copy") << lost << StaffCopyAutoAction::Issue << ""
                                            << "This book is Lost and can't be issued.";
-        QTest::newRow("none") << loanedCopyJson() << StaffCopyAutoAction::None << "" << "";
+        QTest::newRow("none") << loanedCopyJson() << StaffCopyAutoAction::None << ""
+                              << "";
     }
 
     void autoActions()
@@ -195,7 +199,8 @@ private Q_SLOTS:
         settle();
         QTest::qWait(50);
         QCOMPARE(sheet<StaffReturnSheet>() != nullptr, opens == QLatin1String("return sheet"));
-        QCOMPARE(app->pageRoutes().constLast(), opens == QLatin1String("/staff_issue") ? opens : QStringLiteral("/staff_copy"));
+        QCOMPARE(app->pageRoutes().constLast(),
+                 opens == QLatin1String("/staff_issue") ? opens : QStringLiteral("/staff_copy"));
         QCOMPARE(app->toast() ? app->toast()->text() : QString(), toast);
         if (opens == QLatin1String("/staff_issue"))
             app->pages()->pop();
@@ -214,7 +219,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return sheet<StaffReturnSheet>() != nullptr; }));
         sheet<StaffReturnSheet>()->confirmButton()->click();
         QVERIFY(waitUntil([&] { return sheet<StaffDoneSheet>() != nullptr; }));
-        const RecordedRequest sent = app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("owner/copies/41/return"))[0];
+        const RecordedRequest sent
+            = app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("owner/copies/41/return"))[0];
         QCOMPARE(sent.json()->dump(), std::string(R"({"condition":"Good"})"));
         QCOMPARE(sheet<StaffDoneSheet>()->findChild<AppLabel*>(QStringLiteral("staffDoneTitle"))->text(),
                  QStringLiteral("Return confirmed"));
@@ -244,17 +250,20 @@ private Q_SLOTS:
     void anIssueThroughTheIssuePageShowsItsDoneSheet()
     {
         // The reload after the issue is held back, so the page waits for it.
-        QVERIFY(issueToSara(FakeReply::json(200, envelope({{"copy", loanedCopyJson()}, {"recent_loans", Json::array()}}))
-                                .withDelay(400)));
+        QVERIFY(
+            issueToSara(FakeReply::json(200, envelope({{"copy", loanedCopyJson()}, {"recent_loans", Json::array()}}))
+                            .withDelay(400)));
         QCOMPARE(sheet<StaffDoneSheet>()->findChild<AppLabel*>(QStringLiteral("staffDoneTitle"))->text(),
                  QStringLiteral("Issued to Sara Khan"));
         QCOMPARE(sheet<StaffDoneSheet>()->findChild<AppLabel*>(QStringLiteral("staffDoneSubtitle"))->text(),
                  QStringLiteral("Due Jul 24, 2024"));
         QVERIFY2(!copyPage()->primaryButton()->isEnabled(), "the copy from before the issue cannot be issued again");
-        QVERIFY(waitUntil([&] {
-            return copyPage()->primaryButton()->label() == QLatin1String("Confirm return")
-                   && copyPage()->primaryButton()->isEnabled();
-        }, 3000));
+        QVERIFY(waitUntil(
+            [&] {
+                return copyPage()->primaryButton()->label() == QLatin1String("Confirm return")
+                    && copyPage()->primaryButton()->isEnabled();
+            },
+            3000));
         sheet<StaffDoneSheet>()->doneButton()->click();
         settle();
         QCOMPARE(app->pageRoutes().constLast(), QStringLiteral("/staff_copy"));
@@ -304,7 +313,8 @@ private Q_SLOTS:
         // A reload that succeeds brings the record and its action.
         answerDetail(loanedCopyJson());
         DesktopRefresh::request();
-        QVERIFY(waitUntil([&] { return detailLoads() == 3 && page->primaryButton() && page->primaryButton()->isEnabled(); }));
+        QVERIFY(waitUntil(
+            [&] { return detailLoads() == 3 && page->primaryButton() && page->primaryButton()->isEnabled(); }));
         QCOMPARE(page->shownCopy()->activeLoan->borrower->name, std::optional<QString>(QStringLiteral("Bilal Ahmed")));
     }
 
@@ -378,17 +388,20 @@ private Q_SLOTS:
         app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/libraries/7/rooms"),
                         FakeReply::json(200, {{"data", Json::array({Json{{"id", 3}, {"name", "Reading room"}}})}}));
         app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/rooms/3/shelves"),
-                        FakeReply::json(200, {{"data", Json::array({Json{{"id", 12}, {"name", "A-3"}},
-                                                                    Json{{"id", 13}, {"name", "B-1"}, {"code", "R-13"}}})}}));
+                        FakeReply::json(200,
+                                        {{"data",
+                                          Json::array({Json{{"id", 12}, {"name", "A-3"}},
+                                                       Json{{"id", 13}, {"name", "B-1"}, {"code", "R-13"}}})}}));
         QWidget* context = app->pages()->currentPage();
         Outcome first;
         std::optional<StaffRackChoice> chosen;
-        spawn([](QWidget* where, ProviderContainer& container, std::optional<StaffRackChoice>& out,
-                 Outcome& done) -> QCoro::Task<void> {
-            out = co_await pickStaffRack(where, container);
-            done.done = true;
-        }(context, app->container, chosen, first),
-              QStringLiteral("test"));
+        spawn(
+            [](QWidget* where, ProviderContainer& container, std::optional<StaffRackChoice>& out,
+               Outcome& done) -> QCoro::Task<void> {
+                out = co_await pickStaffRack(where, container);
+                done.done = true;
+            }(context, app->container, chosen, first),
+            QStringLiteral("test"));
         // One library and one room: only the rack is asked.
         QVERIFY(waitUntil([&] { return qobject_cast<OptionPickerSheet*>(overlays()->topOverlay()); }));
         auto* picker = qobject_cast<OptionPickerSheet*>(overlays()->topOverlay());
@@ -434,7 +447,8 @@ private Q_SLOTS:
         keys->press(Qt::Key_Return);
         QVERIFY(waitUntil([&] { return app->pageRoutes().constLast() == QLatin1String("/staff_scan"); }));
         QCOMPARE(app->pageRoutes(), (QStringList{QStringLiteral("/"), QStringLiteral("/staff_scan")}));
-        QVERIFY(waitUntil([&] { return app->top<StaffScanScreen>() && app->top<StaffScanScreen>()->lineEdit()->hasFocus(); }));
+        QVERIFY(waitUntil(
+            [&] { return app->top<StaffScanScreen>() && app->top<StaffScanScreen>()->lineEdit()->hasFocus(); }));
         QCOMPARE(app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("owner/copies/41/return")).size(), 1);
     }
 };

@@ -51,7 +51,10 @@ private:
         return shown;
     }
 
-    QList<RecordedRequest> posts(const QString& path) const { return app->fake.requestsTo(QStringLiteral("POST"), path); }
+    QList<RecordedRequest> posts(const QString& path) const
+    {
+        return app->fake.requestsTo(QStringLiteral("POST"), path);
+    }
 
     static StaffCopy loaned() { return StaffCopy::fromJson(loanedCopyJson()); }
 
@@ -74,16 +77,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("paid");
         QTest::addColumn<bool>("paidRowShown");
-        QTest::addColumn<QString>("body");   // empty: refused, nothing sent
+        QTest::addColumn<QString>("body");  // empty: refused, nothing sent
         QTest::newRow("empty") << "" << false << false << R"({"condition":"Good"})";
         QTest::newRow("zero") << "0" << true << false << R"({"condition":"Good"})";
         QTest::newRow("0.00") << "0.00" << false << false << R"({"condition":"Good"})";
         QTest::newRow("a point alone") << "." << false << false << R"({"condition":"Good"})";
         QTest::newRow(",5 unpaid") << ",5" << false << true
                                    << R"({"condition":"Good","fine_amount":0.5,"fine_status":"unpaid"})";
-        QTest::newRow("5. paid") << "5." << true << true << R"({"condition":"Good","fine_amount":5.0,"fine_status":"paid"})";
-        QTest::newRow("12,50 with blanks") << " 12,50 " << true << true
-                                           << R"({"condition":"Good","fine_amount":12.5,"fine_status":"paid"})";
+        QTest::newRow("5. paid") << "5." << true << true
+                                 << R"({"condition":"Good","fine_amount":5.0,"fine_status":"paid"})";
+        QTest::newRow("12,50 with blanks")
+            << " 12,50 " << true << true << R"({"condition":"Good","fine_amount":12.5,"fine_status":"paid"})";
         QTest::newRow("1,000") << "1,000" << false << false << "";
         QTest::newRow("1.2.3") << "1.2.3" << false << false << "";
         QTest::newRow("12.345") << "12.345" << false << false << "";
@@ -252,18 +256,34 @@ private Q_SLOTS:
         Json onLoanWithoutLoan = copyJson();
         onLoanWithoutLoan["status"] = "on_loan";
         onLoanWithoutLoan["condition"] = "LOST";
-        QTest::newRow("unchanged") << copyJson() << "" << "" << "AC-9"
+        QTest::newRow("unchanged") << copyJson() << ""
+                                   << ""
+                                   << "AC-9"
                                    << R"({"condition":"Good","accession_number":"AC-9","call_number":"813.54 HER"})";
-        QTest::newRow("status and condition") << copyJson() << "lost" << "Damaged" << " AC-10 "
-                                              << R"({"status":"lost","condition":"Damaged","accession_number":"AC-10","call_number":"813.54 HER"})";
-        QTest::newRow("same status is not sent") << copyJson() << "available" << "" << ""
-                                                 << R"({"condition":"Good","accession_number":null,"call_number":"813.54 HER"})";
-        QTest::newRow("on loan: no status") << loanedCopyJson() << "" << "Fair" << "AC-9"
-                                            << R"({"condition":"Fair","accession_number":"AC-9","call_number":"813.54 HER"})";
-        QTest::newRow("none chosen at first") << onLoanWithoutLoan << "" << "" << "AC-9"
+        QTest::newRow("status and condition")
+            << copyJson() << "lost"
+            << "Damaged"
+            << " AC-10 "
+            << R"({"status":"lost","condition":"Damaged","accession_number":"AC-10","call_number":"813.54 HER"})";
+        QTest::newRow("same status is not sent")
+            << copyJson() << "available"
+            << ""
+            << ""
+            << R"({"condition":"Good","accession_number":null,"call_number":"813.54 HER"})";
+        QTest::newRow("on loan: no status")
+            << loanedCopyJson() << ""
+            << "Fair"
+            << "AC-9"
+            << R"({"condition":"Fair","accession_number":"AC-9","call_number":"813.54 HER"})";
+        QTest::newRow("none chosen at first") << onLoanWithoutLoan << ""
+                                              << ""
+                                              << "AC-9"
                                               << R"({"accession_number":"AC-9","call_number":"813.54 HER"})";
-        QTest::newRow("a status chosen later") << onLoanWithoutLoan << "in_use" << "" << "AC-9"
-                                               << R"({"status":"in_use","accession_number":"AC-9","call_number":"813.54 HER"})";
+        QTest::newRow("a status chosen later")
+            << onLoanWithoutLoan << "in_use"
+            << ""
+            << "AC-9"
+            << R"({"status":"in_use","accession_number":"AC-9","call_number":"813.54 HER"})";
     }
 
     void editBodies()
@@ -284,18 +304,18 @@ private Q_SLOTS:
         sheet->accessionField()->setText(accession);
         sheet->saveButton()->click();
         QVERIFY(waitUntil([&] { return closed.done; }));
-        QCOMPARE(QString::fromStdString(app->fake.requestsTo(QStringLiteral("PUT"), QStringLiteral("owner/copies/41"))[0]
-                                            .json()
-                                            ->dump()),
+        QCOMPARE(QString::fromStdString(
+                     app->fake.requestsTo(QStringLiteral("PUT"), QStringLiteral("owner/copies/41"))[0].json()->dump()),
                  body);
     }
 
     void editFailuresShowTheFieldMessage()
     {
-        app->fake.reply(QStringLiteral("PUT"), QStringLiteral("owner/copies/41"),
-                        FakeReply::json(422, {{"message", "The given data was invalid."},
-                                              {"errors", {{"status", {"Bad status."}},
-                                                          {"accession_number", {"Already used."}}}}}));
+        app->fake.reply(
+            QStringLiteral("PUT"), QStringLiteral("owner/copies/41"),
+            FakeReply::json(422,
+                            {{"message", "The given data was invalid."},
+                             {"errors", {{"status", {"Bad status."}}, {"accession_number", {"Already used."}}}}}));
         auto* sheet = open<StaffEditCopySheet>(StaffCopy::fromJson(copyJson()));
         sheet->saveButton()->click();
         QVERIFY(waitUntil([&] { return sheet->errorLabel()->isVisible(); }));

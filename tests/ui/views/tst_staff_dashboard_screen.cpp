@@ -50,8 +50,15 @@ namespace {
 
 Json stats(qint64 copies, qint64 activeLoans, qint64 overdue, qint64 returns, qint64 memberships, qint64 members)
 {
-    return {{"libraries", 2}, {"rooms", 1}, {"shelves", 2}, {"titles", 1}, {"copies", copies}, {"active_loans", activeLoans},
-            {"overdue_loans", overdue}, {"pending_returns", returns}, {"pending_memberships", memberships},
+    return {{"libraries", 2},
+            {"rooms", 1},
+            {"shelves", 2},
+            {"titles", 1},
+            {"copies", copies},
+            {"active_loans", activeLoans},
+            {"overdue_loans", overdue},
+            {"pending_returns", returns},
+            {"pending_memberships", memberships},
             {"members", members}};
 }
 
@@ -61,8 +68,9 @@ Json insights(int period, qint64 issued, qint64 returned, const Json& rooms = Js
             {"interval", "day"},
             {"issued", issued},
             {"returned", returned},
-            {"trend", {{{"start", "2026-12-01T00:00:00+05:00"}, {"issued", 2}, {"returned", 1}},
-                       {{"start", "2026-12-02T00:00:00+05:00"}, {"issued", 0}, {"returned", 3}}}},
+            {"trend",
+             {{{"start", "2026-12-01T00:00:00+05:00"}, {"issued", 2}, {"returned", 1}},
+              {{"start", "2026-12-02T00:00:00+05:00"}, {"issued", 0}, {"returned", 3}}}},
             {"rooms", rooms},
             {"popular_titles", Json::array()}};
 }
@@ -149,18 +157,21 @@ private:
         else
             clickSegment(reachablePeriodPicker(), 2);  // 90D
         QCOMPARE(dashboard()->view(), DashboardView::Spinner);
-        QVERIFY(waitUntil([&] { return app->container.read(apiStaffDashboardNotifierProvider).state == States::Error; }));
+        QVERIFY(
+            waitUntil([&] { return app->container.read(apiStaffDashboardNotifierProvider).state == States::Error; }));
         settle();
         QCOMPARE(dashboard()->view(), DashboardView::Error);
     }
 
     bool settledOn(qint64 members)
     {
-        return waitUntil([&] {
-            const auto& kept = dashboard()->keptDashboard();
-            return kept && kept->members == members &&
-                   app->container.read(apiStaffDashboardNotifierProvider).state == States::Data;
-        }, 15000);
+        return waitUntil(
+            [&] {
+                const auto& kept = dashboard()->keptDashboard();
+                return kept && kept->members == members
+                    && app->container.read(apiStaffDashboardNotifierProvider).state == States::Data;
+            },
+            15000);
     }
 
 private Q_SLOTS:
@@ -287,8 +298,7 @@ private Q_SLOTS:
         DashboardBody* body = dashboard()->body();
         QCOMPARE(body->attention()->shownItems(), (QStringList{"Overdue", "Membership requests"}));
         QCOMPARE(body->attention()->total(), 5);
-        QCOMPARE(body->collection()->legendTexts(),
-                 (QStringList{"Available 0 0%", "On loan 3 60%", "Overdue 2 40%"}));
+        QCOMPARE(body->collection()->legendTexts(), (QStringList{"Available 0 0%", "On loan 3 60%", "Overdue 2 40%"}));
         QCOMPARE(body->activity()->caption(), QStringLiteral("Last 30 days · tap a bar for details"));
         QVERIFY(body->rooms()->isHidden());
         QCOMPARE(body->targetOpacity(), 1.0);
@@ -305,7 +315,8 @@ private Q_SLOTS:
             const QString library = request.queryValue(QStringLiteral("library_id"));
             const qint64 members = period.toLongLong() * 10 + library.toLongLong();
             Json libraryId = library.isEmpty() ? Json() : Json(library.toLongLong());
-            return FakeReply::json(200, dashboardAnswer(stats(9, 1, 0, 0, 0, members), insights(period.toInt(), 1, 1), libraryId))
+            return FakeReply::json(
+                       200, dashboardAnswer(stats(9, 1, 0, 0, 0, members), insights(period.toInt(), 1, 1), libraryId))
                 .withDelay(period == QStringLiteral("90") ? 400 : 20);
         });
         app->fake.on(QStringLiteral("GET"), QStringLiteral("owner/revenue"), [](const RecordedRequest& request) {
@@ -356,7 +367,8 @@ private Q_SLOTS:
         app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
                             FakeReply::json(500, Json{{"message", "Server error"}}));
         QVERIFY(dashboard()->refresher()->refreshNow());
-        QVERIFY(waitUntil([&] { return app->container.read(apiStaffDashboardNotifierProvider).state == States::Error; }));
+        QVERIFY(
+            waitUntil([&] { return app->container.read(apiStaffDashboardNotifierProvider).state == States::Error; }));
         QCOMPARE(dashboard()->view(), DashboardView::Body);
         QCOMPARE(dashboard()->keptDashboard()->members, 33);
         QCOMPARE(dashboard()->body()->targetOpacity(), 1.0);
@@ -510,7 +522,8 @@ private Q_SLOTS:
         answer(dashboardAnswer(stats(5480, 412, 37, 5, 9, 1284), insights(30, 7, 4)));
         open(window.width(), window.height());
         settle();
-        const auto onScreen = [](const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint()), widget->size()); };
+        const auto onScreen
+            = [](const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint()), widget->size()); };
         const QRect page = onScreen(dashboard()->page());
         const QRect hero = onScreen(dashboard()->hero());
         const QRect cards = onScreen(dashboard()->body()).marginsRemoved(dashboardCardShadowRoom());
@@ -577,11 +590,13 @@ private Q_SLOTS:
         ActivityCard* activity = dashboard()->body()->activity();
         CrossFadeCaption* caption = activity->captionView();
         const int height = caption->height();
-        QVERIFY(height >= AppLabel::naturalSize(caption->text(), dashboardMuted(TypeScale::note), {.wrap = false}).height());
+        QVERIFY(height
+                >= AppLabel::naturalSize(caption->text(), dashboardMuted(TypeScale::note), {.wrap = false}).height());
         activity->toggle(1);
         caption->fade()->setCurrentTime(180);
         settle();
-        QVERIFY(caption->height() >= AppLabel::naturalSize(caption->text(), dashboardMuted(TypeScale::note), {.wrap = false}).height());
+        QVERIFY(caption->height()
+                >= AppLabel::naturalSize(caption->text(), dashboardMuted(TypeScale::note), {.wrap = false}).height());
         QCOMPARE(caption->height(), height);
     }
 
@@ -650,7 +665,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<uint>("code");
         QTest::addColumn<QString>("name");
-        const auto row = [](AppIcon icon, const char* name) { QTest::newRow(name) << uint(icon) << QString::fromLatin1(name); };
+        const auto row
+            = [](AppIcon icon, const char* name) { QTest::newRow(name) << uint(icon) << QString::fromLatin1(name); };
         row(AppIcon::Schedule, "schedule");
         row(AppIcon::AssignmentReturn, "assignment_return");
         row(AppIcon::HowToReg, "how_to_reg");
@@ -682,7 +698,7 @@ private Q_SLOTS:
     void tilesLeadWhereTheySay()
     {
         const Json rooms = Json::array({{{"id", 5}, {"library_id", 7}, {"name", "Hall"}, {"copies", 3}},
-                                         {{"id", 6}, {"name", "Loose"}, {"copies", 0}}});
+                                        {{"id", 6}, {"name", "Loose"}, {"copies", 0}}});
         answer(dashboardAnswer(stats(9, 4, 1, 2, 3, 33), insights(30, 1, 1, rooms)));
         open();
         DashboardBody* body = dashboard()->body();
@@ -770,8 +786,8 @@ private Q_SLOTS:
     void theCollectionChipsWrapWhenTheyDoNotFit()
     {
         CollectionCard card(app->container);
-        card.setDashboard(StaffDashboard::fromJson(dashboardAnswer(
-            {{"titles", 123456789}, {"rooms", 123456}, {"shelves", 7654321}, {"copies", 9}})["data"]));
+        card.setDashboard(StaffDashboard::fromJson(
+            dashboardAnswer({{"titles", 123456789}, {"rooms", 123456}, {"shelves", 7654321}, {"copies", 9}})["data"]));
         const auto rowsAt = [&](int width) {
             card.resize(width, card.heightForWidth(width) > 0 ? card.heightForWidth(width) : card.sizeHint().height());
             card.show();
@@ -843,13 +859,15 @@ private Q_SLOTS:
         QFETCH(QString, change);
         GroupedBarChart chart(AppColors::primary, AppColors::gold);
         chart.resize(400, chart.sizeHint().height());
-        chart.setGroups({{QStringLiteral("1 Dec"), 3, 1}, {QStringLiteral("2 Dec"), 2, 4}, {QStringLiteral("3 Dec"), 1, 2}});
+        chart.setGroups(
+            {{QStringLiteral("1 Dec"), 3, 1}, {QStringLiteral("2 Dec"), 2, 4}, {QStringLiteral("3 Dec"), 1, 2}});
         chart.setSelected(0);
         QVERIFY(chart.growth() < 1);
         chart.grab();  // keeps the pictures of this look
 
         if (change == QLatin1String("data"))
-            chart.setGroups({{QStringLiteral("7 Jan"), 30, 12}, {QStringLiteral("8 Jan"), 2, 40}, {QStringLiteral("9 Jan"), 0, 5}});
+            chart.setGroups(
+                {{QStringLiteral("7 Jan"), 30, 12}, {QStringLiteral("8 Jan"), 2, 40}, {QStringLiteral("9 Jan"), 0, 5}});
         else if (change == QLatin1String("selection"))
             chart.setSelected(2);
         else
@@ -908,13 +926,14 @@ private Q_SLOTS:
         QFETCH(bool, fromImage);
         QList<BarGroup> groups;
         for (int i = 0; i < points; ++i)
-            groups.append({QString::number(i), i % 11 == 4 ? 0 : 5 + (i * 7) % 13, i == points / 2 ? 60 : 3 + (i * 5) % 11});
+            groups.append(
+                {QString::number(i), i % 11 == 4 ? 0 : 5 + (i * 7) % 13, i == points / 2 ? 60 : 3 + (i * 5) % 11});
         const qreal plotHeight = 150;
         const std::optional<int> chosen = selected < 0 ? std::nullopt : std::optional<int>(selected);
         const QString look = QString::fromLatin1(QTest::currentDataTag());
         const auto paint = [&](qreal growth, const QColor& a, const QColor& b, bool inParts, bool onBackdrop = true) {
-            const ChartGeometry::BarLayout layout =
-                ChartGeometry::layoutBars(groups, QSizeF(width, plotHeight + ChartGeometry::labelBand), chosen, growth);
+            const ChartGeometry::BarLayout layout = ChartGeometry::layoutBars(
+                groups, QSizeF(width, plotHeight + ChartGeometry::labelBand), chosen, growth);
             QImage image(QSize(int(std::ceil((width + 10) * ratio)), int(std::ceil((plotHeight + 12) * ratio))),
                          QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(ratio);
@@ -935,7 +954,8 @@ private Q_SLOTS:
         };
         for (const qreal growth : {0.0, 0.04, 0.31, 0.66, 0.93, 1.0}) {
             const QImage shapes = paint(growth, AppColors::primary, AppColors::gold, false);
-            QVERIFY2(paint(growth, AppColors::primary, AppColors::gold, true) == shapes, qPrintable(QString::number(growth)));
+            QVERIFY2(paint(growth, AppColors::primary, AppColors::gold, true) == shapes,
+                     qPrintable(QString::number(growth)));
         }
         const QImage settled = paint(1.0, AppColors::primary, AppColors::gold, false, false);
         QVERIFY(paint(1.0, AppColors::primary, AppColors::gold, true, false) == settled);

@@ -91,7 +91,8 @@ private:
 
     // Members by what was asked: a card code gives its own answer, a search another,
     // the default list both members.
-    void answerLookups(Json byCard = list(Json::array({sara})), int cardDelay = 0, Json bySearch = list(Json::array({ali})))
+    void answerLookups(Json byCard = list(Json::array({sara})), int cardDelay = 0,
+                       Json bySearch = list(Json::array({ali})))
     {
         app->fake.on(QStringLiteral("GET"), QStringLiteral("owner/borrowers"),
                      [byCard, cardDelay, bySearch](const RecordedRequest& request) {
@@ -182,10 +183,13 @@ private Q_SLOTS:
         };
         QTest::newRow("no limit, none") << without(0) << "No books on loan" << QStringLiteral("کوئی کتاب جاری نہیں")
                                         << PillTone::Outline;
-        QTest::newRow("no limit, one") << without(1) << "1 book on loan" << QStringLiteral("1 کتاب جاری") << PillTone::Outline;
+        QTest::newRow("no limit, one") << without(1) << "1 book on loan" << QStringLiteral("1 کتاب جاری")
+                                       << PillTone::Outline;
         QTest::newRow("no limit, three") << without(3) << "3 books on loan" << QStringLiteral("3 کتابیں جاری")
                                          << PillTone::Outline;
-        QTest::newRow("at the limit") << Json{{"member", {{"id", 1}}}, {"borrowing_limit", 2}, {"active_loans_count", 2},
+        QTest::newRow("at the limit") << Json{{"member", {{"id", 1}}},
+                                              {"borrowing_limit", 2},
+                                              {"active_loans_count", 2},
                                               {"can_borrow", false}}
                                       << "2 of 2 on loan" << QStringLiteral("2 میں سے 2 جاری") << PillTone::Amber;
         // The tone follows the flag alone.
@@ -218,7 +222,8 @@ private Q_SLOTS:
     {
         const auto loader = std::make_shared<ImageLoader>();
         auto* change = new AppButton(QStringLiteral("Change"), AppButtonStyle::Plain, AppButtonOptions{});
-        StaffBorrowerTile tile(loader, StaffBorrower::fromJson(sara), [] {}, change);
+        StaffBorrowerTile tile(
+            loader, StaffBorrower::fromJson(sara), [] {}, change);
         QVERIFY(!tile.showsChevron());
         QCOMPARE(change->parentWidget()->parentWidget(), &tile);
         QCOMPARE(tile.numberPill()->text(), QStringLiteral("MC-1005"));
@@ -235,17 +240,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("fieldText");
         QTest::addColumn<QString>("cardLine");
-        QTest::newRow("first") << QStringList{} << "copy_id=41" << "" << "";
-        QTest::newRow("search") << QStringList{QStringLiteral("search: Sara ")} << "copy_id=41&search=Sara" << "Sara "
+        QTest::newRow("first") << QStringList{} << "copy_id=41"
+                               << ""
+                               << "";
+        QTest::newRow("search") << QStringList{QStringLiteral("search: Sara ")} << "copy_id=41&search=Sara"
+                                << "Sara "
                                 << "";
-        QTest::newRow("card") << QStringList{QStringLiteral("card: MC-1005")} << "copy_id=41&code=MC-1005" << ""
+        QTest::newRow("card") << QStringList{QStringLiteral("card: MC-1005")} << "copy_id=41&code=MC-1005"
+                              << ""
                               << "Card: MC-1005";
-        QTest::newRow("search after card") << QStringList{QStringLiteral("card: MC-0"), QStringLiteral("search: Ali")}
-                                           << "copy_id=41&search=Ali" << "Ali" << "";
-        QTest::newRow("card after search") << QStringList{QStringLiteral("search: Ali"), QStringLiteral("card: MC-0")}
-                                           << "copy_id=41&code=MC-0" << "Ali" << "Card: MC-0";
+        QTest::newRow("search after card")
+            << QStringList{QStringLiteral("card: MC-0"), QStringLiteral("search: Ali")} << "copy_id=41&search=Ali"
+            << "Ali"
+            << "";
+        QTest::newRow("card after search")
+            << QStringList{QStringLiteral("search: Ali"), QStringLiteral("card: MC-0")} << "copy_id=41&code=MC-0"
+            << "Ali"
+            << "Card: MC-0";
         QTest::newRow("cleared search") << QStringList{QStringLiteral("search: Ali"), QStringLiteral("search: ")}
-                                        << "copy_id=41" << "" << "";
+                                        << "copy_id=41"
+                                        << ""
+                                        << "";
     }
 
     void lookupQueries()
@@ -429,11 +444,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("pickDate");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("body");
-        QTest::newRow("neither") << false << "" << R"({"copy_id":41,"borrower_id":5})";
-        QTest::newRow("blank note") << false << "   " << R"({"copy_id":41,"borrower_id":5})";
+        QTest::newRow("neither") << false << ""
+                                 << R"({"copy_id":41,"borrower_id":5})";
+        QTest::newRow("blank note") << false << "   "
+                                    << R"({"copy_id":41,"borrower_id":5})";
         // The day picked at half past midnight in Karachi, never shifted through UTC.
-        QTest::newRow("date and note") << true << "  Spine taped  "
-                                       << R"({"copy_id":41,"borrower_id":5,"due_date":"2024-07-26","notes":"Spine taped"})";
+        QTest::newRow("date and note")
+            << true << "  Spine taped  "
+            << R"({"copy_id":41,"borrower_id":5,"due_date":"2024-07-26","notes":"Spine taped"})";
     }
 
     void issueBodies()
@@ -471,11 +489,12 @@ private Q_SLOTS:
         const Json errors = {{"borrower_id", {"Membership expired."}},
                              {"library_book_id", {"Not in this library."}},
                              {"copy_id", {"Already on loan."}}};
-        QTest::newRow("copy first") << 422 << Json{{"message", "Invalid."}, {"errors", errors}} << "Already on loan." << 0;
+        QTest::newRow("copy first") << 422 << Json{{"message", "Invalid."}, {"errors", errors}} << "Already on loan."
+                                    << 0;
         Json later = errors;
         later.erase("copy_id");
-        QTest::newRow("book before borrower") << 422 << Json{{"message", "Invalid."}, {"errors", later}}
-                                              << "Not in this library." << 0;
+        QTest::newRow("book before borrower")
+            << 422 << Json{{"message", "Invalid."}, {"errors", later}} << "Not in this library." << 0;
         QTest::newRow("other fields give the message")
             << 422 << Json{{"message", "Limit reached."}, {"errors", {{"due_date", {"Too late."}}}}}
             << "Validation errors occurred." << 0;
@@ -554,9 +573,8 @@ private Q_SLOTS:
         chooseFirst(page);
         page->issueButton()->click();
         QVERIFY(waitUntil([&] { return issues().size() == 1; }));
-        const auto dashboards = [&] {
-            return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/dashboard")).size();
-        };
+        const auto dashboards
+            = [&] { return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/dashboard")).size(); };
         const qsizetype before = dashboards();
         page->findChild<SubPageHeader*>()->backButton()->click();
         QVERIFY(waitUntil([&] { return !issuePage(); }));
@@ -593,8 +611,9 @@ private Q_SLOTS:
                         FakeReply::json(200, envelope({{"copy", copyJson()}, {"recent_loans", Json::array()}})));
         answerLookups(list(Json::array({sara})), 0, list(Json::array({sara})));
         app->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/loans"), FakeReply::json(200, loanAnswer()));
-        app->pages()->pushNamed(RouteNames::staffCopy,
-                                QVariant::fromValue(StaffCopyArgs{.copyId = 41, .copy = StaffCopy::fromJson(copyJson())}));
+        app->pages()->pushNamed(
+            RouteNames::staffCopy,
+            QVariant::fromValue(StaffCopyArgs{.copyId = 41, .copy = StaffCopy::fromJson(copyJson())}));
         QVERIFY(waitUntil([&] {
             auto* copyPage = app->top<StaffCopyScreen>();
             return copyPage && copyPage->primaryButton() && copyPage->primaryButton()->hasFocus();
@@ -617,7 +636,8 @@ private Q_SLOTS:
         }));
         QCOMPARE(issues().size(), 1);
         auto* done = overlays()->topOverlay()->findChild<StaffDoneSheet*>();
-        QCOMPARE(done->findChild<AppLabel*>(QStringLiteral("staffDoneTitle"))->text(), QStringLiteral("Issued to Sara Khan"));
+        QCOMPARE(done->findChild<AppLabel*>(QStringLiteral("staffDoneTitle"))->text(),
+                 QStringLiteral("Issued to Sara Khan"));
         QCOMPARE(app->pageRoutes().constLast(), QStringLiteral("/staff_copy"));
         done->doneButton()->click();
         settle();

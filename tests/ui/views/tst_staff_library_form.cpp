@@ -63,8 +63,9 @@ Json citiesJson()
                  {{"countries",
                    Json::array({Json{{"id", 1},
                                      {"name", "Pakistan"},
-                                     {"city_options", Json::array({Json{{"id", 11}, {"name", "Lahore"}},
-                                                                   Json{{"id", 12}, {"name", "Karachi"}}})}}})}}}};
+                                     {"city_options",
+                                      Json::array({Json{{"id", 11}, {"name", "Lahore"}},
+                                                   Json{{"id", 12}, {"name", "Karachi"}}})}}})}}}};
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ private:
         RecordedRequest last;
         for (const RecordedRequest& request : app->fake.requests()) {
             const bool library = request.path.endsWith(QLatin1String("owner/libraries"))
-                                 || request.path.endsWith(QLatin1String("owner/libraries/7"));
+                || request.path.endsWith(QLatin1String("owner/libraries/7"));
             if (library && request.method != QLatin1String("GET"))
                 last = request;
         }
@@ -127,8 +128,8 @@ private:
     qsizetype saves() const
     {
         return app->fake.requestsTo(QStringLiteral("POST"), created).size()
-               + app->fake.requestsTo(QStringLiteral("POST"), seven).size()
-               + app->fake.requestsTo(QStringLiteral("PUT"), seven).size();
+            + app->fake.requestsTo(QStringLiteral("POST"), seven).size()
+            + app->fake.requestsTo(QStringLiteral("PUT"), seven).size();
     }
 
 private Q_SLOTS:
@@ -156,25 +157,50 @@ private Q_SLOTS:
         const QString link = QStringLiteral("Enter a full link starting with https://");
         const QString mail = QStringLiteral("Enter a valid email address.");
         const QString phone = QStringLiteral("Please enter a valid phone number.");
-        QTest::newRow("name of 255 after trimming") << "name" << " " + QString(255, 'a') + " " << "";
+        QTest::newRow("name of 255 after trimming") << "name"
+                                                    << " " + QString(255, 'a') + " "
+                                                    << "";
         QTest::newRow("name of 256") << "name" << QString(256, 'a') << tooLong;
-        QTest::newRow("name of blanks") << "name" << "   " << "Please enter your library’s name.";
+        QTest::newRow("name of blanks") << "name"
+                                        << "   "
+                                        << "Please enter your library’s name.";
         QTest::newRow("phone of 20") << "phone" << QString(20, '1') << "";
         QTest::newRow("phone of 21") << "phone" << QString(21, '1') << phone;
-        QTest::newRow("phone empty") << "phone" << "" << "";
-        QTest::newRow("link empty") << "link" << " " << "";
-        QTest::newRow("link https") << "link" << "https://maps.app.goo.gl/x1" << "";
-        QTest::newRow("link http") << "link" << "http://maps.example.com" << "";
-        QTest::newRow("link scheme in capitals") << "link" << "HTTPS://x" << "";
-        QTest::newRow("link without scheme") << "link" << "maps.example.com/x" << link;
-        QTest::newRow("link of another scheme") << "link" << "ftp://maps.example.com" << link;
-        QTest::newRow("link without host") << "link" << "https://" << link;
-        QTest::newRow("e-mail empty") << "email" << "" << "";
-        QTest::newRow("e-mail") << "email" << " desk@central.org " << "";
-        QTest::newRow("e-mail with a blank") << "email" << "desk @central.org" << mail;
-        QTest::newRow("e-mail without @") << "email" << "desk.central.org" << mail;
-        QTest::newRow("e-mail without a dot after @") << "email" << "desk@central" << mail;
-        QTest::newRow("e-mail with two @") << "email" << "a@b@c.org" << mail;
+        QTest::newRow("phone empty") << "phone"
+                                     << ""
+                                     << "";
+        QTest::newRow("link empty") << "link"
+                                    << " "
+                                    << "";
+        QTest::newRow("link https") << "link"
+                                    << "https://maps.app.goo.gl/x1"
+                                    << "";
+        QTest::newRow("link http") << "link"
+                                   << "http://maps.example.com"
+                                   << "";
+        QTest::newRow("link scheme in capitals") << "link"
+                                                 << "HTTPS://x"
+                                                 << "";
+        QTest::newRow("link without scheme") << "link"
+                                             << "maps.example.com/x" << link;
+        QTest::newRow("link of another scheme") << "link"
+                                                << "ftp://maps.example.com" << link;
+        QTest::newRow("link without host") << "link"
+                                           << "https://" << link;
+        QTest::newRow("e-mail empty") << "email"
+                                      << ""
+                                      << "";
+        QTest::newRow("e-mail") << "email"
+                                << " desk@central.org "
+                                << "";
+        QTest::newRow("e-mail with a blank") << "email"
+                                             << "desk @central.org" << mail;
+        QTest::newRow("e-mail without @") << "email"
+                                          << "desk.central.org" << mail;
+        QTest::newRow("e-mail without a dot after @") << "email"
+                                                      << "desk@central" << mail;
+        QTest::newRow("e-mail with two @") << "email"
+                                           << "a@b@c.org" << mail;
     }
 
     void validation()
@@ -200,7 +226,8 @@ private Q_SLOTS:
         typeInto(form()->mapLinkField(), QStringLiteral("maps.example.com"));
         form()->saveButton()->click();
         settle();
-        QCOMPARE(form()->nameField()->errorText(), std::optional<QString>(QStringLiteral("Please enter your library’s name.")));
+        QCOMPARE(form()->nameField()->errorText(),
+                 std::optional<QString>(QStringLiteral("Please enter your library’s name.")));
         QCOMPARE(form()->mapLinkField()->errorText(),
                  std::optional<QString>(QStringLiteral("Enter a full link starting with https://")));
         QVERIFY(form()->nameField()->isAncestorOf(QApplication::focusWidget()));
@@ -217,26 +244,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<Json>("body");
         const Json null = nullptr;
-        QTest::newRow("create") << "create" << "POST" << "owner/libraries"
+        QTest::newRow("create") << "create"
+                                << "POST"
+                                << "owner/libraries"
                                 << Json{{"name", "North Branch"}, {"type", "public"}, {"description", null},
-                                        {"location", null}, {"map_link", null}, {"contact_email", null},
+                                        {"location", null},       {"map_link", null}, {"contact_email", null},
                                         {"contact_phone", null}};
-        QTest::newRow("create with a city picked") << "create city" << "POST" << "owner/libraries"
-                                                   << Json{{"name", "North Branch"}, {"type", "private"},
-                                                           {"description", null}, {"location", null},
-                                                           {"map_link", null}, {"contact_email", null},
-                                                           {"contact_phone", null}, {"country_id", 1}, {"city_id", 12}};
-        QTest::newRow("edit: both ids sent again") << "edit" << "PUT" << "owner/libraries/7"
-                                                   << Json{{"name", "Central"}, {"type", "private"},
-                                                           {"description", "Old reading room"},
-                                                           {"location", "12 Mall Road"}, {"map_link", null},
-                                                           {"contact_email", null}, {"contact_phone", "042 111"},
-                                                           {"country_id", 1}, {"city_id", 11}};
-        QTest::newRow("edit with one id only: neither") << "one id" << "PUT" << "owner/libraries/7"
-                                                        << Json{{"name", "Central"}, {"type", "private"},
-                                                                {"description", "Old reading room"},
-                                                                {"location", "12 Mall Road"}, {"map_link", null},
-                                                                {"contact_email", null}, {"contact_phone", "042 111"}};
+        QTest::newRow("create with a city picked")
+            << "create city"
+            << "POST"
+            << "owner/libraries" << Json{{"name", "North Branch"}, {"type", "private"}, {"description", null},
+                                         {"location", null},       {"map_link", null},  {"contact_email", null},
+                                         {"contact_phone", null},  {"country_id", 1},   {"city_id", 12}};
+        QTest::newRow("edit: both ids sent again")
+            << "edit"
+            << "PUT"
+            << "owner/libraries/7"
+            << Json{{"name", "Central"},          {"type", "private"}, {"description", "Old reading room"},
+                    {"location", "12 Mall Road"}, {"map_link", null},  {"contact_email", null},
+                    {"contact_phone", "042 111"}, {"country_id", 1},   {"city_id", 11}};
+        QTest::newRow("edit with one id only: neither")
+            << "one id"
+            << "PUT"
+            << "owner/libraries/7"
+            << Json{{"name", "Central"},          {"type", "private"}, {"description", "Old reading room"},
+                    {"location", "12 Mall Road"}, {"map_link", null},  {"contact_email", null},
+                    {"contact_phone", "042 111"}};
     }
 
     void bodies()
@@ -279,9 +312,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return saves() == 1; }));
         const RecordedRequest sent = lastSave();
         QCOMPARE(sent.method, QStringLiteral("POST"));
-        QCOMPARE(sent.formParts(), (QStringList{"name=Central", "type=private", "description=Old reading room",
-                                                "location=12 Mall Road", "map_link=", "contact_email=",
-                                                "contact_phone=042 111", "image@front.jpg"}));
+        QCOMPARE(sent.formParts(),
+                 (QStringList{"name=Central", "type=private", "description=Old reading room", "location=12 Mall Road",
+                              "map_link=", "contact_email=", "contact_phone=042 111", "image@front.jpg"}));
     }
 
     void undoDropsTheChosenPhoto()
@@ -320,12 +353,14 @@ private Q_SLOTS:
         form()->saveButton()->click();
         QVERIFY(waitUntil([&] { return saves() == 1 && !form()->isSaving(); }));
         settle();
-        QCOMPARE(form()->nameField()->errorText(), std::optional<QString>(QStringLiteral("The name has already been taken.")));
+        QCOMPARE(form()->nameField()->errorText(),
+                 std::optional<QString>(QStringLiteral("The name has already been taken.")));
         QCOMPARE(form()->cityField()->errorText(),
                  std::optional<QString>(QStringLiteral("Pick a city where libraries may open.")));
         QCOMPARE(form()->mapLinkField()->errorText(),
                  std::optional<QString>(QStringLiteral("The map link is not reachable.")));
-        QCOMPARE(form()->photoBlock()->errorText(), std::optional<QString>(QStringLiteral("The image must be a picture.")));
+        QCOMPARE(form()->photoBlock()->errorText(),
+                 std::optional<QString>(QStringLiteral("The image must be a picture.")));
         QVERIFY2(!app->toast(), "field errors show no toast");
         QVERIFY(form()->nameField()->isAncestorOf(QApplication::focusWidget()));
         // Everything typed and chosen stays for another try.
@@ -362,7 +397,8 @@ private Q_SLOTS:
     void createLeavesNoFormOnTheStack()
     {
         app->fake.reply(QStringLiteral("POST"), created, FakeReply::json(201, envelope(savedJson(40))));
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/libraries/40"), FakeReply::json(200, envelope(savedJson(40))));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/libraries/40"),
+                        FakeReply::json(200, envelope(savedJson(40))));
         openForm(std::nullopt);
         typeInto(form()->nameField(), QStringLiteral("North Branch"));
         form()->saveButton()->click();
@@ -378,10 +414,11 @@ private Q_SLOTS:
     {
         app->fake.reply(QStringLiteral("PUT"), seven, FakeReply::json(200, envelope(savedJson(7))));
         std::optional<QVariant> result;
-        spawn([](Navigator* pages, const StaffManagedLibrary library, std::optional<QVariant>& out) -> QCoro::Task<void> {
-            out = co_await pages->pushNamed(QStringLiteral("/staff_library_form"), QVariant::fromValue(library));
-        }(app->pages(), editedLibrary(), result),
-              QStringLiteral("test"));
+        spawn(
+            [](Navigator* pages, const StaffManagedLibrary library, std::optional<QVariant>& out) -> QCoro::Task<void> {
+                out = co_await pages->pushNamed(QStringLiteral("/staff_library_form"), QVariant::fromValue(library));
+            }(app->pages(), editedLibrary(), result),
+            QStringLiteral("test"));
         QVERIFY(waitUntil([&] { return form() && form()->isVisible(); }));
         form()->saveButton()->click();
         QVERIFY(waitUntil([&] { return result.has_value(); }));
@@ -406,7 +443,8 @@ private Q_SLOTS:
         QFETCH(QStringList, routes);
         app->fake.reply(creating ? QStringLiteral("POST") : QStringLiteral("PUT"), creating ? created : seven,
                         FakeReply::json(200, envelope(savedJson(creating ? 40 : 7))).withDelay(300));
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/libraries/40"), FakeReply::json(200, envelope(savedJson(40))));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/libraries/40"),
+                        FakeReply::json(200, envelope(savedJson(40))));
         openForm(creating ? std::nullopt : std::optional(editedLibrary()));
         if (creating)
             typeInto(form()->nameField(), QStringLiteral("North Branch"));
@@ -462,8 +500,10 @@ private Q_SLOTS:
 
     void aCityListThatFailsSaysSo()
     {
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"), FakeReply::json(500, Json{{"message", "x"}}));
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data2"), FakeReply::json(500, Json{{"message", "x"}}));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data"),
+                        FakeReply::json(500, Json{{"message", "x"}}));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("auth/base-data2"),
+                        FakeReply::json(500, Json{{"message", "x"}}));
         openForm(editedLibrary());
         form()->cityField()->lineEdit()->setFocus();
         QTest::keyClick(form()->cityField()->lineEdit(), Qt::Key_Return);

@@ -47,15 +47,17 @@ Json libraryJson(qint64 id, const char* name)
 
 Json roomJson(qint64 id, const char* name, int shelves = 2, int copies = 0)
 {
-    return Json{{"id", id}, {"name", name}, {"description", "Quiet corner"}, {"shelves_count", shelves},
+    return Json{{"id", id},
+                {"name", name},
+                {"description", "Quiet corner"},
+                {"shelves_count", shelves},
                 {"copies_count", copies}};
 }
 
 StaffManagedLibrary place(const char* location, const char* city, const char* country)
 {
-    const auto optional = [](const char* text) {
-        return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
-    };
+    const auto optional
+        = [](const char* text) { return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt; };
     return StaffManagedLibrary{.location = optional(location), .country = optional(country), .city = optional(city)};
 }
 
@@ -156,8 +158,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<StaffManagedLibrary>("library");
         QTest::addColumn<QString>("line");
-        QTest::newRow("street, then the place") << place(" 12 Mall Road ", "Lahore", "Pakistan")
-                                               << "12 Mall Road · Lahore, Pakistan";
+        QTest::newRow("street, then the place")
+            << place(" 12 Mall Road ", "Lahore", "Pakistan") << "12 Mall Road · Lahore, Pakistan";
         QTest::newRow("the same text once") << place("Lahore, Pakistan", "Lahore", "Pakistan") << "Lahore, Pakistan";
         QTest::newRow("city alone") << place(nullptr, "Lahore", "") << "Lahore";
         QTest::newRow("street alone") << place("12 Mall Road", nullptr, nullptr) << "12 Mall Road";
@@ -176,8 +178,8 @@ private Q_SLOTS:
         QTest::addColumn<StaffManagedLibrary>("library");
         QTest::addColumn<QString>("line");
         QTest::newRow("city added") << place("12 Mall Road", "Lahore", nullptr) << "12 Mall Road, Lahore";
-        QTest::newRow("city named already, any case") << place("12 Mall Road, LAHORE", "lahore", nullptr)
-                                                      << "12 Mall Road, LAHORE";
+        QTest::newRow("city named already, any case")
+            << place("12 Mall Road, LAHORE", "lahore", nullptr) << "12 Mall Road, LAHORE";
         QTest::newRow("city alone") << place(nullptr, "Lahore", nullptr) << "Lahore";
         QTest::newRow("nothing") << place(nullptr, nullptr, nullptr) << "";
     }
@@ -268,7 +270,8 @@ private Q_SLOTS:
         app->fake.reply(QStringLiteral("GET"), libraries, FakeReply::json(500, Json{{"message", "Server down"}}));
         openTab();
         QVERIFY(waitUntil([&] { return qobject_cast<StaffLoadError*>(tab()->body()) != nullptr; }));
-        QCOMPARE(qobject_cast<StaffLoadError*>(tab()->body())->view()->message(), QStringLiteral("Internal server error"));
+        QCOMPARE(qobject_cast<StaffLoadError*>(tab()->body())->view()->message(),
+                 QStringLiteral("Internal server error"));
         answer(libraries, Json::array({libraryJson(7, "Central")}));
         qobject_cast<StaffLoadError*>(tab()->body())->view()->actionButton()->click();
         QVERIFY(waitUntil([&] { return shownIds() == QList<qint64>{7}; }));
@@ -302,15 +305,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("urdu");
-        QTest::newRow("short, wide") << "Central" << "12 Mall Road" << "active" << 520 << false;
-        QTest::newRow("a name of three lines cut to two") << QString("Central Library of the Old City ").repeated(4)
-                                                           << "12 Mall Road" << "active" << 320 << false;
-        QTest::newRow("no address") << "Central" << "" << "active" << 400 << false;
+        QTest::newRow("short, wide") << "Central"
+                                     << "12 Mall Road"
+                                     << "active" << 520 << false;
+        QTest::newRow("a name of three lines cut to two")
+            << QString("Central Library of the Old City ").repeated(4) << "12 Mall Road"
+            << "active" << 320 << false;
+        QTest::newRow("no address") << "Central"
+                                    << ""
+                                    << "active" << 400 << false;
         QTest::newRow("a long address") << "Central" << QString("Block 4, Gulberg III, near the canal ").repeated(3)
                                         << "inactive" << 340 << false;
-        QTest::newRow("Urdu names") << "مرکزی کتب خانہ" << "مال روڈ" << "suspended" << 300 << false;
-        QTest::newRow("an Urdu page") << "Central" << "12 Mall Road" << "active" << 470 << true;
-        QTest::newRow("an Urdu page, Urdu names") << "مرکزی کتب خانہ" << "مال روڈ" << "inactive" << 300 << true;
+        QTest::newRow("Urdu names") << "مرکزی کتب خانہ"
+                                    << "مال روڈ"
+                                    << "suspended" << 300 << false;
+        QTest::newRow("an Urdu page") << "Central"
+                                      << "12 Mall Road"
+                                      << "active" << 470 << true;
+        QTest::newRow("an Urdu page, Urdu names") << "مرکزی کتب خانہ"
+                                                  << "مال روڈ"
+                                                  << "inactive" << 300 << true;
     }
 
     void aCardIsMeasuredAsItLaysOut()
@@ -371,7 +385,8 @@ private Q_SLOTS:
     {
         Json list = Json::array();
         for (int i = 0; i < 10'000; ++i) {
-            Json library = libraryJson(1 + i, i % 5 ? "Central" : "Central Library of the Old City and its Reading Rooms");
+            Json library
+                = libraryJson(1 + i, i % 5 ? "Central" : "Central Library of the Old City and its Reading Rooms");
             if (i % 3 == 0)
                 library["location"] = nullptr;
             list.push_back(library);
@@ -396,7 +411,9 @@ private Q_SLOTS:
             }
             if (row > 0 && rect.top() != previous.bottom() + 1)
                 QFAIL(qPrintable(QStringLiteral("row %1 starts at %2, the one above ends at %3")
-                                     .arg(row).arg(rect.top()).arg(previous.bottom())));
+                                     .arg(row)
+                                     .arg(rect.top())
+                                     .arg(previous.bottom())));
             previous = rect;
         }
         QVERIFY(previous.bottom() - view->recordRect(0).top() > QLAYOUTSIZE_MAX);
@@ -468,7 +485,8 @@ private Q_SLOTS:
         answer(central, libraryJson(7, "Central"));
         answer(centralRooms, Json::array());
         openPage();
-        QVERIFY(waitUntil([&] { return page()->detailsCard() && qobject_cast<MessageStateView*>(page()->roomsPart()); }));
+        QVERIFY(
+            waitUntil([&] { return page()->detailsCard() && qobject_cast<MessageStateView*>(page()->roomsPart()); }));
         app->fake.reply(QStringLiteral("GET"), central, FakeReply::json(500, Json{{"message", "Server down"}}));
         DesktopRefresh::request();
         QVERIFY(waitUntil([&] { return qobject_cast<StaffLoadError*>(page()->libraryPart()) != nullptr; }));
@@ -497,7 +515,8 @@ private Q_SLOTS:
         answer(central, record);
         DesktopRefresh::request();
         QVERIFY(waitUntil([&] { return page()->detailsCard() && page()->detailsCard()->editButton(); }));
-        QCOMPARE(page()->detailsCard()->contactTexts(), (QStringList{QStringLiteral("Lahore"), QStringLiteral("042 111")}));
+        QCOMPARE(page()->detailsCard()->contactTexts(),
+                 (QStringList{QStringLiteral("Lahore"), QStringLiteral("042 111")}));
         page()->detailsCard()->editButton()->click();
         QCOMPARE(app->pages()->currentRoute().name, QStringLiteral("/staff_library_form"));
         QCOMPARE(app->pages()->currentRoute().arguments.value<StaffManagedLibrary>().id, 7);
@@ -516,7 +535,8 @@ private Q_SLOTS:
 
         reading->click();
         QCOMPARE(app->pages()->currentRoute().name, QStringLiteral("/staff_room"));
-        QCOMPARE(app->pages()->currentRoute().arguments.value<StaffRoomArgs>(), (StaffRoomArgs{.libraryId = 7, .roomId = 3}));
+        QCOMPARE(app->pages()->currentRoute().arguments.value<StaffRoomArgs>(),
+                 (StaffRoomArgs{.libraryId = 7, .roomId = 3}));
         app->pages()->pop();
         settle();
 
@@ -549,7 +569,9 @@ private Q_SLOTS:
         QTest::keyClick(archive, Qt::Key_Delete);
         QVERIFY(waitUntil([&] { return findByName<QAbstractButton>(&app->window, QStringLiteral("confirmButton")); }));
         findByName<QAbstractButton>(&app->window, QStringLiteral("confirmButton"))->click();
-        QVERIFY(waitUntil([&] { return !app->fake.requestsTo(QStringLiteral("DELETE"), QStringLiteral("owner/rooms/5")).isEmpty(); }));
+        QVERIFY(waitUntil([&] {
+            return !app->fake.requestsTo(QStringLiteral("DELETE"), QStringLiteral("owner/rooms/5")).isEmpty();
+        }));
         answer(centralRooms, Json::array({roomJson(3, "Reading room")}));
         QVERIFY(waitUntil([&] { return page()->roomCards().size() == 1; }));
         settle();

@@ -38,9 +38,10 @@ namespace {
 // A page of a staff list as the service sends it.
 Json listPage(const Json& items, qint64 total, qint64 page = 1, qint64 lastPage = 1, const Json& stats = Json::object())
 {
-    return Json{{"data", items},
-                {"meta", {{"pagination", {{"current_page", page}, {"last_page", lastPage}, {"total", total}}},
-                          {"stats", stats}}}};
+    return Json{
+        {"data", items},
+        {"meta",
+         {{"pagination", {{"current_page", page}, {"last_page", lastPage}, {"total", total}}}, {"stats", stats}}}};
 }
 
 Json copies(int count, const QString& title = QStringLiteral("Dune"))
@@ -63,10 +64,11 @@ Json loanJson(qint64 id, const QString& state, std::optional<qint64> copyId = 41
               {"is_overdue", state == QLatin1String("overdue")},
               {"days_overdue", state == QLatin1String("overdue") ? 2 : 0},
               {"borrower", {{"id", 5}, {"name", "Bilal Ahmed"}}},
-              {"copy", {{"title", "Dune"},
-                        {"authors", {"Frank Herbert"}},
-                        {"library", {{"id", 7}, {"name", "Central"}}},
-                        {"shelf", {{"id", 12}, {"name", "A-3"}}}}}};
+              {"copy",
+               {{"title", "Dune"},
+                {"authors", {"Frank Herbert"}},
+                {"library", {{"id", 7}, {"name", "Central"}}},
+                {"shelf", {{"id", 12}, {"name", "A-3"}}}}}};
     if (copyId)
         loan["copy"]["id"] = *copyId;
     if (returned)
@@ -104,7 +106,8 @@ private:
 
     void answerCopies(const Json& body, int delayMs = 0)
     {
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/copies"), FakeReply::json(200, body).withDelay(delayMs));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/copies"),
+                        FakeReply::json(200, body).withDelay(delayMs));
     }
     void answerLoans(const Json& body)
     {
@@ -233,13 +236,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("empty");
         QTest::addColumn<bool>("addAction");
-        QTest::newRow("one") << listPage(copies(1), 1) << "" << "" << "1 Book" << "" << false;
-        QTest::newRow("the service's total") << listPage(copies(2), 26, 1, 2) << "" << "" << "26 Books" << "" << false;
-        QTest::newRow("none yet") << listPage(Json::array(), 0) << "" << "" << "" << "No books yet" << true;
-        QTest::newRow("none with a status") << listPage(Json::array(), 0) << "lost" << "" << "" << "No books match."
-                                            << false;
-        QTest::newRow("none for a search") << listPage(Json::array(), 0) << "" << "zz" << "" << "No books match."
-                                           << false;
+        QTest::newRow("one") << listPage(copies(1), 1) << ""
+                             << ""
+                             << "1 Book"
+                             << "" << false;
+        QTest::newRow("the service's total") << listPage(copies(2), 26, 1, 2) << ""
+                                             << ""
+                                             << "26 Books"
+                                             << "" << false;
+        QTest::newRow("none yet") << listPage(Json::array(), 0) << ""
+                                  << ""
+                                  << ""
+                                  << "No books yet" << true;
+        QTest::newRow("none with a status") << listPage(Json::array(), 0) << "lost"
+                                            << ""
+                                            << ""
+                                            << "No books match." << false;
+        QTest::newRow("none for a search") << listPage(Json::array(), 0) << ""
+                                           << "zz"
+                                           << ""
+                                           << "No books match." << false;
     }
 
     void booksCountLineAndEmptyTexts()
@@ -264,7 +280,8 @@ private Q_SLOTS:
         QCOMPARE(view ? view->title() : QString(), empty);
         if (view)
             QCOMPARE(view->actionButton() != nullptr, addAction);
-        const RecordedRequest sent = app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/copies")).constLast();
+        const RecordedRequest sent
+            = app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/copies")).constLast();
         QCOMPARE(sent.queryValue(QStringLiteral("status")), status);
         QCOMPARE(sent.queryValue(QStringLiteral("search")), search);
         QCOMPARE(sent.queryValue(QStringLiteral("per_page")), QStringLiteral("25"));
@@ -279,15 +296,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("chips");
         QTest::addColumn<QString>("empty");
         QTest::newRow("no requests") << "active" << Json{{"active", 3}, {"overdue", 1}, {"returned", 9}}
-                                     << QStringList{"On loan · 3*", "Overdue · 1", "Returned"} << "No books are on loan.";
+                                     << QStringList{"On loan · 3*", "Overdue · 1", "Returned"}
+                                     << "No books are on loan.";
         QTest::newRow("requests") << "overdue" << Json{{"active", 3}, {"overdue", 0}, {"return_requested", 2}}
                                   << QStringList{"On loan · 3", "Overdue · 0*", "Return requests · 2", "Returned"}
                                   << "Nothing is overdue.";
-        QTest::newRow("chosen requests at 0") << "return_requested" << Json{{"return_requested", 0}}
-                                              << QStringList{"On loan", "Overdue", "Return requests · 0*", "Returned"}
-                                              << "No return requests.";
-        QTest::newRow("returned") << "returned" << Json::object()
-                                  << QStringList{"On loan", "Overdue", "Returned*"} << "No returns yet.";
+        QTest::newRow("chosen requests at 0")
+            << "return_requested" << Json{{"return_requested", 0}}
+            << QStringList{"On loan", "Overdue", "Return requests · 0*", "Returned"} << "No return requests.";
+        QTest::newRow("returned") << "returned" << Json::object() << QStringList{"On loan", "Overdue", "Returned*"}
+                                  << "No returns yet.";
     }
 
     void loanChipsFollowTheCounts()
@@ -319,7 +337,8 @@ private Q_SLOTS:
         loans->stateChips()->findChildren<AppChoiceChip*>()[1]->click();
         QCOMPARE(app->container.read(staffLoansStatusProvider), QStringLiteral("overdue"));
         QVERIFY(waitUntil([&] { return listRequests(QStringLiteral("owner/loans")) == 2; }));
-        const RecordedRequest sent = app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/loans")).constLast();
+        const RecordedRequest sent
+            = app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/loans")).constLast();
         QCOMPARE(sent.queryValue(QStringLiteral("status")), QStringLiteral("overdue"));
         QCOMPARE(sent.queryValue(QStringLiteral("page")), QStringLiteral("1"));
     }
@@ -334,7 +353,8 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(listRequests(QStringLiteral("owner/copies")), 1);
         QVERIFY(waitUntil([&] { return listRequests(QStringLiteral("owner/copies")) == 2; }));
-        QCOMPARE(app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/copies"))[1].queryValue(QStringLiteral("search")),
+        QCOMPARE(app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/copies"))[1].queryValue(
+                     QStringLiteral("search")),
                  QStringLiteral("dune"));
         QCOMPARE(app->container.read(staffCopiesSearchProvider), QStringLiteral("dune"));
         // The text stays with the provider: a tab built again starts with it.
@@ -482,8 +502,11 @@ private Q_SLOTS:
         auto* books = openTab<StaffBooksTab>(1);
         QVERIFY(waitUntil([&] { return books->feed() && books->feed()->itemCount() > 0; }));
         books->list()->verticalScrollBar()->setValue(books->list()->verticalScrollBar()->maximum());
-        QVERIFY(waitUntil([&] { return books->feed()->shownPage() && books->feed()->shownPage()->items.size() == 30; }));
-        QCOMPARE(app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/copies")).constLast().queryValue(QStringLiteral("page")),
+        QVERIFY(
+            waitUntil([&] { return books->feed()->shownPage() && books->feed()->shownPage()->items.size() == 30; }));
+        QCOMPARE(app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/copies"))
+                     .constLast()
+                     .queryValue(QStringLiteral("page")),
                  QStringLiteral("2"));
     }
 };

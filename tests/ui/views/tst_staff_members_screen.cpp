@@ -46,14 +46,15 @@ namespace {
 // A membership as the service lists it: Ayesha Khan on the Gold plan at Central.
 Json membershipJson(qint64 id, const QString& status, const Json& extra = Json::object())
 {
-    Json membership{{"id", id},
-                    {"status", status.toStdString()},
-                    {"member", {{"id", 5}, {"name", "Ayesha Khan"}, {"email", "ayesha@example.org"}, {"phone", "0300 1234567"}}},
-                    {"library", {{"id", 7}, {"name", "Central"}}},
-                    {"plan", {{"id", 2}, {"name", "Gold"}, {"borrowing_limit", 3}}},
-                    {"amount", 500},
-                    {"currency", "PKR"},
-                    {"payment_method", "Cash"}};
+    Json membership{
+        {"id", id},
+        {"status", status.toStdString()},
+        {"member", {{"id", 5}, {"name", "Ayesha Khan"}, {"email", "ayesha@example.org"}, {"phone", "0300 1234567"}}},
+        {"library", {{"id", 7}, {"name", "Central"}}},
+        {"plan", {{"id", 2}, {"name", "Gold"}, {"borrowing_limit", 3}}},
+        {"amount", 500},
+        {"currency", "PKR"},
+        {"payment_method", "Cash"}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         membership[it.key()] = it.value();
     return membership;
@@ -61,9 +62,9 @@ Json membershipJson(qint64 id, const QString& status, const Json& extra = Json::
 
 Json listPage(const Json& items, const Json& stats = Json{{"pending", 2}, {"active", 0}, {"history", 5}})
 {
-    return Json{{"data", items},
-                {"meta", {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", items.size()}}},
-                          {"stats", stats}}}};
+    return Json{
+        {"data", items},
+        {"meta", {{"pagination", {{"current_page", 1}, {"last_page", 1}, {"total", items.size()}}}, {"stats", stats}}}};
 }
 
 QString factText(const StaffFact& fact)
@@ -126,11 +127,21 @@ private:
 
     void answerList(const Json& body, int delayMs = 0)
     {
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"), FakeReply::json(200, body).withDelay(delayMs));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/memberships"),
+                        FakeReply::json(200, body).withDelay(delayMs));
     }
-    qsizetype listLoads() const { return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/memberships")).size(); }
-    qsizetype dashboardLoads() const { return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/dashboard")).size(); }
-    QList<RecordedRequest> posts(const QString& path) const { return app->fake.requestsTo(QStringLiteral("POST"), path); }
+    qsizetype listLoads() const
+    {
+        return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/memberships")).size();
+    }
+    qsizetype dashboardLoads() const
+    {
+        return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/dashboard")).size();
+    }
+    QList<RecordedRequest> posts(const QString& path) const
+    {
+        return app->fake.requestsTo(QStringLiteral("POST"), path);
+    }
 
     StaffMembersScreen* open()
     {
@@ -168,7 +179,8 @@ private Q_SLOTS:
         // The filters live for the process: every test starts from the defaults.
         app->container.set(staffMembershipTabProvider, QStringLiteral("pending"));
         app->container.set(staffMembershipSearchProvider, QString());
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"), FakeReply::json(200, envelope(Json::object())));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/dashboard"),
+                        FakeReply::json(200, envelope(Json::object())));
     }
 
     void cleanup()
@@ -195,31 +207,26 @@ private Q_SLOTS:
             fields["active_loans_count"] = 2;
             return membershipJson(41, QStringLiteral("approved"), fields);
         };
-        QTest::newRow("active, 15 days left") << active({{"expires_at", "2024-07-27T10:00:00Z"}}) << AppColors::primary
-                                              << "Active" << PillTone::Sage
-                                              << QStringList{plan, "Expires|Jul 27, 2024|15 days left", "On loan|2|books"}
-                                              << QString() << QColor();
-        QTest::newRow("active, 14 days left") << active({{"expires_at", "2024-07-26T10:00:00Z"}}) << AppColors::gold
-                                              << "Active" << PillTone::Amber
-                                              << QStringList{plan, "Expires|Jul 26, 2024|14 days left|#b45309", "On loan|2|books"}
-                                              << QString() << QColor();
+        QTest::newRow("active, 15 days left")
+            << active({{"expires_at", "2024-07-27T10:00:00Z"}}) << AppColors::primary << "Active" << PillTone::Sage
+            << QStringList{plan, "Expires|Jul 27, 2024|15 days left", "On loan|2|books"} << QString() << QColor();
+        QTest::newRow("active, 14 days left")
+            << active({{"expires_at", "2024-07-26T10:00:00Z"}}) << AppColors::gold << "Active" << PillTone::Amber
+            << QStringList{plan, "Expires|Jul 26, 2024|14 days left|#b45309", "On loan|2|books"} << QString()
+            << QColor();
         // 20:00 UTC on the 26th is 01:00 on the 27th in Karachi.
-        QTest::newRow("active, ends a UTC evening") << active({{"expires_at", "2024-07-26T20:00:00Z"}}) << AppColors::primary
-                                                    << "Active" << PillTone::Sage
-                                                    << QStringList{plan, "Expires|Jul 27, 2024|15 days left", "On loan|2|books"}
-                                                    << QString() << QColor();
-        QTest::newRow("active, 1 day left") << active({{"expires_at", "2024-07-13T03:00:00Z"}}) << AppColors::gold << "Active"
-                                            << PillTone::Amber
-                                            << QStringList{plan, "Expires|Jul 13, 2024|1 day left|#b45309", "On loan|2|books"}
-                                            << QString() << QColor();
-        QTest::newRow("active, ends today") << active({{"expires_at", "2024-07-12T18:00:00Z"}}) << AppColors::gold << "Active"
-                                            << PillTone::Amber
-                                            << QStringList{plan, "Expires|Jul 12, 2024|Ends today|#b45309", "On loan|2|books"}
-                                            << QString() << QColor();
-        QTest::newRow("active, end passed") << active({{"expires_at", "2024-07-01T10:00:00Z"}}) << AppColors::gold << "Active"
-                                            << PillTone::Amber
-                                            << QStringList{plan, "Expires|Jul 1, 2024|Ends today|#b45309", "On loan|2|books"}
-                                            << QString() << QColor();
+        QTest::newRow("active, ends a UTC evening")
+            << active({{"expires_at", "2024-07-26T20:00:00Z"}}) << AppColors::primary << "Active" << PillTone::Sage
+            << QStringList{plan, "Expires|Jul 27, 2024|15 days left", "On loan|2|books"} << QString() << QColor();
+        QTest::newRow("active, 1 day left")
+            << active({{"expires_at", "2024-07-13T03:00:00Z"}}) << AppColors::gold << "Active" << PillTone::Amber
+            << QStringList{plan, "Expires|Jul 13, 2024|1 day left|#b45309", "On loan|2|books"} << QString() << QColor();
+        QTest::newRow("active, ends today")
+            << active({{"expires_at", "2024-07-12T18:00:00Z"}}) << AppColors::gold << "Active" << PillTone::Amber
+            << QStringList{plan, "Expires|Jul 12, 2024|Ends today|#b45309", "On loan|2|books"} << QString() << QColor();
+        QTest::newRow("active, end passed")
+            << active({{"expires_at", "2024-07-01T10:00:00Z"}}) << AppColors::gold << "Active" << PillTone::Amber
+            << QStringList{plan, "Expires|Jul 1, 2024|Ends today|#b45309", "On loan|2|books"} << QString() << QColor();
         QTest::newRow("active, no end") << active(Json::object()) << AppColors::primary << "Active" << PillTone::Sage
                                         << QStringList{plan, "Expires|—", "On loan|2|books"} << QString() << QColor();
         QTest::newRow("expired, a book still out")
@@ -227,13 +234,16 @@ private Q_SLOTS:
             << AppColors::hint << "Expired" << PillTone::Outline
             << QStringList{plan, "Expired|Jul 1, 2024", "On loan|1|book|#b45309"} << QString() << QColor();
         QTest::newRow("rejected with a reason")
-            << membershipJson(44, "rejected", {{"submitted_at", "2024-07-05T10:00:00Z"}, {"notes", "  Receipt unreadable "}})
+            << membershipJson(44, "rejected",
+                              {{"submitted_at", "2024-07-05T10:00:00Z"}, {"notes", "  Receipt unreadable "}})
             << AppColors::error << "Rejected" << PillTone::Outline << QStringList{plan, "Requested|Jul 5, 2024"}
             << "Receipt unreadable" << AppColors::error;
         QTest::newRow("inactive with a reason, free plan")
-            << membershipJson(45, "cancelled", {{"approved_at", "2024-01-10T10:00:00Z"}, {"notes", "Moved away"}, {"amount", 0}})
+            << membershipJson(45, "cancelled",
+                              {{"approved_at", "2024-01-10T10:00:00Z"}, {"notes", "Moved away"}, {"amount", 0}})
             << AppColors::hint << "Inactive" << PillTone::Outline
-            << QStringList{"Plan|Gold|Free", "Joined|Jan 10, 2024", "On loan|0|books"} << "Moved away" << AppColors::muted;
+            << QStringList{"Plan|Gold|Free", "Joined|Jan 10, 2024", "On loan|0|books"} << "Moved away"
+            << AppColors::muted;
         QTest::newRow("inactive, blank reason")
             << membershipJson(46, "cancelled", {{"notes", "   "}}) << AppColors::hint << "Inactive" << PillTone::Outline
             << QStringList{plan, "Joined|—", "On loan|0|books"} << QString() << QColor();
@@ -252,7 +262,8 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         QFETCH(QColor, reasonColour);
 
-        StaffMembershipCard card(app->container.read(imageLoaderProvider), StaffMembership::fromJson(membership), false, {});
+        StaffMembershipCard card(app->container.read(imageLoaderProvider), StaffMembership::fromJson(membership), false,
+                                 {});
         QVERIFY(!card.isRequest());
         QCOMPARE(card.look().stripe, stripe);
         QCOMPARE(card.pill()->text(), pill);
@@ -278,13 +289,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pill");
         QTest::addColumn<QString>("place");
 
-        QTest::newRow("no date") << Json() << "Pending" << "Central";
-        QTest::newRow("this morning") << Json("2024-07-12T02:00:00Z") << "New today" << "Central · Requested Jul 12, 2024";
+        QTest::newRow("no date") << Json() << "Pending"
+                                 << "Central";
+        QTest::newRow("this morning") << Json("2024-07-12T02:00:00Z") << "New today"
+                                      << "Central · Requested Jul 12, 2024";
         // 20:00 UTC on the 11th is already the 12th in Karachi.
-        QTest::newRow("a UTC evening") << Json("2024-07-11T20:00:00Z") << "New today" << "Central · Requested Jul 12, 2024";
-        QTest::newRow("yesterday") << Json("2024-07-11T10:00:00Z") << "Waiting 1 day" << "Central · Requested Jul 11, 2024";
-        QTest::newRow("ten days") << Json("2024-07-02T10:00:00Z") << "Waiting 10 days" << "Central · Requested Jul 2, 2024";
-        QTest::newRow("ahead of today") << Json("2024-07-20T10:00:00Z") << "New today" << "Central · Requested Jul 20, 2024";
+        QTest::newRow("a UTC evening") << Json("2024-07-11T20:00:00Z") << "New today"
+                                       << "Central · Requested Jul 12, 2024";
+        QTest::newRow("yesterday") << Json("2024-07-11T10:00:00Z") << "Waiting 1 day"
+                                   << "Central · Requested Jul 11, 2024";
+        QTest::newRow("ten days") << Json("2024-07-02T10:00:00Z") << "Waiting 10 days"
+                                  << "Central · Requested Jul 2, 2024";
+        QTest::newRow("ahead of today") << Json("2024-07-20T10:00:00Z") << "New today"
+                                        << "Central · Requested Jul 20, 2024";
     }
 
     void requestWaiting()
@@ -309,16 +326,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("currency");
-        QTest::addColumn<QString>("price");   // "" for a free plan
+        QTest::addColumn<QString>("price");  // "" for a free plan
 
-        QTest::newRow("whole") << 500.0 << "PKR" << "PKR 500";
-        QTest::newRow("a fraction") << 12.5 << "PKR" << "PKR 12.50";
+        QTest::newRow("whole") << 500.0 << "PKR"
+                               << "PKR 500";
+        QTest::newRow("a fraction") << 12.5 << "PKR"
+                                    << "PKR 12.50";
         QTest::newRow("no currency") << 500.0 << QString() << "500";
-        QTest::newRow("no grouping") << 1234567.0 << "PKR" << "PKR 1234567";
+        QTest::newRow("no grouping") << 1234567.0 << "PKR"
+                                     << "PKR 1234567";
         QTest::newRow("zero") << 0.0 << "PKR" << QString();
         QTest::newRow("below zero") << -5.0 << "PKR" << QString();
-        QTest::newRow("too large to write") << 1e300 << "PKR" << "PKR —";
-        QTest::newRow("the largest written") << 999999999999999.0 << "PKR" << "PKR 999999999999999";
+        QTest::newRow("too large to write") << 1e300 << "PKR"
+                                            << "PKR —";
+        QTest::newRow("the largest written") << 999999999999999.0 << "PKR"
+                                             << "PKR 999999999999999";
     }
 
     void prices()
@@ -327,11 +349,12 @@ private Q_SLOTS:
         QFETCH(QString, currency);
         QFETCH(QString, price);
 
-        const std::optional<QString> written =
-            staffMembershipPrice(amount, currency.isEmpty() ? std::nullopt : std::optional<QString>(currency));
+        const std::optional<QString> written
+            = staffMembershipPrice(amount, currency.isEmpty() ? std::nullopt : std::optional<QString>(currency));
         QCOMPARE(written.value_or(QString()), price);
         // A request's plan panel says "Free" for no price, and a missing amount is none.
-        Json json = membershipJson(31, QStringLiteral("pending"), {{"amount", amount}, {"currency", currency.toStdString()}});
+        Json json
+            = membershipJson(31, QStringLiteral("pending"), {{"amount", amount}, {"currency", currency.toStdString()}});
         if (amount == 0)
             json.erase("amount");
         StaffMembershipCard card(app->container.read(imageLoaderProvider), StaffMembership::fromJson(json), false, {});
@@ -384,7 +407,8 @@ private Q_SLOTS:
         QFETCH(bool, canReactivate);
         QFETCH(QStringList, buttons);
 
-        const Json json = membershipJson(41, QStringLiteral("approved"), {{"can_deactivate", canDeactivate}, {"can_reactivate", canReactivate}});
+        const Json json = membershipJson(41, QStringLiteral("approved"),
+                                         {{"can_deactivate", canDeactivate}, {"can_reactivate", canReactivate}});
         StaffMembershipCard card(app->container.read(imageLoaderProvider), StaffMembership::fromJson(json), true, {});
         QStringList names;
         for (AppButton* button : card.actionButtons()) {
@@ -406,7 +430,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return screen->feed()->itemCount() == 1; }));
         settle();
         QCOMPARE(screen->chipLabels(), (QStringList{"Requests · 1", "Members · 0", "History"}));
-        const RecordedRequest request = app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/memberships")).last();
+        const RecordedRequest request
+            = app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/memberships")).last();
         QCOMPARE(request.queryValue(QStringLiteral("tab")), QStringLiteral("pending"));
         QCOMPARE(request.queryValue(QStringLiteral("per_page")), QStringLiteral("25"));
 
@@ -425,7 +450,8 @@ private Q_SLOTS:
 
     void approveSendsAtOnceAndStaysBusyUntilTheRequestLeaves()
     {
-        StaffMembersScreen* screen = openOn(Json::array({membershipJson(31, "pending"), membershipJson(32, "pending")}));
+        StaffMembersScreen* screen
+            = openOn(Json::array({membershipJson(31, "pending"), membershipJson(32, "pending")}));
         QVERIFY(screen);
         app->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/memberships/31/approve"),
                         FakeReply::json(200, envelope(membershipJson(31, "approved"))).withDelay(200));
@@ -470,14 +496,17 @@ private Q_SLOTS:
 
         const int reject = int(StaffMembershipAction::Reject);
         const int deactivate = int(StaffMembershipAction::Deactivate);
-        QTest::newRow("reject with a reason") << "pending" << reject << "  Blurry receipt  " << "owner/memberships/31/reject"
-                                              << Json{{"notes", "Blurry receipt"}} << "Request rejected";
-        QTest::newRow("reject without") << "pending" << reject << "   " << "owner/memberships/31/reject" << Json::object()
-                                        << "Request rejected";
-        QTest::newRow("deactivate with a reason") << "approved" << deactivate << " Moved away" << "owner/memberships/31/deactivate"
-                                                  << Json{{"notes", "Moved away"}} << "Member marked inactive";
-        QTest::newRow("deactivate without") << "approved" << deactivate << QString() << "owner/memberships/31/deactivate"
-                                            << Json::object() << "Member marked inactive";
+        QTest::newRow("reject with a reason")
+            << "pending" << reject << "  Blurry receipt  "
+            << "owner/memberships/31/reject" << Json{{"notes", "Blurry receipt"}} << "Request rejected";
+        QTest::newRow("reject without") << "pending" << reject << "   "
+                                        << "owner/memberships/31/reject" << Json::object() << "Request rejected";
+        QTest::newRow("deactivate with a reason")
+            << "approved" << deactivate << " Moved away"
+            << "owner/memberships/31/deactivate" << Json{{"notes", "Moved away"}} << "Member marked inactive";
+        QTest::newRow("deactivate without")
+            << "approved" << deactivate << QString() << "owner/memberships/31/deactivate" << Json::object()
+            << "Member marked inactive";
     }
 
     void requestBodies()
@@ -489,8 +518,8 @@ private Q_SLOTS:
         QFETCH(Json, body);
         QFETCH(QString, toast);
 
-        StaffMembersScreen* screen =
-            openOn(Json::array({membershipJson(31, status, {{"can_deactivate", true}, {"active_loans_count", 2}})}));
+        StaffMembersScreen* screen
+            = openOn(Json::array({membershipJson(31, status, {{"can_deactivate", true}, {"active_loans_count", 2}})}));
         QVERIFY(screen);
         app->fake.reply(QStringLiteral("POST"), path, FakeReply::json(200, envelope(membershipJson(31, status))));
         cardAt(screen, 0)->button(StaffMembershipAction(action))->click();
@@ -527,7 +556,8 @@ private Q_SLOTS:
         cardAt(screen, 0)->button(StaffMembershipAction::Reactivate)->click();
         QVERIFY(waitUntil([&] { return confirmDialog() != nullptr; }));
         const auto* message = confirmDialog()->findChild<QLabel*>(QStringLiteral("message"));
-        QCOMPARE(message->text(), QStringLiteral("Ayesha Khan's membership starts again from today for the plan's full period."));
+        QCOMPARE(message->text(),
+                 QStringLiteral("Ayesha Khan's membership starts again from today for the plan's full period."));
         confirmDialog()->findChild<AppButton*>(QStringLiteral("cancelButton"))->click();
         settle();
         QVERIFY2(posts(QStringLiteral("owner/memberships/31/reactivate")).isEmpty(), "a declined dialog sends nothing");
@@ -567,7 +597,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<int>("sessionDialogs");
 
-        QTest::newRow("a field error") << 422 << Json{{"message", "Invalid"}, {"errors", {{"subscription", {"Already decided."}}}}}
+        QTest::newRow("a field error") << 422
+                                       << Json{{"message", "Invalid"},
+                                               {"errors", {{"subscription", {"Already decided."}}}}}
                                        << "Already decided." << 0;
         QTest::newRow("a message") << 409 << Json{{"message", "Already a member."}} << "Already a member." << 0;
         // The session dialog is the one message.
@@ -601,15 +633,16 @@ private Q_SLOTS:
     void anotherFailureEndsBusyAndIsReported()
     {
         app->container.overrideWith(staffRepository, [](Ref& ref) -> std::shared_ptr<StaffRepository> {
-            return std::make_shared<FailingStaffRepository>(ref.watch(networkRepositoryProvider), ref.watch(sessionStoreProvider));
+            return std::make_shared<FailingStaffRepository>(ref.watch(networkRepositoryProvider),
+                                                            ref.watch(sessionStoreProvider));
         });
         app->container.invalidate(staffRepository);
-        StaffMembersScreen* screen =
-            openOn(Json::array({membershipJson(31, "pending"), membershipJson(32, "approved", {{"can_deactivate", true}})}));
+        StaffMembersScreen* screen = openOn(
+            Json::array({membershipJson(31, "pending"), membershipJson(32, "approved", {{"can_deactivate", true}})}));
         QVERIFY(screen);
         auto reported = std::make_shared<QStringList>();
-        const CrashReporterObserver previous =
-            CrashReporter::setObserver({.onError = [reported](const RecordedError& error) { *reported << error.error; }});
+        const CrashReporterObserver previous = CrashReporter::setObserver(
+            {.onError = [reported](const RecordedError& error) { *reported << error.error; }});
         const auto restore = qScopeGuard([previous] { CrashReporter::setObserver(previous); });
 
         cardAt(screen, 0)->button(StaffMembershipAction::Approve)->click();
@@ -653,28 +686,41 @@ private Q_SLOTS:
         QTest::addColumn<Json>("membership");
         const std::string longText = QStringLiteral("borrowed ").repeated(150).toStdString();
         const Json person{{"id", 5}, {"name", "Ayesha Khan"}};
-        QTest::newRow("request with a proof") << membershipJson(31, "pending", {{"payment_proof_url", "http://127.0.0.1:1/r.jpg"},
-                                                                                 {"submitted_at", "2024-07-05T10:00:00Z"}});
+        QTest::newRow("request with a proof") << membershipJson(
+            31, "pending",
+            {{"payment_proof_url", "http://127.0.0.1:1/r.jpg"}, {"submitted_at", "2024-07-05T10:00:00Z"}});
         QTest::newRow("priced request without a proof") << membershipJson(32, "pending");
-        QTest::newRow("free request, name only") << membershipJson(33, "pending", {{"amount", 0}, {"member", person}, {"library", nullptr},
-                                                                                   {"payment_method", nullptr}, {"plan", {{"id", 2}}}});
-        QTest::newRow("request with a long plan") << membershipJson(34, "pending", {{"plan", {{"id", 2}, {"name", longText}, {"borrowing_limit", 1}}}});
+        QTest::newRow("free request, name only") << membershipJson(33, "pending",
+                                                                   {{"amount", 0},
+                                                                    {"member", person},
+                                                                    {"library", nullptr},
+                                                                    {"payment_method", nullptr},
+                                                                    {"plan", {{"id", 2}}}});
+        QTest::newRow("request with a long plan")
+            << membershipJson(34, "pending", {{"plan", {{"id", 2}, {"name", longText}, {"borrowing_limit", 1}}}});
         QTest::newRow("request, long name and place")
-            << membershipJson(35, "pending", {{"member", {{"id", 5}, {"name", longText}, {"email", longText}}},
-                                              {"library", {{"id", 7}, {"name", longText}}}, {"submitted_at", "2024-07-05T10:00:00Z"}});
-        QTest::newRow("request, long method and price")
-            << membershipJson(36, "pending", {{"payment_method", "Bank transfer"}, {"currency", longText.substr(0, 40)}});
-        QTest::newRow("active member") << membershipJson(41, "approved", {{"membership_number", "M-0042"}, {"can_deactivate", true},
-                                                                          {"expires_at", "2024-07-20T10:00:00Z"}, {"active_loans_count", 1}});
-        QTest::newRow("rejected, a long reason") << membershipJson(42, "rejected", {{"notes", longText}, {"submitted_at", "2024-07-05T10:00:00Z"}});
-        QTest::newRow("cancelled, nothing beside the facts")
-            << membershipJson(43, "cancelled", {{"library", nullptr}, {"can_reactivate", true}, {"notes", "Moved away"}});
-        QTest::newRow("number only") << membershipJson(44, "expired", {{"library", nullptr}, {"membership_number", "M-7"}});
+            << membershipJson(35, "pending",
+                              {{"member", {{"id", 5}, {"name", longText}, {"email", longText}}},
+                               {"library", {{"id", 7}, {"name", longText}}},
+                               {"submitted_at", "2024-07-05T10:00:00Z"}});
+        QTest::newRow("request, long method and price") << membershipJson(
+            36, "pending", {{"payment_method", "Bank transfer"}, {"currency", longText.substr(0, 40)}});
+        QTest::newRow("active member") << membershipJson(41, "approved",
+                                                         {{"membership_number", "M-0042"},
+                                                          {"can_deactivate", true},
+                                                          {"expires_at", "2024-07-20T10:00:00Z"},
+                                                          {"active_loans_count", 1}});
+        QTest::newRow("rejected, a long reason")
+            << membershipJson(42, "rejected", {{"notes", longText}, {"submitted_at", "2024-07-05T10:00:00Z"}});
+        QTest::newRow("cancelled, nothing beside the facts") << membershipJson(
+            43, "cancelled", {{"library", nullptr}, {"can_reactivate", true}, {"notes", "Moved away"}});
+        QTest::newRow("number only") << membershipJson(44, "expired",
+                                                       {{"library", nullptr}, {"membership_number", "M-7"}});
         QTest::newRow("request, long method") << membershipJson(37, "pending", {{"payment_method", longText}});
-        QTest::newRow("member, long number and status")
-            << membershipJson(46, QString::fromStdString(longText.substr(0, 400)), {{"membership_number", std::string(300, '7')}});
-        QTest::newRow("member, long facts") << membershipJson(45, "approved", {{"plan", {{"id", 2}, {"name", longText}}},
-                                                                               {"currency", longText.substr(0, 300)}});
+        QTest::newRow("member, long number and status") << membershipJson(
+            46, QString::fromStdString(longText.substr(0, 400)), {{"membership_number", std::string(300, '7')}});
+        QTest::newRow("member, long facts") << membershipJson(
+            45, "approved", {{"plan", {{"id", 2}, {"name", longText}}}, {"currency", longText.substr(0, 300)}});
     }
 
     void aRowIsMeasuredAsItsCardLaysItselfOut()
@@ -704,8 +750,12 @@ private Q_SLOTS:
                     QVERIFY2(inCard.right() < width && inCard.bottom() < measured,
                              qPrintable(QStringLiteral("width %1: %2 stands at %3, %4 to %5, %6")
                                             .arg(width)
-                                            .arg(piece->objectName().isEmpty() ? piece->metaObject()->className() : piece->objectName())
-                                            .arg(inCard.left()).arg(inCard.top()).arg(inCard.right()).arg(inCard.bottom())));
+                                            .arg(piece->objectName().isEmpty() ? piece->metaObject()->className()
+                                                                               : piece->objectName())
+                                            .arg(inCard.left())
+                                            .arg(inCard.top())
+                                            .arg(inCard.right())
+                                            .arg(inCard.bottom())));
                 }
             }
         }
@@ -740,7 +790,8 @@ private Q_SLOTS:
     {
         Json items = Json::array();
         for (int i = 0; i < 10'000; ++i)
-            items.push_back(membershipJson(1 + i, i % 3 ? "pending" : "cancelled", {{"notes", i % 7 ? "" : "Moved away"}}));
+            items.push_back(
+                membershipJson(1 + i, i % 3 ? "pending" : "cancelled", {{"notes", i % 7 ? "" : "Moved away"}}));
         StaffMembersScreen* screen = openOn(items);
         QVERIFY(screen);
         PagedListView* list = screen->list();
@@ -755,7 +806,10 @@ private Q_SLOTS:
             }
             QVERIFY(row.height() > StaffMembershipDelegate::gap);
             if (i > 0 && row.top() != previous.bottom() + 1)
-                QFAIL(qPrintable(QStringLiteral("row %1 starts at %2, the one above ends at %3").arg(i).arg(row.top()).arg(previous.bottom())));
+                QFAIL(qPrintable(QStringLiteral("row %1 starts at %2, the one above ends at %3")
+                                     .arg(i)
+                                     .arg(row.top())
+                                     .arg(previous.bottom())));
             previous = row;
         }
         QTest::keyClick(list, Qt::Key_End);
@@ -768,7 +822,8 @@ private Q_SLOTS:
 
     void aClickOnADrawnCardRunsItsButton()
     {
-        StaffMembersScreen* screen = openOn(Json::array({membershipJson(31, "pending"), membershipJson(32, "pending")}));
+        StaffMembersScreen* screen
+            = openOn(Json::array({membershipJson(31, "pending"), membershipJson(32, "pending")}));
         QVERIFY(screen);
         app->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/memberships/32/approve"),
                         FakeReply::json(200, envelope(membershipJson(32, "approved"))));
@@ -777,7 +832,7 @@ private Q_SLOTS:
         StaffMembershipCard drawn(app->container.read(imageLoaderProvider),
                                   StaffMembership::fromJson(membershipJson(32, "pending")), false, {});
         drawn.resize(row.width(), drawn.heightForWidth(row.width()));
-        drawn.grab();   // lays it out, as drawing the list does
+        drawn.grab();  // lays it out, as drawing the list does
         AppButton* approve = drawn.button(StaffMembershipAction::Approve);
         const QPoint at = row.topLeft() + approve->mapTo(&drawn, approve->rect().center());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -789,8 +844,9 @@ private Q_SLOTS:
     // a click still finds its button.
     void aClickOnATallCardRunsItsButton()
     {
-        const Json tallCancelled = membershipJson(33, "cancelled", {{"can_deactivate", true},
-                                                                     {"notes", QStringLiteral("Moved away. ").repeated(700).toStdString()}});
+        const Json tallCancelled = membershipJson(
+            33, "cancelled",
+            {{"can_deactivate", true}, {"notes", QStringLiteral("Moved away. ").repeated(700).toStdString()}});
         StaffMembersScreen* screen = openOn(Json::array({tallCancelled}));
         QVERIFY(screen);
         PagedListView* list = screen->list();
@@ -798,7 +854,8 @@ private Q_SLOTS:
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         settle();
         const QRect row = list->recordRect(0);
-        StaffMembershipCard drawn(app->container.read(imageLoaderProvider), StaffMembership::fromJson(tallCancelled), false, {});
+        StaffMembershipCard drawn(app->container.read(imageLoaderProvider), StaffMembership::fromJson(tallCancelled),
+                                  false, {});
         drawn.resize(row.width(), row.height() - StaffMembershipDelegate::gap);
         drawn.grab();
         AppButton* button = drawn.button(StaffMembershipAction::Deactivate);
@@ -832,7 +889,8 @@ private Q_SLOTS:
 
     void enterOnACardApprovesNothingAndTabReachesItsButtons()
     {
-        StaffMembersScreen* screen = openOn(Json::array({membershipJson(31, "pending", {{"payment_proof_url", "http://127.0.0.1:1/r.jpg"}})}));
+        StaffMembersScreen* screen
+            = openOn(Json::array({membershipJson(31, "pending", {{"payment_proof_url", "http://127.0.0.1:1/r.jpg"}})}));
         QVERIFY(screen);
         StaffMembershipCard* card = cardAt(screen, 0);
         QVERIFY(screen->list()->hasFocus());
@@ -847,12 +905,14 @@ private Q_SLOTS:
             reached << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(reached, (QStringList{"staffProofTile", "staffMembershipReject", "staffMembershipApprove"}));
-        QCOMPARE(card->button(StaffMembershipAction::Approve)->accessibleName(), QStringLiteral("Approve: Ayesha Khan"));
+        QCOMPARE(card->button(StaffMembershipAction::Approve)->accessibleName(),
+                 QStringLiteral("Approve: Ayesha Khan"));
     }
 
     void theProofZoomsPansAndCloses()
     {
-        StaffMembersScreen* screen = openOn(Json::array({membershipJson(31, "pending", {{"payment_proof_url", "http://127.0.0.1:1/r.jpg"}})}));
+        StaffMembersScreen* screen
+            = openOn(Json::array({membershipJson(31, "pending", {{"payment_proof_url", "http://127.0.0.1:1/r.jpg"}})}));
         QVERIFY(screen);
         cardAt(screen, 0)->proofTile()->click();
         QVERIFY(waitUntil([&] { return overlay<StaffProofDialog>() != nullptr; }));

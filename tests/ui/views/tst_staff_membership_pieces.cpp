@@ -46,10 +46,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shownName");
         QTest::addColumn<QString>("shownLimit");
         QTest::addColumn<QString>("shownAmount");
-        QTest::newRow("full") << "Gold" << "PKR 1,500" << "JazzCash" << 3 << "Gold" << "Borrowing limit · 3 books"
+        QTest::newRow("full") << "Gold"
+                              << "PKR 1,500"
+                              << "JazzCash" << 3 << "Gold"
+                              << "Borrowing limit · 3 books"
                               << "PKR 1,500";
-        QTest::newRow("no name, free, no method") << "" << "" << "" << 0 << "—" << "" << "Free";
-        QTest::newRow("one book") << "Basic" << "" << "Cash" << 1 << "Basic" << "Borrowing limit · 1 book" << "Free";
+        QTest::newRow("no name, free, no method") << ""
+                                                  << ""
+                                                  << "" << 0 << "—"
+                                                  << ""
+                                                  << "Free";
+        QTest::newRow("one book") << "Basic"
+                                  << ""
+                                  << "Cash" << 1 << "Basic"
+                                  << "Borrowing limit · 1 book"
+                                  << "Free";
     }
 
     void thePlanPanelShowsWhatItHas()
@@ -61,7 +72,8 @@ private Q_SLOTS:
         QFETCH(QString, shownName);
         QFETCH(QString, shownLimit);
         QFETCH(QString, shownAmount);
-        const auto given = [](const QString& text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); };
+        const auto given
+            = [](const QString& text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); };
         StaffPlanPanel panel(given(name), given(amount), given(method),
                              limit ? std::optional<qint64>(limit) : std::nullopt);
         QCOMPARE(panel.nameLabel()->text(), shownName);

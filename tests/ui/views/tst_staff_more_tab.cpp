@@ -87,7 +87,10 @@ private:
         dialogButton(QString::fromLatin1(button))->click();
         return true;
     }
-    QList<RecordedRequest> signOuts() const { return app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("auth/logout")); }
+    QList<RecordedRequest> signOuts() const
+    {
+        return app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("auth/logout"));
+    }
 
 private Q_SLOTS:
     void init()
@@ -95,8 +98,10 @@ private Q_SLOTS:
         useKitTheme();
         crashes = std::make_unique<CrashRecorder>();
         app = std::make_unique<StaffCirculationFixture>();
-        app->fake.reply(QStringLiteral("POST"), QStringLiteral("auth/logout"), FakeReply::json(200, Json{{"success", true}}));
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(200, Json{{"success", true}, {"data", Json::object()}}));
+        app->fake.reply(QStringLiteral("POST"), QStringLiteral("auth/logout"),
+                        FakeReply::json(200, Json{{"success", true}}));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("me"),
+                        FakeReply::json(200, Json{{"success", true}, {"data", Json::object()}}));
     }
 
     void cleanup()
@@ -184,9 +189,10 @@ private Q_SLOTS:
         QTest::newRow("change password") << "changePasswordEntry" << wideWidth << "/change_password" << none;
         QTest::newRow("members") << "membersEntry" << wideWidth << "/staff_members" << none;
         QTest::newRow("revenue") << "revenueEntry" << wideWidth << "/staff_revenue" << none;
-        QTest::newRow("send notification") << "sendNotificationEntry" << wideWidth << "/staff_send_notification" << none;
-        QTest::newRow("send notification, narrow") << "sendNotificationEntry" << narrowWidth << "/staff_send_notification"
-                                                   << none;
+        QTest::newRow("send notification")
+            << "sendNotificationEntry" << wideWidth << "/staff_send_notification" << none;
+        QTest::newRow("send notification, narrow")
+            << "sendNotificationEntry" << narrowWidth << "/staff_send_notification" << none;
         QTest::newRow("scan, narrow: copy mode, any intent") << "scanEntry" << narrowWidth << "/staff_scan" << none;
         QTest::newRow("add books, narrow") << "addBooksEntry" << narrowWidth << "/staff_add_copy" << none;
         QTest::newRow("terms") << "termsEntry" << wideWidth << "/content_page"
@@ -228,7 +234,8 @@ private Q_SLOTS:
         for (const QString& entry : entries) {
             for (const int width : {wideWidth, narrowWidth}) {
                 for (const char* gesture : {"Escape", "Alt+Left", "mouse back"})
-                    QTest::addRow("%s, %d, %s", qPrintable(entry), width, gesture) << entry << width << QString::fromLatin1(gesture);
+                    QTest::addRow("%s, %d, %s", qPrintable(entry), width, gesture)
+                        << entry << width << QString::fromLatin1(gesture);
             }
         }
     }
@@ -245,7 +252,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return app->pageRoutes().size() == 2 && app->topPage()->isVisible(); }));
         // The profile loads first, under the area's busy overlay.
         if (entry == QLatin1String("editProfileEntry"))
-            QVERIFY(waitUntil([&] { return !app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("me")).isEmpty(); }));
+            QVERIFY(waitUntil(
+                [&] { return !app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("me")).isEmpty(); }));
         QVERIFY(waitUntil([&] { return !app->shell()->busyOverlay()->isVisible(); }));
         settle();
         HardwareKeyboard keyboard(app->window.windowHandle());
@@ -259,8 +267,8 @@ private Q_SLOTS:
                 keyboard.press(Qt::Key_Left, Qt::AltModifier);
             } else {
                 QWidget* target = QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget())
-                                      ? QApplication::focusWidget()
-                                      : page;
+                    ? QApplication::focusWidget()
+                    : page;
                 QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)),
                                   Qt::BackButton, Qt::BackButton, Qt::NoModifier);
                 QApplication::sendEvent(target, &press);
@@ -379,7 +387,8 @@ private Q_SLOTS:
 
         // The store works again; the second press signs out, whoever the tab shows.
         app->services.credentials->setFailing(false);
-        app->fake.reply(QStringLiteral("POST"), QStringLiteral("auth/logout"), FakeReply::json(200, Json{{"success", true}}));
+        app->fake.reply(QStringLiteral("POST"), QStringLiteral("auth/logout"),
+                        FakeReply::json(200, Json{{"success", true}}));
         pressSignOut();
         QVERIFY(confirmDialog("confirmButton"));
         QVERIFY(waitUntil([&] { return app->routes() == QStringList{QStringLiteral("/login")}; }));

@@ -82,9 +82,11 @@ private Q_SLOTS:
         const QList<PageAnswer> room{
             {roomPath, Json::array({{{"id", 3}, {"name", "Reading room"}, {"description", "Quiet study."}}})},
             {QStringLiteral("owner/rooms/3/shelves"), Json::array()}};
-        const QList<PageAnswer> library{{QStringLiteral("owner/libraries/7"), libraryJson()}, {roomPath, Json::array()}};
-        const QList<PageAnswer> terms{{QStringLiteral("/api/system/content"),
-                                       Json{{"terms_conditions", {{"title", "Terms"}, {"html", "<p>Borrow with care.</p>"}}}}}};
+        const QList<PageAnswer> library{{QStringLiteral("owner/libraries/7"), libraryJson()},
+                                        {roomPath, Json::array()}};
+        const QList<PageAnswer> terms{
+            {QStringLiteral("/api/system/content"),
+             Json{{"terms_conditions", {{"title", "Terms"}, {"html", "<p>Borrow with care.</p>"}}}}}};
         struct Page
         {
             const char* name;
@@ -97,11 +99,15 @@ private Q_SLOTS:
         const QList<Page> pages{
             {"copy", RouteNames::staffCopy, QVariant::fromValue(StaffCopyArgs{.copyId = 41, .copy = copy}), copyDetail,
              PageKind::ListOrDetail, "staffCopyEdit"},
-            {"issue to a member", RouteNames::staffIssue, QVariant::fromValue(copy), {}, PageKind::ListOrDetail,
+            {"issue to a member",
+             RouteNames::staffIssue,
+             QVariant::fromValue(copy),
+             {},
+             PageKind::ListOrDetail,
              "staffIssueCopy"},
             {"members", RouteNames::staffMembers, {}, {}, PageKind::ListOrDetail, "staffMembersSearch"},
-            {"library", RouteNames::staffLibraryDetail, QVariant::fromValue(qint64(7)), library,
-             PageKind::ListOrDetail, "libraryHero"},
+            {"library", RouteNames::staffLibraryDetail, QVariant::fromValue(qint64(7)), library, PageKind::ListOrDetail,
+             "libraryHero"},
             {"room", RouteNames::staffRoom, QVariant::fromValue(StaffRoomArgs{.libraryId = 7, .roomId = 3}), room,
              PageKind::ListOrDetail, "roomDescription"},
             {"add books", RouteNames::staffAddCopy, {}, {}, PageKind::FormOrReading, "staffAddCopyIsbnCard"},
@@ -109,14 +115,25 @@ private Q_SLOTS:
             {"terms", RouteNames::contentPage, QVariant::fromValue(ContentPageType::Terms), terms,
              PageKind::FormOrReading, "contentColumn"},
             {"library form", RouteNames::staffLibraryForm, {}, {}, PageKind::FormOrReading, "libraryNameField"},
-            {"room form", RouteNames::staffPlaceForm, QVariant::fromValue(StaffPlaceFormArgs{.libraryId = 7}), {},
-             PageKind::FormOrReading, "placeName"},
+            {"room form",
+             RouteNames::staffPlaceForm,
+             QVariant::fromValue(StaffPlaceFormArgs{.libraryId = 7}),
+             {},
+             PageKind::FormOrReading,
+             "placeName"},
             {"edit profile", RouteNames::staffProfile, {}, {}, PageKind::FormOrReading, "profileNameField"},
             {"change password", RouteNames::changePassword, {}, {}, PageKind::FormOrReading, "currentPasswordField"},
-            {"revenue", RouteNames::staffRevenue, {},
+            {"revenue",
+             RouteNames::staffRevenue,
+             {},
              {{QStringLiteral("owner/revenue"), revenueAnswer(100, {{"memberships", 100}})["data"]}},
-             PageKind::ListOrDetail, "revenuePeriodTabs"},
-            {"send notification", RouteNames::staffSendNotification, {}, {}, PageKind::FormOrReading,
+             PageKind::ListOrDetail,
+             "revenuePeriodTabs"},
+            {"send notification",
+             RouteNames::staffSendNotification,
+             {},
+             {},
+             PageKind::FormOrReading,
              "staffSendNotificationForm"},
         };
         for (const QString& language : {QStringLiteral("en"), QStringLiteral("ur")})
@@ -150,7 +167,8 @@ private Q_SLOTS:
         QWidget* shown = nullptr;
         QVERIFY(waitUntil([&] {
             const QList<QWidget*> rows = frame->findChildren<QWidget*>(row);
-            return std::any_of(rows.begin(), rows.end(), [](const QWidget* candidate) { return candidate->isVisible(); });
+            return std::any_of(rows.begin(), rows.end(),
+                               [](const QWidget* candidate) { return candidate->isVisible(); });
         }));
         settle();
         for (const PageAnswer& answer : answers)
@@ -183,7 +201,10 @@ private Q_SLOTS:
         QCOMPARE(column.width(), qMin(pageColumnWidth(kind), area.width()));
         QVERIFY2(qAbs((column.left() - area.left()) - (area.right() - column.right())) <= 1,
                  qPrintable(QStringLiteral("column %1..%2 in area %3..%4")
-                                .arg(column.left()).arg(column.right()).arg(area.left()).arg(area.right())));
+                                .arg(column.left())
+                                .arg(column.right())
+                                .arg(area.left())
+                                .arg(area.right())));
         // The arrow's glyph and the rows start at one edge, inside the column.
         if (rightToLeft) {
             QCOMPARE(arrow.right() - glyphInset, column.right() - pageRowInset);

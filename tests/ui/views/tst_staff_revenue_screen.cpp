@@ -35,7 +35,10 @@ Json months(int count)
     Json list = Json::array();
     for (int i = 0; i < count; ++i)
         list.push_back({{"month", QStringLiteral("2026-%1").arg(7 + i, 2, 10, QLatin1Char('0')).toStdString()},
-                        {"memberships", 100 * (i + 1)}, {"sales", 5}, {"events", 0}, {"fines", 1}});
+                        {"memberships", 100 * (i + 1)},
+                        {"sales", 5},
+                        {"events", 0},
+                        {"fines", 1}});
     return list;
 }
 
@@ -50,10 +53,11 @@ Json report(double total, int monthCount = 6)
 Json payment(int i)
 {
     static const char* sources[] = {"memberships", "sales", "events", "fines"};
-    Json entry{{"source", sources[i % 4]},
-               {"title", i % 5 ? "Annual membership" : "Aag ka Darya, the first edition with the author's notes and maps"},
-               {"amount", 100 + i},
-               {"currency", "PKR"}};
+    Json entry{
+        {"source", sources[i % 4]},
+        {"title", i % 5 ? "Annual membership" : "Aag ka Darya, the first edition with the author's notes and maps"},
+        {"amount", 100 + i},
+        {"currency", "PKR"}};
     if (i % 3) {
         entry["subtitle"] = "Sana Iqbal";
         entry["date"] = "2026-12-16T10:20:00+05:00";
@@ -70,7 +74,10 @@ Json withPayments(Json answer, int count)
     return answer;
 }
 
-RevenueEntry entryOf(const Json& json) { return *RevenueEntry::fromJson(json); }
+RevenueEntry entryOf(const Json& json)
+{
+    return *RevenueEntry::fromJson(json);
+}
 
 // Urdu and right to left until the scope ends.
 auto inUrdu()
@@ -114,7 +121,10 @@ private:
         QVERIFY(waitUntil([&] { return screen() && screen()->isVisible(); }));
     }
 
-    bool showsReport() { return waitUntil([&] { return screen()->view() == StaffRevenueScreen::View::Report; }); }
+    bool showsReport()
+    {
+        return waitUntil([&] { return screen()->view() == StaffRevenueScreen::View::Report; });
+    }
 
     void waitIdle()
     {
@@ -185,7 +195,8 @@ private Q_SLOTS:
         QVERIFY(showsReport());
         auto* switcher = screen()->findChild<QWidget*>(QStringLiteral("revenueLibrarySwitcher"));
         QVERIFY(switcher && switcher->isVisible());
-        QCOMPARE(switcher->mapTo(screen(), QPoint(0, 0)).x(), screen()->periodTabs()->mapTo(screen(), QPoint(0, 0)).x());
+        QCOMPARE(switcher->mapTo(screen(), QPoint(0, 0)).x(),
+                 screen()->periodTabs()->mapTo(screen(), QPoint(0, 0)).x());
     }
 
     void theTotalEndsOnTheMoneyTaken_data()
@@ -270,8 +281,9 @@ private Q_SLOTS:
         const auto monthsOf = [](const QList<int>& totals) {
             QList<RevenueMonth> list;
             for (int i = 0; i < totals.size(); ++i)
-                list << RevenueMonth::fromJson({{"month", QStringLiteral("2026-%1").arg(7 + i, 2, 10, QLatin1Char('0')).toStdString()},
-                                                {"memberships", totals[i]}});
+                list << RevenueMonth::fromJson(
+                    {{"month", QStringLiteral("2026-%1").arg(7 + i, 2, 10, QLatin1Char('0')).toStdString()},
+                     {"memberships", totals[i]}});
             return list;
         };
         MonthlyBars bars;
@@ -305,7 +317,8 @@ private Q_SLOTS:
         MonthlyBars bars;
         QList<RevenueMonth> list;
         for (int i = 0; i < 3; ++i)
-            list << RevenueMonth::fromJson({{"month", QStringLiteral("2026-0%1").arg(7 + i).toStdString()}, {"memberships", 10}});
+            list << RevenueMonth::fromJson(
+                {{"month", QStringLiteral("2026-0%1").arg(7 + i).toStdString()}, {"memberships", 10}});
         bars.setMonths(list);
         bars.finish();
         bars.setSelected(1);
@@ -343,8 +356,9 @@ private Q_SLOTS:
         app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"), FakeReply::json(200, answer));
         open();
         QVERIFY(showsReport());
-        QCOMPARE(screen()->recentTexts(), (QStringList{"Annual membership|Book sales · Sana Iqbal · Dec 16, 2026|PKR 101",
-                                                       "Annual membership|Fines collected|103"}));
+        QCOMPARE(screen()->recentTexts(),
+                 (QStringList{"Annual membership|Book sales · Sana Iqbal · Dec 16, 2026|PKR 101",
+                              "Annual membership|Fines collected|103"}));
         QVERIFY(!screen()->findChild<QWidget*>(QStringLiteral("noPayments")));
     }
 
@@ -406,7 +420,8 @@ private Q_SLOTS:
             const QRect payment = screen()->paymentRows()->paymentRect(rect, record);
             QVERIFY(rect.contains(payment));
             if (record % 97 == 0)
-                QCOMPARE(payment.height(), RevenuePaymentRow::heightFor(entryOf(::payment(int(record))), Qt::LeftToRight));
+                QCOMPARE(payment.height(),
+                         RevenuePaymentRow::heightFor(entryOf(::payment(int(record))), Qt::LeftToRight));
             // Rows between the first and the last differ only by their payment's kind.
             if (record > 0 && record < 9'999) {
                 const int kind = (record % 5 ? 0 : 1) + (record % 3 ? 0 : 2);
@@ -418,7 +433,9 @@ private Q_SLOTS:
             }
             if (record > 0 && rect.top() != previous.bottom() + 1)
                 QFAIL(qPrintable(QStringLiteral("row %1 starts at %2, the one above ends at %3")
-                                     .arg(record).arg(rect.top()).arg(previous.bottom())));
+                                     .arg(record)
+                                     .arg(rect.top())
+                                     .arg(previous.bottom())));
             previous = rect;
         }
         QVERIFY(previous.bottom() - view->recordRect(0).top() > QLAYOUTSIZE_MAX);
@@ -434,7 +451,8 @@ private Q_SLOTS:
     // drawn in its place in the card.
     void theRowsReadAsOneCard()
     {
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"), FakeReply::json(200, withPayments(report(100), 3)));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/revenue"),
+                        FakeReply::json(200, withPayments(report(100), 3)));
         open(900);
         QVERIFY(showsReport());
         PagedListView* view = screen()->payments();
@@ -568,10 +586,12 @@ private Q_SLOTS:
 
     void anAnswerWithoutDataIsAFailure()
     {
-        app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("owner/revenue"), FakeReply::json(200, Json{{"success", true}}));
+        app->fake.replyOnce(QStringLiteral("GET"), QStringLiteral("owner/revenue"),
+                            FakeReply::json(200, Json{{"success", true}}));
         open();
         QVERIFY(waitUntil([&] { return screen()->view() == StaffRevenueScreen::View::Error; }));
-        QCOMPARE(qobject_cast<StaffLoadError*>(screen()->errorView())->view()->message(), QStringLiteral("Something went wrong"));
+        QCOMPARE(qobject_cast<StaffLoadError*>(screen()->errorView())->view()->message(),
+                 QStringLiteral("Something went wrong"));
     }
 };
 

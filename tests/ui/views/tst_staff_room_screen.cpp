@@ -32,20 +32,36 @@ namespace {
 constexpr qint64 libraryId = 7;
 constexpr qint64 roomId = 3;
 
-Json shelfJson(qint64 id, const Json& name, const Json& code, const Json& description, qint64 copies, qint64 room = roomId)
+Json shelfJson(qint64 id, const Json& name, const Json& code, const Json& description, qint64 copies,
+               qint64 room = roomId)
 {
-    return Json{{"id", id}, {"room_id", room}, {"name", name}, {"code", code}, {"description", description}, {"copies_count", copies}};
+    return Json{{"id", id},
+                {"room_id", room},
+                {"name", name},
+                {"code", code},
+                {"description", description},
+                {"copies_count", copies}};
 }
 
 Json roomJson(qint64 id, const Json& name, const Json& description = nullptr, qint64 shelves = 0, qint64 copies = 0)
 {
-    return Json{{"id", id}, {"name", name}, {"description", description}, {"shelves_count", shelves}, {"copies_count", copies}};
+    return Json{
+        {"id", id}, {"name", name}, {"description", description}, {"shelves_count", shelves}, {"copies_count", copies}};
 }
 
-Json listOf(const Json& items) { return Json{{"data", items}}; }
+Json listOf(const Json& items)
+{
+    return Json{{"data", items}};
+}
 
-StaffShelf shelfOf(const Json& json) { return StaffShelf::fromJson(json); }
-StaffRoom roomOf(const Json& json) { return StaffRoom::fromJson(json); }
+StaffShelf shelfOf(const Json& json)
+{
+    return StaffShelf::fromJson(json);
+}
+StaffRoom roomOf(const Json& json)
+{
+    return StaffRoom::fromJson(json);
+}
 
 const QString shelvesPath = QStringLiteral("owner/rooms/3/shelves");
 const QString roomsPath = QStringLiteral("owner/libraries/7/rooms");
@@ -68,8 +84,14 @@ private:
     QString toastText() const { return app->toast() ? app->toast()->text() : QString(); }
     bool toastIsError() const { return app->toast() && app->toast()->isError(); }
 
-    void answerShelves(const Json& shelves) { app->fake.reply(QStringLiteral("GET"), shelvesPath, FakeReply::json(200, listOf(shelves))); }
-    void answerRooms(const Json& rooms) { app->fake.reply(QStringLiteral("GET"), roomsPath, FakeReply::json(200, listOf(rooms))); }
+    void answerShelves(const Json& shelves)
+    {
+        app->fake.reply(QStringLiteral("GET"), shelvesPath, FakeReply::json(200, listOf(shelves)));
+    }
+    void answerRooms(const Json& rooms)
+    {
+        app->fake.reply(QStringLiteral("GET"), roomsPath, FakeReply::json(200, listOf(rooms)));
+    }
     qsizetype requests(const char* method, const QString& path) const
     {
         return app->fake.requestsTo(QString::fromLatin1(method), path).size();
@@ -77,9 +99,12 @@ private:
 
     StaffRoomScreen* openRoom()
     {
-        app->pages()->pushNamed(RouteNames::staffRoom, QVariant::fromValue(StaffRoomArgs{.libraryId = libraryId, .roomId = roomId}));
-        if (!waitUntil([&] { return roomPage() && roomPage()->racksPart()
-                                    && !qobject_cast<StaffListLoading*>(roomPage()->racksPart()); }))
+        app->pages()->pushNamed(RouteNames::staffRoom,
+                                QVariant::fromValue(StaffRoomArgs{.libraryId = libraryId, .roomId = roomId}));
+        if (!waitUntil([&] {
+                return roomPage() && roomPage()->racksPart()
+                    && !qobject_cast<StaffListLoading*>(roomPage()->racksPart());
+            }))
             return nullptr;
         settle();
         return roomPage();
@@ -151,7 +176,8 @@ private:
         answerRooms(Json::array({roomJson(roomId, "Reading room")}));
         answerShelves(Json::array());
         app->fake.reply(method, path, FakeReply::json(200, Json{{"data", roomJson(roomId, "Annex")}}).withDelay(300));
-        StaffPlaceFormScreen* page = openForm(StaffPlaceFormArgs{.room = roomOf(roomJson(roomId, "Reading room")), .libraryId = libraryId});
+        StaffPlaceFormScreen* page
+            = openForm(StaffPlaceFormArgs{.room = roomOf(roomJson(roomId, "Reading room")), .libraryId = libraryId});
         if (!page)
             return false;
         page->nameField()->setText(QStringLiteral("Annex"));
@@ -171,7 +197,8 @@ private Q_SLOTS:
         useKitTheme();
         app = std::make_unique<StaffCirculationFixture>();
         answerStaffDashboard(app->fake);
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(200, Json{{"success", true}, {"data", Json::object()}}));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("me"),
+                        FakeReply::json(200, Json{{"success", true}, {"data", Json::object()}}));
         answerRooms(Json::array({roomJson(roomId, "Reading room", "Quiet study, first floor", 2, 4)}));
     }
 
@@ -187,9 +214,9 @@ private Q_SLOTS:
 
     void theRoomNamesThePageAndEachRackShowsItsCodeAndBooks()
     {
-        answerShelves(Json::array({shelfJson(12, "A1", "A1-07", "Fiction", 4),
-                                   shelfJson(13, "B2", nullptr, "Poetry", 0),
-                                   shelfJson(14, "C3", "C3-01", nullptr, 1)}));
+        answerShelves(
+            Json::array({shelfJson(12, "A1", "A1-07", "Fiction", 4), shelfJson(13, "B2", nullptr, "Poetry", 0),
+                         shelfJson(14, "C3", "C3-01", nullptr, 1)}));
         StaffRoomScreen* page = openRoom();
         QVERIFY(page);
         QVERIFY(waitUntil([&] { return page->title() == QStringLiteral("Reading room"); }));
@@ -257,8 +284,12 @@ private Q_SLOTS:
             add->click();
             QVERIFY(waitUntil([&] { return form() != nullptr; }));
             const StaffPlaceFormArgs args = lastPushedForm();
-            QCOMPARE(args, (StaffPlaceFormArgs{.room = std::nullopt, .shelf = std::nullopt, .isShelf = true,
-                                               .libraryId = libraryId, .roomId = roomId}));
+            QCOMPARE(args,
+                     (StaffPlaceFormArgs{.room = std::nullopt,
+                                         .shelf = std::nullopt,
+                                         .isShelf = true,
+                                         .libraryId = libraryId,
+                                         .roomId = roomId}));
             QCOMPARE(form()->title(), QStringLiteral("New Rack"));
             app->pages()->pop();
             QVERIFY(waitUntil([&] { return roomPage() != nullptr; }));
@@ -267,7 +298,8 @@ private Q_SLOTS:
 
     void aFailedRackLoadOffersTryAgain()
     {
-        app->fake.reply(QStringLiteral("GET"), shelvesPath, FakeReply::json(400, Json{{"message", "Racks are resting"}}));
+        app->fake.reply(QStringLiteral("GET"), shelvesPath,
+                        FakeReply::json(400, Json{{"message", "Racks are resting"}}));
         StaffRoomScreen* page = openRoom();
         QVERIFY(page);
         auto* failure = qobject_cast<StaffLoadError*>(page->racksPart());
@@ -284,22 +316,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<StaffPlaceFormArgs>("args");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("codeNote");   // "-": no note
+        QTest::addColumn<QString>("codeNote");  // "-": no note
         QTest::addColumn<bool>("roomPicker");
-        QTest::addColumn<QString>("deleteLabel"); // "-": no button
+        QTest::addColumn<QString>("deleteLabel");  // "-": no button
         const StaffShelf coded = shelfOf(shelfJson(12, "A1", "A1-07", nullptr, 0));
         const StaffShelf uncoded = shelfOf(shelfJson(13, "B2", nullptr, nullptr, 0));
         QTest::newRow("new rack") << StaffPlaceFormArgs{.isShelf = true, .libraryId = libraryId, .roomId = roomId}
-                                  << "New Rack" << "A label code is created automatically when you save." << false << "-";
+                                  << "New Rack"
+                                  << "A label code is created automatically when you save." << false << "-";
         QTest::newRow("rack with a code")
-            << StaffPlaceFormArgs{.shelf = coded, .isShelf = true, .libraryId = libraryId, .roomId = roomId} << "Edit Rack"
+            << StaffPlaceFormArgs{.shelf = coded, .isShelf = true, .libraryId = libraryId, .roomId = roomId}
+            << "Edit Rack"
             << "Label code A1-07. It never changes, so printed labels stay valid." << true << "Delete Rack";
         QTest::newRow("rack without a code")
-            << StaffPlaceFormArgs{.shelf = uncoded, .isShelf = true, .libraryId = libraryId, .roomId = roomId} << "Edit Rack"
+            << StaffPlaceFormArgs{.shelf = uncoded, .isShelf = true, .libraryId = libraryId, .roomId = roomId}
+            << "Edit Rack"
             << "A label code is created automatically when you save." << true << "Delete Rack";
-        QTest::newRow("new room") << StaffPlaceFormArgs{.libraryId = libraryId} << "New Room" << "-" << false << "-";
-        QTest::newRow("room") << StaffPlaceFormArgs{.room = roomOf(roomJson(roomId, "Reading room")), .libraryId = libraryId}
-                              << "Edit Room" << "-" << false << "Delete Room";
+        QTest::newRow("new room") << StaffPlaceFormArgs{.libraryId = libraryId} << "New Room"
+                                  << "-" << false << "-";
+        QTest::newRow("room") << StaffPlaceFormArgs{.room = roomOf(roomJson(roomId, "Reading room")),
+                                                    .libraryId = libraryId}
+                              << "Edit Room"
+                              << "-" << false << "Delete Room";
     }
 
     void theFormFitsItsPlace()
@@ -323,9 +361,11 @@ private Q_SLOTS:
     void aNameIsRequiredAndAtMost255Characters_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("error");   // empty: saved
-        QTest::newRow("blank") << "   " << "Enter a name.";
-        QTest::newRow("255 after trimming") << "  " + QString(255, QLatin1Char('a')) + "  " << "";
+        QTest::addColumn<QString>("error");  // empty: saved
+        QTest::newRow("blank") << "   "
+                               << "Enter a name.";
+        QTest::newRow("255 after trimming") << "  " + QString(255, QLatin1Char('a')) + "  "
+                                            << "";
         QTest::newRow("256") << QString(256, QLatin1Char('a')) << "Use 255 characters or fewer.";
     }
 
@@ -354,7 +394,7 @@ private Q_SLOTS:
     void savesSendTheirBodiesAndLeave_data()
     {
         QTest::addColumn<StaffPlaceFormArgs>("args");
-        QTest::addColumn<QString>("description");   // typed over what the form showed
+        QTest::addColumn<QString>("description");  // typed over what the form showed
         QTest::addColumn<std::optional<qint64>>("pickRoom");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
@@ -366,19 +406,22 @@ private Q_SLOTS:
         QTest::newRow("new rack") << StaffPlaceFormArgs{.isShelf = true, .libraryId = libraryId, .roomId = roomId}
                                   << " Near the door " << std::optional<qint64>() << "POST" << shelvesPath
                                   << Json{{"name", "Shelf one"}, {"description", "Near the door"}} << "Added.";
-        QTest::newRow("rack, room untouched") << rackForm << "Fiction" << std::optional<qint64>() << "PUT"
-                                             << "owner/shelves/12" << Json{{"name", "Shelf one"}, {"description", "Fiction"}}
-                                             << "Changes saved.";
-        QTest::newRow("rack, same room picked") << rackForm << "Fiction" << std::optional<qint64>(roomId) << "PUT"
-                                               << "owner/shelves/12" << Json{{"name", "Shelf one"}, {"description", "Fiction"}}
-                                               << "Changes saved.";
-        QTest::newRow("rack moved") << rackForm << "Fiction" << std::optional<qint64>(9) << "PUT" << "owner/shelves/12"
-                                   << Json{{"name", "Shelf one"}, {"description", "Fiction"}, {"room_id", 9}} << "Changes saved.";
-        QTest::newRow("new room") << StaffPlaceFormArgs{.libraryId = libraryId} << "" << std::optional<qint64>() << "POST"
-                                  << roomsPath << Json{{"name", "Shelf one"}, {"description", nullptr}} << "Added.";
-        QTest::newRow("room, description emptied") << StaffPlaceFormArgs{.room = room, .libraryId = libraryId} << "  "
-                                                  << std::optional<qint64>() << "PUT" << "owner/rooms/3"
-                                                  << Json{{"name", "Shelf one"}, {"description", nullptr}} << "Changes saved.";
+        QTest::newRow("rack, room untouched")
+            << rackForm << "Fiction" << std::optional<qint64>() << "PUT"
+            << "owner/shelves/12" << Json{{"name", "Shelf one"}, {"description", "Fiction"}} << "Changes saved.";
+        QTest::newRow("rack, same room picked")
+            << rackForm << "Fiction" << std::optional<qint64>(roomId) << "PUT"
+            << "owner/shelves/12" << Json{{"name", "Shelf one"}, {"description", "Fiction"}} << "Changes saved.";
+        QTest::newRow("rack moved") << rackForm << "Fiction" << std::optional<qint64>(9) << "PUT"
+                                    << "owner/shelves/12"
+                                    << Json{{"name", "Shelf one"}, {"description", "Fiction"}, {"room_id", 9}}
+                                    << "Changes saved.";
+        QTest::newRow("new room") << StaffPlaceFormArgs{.libraryId = libraryId} << "" << std::optional<qint64>()
+                                  << "POST" << roomsPath << Json{{"name", "Shelf one"}, {"description", nullptr}}
+                                  << "Added.";
+        QTest::newRow("room, description emptied")
+            << StaffPlaceFormArgs{.room = room, .libraryId = libraryId} << "  " << std::optional<qint64>() << "PUT"
+            << "owner/rooms/3" << Json{{"name", "Shelf one"}, {"description", nullptr}} << "Changes saved.";
     }
 
     void savesSendTheirBodiesAndLeave()
@@ -432,14 +475,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("roomError");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("focusOnName");
-        QTest::newRow("name taken") << 422 << Json{{"message", "Invalid"}, {"errors", {{"name", {"That name is taken."}}}}}
-                                    << "That name is taken." << "" << "" << true;
+        QTest::newRow("name taken") << 422
+                                    << Json{{"message", "Invalid"}, {"errors", {{"name", {"That name is taken."}}}}}
+                                    << "That name is taken."
+                                    << ""
+                                    << "" << true;
         QTest::newRow("room refused: under the field and as a toast")
             << 422 << Json{{"message", "Invalid"}, {"errors", {{"room_id", {"Pick a room of this library."}}}}} << ""
-            << "Pick a room of this library." << "Pick a room of this library." << false;
-        QTest::newRow("another key only: a toast") << 422 << Json{{"message", "Invalid"}, {"errors", {{"library_id", {"Library closed."}}}}}
-                                                   << "" << "" << "Library closed." << false;
-        QTest::newRow("refused without fields") << 400 << Json{{"message", "Service unavailable"}} << "" << "" << "Service unavailable" << false;
+            << "Pick a room of this library."
+            << "Pick a room of this library." << false;
+        QTest::newRow("another key only: a toast")
+            << 422 << Json{{"message", "Invalid"}, {"errors", {{"library_id", {"Library closed."}}}}} << ""
+            << ""
+            << "Library closed." << false;
+        QTest::newRow("refused without fields") << 400 << Json{{"message", "Service unavailable"}} << ""
+                                                << ""
+                                                << "Service unavailable" << false;
     }
 
     void refusedSavesKeepTheTextAndShowWhy()
@@ -452,7 +503,8 @@ private Q_SLOTS:
         QFETCH(bool, focusOnName);
         app->fake.reply(QStringLiteral("PUT"), QStringLiteral("owner/shelves/12"), FakeReply::json(status, answer));
         const StaffShelf rack = shelfOf(shelfJson(12, "A1", "A1-07", nullptr, 0));
-        StaffPlaceFormScreen* page = openForm(StaffPlaceFormArgs{.shelf = rack, .isShelf = true, .libraryId = libraryId, .roomId = roomId});
+        StaffPlaceFormScreen* page
+            = openForm(StaffPlaceFormArgs{.shelf = rack, .isShelf = true, .libraryId = libraryId, .roomId = roomId});
         QVERIFY(waitUntil([&] { return !page->roomField()->text().isEmpty(); }));
         typeInto(page->nameField(), QStringLiteral(" wing"));
         page->descriptionField()->setText(QStringLiteral("Kept as typed"));
@@ -520,17 +572,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const StaffShelf rack = shelfOf(shelfJson(12, "A1", "A1-07", nullptr, 0));
         const auto room = [](qint64 racks) {
-            return StaffPlaceFormArgs{.room = roomOf(roomJson(roomId, "Reading room", nullptr, racks)), .libraryId = libraryId};
+            return StaffPlaceFormArgs{.room = roomOf(roomJson(roomId, "Reading room", nullptr, racks)),
+                                      .libraryId = libraryId};
         };
         const StaffPlaceFormArgs rackForm{.shelf = rack, .isShelf = true, .libraryId = libraryId, .roomId = roomId};
         QTest::newRow("rack") << "en" << rackForm << "Delete Rack \"A1\"? This can't be undone.";
         QTest::newRow("room, no racks") << "en" << room(0) << "Delete \"Reading room\"? This can't be undone.";
-        QTest::newRow("room, 1 rack") << "en" << room(1) << "Delete \"Reading room\" and its empty Rack? This can't be undone.";
-        QTest::newRow("room, 4 racks") << "en" << room(4) << "Delete \"Reading room\" and its 4 empty Racks? This can't be undone.";
+        QTest::newRow("room, 1 rack") << "en" << room(1)
+                                      << "Delete \"Reading room\" and its empty Rack? This can't be undone.";
+        QTest::newRow("room, 4 racks") << "en" << room(4)
+                                       << "Delete \"Reading room\" and its 4 empty Racks? This can't be undone.";
         QTest::newRow("rack, Urdu") << "ur" << rackForm << "ریک \"A1\" حذف کریں؟ یہ واپس نہیں ہو سکتا۔";
         QTest::newRow("room, no racks, Urdu") << "ur" << room(0) << "\"Reading room\" حذف کریں؟ یہ واپس نہیں ہو سکتا۔";
-        QTest::newRow("room, 1 rack, Urdu") << "ur" << room(1) << "\"Reading room\" اور اس کے 1 خالی ریک حذف کریں؟ یہ واپس نہیں ہو سکتا۔";
-        QTest::newRow("room, 4 racks, Urdu") << "ur" << room(4) << "\"Reading room\" اور اس کے 4 خالی ریک حذف کریں؟ یہ واپس نہیں ہو سکتا۔";
+        QTest::newRow("room, 1 rack, Urdu")
+            << "ur" << room(1) << "\"Reading room\" اور اس کے 1 خالی ریک حذف کریں؟ یہ واپس نہیں ہو سکتا۔";
+        QTest::newRow("room, 4 racks, Urdu")
+            << "ur" << room(4) << "\"Reading room\" اور اس کے 4 خالی ریک حذف کریں؟ یہ واپس نہیں ہو سکتا۔";
     }
 
     void theQuestionNamesWhatGoes()
@@ -567,7 +624,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return form() != nullptr; }));
         QVERIFY(!form()->deleteButton()->isEnabled());
         QVERIFY(form()->booksNote()->isVisibleTo(form()));
-        QCOMPARE(form()->booksNote()->text(), QStringLiteral("3 books are still here. Move them to another Rack first."));
+        QCOMPARE(form()->booksNote()->text(),
+                 QStringLiteral("3 books are still here. Move them to another Rack first."));
         QCOMPARE(requests("DELETE", QStringLiteral("owner/shelves/12")), 0);
     }
 
@@ -582,7 +640,10 @@ private Q_SLOTS:
         QVERIFY(answerDialog("confirmButton"));
         QVERIFY(waitUntil([&] { return !toastText().isEmpty(); }));
         QCOMPARE(toastText(), QStringLiteral("2 books are still here. Move them to another Rack first."));
-        QVERIFY(waitUntil([&] { return card(QStringLiteral("shelf-12")) && chipsOf(card(QStringLiteral("shelf-12"))) == QStringList{QStringLiteral("2 Books")}; }));
+        QVERIFY(waitUntil([&] {
+            return card(QStringLiteral("shelf-12"))
+                && chipsOf(card(QStringLiteral("shelf-12"))) == QStringList{QStringLiteral("2 Books")};
+        }));
         QCOMPARE(requests("DELETE", QStringLiteral("owner/shelves/12")), 0);
     }
 
@@ -598,10 +659,10 @@ private Q_SLOTS:
         QTest::newRow("room holding books") << false << Json::array({roomJson(roomId, "Reading room", nullptr, 1, 5)})
                                             << Json::array({shelfJson(12, "A1", "A1-07", nullptr, 0)})
                                             << "5 books are still here. Move them to another Rack first.";
-        QTest::newRow("room whose rack holds books") << false << Json::array({roomJson(roomId, "Reading room", nullptr, 2, 0)})
-                                                     << Json::array({shelfJson(12, "A1", "A1-07", nullptr, 0),
-                                                                     shelfJson(13, "B2", nullptr, nullptr, 1)})
-                                                     << "1 book is still here. Move them to another Rack first.";
+        QTest::newRow("room whose rack holds books")
+            << false << Json::array({roomJson(roomId, "Reading room", nullptr, 2, 0)})
+            << Json::array({shelfJson(12, "A1", "A1-07", nullptr, 0), shelfJson(13, "B2", nullptr, nullptr, 1)})
+            << "1 book is still here. Move them to another Rack first.";
     }
 
     void booksFoundByTheFreshReadStopTheForm()
@@ -614,8 +675,10 @@ private Q_SLOTS:
         answerShelves(shelves);
         StaffPlaceFormArgs args{.libraryId = libraryId};
         if (isShelf) {
-            args = StaffPlaceFormArgs{.shelf = shelfOf(shelfJson(12, "A1", "A1-07", nullptr, 0)), .isShelf = true,
-                                      .libraryId = libraryId, .roomId = roomId};
+            args = StaffPlaceFormArgs{.shelf = shelfOf(shelfJson(12, "A1", "A1-07", nullptr, 0)),
+                                      .isShelf = true,
+                                      .libraryId = libraryId,
+                                      .roomId = roomId};
         } else {
             args.room = roomOf(roomJson(roomId, "Reading room", nullptr, 1, 0));
         }
@@ -627,10 +690,13 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !page->isDeleting(); }));
         QCOMPARE(toastText(), refusal);
         QVERIFY(!page->deleteButton()->isEnabled());
-        QCOMPARE(page->deleteButton()->label(), isShelf ? QStringLiteral("Delete Rack") : QStringLiteral("Delete Room"));
+        QCOMPARE(page->deleteButton()->label(),
+                 isShelf ? QStringLiteral("Delete Rack") : QStringLiteral("Delete Room"));
         QVERIFY(page->booksNote()->isVisibleTo(page));
         QCOMPARE(page->booksNote()->text(), refusal);
-        QCOMPARE(requests("DELETE", QStringLiteral("owner/shelves/12")) + requests("DELETE", QStringLiteral("owner/rooms/3")), 0);
+        QCOMPARE(requests("DELETE", QStringLiteral("owner/shelves/12"))
+                     + requests("DELETE", QStringLiteral("owner/rooms/3")),
+                 0);
         QCOMPARE(form(), page);
     }
 
@@ -670,9 +736,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<Json>("answer");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("shelf") << Json{{"message", "Invalid"}, {"errors", {{"shelf", {"Rack has books."}}}}} << "Rack has books.";
-        QTest::newRow("room before shelf") << Json{{"message", "Invalid"}, {"errors", {{"shelf", {"Rack has books."}}, {"room", {"Room is busy."}}}}}
-                                           << "Room is busy.";
+        QTest::newRow("shelf") << Json{{"message", "Invalid"}, {"errors", {{"shelf", {"Rack has books."}}}}}
+                               << "Rack has books.";
+        QTest::newRow("room before shelf")
+            << Json{{"message", "Invalid"}, {"errors", {{"shelf", {"Rack has books."}}, {"room", {"Room is busy."}}}}}
+            << "Room is busy.";
         QTest::newRow("no field") << Json{{"message", "Not allowed."}} << "Not allowed.";
     }
 
@@ -682,8 +750,11 @@ private Q_SLOTS:
         QFETCH(QString, toast);
         answerShelves(Json::array({shelfJson(12, "A1", "A1-07", nullptr, 0)}));
         app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("owner/shelves/12"), FakeReply::json(422, answer));
-        StaffPlaceFormScreen* page = openForm(StaffPlaceFormArgs{.shelf = shelfOf(shelfJson(12, "A1", "A1-07", nullptr, 0)),
-                                                                 .isShelf = true, .libraryId = libraryId, .roomId = roomId});
+        StaffPlaceFormScreen* page
+            = openForm(StaffPlaceFormArgs{.shelf = shelfOf(shelfJson(12, "A1", "A1-07", nullptr, 0)),
+                                          .isShelf = true,
+                                          .libraryId = libraryId,
+                                          .roomId = roomId});
         page->deleteButton()->click();
         QVERIFY(answerDialog("confirmButton"));
         QVERIFY(waitUntil([&] { return requests("DELETE", QStringLiteral("owner/shelves/12")) == 1; }));
@@ -697,11 +768,12 @@ private Q_SLOTS:
 
     void aSwipedEmptyRackGoesAndTheListsReload()
     {
-        answerShelves(Json::array({shelfJson(12, "A1", "A1-07", nullptr, 0),
-                                   shelfJson(13, "B2", nullptr, nullptr, 0)}));
+        answerShelves(
+            Json::array({shelfJson(12, "A1", "A1-07", nullptr, 0), shelfJson(13, "B2", nullptr, nullptr, 0)}));
         StaffRoomScreen* page = openRoom();
         QVERIFY(page);
-        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("owner/shelves/12"), FakeReply::json(200, Json{{"success", true}}));
+        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("owner/shelves/12"),
+                        FakeReply::json(200, Json{{"success", true}}));
         const qsizetype dashboards = requests("GET", QStringLiteral("owner/dashboard"));
         pressDelete(card(QStringLiteral("shelf-12")));
         QVERIFY(answerDialog("confirmButton"));
@@ -709,7 +781,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return toastText() == QStringLiteral("Deleted."); }));
         QVERIFY(waitUntil([&] { return page->rackCards().size() == 1; }));
         QCOMPARE(page->rackCards().first()->dismissKey(), QStringLiteral("shelf-13"));
-        QVERIFY2(waitUntil([&] { return requests("GET", QStringLiteral("owner/dashboard")) > dashboards; }), "the dashboard reloads");
+        QVERIFY2(waitUntil([&] { return requests("GET", QStringLiteral("owner/dashboard")) > dashboards; }),
+                 "the dashboard reloads");
         // The re-read and the reload after the delete.
         QVERIFY(waitUntil([&] { return requests("GET", shelvesPath) >= 3; }));
         // The old list, still holding the deleted rack, never brings its card back.
@@ -721,9 +794,10 @@ private Q_SLOTS:
     {
         answerRooms(Json::array({roomJson(roomId, "Reading room", nullptr, 1, 0)}));
         answerShelves(Json::array({shelfJson(12, "A1", "A1-07", nullptr, 0)}));
-        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("owner/rooms/3"), FakeReply::json(200, Json{{"success", true}}));
-        StaffPlaceFormScreen* page = openForm(StaffPlaceFormArgs{.room = roomOf(roomJson(roomId, "Reading room", nullptr, 1, 0)),
-                                                                 .libraryId = libraryId});
+        app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("owner/rooms/3"),
+                        FakeReply::json(200, Json{{"success", true}}));
+        StaffPlaceFormScreen* page = openForm(StaffPlaceFormArgs{
+            .room = roomOf(roomJson(roomId, "Reading room", nullptr, 1, 0)), .libraryId = libraryId});
         QVERIFY(page);
         page->deleteButton()->click();
         QVERIFY(answerDialog("confirmButton"));

@@ -38,9 +38,15 @@ private:
         return scan();
     }
 
-    QList<RecordedRequest> scans() const { return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/scan")); }
+    QList<RecordedRequest> scans() const
+    {
+        return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/scan"));
+    }
 
-    void answerScan(const FakeReply& reply) { app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/scan"), reply); }
+    void answerScan(const FakeReply& reply)
+    {
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/scan"), reply);
+    }
 
 private Q_SLOTS:
     void init()
@@ -61,14 +67,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("isbn");
-        QTest::newRow("ISBN-13 with hyphens") << "978-0-441-01359-3" << "9780441013593";
-        QTest::newRow("ISBN-13 with spaces") << " 979 10 90636 07 1 " << "9791090636071";
-        QTest::newRow("a price add-on falls away") << "978044101359351299" << "9780441013593";
-        QTest::newRow("ISBN-10 lower-case x") << "0-8044-2957-x" << "080442957X";
-        QTest::newRow("a wrong check digit still counts") << "9780441013590" << "9780441013590";
-        QTest::newRow("eleven digits") << "12345678901" << "";
-        QTest::newRow("ten inside a longer run") << "123456789X1" << "";
-        QTest::newRow("letters") << "B-41" << "";
+        QTest::newRow("ISBN-13 with hyphens") << "978-0-441-01359-3"
+                                              << "9780441013593";
+        QTest::newRow("ISBN-13 with spaces") << " 979 10 90636 07 1 "
+                                             << "9791090636071";
+        QTest::newRow("a price add-on falls away") << "978044101359351299"
+                                                   << "9780441013593";
+        QTest::newRow("ISBN-10 lower-case x") << "0-8044-2957-x"
+                                              << "080442957X";
+        QTest::newRow("a wrong check digit still counts") << "9780441013590"
+                                                          << "9780441013590";
+        QTest::newRow("eleven digits") << "12345678901"
+                                       << "";
+        QTest::newRow("ten inside a longer run") << "123456789X1"
+                                                 << "";
+        QTest::newRow("letters") << "B-41"
+                                 << "";
     }
 
     void isbnExtraction()
@@ -118,21 +132,26 @@ private Q_SLOTS:
         const QByteArray neither = QByteArray::fromStdString(envelope({{"copy", nullptr}, {"shelf", nullptr}}).dump());
         const QString nothing = QStringLiteral("Nothing in your libraries matches this code.");
         const auto none = StaffCopyAutoAction::None;
-        QTest::newRow("copy, any") << StaffScanIntent::Any << 200 << copy << "/staff_copy" << none << "" << "";
+        QTest::newRow("copy, any") << StaffScanIntent::Any << 200 << copy << "/staff_copy" << none << ""
+                                   << "";
         QTest::newRow("copy, issue") << StaffScanIntent::Issue << 200 << copy << "/staff_copy"
-                                     << StaffCopyAutoAction::Issue << "" << "";
+                                     << StaffCopyAutoAction::Issue << ""
+                                     << "";
         QTest::newRow("copy, return") << StaffScanIntent::ReturnCopy << 200 << copy << "/staff_copy"
-                                      << StaffCopyAutoAction::ReturnCopy << "" << "";
+                                      << StaffCopyAutoAction::ReturnCopy << ""
+                                      << "";
         QTest::newRow("rack") << StaffScanIntent::Any << 200 << rack << "/staff_room" << none << ""
                               << "Rack A-3 · Reading room";
-        QTest::newRow("rack without a room id") << StaffScanIntent::Any << 200 << rackWithoutRoom << "/staff_scan"
-                                                << none << nothing << "";
-        QTest::newRow("both: the copy") << StaffScanIntent::Any << 200 << both << "/staff_copy" << none << "" << "";
+        QTest::newRow("rack without a room id")
+            << StaffScanIntent::Any << 200 << rackWithoutRoom << "/staff_scan" << none << nothing << "";
+        QTest::newRow("both: the copy") << StaffScanIntent::Any << 200 << both << "/staff_copy" << none << ""
+                                        << "";
         QTest::newRow("neither") << StaffScanIntent::Any << 200 << neither << "/staff_scan" << none << nothing << "";
         QTest::newRow("404") << StaffScanIntent::Any << 404 << QByteArray(R"({"message":"No match"})") << "/staff_scan"
                              << none << nothing << "";
         QTest::newRow("409") << StaffScanIntent::Any << 409 << QByteArray(R"({"message":"The catalogue is down."})")
-                             << "/staff_scan" << none << "The catalogue is down." << "";
+                             << "/staff_scan" << none << "The catalogue is down."
+                             << "";
     }
 
     void answers()
@@ -153,7 +172,8 @@ private Q_SLOTS:
         // The copy page may go on to its own action (the issue page, a toast).
         QCOMPARE(app->pageRoutes().mid(0, 2), (QStringList{QStringLiteral("/"), route}));
         if (route == QLatin1String("/staff_copy")) {
-            app->pages()->popUntil([](const RouteSettings& settings) { return settings.name != RouteNames::staffIssue; });
+            app->pages()->popUntil(
+                [](const RouteSettings& settings) { return settings.name != RouteNames::staffIssue; });
             const auto args = app->pages()->currentRoute().arguments.value<StaffCopyArgs>();
             QCOMPARE(args.copyId, 41);
             QCOMPARE(args.copy->title, QStringLiteral("Dune"));

@@ -23,7 +23,9 @@ namespace {
 
 Json account(const Json& libraries)
 {
-    return {{"id", 42}, {"name", "Sara Khan"}, {"email", "sara@example.com"},
+    return {{"id", 42},
+            {"name", "Sara Khan"},
+            {"email", "sara@example.com"},
             {"staff", {{"role", "owner"}, {"libraries", libraries}}}};
 }
 
@@ -31,7 +33,8 @@ const Json twoLibraries = Json::array({{{"id", 7}, {"name", "Central"}}, {{"id",
 
 Json historyPage(const Json& items)
 {
-    return {{"success", true}, {"data", items}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", items.size()}}}};
+    return {
+        {"success", true}, {"data", items}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", items.size()}}}};
 }
 
 Json sentAnswer(qint64 recipients)
@@ -50,7 +53,10 @@ private:
     std::unique_ptr<AppWindowFixture> app;
 
     StaffSendNotificationScreen* screen() const { return app->window.findChild<StaffSendNotificationScreen*>(); }
-    QList<RecordedRequest> sends() const { return app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("owner/notifications")); }
+    QList<RecordedRequest> sends() const
+    {
+        return app->fake.requestsTo(QStringLiteral("POST"), QStringLiteral("owner/notifications"));
+    }
     QList<RecordedRequest> historyLoads() const
     {
         return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/notifications"));
@@ -86,8 +92,10 @@ private Q_SLOTS:
         app = std::make_unique<AppWindowFixture>();
         app->window.resize(1280, 800);
         storeSignedInSession(app->container, QStringLiteral("t-1"));
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/notifications"), FakeReply::json(200, historyPage(Json::array())));
-        app->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/notifications"), FakeReply::json(201, sentAnswer(2)));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/notifications"),
+                        FakeReply::json(200, historyPage(Json::array())));
+        app->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/notifications"),
+                        FakeReply::json(201, sentAnswer(2)));
     }
 
     void cleanup()
@@ -110,22 +118,28 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sent");
         const QString none;
         QTest::newRow("one library is chosen, whatever is selected")
-            << Json::array({{{"id", 7}, {"name", "Central"}}}) << std::optional<qint64>(99) << "Closed" << "Friday"
+            << Json::array({{{"id", 7}, {"name", "Central"}}}) << std::optional<qint64>(99) << "Closed"
+            << "Friday"
             << "Central" << false << QStringList{none, none, none} << true;
         QTest::newRow("no library: every send asks for one")
-            << Json::array() << std::optional<qint64>() << "Closed" << "Friday" << "Choose a library" << false
-            << QStringList{"Choose a library first", none, none} << false;
-        QTest::newRow("two, the selected one")
-            << twoLibraries << std::optional<qint64>(8) << "Closed" << "Friday" << "East" << true
-            << QStringList{none, none, none} << true;
+            << Json::array() << std::optional<qint64>() << "Closed"
+            << "Friday"
+            << "Choose a library" << false << QStringList{"Choose a library first", none, none} << false;
+        QTest::newRow("two, the selected one") << twoLibraries << std::optional<qint64>(8) << "Closed"
+                                               << "Friday"
+                                               << "East" << true << QStringList{none, none, none} << true;
         QTest::newRow("two, all selected: none chosen, with field messages")
-            << twoLibraries << std::optional<qint64>() << "  " << "" << "Choose a library" << true
-            << QStringList{"Choose a library first", "Enter a title", "Enter a message"} << false;
+            << twoLibraries << std::optional<qint64>() << "  "
+            << ""
+            << "Choose a library" << true << QStringList{"Choose a library first", "Enter a title", "Enter a message"}
+            << false;
         QTest::newRow("blanks are no message")
-            << twoLibraries << std::optional<qint64>(7) << "Closed" << " \n " << "Central" << true
-            << QStringList{none, none, "Enter a message"} << false;
+            << twoLibraries << std::optional<qint64>(7) << "Closed"
+            << " \n "
+            << "Central" << true << QStringList{none, none, "Enter a message"} << false;
         QTest::newRow("a library without a name reads as a hint")
-            << Json::array({{{"id", 3}, {"name", ""}}}) << std::optional<qint64>() << "Closed" << "Friday"
+            << Json::array({{{"id", 3}, {"name", ""}}}) << std::optional<qint64>() << "Closed"
+            << "Friday"
             << "Choose a library" << false << QStringList{none, none, none} << true;
     }
 
@@ -165,13 +179,15 @@ private Q_SLOTS:
     {
         QFETCH(qint64, recipients);
         QFETCH(QString, toast);
-        app->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/notifications"), FakeReply::json(201, sentAnswer(recipients)));
+        app->fake.reply(QStringLiteral("POST"), QStringLiteral("owner/notifications"),
+                        FakeReply::json(201, sentAnswer(recipients)));
         open(twoLibraries, 8);
         fill(QStringLiteral("  Closed  "), QStringLiteral("\n Friday \n"));
         // The history answers late: sending lasts until its first page is in.
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/notifications"),
-                        FakeReply::json(200, historyPage(Json::array({{{"title", "Closed"}, {"recipients_count", recipients}}})))
-                            .withDelay(200));
+        app->fake.reply(
+            QStringLiteral("GET"), QStringLiteral("owner/notifications"),
+            FakeReply::json(200, historyPage(Json::array({{{"title", "Closed"}, {"recipients_count", recipients}}})))
+                .withDelay(200));
         screen()->sendButton()->click();
         QVERIFY(screen()->isSending());
         QCOMPARE(screen()->sendButton()->label(), QStringLiteral("Sending…"));
@@ -198,11 +214,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::newRow("rejected library")
             << FakeReply::json(422, Json{{"message", "Invalid."}, {"errors", {{"library_id", {"Not your library."}}}}})
-            << "Not your library." << "";
+            << "Not your library."
+            << "";
         QTest::newRow("other field errors")
             << FakeReply::json(422, Json{{"message", "Invalid."}, {"errors", {{"title", {"Too long."}}}}}) << ""
             << "Too long.";
-        QTest::newRow("server error") << FakeReply::json(500, Json{{"message", "Boom"}}) << "" << "Internal server error";
+        QTest::newRow("server error") << FakeReply::json(500, Json{{"message", "Boom"}}) << ""
+                                      << "Internal server error";
         QTest::newRow("success without data") << FakeReply::json(200, Json{{"success", true}}) << ""
                                               << "Something went wrong";
     }
@@ -234,7 +252,8 @@ private Q_SLOTS:
     {
         open(twoLibraries, 7);
         fill(QStringLiteral("Closed"), QStringLiteral("Friday"));
-        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/notifications"), FakeReply::json(500, Json::object()));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/notifications"),
+                        FakeReply::json(500, Json::object()));
         QVERIFY(sendEnds());
         QCOMPARE(historyLoads().size(), 2);
         QVERIFY(screen()->historyPages()->errorText());
@@ -249,8 +268,9 @@ private Q_SLOTS:
         const auto english = qScopeGuard([] { AppLocalizations::install(AppLocalizations::load(u"en")); });
         const QString fsi(QChar(0x2068));
         const QString pdi(QChar(0x2069));
-        QCOMPARE(sentNotificationDetail(sent), QChar(0x200F) + fsi + QStringLiteral("East Wing") + pdi + QStringLiteral(" · ") +
-                                                   fsi + QStringLiteral("2 وصول کنندگان") + pdi);
+        QCOMPARE(sentNotificationDetail(sent),
+                 QChar(0x200F) + fsi + QStringLiteral("East Wing") + pdi + QStringLiteral(" · ") + fsi
+                     + QStringLiteral("2 وصول کنندگان") + pdi);
         // Read right to left, the library first, though its name is English.
         QCOMPARE(naturalDirection(sentNotificationDetail(sent)), Qt::RightToLeft);
         sent.sentAt = QDateTime(QDate(2026, 12, 18), QTime(7, 51));
@@ -265,14 +285,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("kept");
         const QString book = QString::fromUtf8("\xF0\x9F\x93\x9A");  // one character, two UTF-16 units
-        QTest::newRow("under") << 5 << "abc" << "abc";
-        QTest::newRow("at") << 3 << "abc" << "abc";
-        QTest::newRow("over") << 3 << "abcd" << "abc";
-        QTest::newRow("a pair at the edge stays whole") << 3 << QString(QStringLiteral("ab") + book + QStringLiteral("c"))
-                                                        << QString(QStringLiteral("ab") + book);
-        QTest::newRow("a pair past the edge goes whole") << 2 << QString(QStringLiteral("a") + book + book)
-                                                         << QString(QStringLiteral("a") + book);
-        QTest::newRow("nothing allowed") << 0 << "abc" << "";
+        QTest::newRow("under") << 5 << "abc"
+                               << "abc";
+        QTest::newRow("at") << 3 << "abc"
+                            << "abc";
+        QTest::newRow("over") << 3 << "abcd"
+                              << "abc";
+        QTest::newRow("a pair at the edge stays whole")
+            << 3 << QString(QStringLiteral("ab") + book + QStringLiteral("c")) << QString(QStringLiteral("ab") + book);
+        QTest::newRow("a pair past the edge goes whole")
+            << 2 << QString(QStringLiteral("a") + book + book) << QString(QStringLiteral("a") + book);
+        QTest::newRow("nothing allowed") << 0 << "abc"
+                                         << "";
     }
 
     void lengthLimitsCutOnWholeCharacters()
@@ -291,11 +315,13 @@ private Q_SLOTS:
         title->setFocus();
         title->paste();
         QCOMPARE(screen()->titleField()->text().size(), 120);
-        QApplication::clipboard()->setText(QString(499, QLatin1Char('m')) + QString::fromUtf8("\xF0\x9F\x93\x9A") + QStringLiteral("mm"));
+        QApplication::clipboard()->setText(QString(499, QLatin1Char('m')) + QString::fromUtf8("\xF0\x9F\x93\x9A")
+                                           + QStringLiteral("mm"));
         auto* message = qobject_cast<QPlainTextEdit*>(screen()->messageField()->editor());
         message->setFocus();
         message->paste();
-        QCOMPARE(screen()->messageField()->text(), QString(499, QLatin1Char('m')) + QString::fromUtf8("\xF0\x9F\x93\x9A"));
+        QCOMPARE(screen()->messageField()->text(),
+                 QString(499, QLatin1Char('m')) + QString::fromUtf8("\xF0\x9F\x93\x9A"));
     }
 
     void closingWhileSendingTouchesNothing()

@@ -53,8 +53,14 @@ MembershipPlan plan(const char* id, const char* name, std::optional<double> pric
                           .borrowingLimit = limit};
 }
 
-MembershipPlan monthly() { return plan("3", "Monthly", 500); }
-MembershipPlan dayPass() { return plan("4", "Day pass", 0, 1, 1); }
+MembershipPlan monthly()
+{
+    return plan("3", "Monthly", 500);
+}
+MembershipPlan dayPass()
+{
+    return plan("4", "Day pass", 0, 1, 1);
+}
 
 SubscribeArgs argsFor(QList<MembershipPlan> plans, std::optional<QString> planId = std::nullopt)
 {
@@ -66,7 +72,9 @@ SubscribeArgs argsFor(QList<MembershipPlan> plans, std::optional<QString> planId
 
 Json methods()
 {
-    return Json::array({{{"id", 1}, {"name", "JazzCash"}, {"details", "0300 1234567 · Central Library"},
+    return Json::array({{{"id", 1},
+                         {"name", "JazzCash"},
+                         {"details", "0300 1234567 · Central Library"},
                          {"instructions", "Put your name in the note."}},
                         {{"id", 2}, {"name", "Bank transfer"}, {"details", "PK36 SCBL 0000 0011 2345 6702"}}});
 }
@@ -102,15 +110,20 @@ private:
     std::shared_ptr<TestImagePicker> picker;
     std::unique_ptr<QTemporaryDir> files;
 
-    SubscribeScreen* screen() const { return app->window.findChild<SubscribeScreen*>(QStringLiteral("subscribeScreen")); }
+    SubscribeScreen* screen() const
+    {
+        return app->window.findChild<SubscribeScreen*>(QStringLiteral("subscribeScreen"));
+    }
     qsizetype sent() const { return app->fake.requestsTo(post, subscribePath).size(); }
 
     void open(const SubscribeArgs& args)
     {
         app->navigator->pushNamed(RouteNames::subscribe, QVariant::fromValue(args));
         QVERIFY(waitUntil([&] { return screen() && screen()->isVisible(); }));
-        QVERIFY(waitUntil([&] { return !screen()->methodOptions().isEmpty() || screen()->methodsFailed()
-                                       || screen()->findChild<QWidget*>(QStringLiteral("noPaymentMethods")); }));
+        QVERIFY(waitUntil([&] {
+            return !screen()->methodOptions().isEmpty() || screen()->methodsFailed()
+                || screen()->findChild<QWidget*>(QStringLiteral("noPaymentMethods"));
+        }));
         settle();
     }
 
@@ -160,7 +173,8 @@ private Q_SLOTS:
         files = std::make_unique<QTemporaryDir>();
         storeSignedInSession(app->container, QStringLiteral("reader-token"));
         app->fake.reply(get, methodsPath, FakeReply::json(200, ok(methods())));
-        app->fake.reply(post, subscribePath, FakeReply::json(201, {{"success", true}, {"message", "Request received"}}));
+        app->fake.reply(post, subscribePath,
+                        FakeReply::json(201, {{"success", true}, {"message", "Request received"}}));
     }
 
     void cleanup()
@@ -186,9 +200,10 @@ private Q_SLOTS:
         QTest::newRow("the plan asked for") << three << std::optional<QString>("4") << std::optional<QString>("4");
         QTest::newRow("an unknown plan among three") << three << std::optional<QString>("9") << none;
         QTest::newRow("nothing asked among three") << three << none << none;
-        QTest::newRow("an unknown plan, but only one") << QList<MembershipPlan>{monthly()} << std::optional<QString>("9")
-                                                       << std::optional<QString>("3");
-        QTest::newRow("nothing asked, only one") << QList<MembershipPlan>{dayPass()} << none << std::optional<QString>("4");
+        QTest::newRow("an unknown plan, but only one")
+            << QList<MembershipPlan>{monthly()} << std::optional<QString>("9") << std::optional<QString>("3");
+        QTest::newRow("nothing asked, only one")
+            << QList<MembershipPlan>{dayPass()} << none << std::optional<QString>("4");
         QTest::newRow("no plans at all") << QList<MembershipPlan>{} << std::optional<QString>("3") << none;
     }
 
@@ -221,14 +236,19 @@ private Q_SLOTS:
         QTest::addColumn<MembershipPlan>("shown");
         QTest::addColumn<QString>("details");
         QTest::addColumn<QString>("price");
-        QTest::newRow("paid, several days and books") << monthly() << "30 days · up to 3 books at a time" << "PKR 500";
-        QTest::newRow("one day, one book, price 0") << dayPass() << "1 day · up to 1 book at a time" << "Free";
-        QTest::newRow("no length, no limit, no price") << plan("6", "Open", std::nullopt, std::nullopt, std::nullopt) << ""
-                                                       << "Free";
-        QTest::newRow("a months plan shows no day count") << MembershipPlan{.id = QStringLiteral("7"), .price = 2500.5,
-                                                                             .durationValue = 6,
-                                                                             .durationType = QStringLiteral("months")}
-                                                          << "" << "2,500.50";
+        QTest::newRow("paid, several days and books") << monthly() << "30 days · up to 3 books at a time"
+                                                      << "PKR 500";
+        QTest::newRow("one day, one book, price 0") << dayPass() << "1 day · up to 1 book at a time"
+                                                    << "Free";
+        QTest::newRow("no length, no limit, no price")
+            << plan("6", "Open", std::nullopt, std::nullopt, std::nullopt) << ""
+            << "Free";
+        QTest::newRow("a months plan shows no day count") << MembershipPlan{.id = QStringLiteral("7"),
+                                                                            .price = 2500.5,
+                                                                            .durationValue = 6,
+                                                                            .durationType = QStringLiteral("months")}
+                                                          << ""
+                                                          << "2,500.50";
     }
 
     void planRows()
@@ -253,16 +273,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("methodError");
         QTest::addColumn<QString>("receiptError");
         QTest::addColumn<QStringList>("form");
-        QTest::newRow("paid, neither") << false << false << false << chooseMethodText << addReceiptText << QStringList();
+        QTest::newRow("paid, neither") << false << false << false << chooseMethodText << addReceiptText
+                                       << QStringList();
         QTest::newRow("paid, no receipt") << true << false << false << "" << addReceiptText << QStringList();
         QTest::newRow("paid, no method") << false << true << false << chooseMethodText << "" << QStringList();
-        QTest::newRow("paid, both") << true << true << false << "" << ""
+        QTest::newRow("paid, both") << true << true << false << ""
+                                    << ""
                                     << QStringList{"subscription_package_id=3", "payment_method_id=1",
                                                    "transaction_screenshot@receipt.jpg"};
-        QTest::newRow("free, nothing chosen") << false << false << true << "" << ""
-                                              << QStringList{"subscription_package_id=4"};
-        QTest::newRow("free after choosing both") << true << true << true << "" << ""
-                                                  << QStringList{"subscription_package_id=4"};
+        QTest::newRow("free, nothing chosen") << false << false << true << ""
+                                              << "" << QStringList{"subscription_package_id=4"};
+        QTest::newRow("free after choosing both") << true << true << true << ""
+                                                  << "" << QStringList{"subscription_package_id=4"};
     }
 
     void paymentChecks()
@@ -286,8 +308,10 @@ private Q_SLOTS:
         if (!methodError.isEmpty() || !receiptError.isEmpty()) {
             QTest::qWait(50);
             QCOMPARE(sent(), 0);
-            QVERIFY(screen()->findChild<QLabel*>(QStringLiteral("receiptError"))->isVisible() != receiptError.isEmpty());
-            QVERIFY(screen()->findChild<QLabel*>(QStringLiteral("paymentMethodError"))->isVisible() != methodError.isEmpty());
+            QVERIFY(screen()->findChild<QLabel*>(QStringLiteral("receiptError"))->isVisible()
+                    != receiptError.isEmpty());
+            QVERIFY(screen()->findChild<QLabel*>(QStringLiteral("paymentMethodError"))->isVisible()
+                    != methodError.isEmpty());
             return;
         }
         QCOMPARE(sent(), 1);
@@ -310,8 +334,9 @@ private Q_SLOTS:
 
         send();
         const RecordedRequest request = app->fake.requestsTo(post, subscribePath).first();
-        QCOMPARE(request.formParts(), (QStringList{"subscription_package_id=3", "payment_method_id=1",
-                                                   "transaction_screenshot@bank slip.jpg"}));
+        QCOMPARE(
+            request.formParts(),
+            (QStringList{"subscription_package_id=3", "payment_method_id=1", "transaction_screenshot@bank slip.jpg"}));
         const MultipartPart* file = request.part(QStringLiteral("transaction_screenshot"));
         QCOMPARE(file->contentType, QByteArray("image/jpeg"));
         const QImage uploaded = QImage::fromData(file->data, "JPEG");
@@ -408,13 +433,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("methodError");
         QTest::addColumn<QString>("receiptError");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("both fields")
-            << Json{{"payment_method_id", {"The method is not accepted."}}, {"transaction_screenshot", {"The file must be an image."}}}
-            << "The method is not accepted." << "The file must be an image."
-            << "The method is not accepted.\nThe file must be an image.";
-        QTest::newRow("another field only") << Json{{"subscription_package_id", {"This plan is closed."}}} << "" << ""
+        QTest::newRow("both fields") << Json{{"payment_method_id", {"The method is not accepted."}},
+                                             {"transaction_screenshot", {"The file must be an image."}}}
+                                     << "The method is not accepted."
+                                     << "The file must be an image."
+                                     << "The method is not accepted.\nThe file must be an image.";
+        QTest::newRow("another field only") << Json{{"subscription_package_id", {"This plan is closed."}}} << ""
+                                            << ""
                                             << "This plan is closed.";
-        QTest::newRow("no fields") << Json(nullptr) << "" << "" << "You already asked.";
+        QTest::newRow("no fields") << Json(nullptr) << ""
+                                   << ""
+                                   << "You already asked.";
     }
 
     void refusalsOfTheService()
@@ -463,7 +492,8 @@ private Q_SLOTS:
         QVERIFY(!details[0]->isVisible() && details[1]->isVisible());
         QCOMPARE(details[1]->text(), QStringLiteral("PK36 SCBL 0000 0011 2345 6702"));
         QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("paymentIntro"))->text(),
-                 QStringLiteral("Pay PKR 500 to the library using one of these methods, then add a photo or screenshot of the receipt."));
+                 QStringLiteral("Pay PKR 500 to the library using one of these methods, then add a photo or screenshot "
+                                "of the receipt."));
     }
 
     // The methods load at once, even for a free plan; a failure shows "Try again" only
@@ -510,7 +540,8 @@ private Q_SLOTS:
         QFETCH(bool, sendIt);
         const Json plans = Json::array({{{"id", 3}, {"name", "Monthly"}, {"price", 500}, {"currency", "PKR"}},
                                         {{"id", 4}, {"name", "Day pass"}, {"price", 0}}});
-        app->fake.reply(get, QStringLiteral("libraries/7"), FakeReply::json(200, ok({{"id", 7}, {"name", "Central Library"}})));
+        app->fake.reply(get, QStringLiteral("libraries/7"),
+                        FakeReply::json(200, ok({{"id", 7}, {"name", "Central Library"}})));
         app->fake.reply(get, QStringLiteral("books"), FakeReply::json(200, ok(Json::array())));
         app->fake.reply(get, QStringLiteral("events"), FakeReply::json(200, ok(Json::array())));
         app->fake.reply(get, QStringLiteral("libraries/7/plans"), FakeReply::json(200, ok(plans)));
@@ -524,7 +555,8 @@ private Q_SLOTS:
         QTest::mouseClick(body()->planCards().at(1), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return screen() != nullptr; }));
         QCOMPARE(screen()->chosenPlan()->id, std::optional<QString>("4"));
-        QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("libraryName"))->text(), QStringLiteral("Central Library"));
+        QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("libraryName"))->text(),
+                 QStringLiteral("Central Library"));
         settle();
         const qsizetype loads = app->fake.requestsTo(get, QStringLiteral("libraries/7")).size();
 

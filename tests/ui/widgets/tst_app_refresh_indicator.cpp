@@ -53,7 +53,7 @@ class PlainDelegate : public RecordDelegate<int>
 public:
     using RecordDelegate<int>::RecordDelegate;
     int fixedRowHeight() const override { return 40; }
-    void paintRecord(QPainter*, const QStyleOptionViewItem&, const int&) const override {}
+    void paintRecord(QPainter*, const QStyleOptionViewItem&, const int&) const override { }
     QString accessibleText(const int& record) const override { return QString::number(record); }
 };
 

@@ -65,13 +65,12 @@ private Q_SLOTS:
         QVERIFY(showActive(window));
         email->setFocus();
         const QList<QWidget*> expected{password->editor(), password->toggle(), save, back, email->editor()};
-        for (QWidget* next : expected)
-        {
+        for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
-        for (QWidget* control : {static_cast<QWidget*>(save), static_cast<QWidget*>(back),
-                                 static_cast<QWidget*>(password->toggle())})
+        for (QWidget* control :
+             {static_cast<QWidget*>(save), static_cast<QWidget*>(back), static_cast<QWidget*>(password->toggle())})
             QVERIFY2(!control->accessibleName().isEmpty() || !static_cast<QAbstractButton*>(control)->text().isEmpty(),
                      qPrintable(control->metaObject()->className()));
     }
@@ -84,7 +83,7 @@ private Q_SLOTS:
         const QString shown = button.visibleLabel();
         QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
         QVERIFY(shown.size() < label.size());
-        QCOMPARE(button.text(), label); // what assistive technology reads stays whole
+        QCOMPARE(button.text(), label);  // what assistive technology reads stays whole
     }
 
     // An "&" is part of the label: drawn and read as written, never a keyboard mnemonic.
@@ -112,8 +111,7 @@ private Q_SLOTS:
         QCOMPARE(clicked.size(), 0);
         QCOMPARE(button->visibleLabel(), label);
         AppChoiceChip chip(label, false);
-        for (QAbstractButton* control : {static_cast<QAbstractButton*>(button), static_cast<QAbstractButton*>(&chip)})
-        {
+        for (QAbstractButton* control : {static_cast<QAbstractButton*>(button), static_cast<QAbstractButton*>(&chip)}) {
             QVERIFY(control->shortcut().isEmpty());
             QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), label);
         }
@@ -162,9 +160,10 @@ private Q_SLOTS:
         const QRect labelArea(labelStart, 0, picture.width() - labelStart, picture.height());
         const qreal iconLine = button.height() / 2.0;
         const qreal centre = inkCentre(picture, labelArea, paper).y();
-        QVERIFY2(qAbs(centre - iconLine) <= inkCentreTolerance, qPrintable(QStringLiteral("ink centre %1, icon line %2").arg(centre).arg(iconLine)));
+        QVERIFY2(qAbs(centre - iconLine) <= inkCentreTolerance,
+                 qPrintable(QStringLiteral("ink centre %1, icon line %2").arg(centre).arg(iconLine)));
         const QRect ink = inkBounds(picture, labelArea, paper);
-        QVERIFY(ink.top() > 0 && ink.bottom() < picture.height() - 1);   // nothing cut
+        QVERIFY(ink.top() > 0 && ink.bottom() < picture.height() - 1);  // nothing cut
         if (withIcon)
             QVERIFY(qAbs(inkCentre(picture, QRect(14, 0, 18, picture.height()), paper).y() - iconLine) <= 1);
     }
@@ -179,8 +178,8 @@ private Q_SLOTS:
         column->addWidget(wide);
         column->addWidget(narrow, 0, Qt::AlignLeft);
         QVERIFY(showActive(window));
-        QCOMPARE(wide->width(), window.contentsRect().width() - column->contentsMargins().left() -
-                                    column->contentsMargins().right());
+        QCOMPARE(wide->width(),
+                 window.contentsRect().width() - column->contentsMargins().left() - column->contentsMargins().right());
         QCOMPARE(narrow->width(), narrow->sizeHint().width());
         QCOMPARE(narrow->visibleLabel(), QStringLiteral("My registrations"));
         QCOMPARE(narrow->height(), 48);
@@ -203,7 +202,7 @@ private Q_SLOTS:
         BoxIconButton flat(AppIcon::ArrowBack, QStringLiteral("Back"), {.size = 38});
         QVERIFY(flat.hasBorder());
         QCOMPARE(flat.elevation(), 0.0);
-        QCOMPARE(flat.size(), QSize(38, 38)); // a flat tile takes exactly its size in a header
+        QCOMPARE(flat.size(), QSize(38, 38));  // a flat tile takes exactly its size in a header
         QCOMPARE(flat.toolTip(), QStringLiteral("Back"));
         QCOMPARE(flat.accessibleName(), QStringLiteral("Back"));
 
@@ -211,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(!raised.hasBorder());
         QVERIFY(raised.elevation() > 0);
         QCOMPARE(raised.tileRect().size(), QSizeF(40, 40));
-        QVERIFY(raised.width() > 40); // room for the shadow
+        QVERIFY(raised.width() > 40);  // room for the shadow
     }
 
     void boxIconButtonAnswersOnlyOnItsTile()
@@ -219,7 +218,7 @@ private Q_SLOTS:
         BoxIconButton raised(AppIcon::MyLocation, QStringLiteral("Use my location"), {.raised = true});
         QVERIFY(showActive(raised));
         QSignalSpy clicked(&raised, &QAbstractButton::clicked);
-        QTest::mouseClick(&raised, Qt::LeftButton, {}, QPoint(1, 1)); // in the shadow
+        QTest::mouseClick(&raised, Qt::LeftButton, {}, QPoint(1, 1));  // in the shadow
         QCOMPARE(clicked.size(), 0);
         QTest::mouseClick(&raised, Qt::LeftButton, {}, raised.tileRect().center().toPoint());
         QCOMPARE(clicked.size(), 1);

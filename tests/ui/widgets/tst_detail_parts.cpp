@@ -89,7 +89,8 @@ private Q_SLOTS:
         column.show();
 
         QCOMPARE(row->isVisible(), shown);
-        QCOMPARE(column.sizeHint().height() > alone + layout->contentsMargins().top() + layout->contentsMargins().bottom(),
+        QCOMPARE(column.sizeHint().height()
+                     > alone + layout->contentsMargins().top() + layout->contentsMargins().bottom(),
                  shown);
         if (shown)
             QCOMPARE(row->value(), *value);
@@ -100,7 +101,8 @@ private Q_SLOTS:
         QWidget window;
         int taps = 0;
         auto* before = new AppButton(QStringLiteral("Before"), AppButtonStyle::Plain, &window);
-        auto* row = new DetailRow(QStringLiteral("Phone"), QStringLiteral("+92 300 0000000"), [&] { ++taps; }, &window);
+        auto* row = new DetailRow(
+            QStringLiteral("Phone"), QStringLiteral("+92 300 0000000"), [&] { ++taps; }, &window);
         auto* still = new DetailRow(QStringLiteral("City"), QStringLiteral("Lahore"), {}, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(before);
@@ -161,7 +163,8 @@ private Q_SLOTS:
                              << QStringLiteral("This event is no longer available.") << QString() << false;
         QTest::newRow("500") << std::make_exception_ptr(DataException(500, QStringLiteral("Server error"))) << failed
                              << QStringLiteral("Server error") << true;
-        QTest::newRow("no answer") << std::make_exception_ptr(DataException(0, QStringLiteral("No internet connection")))
+        QTest::newRow("no answer") << std::make_exception_ptr(
+            DataException(0, QStringLiteral("No internet connection")))
                                    << failed << QStringLiteral("No internet connection") << true;
         QTest::newRow("another failure") << std::make_exception_ptr(std::runtime_error("broken")) << failed << QString()
                                          << true;
@@ -199,7 +202,8 @@ private Q_SLOTS:
         AsyncDetailBody body(bodyOptions(&retries));
         auto watching = container.listen(
             recordProvider, &body,
-            [&body](const AsyncValue<QString>*, const AsyncValue<QString>& value) { body.setValue(value, contentFor); }, true);
+            [&body](const AsyncValue<QString>*, const AsyncValue<QString>& value) { body.setValue(value, contentFor); },
+            true);
         QCOMPARE(body.shows(), AsyncDetailBody::Shows::Loading);
         pendingLoad.complete(QStringLiteral("first"));
         QCOMPARE(body.shows(), AsyncDetailBody::Shows::Content);

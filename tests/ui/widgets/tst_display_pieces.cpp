@@ -60,14 +60,16 @@ private Q_SLOTS:
         painter.end();
         const int labelStart = 9 + 12 + 1;
         const qreal iconLine = inkCentre(picture, QRect(9, 0, 12, picture.height()), paper).y();
-        const qreal labelCentre =
-            inkCentre(picture, QRect(labelStart, 0, picture.width() - labelStart, picture.height()), paper).y();
-        QVERIFY2(qAbs(labelCentre - iconLine) <= 2, qPrintable(QStringLiteral("label %1, icon %2").arg(labelCentre).arg(iconLine)));
+        const qreal labelCentre
+            = inkCentre(picture, QRect(labelStart, 0, picture.width() - labelStart, picture.height()), paper).y();
+        QVERIFY2(qAbs(labelCentre - iconLine) <= 2,
+                 qPrintable(QStringLiteral("label %1, icon %2").arg(labelCentre).arg(iconLine)));
     }
 
     void messageStateViewShowsTheActionOnlyWithLabelAndAction()
     {
-        MessageStateView labelOnly(AppIcon::Inbox, QStringLiteral("No loans yet"), {.actionLabel = QStringLiteral("Browse")});
+        MessageStateView labelOnly(AppIcon::Inbox, QStringLiteral("No loans yet"),
+                                   {.actionLabel = QStringLiteral("Browse")});
         QVERIFY(!labelOnly.actionButton());
 
         MessageStateView bare(AppIcon::Inbox, QStringLiteral("No loans yet"));
@@ -156,7 +158,7 @@ private Q_SLOTS:
     {
         SubPageHeader header(QStringLiteral("Root"), {.centered = true});
         QVERIFY(showActive(header));
-        QTest::mouseClick(header.backButton(), Qt::LeftButton); // must not fail
+        QTest::mouseClick(header.backButton(), Qt::LeftButton);  // must not fail
         QVERIFY(header.isVisible());
     }
 
@@ -178,7 +180,8 @@ private Q_SLOTS:
         QFETCH(bool, backShown);
         QFETCH(bool, spaceKept);
         Navigator navigator([centered](const RouteSettings& route) {
-            auto header = std::make_unique<AuthHeader>(AuthHeaderOptions{.title = QStringLiteral("Verify email"), .centered = centered});
+            auto header = std::make_unique<AuthHeader>(
+                AuthHeaderOptions{.title = QStringLiteral("Verify email"), .centered = centered});
             header->setFixedWidth(400);
             return NavigatorPage{route, std::move(header)};
         });
@@ -189,8 +192,7 @@ private Q_SLOTS:
         QVERIFY(showActive(navigator));
         QCOMPARE(header.backButton()->isVisible(), backShown);
         QCOMPARE(header.leadingSpace()->isVisible(), spaceKept);
-        if (spaceKept)
-        {
+        if (spaceKept) {
             // The title sits in the middle: as much room before it as after it.
             auto* title = header.findChild<QWidget*>(QStringLiteral("title"));
             QCOMPARE(title->geometry().left(), header.width() - title->geometry().right() - 1);
@@ -213,13 +215,10 @@ private Q_SLOTS:
         AppCheckbox checkbox(value);
         QVERIFY(showActive(checkbox));
         QSignalSpy changed(&checkbox, &AppCheckbox::changed);
-        if (useKeyboard)
-        {
+        if (useKeyboard) {
             checkbox.setFocus(Qt::TabFocusReason);
             QTest::keyClick(&checkbox, Qt::Key_Space);
-        }
-        else
-        {
+        } else {
             QTest::mouseClick(&checkbox, Qt::LeftButton);
         }
         QCOMPARE(changed.size(), 1);
@@ -333,7 +332,8 @@ private Q_SLOTS:
         QCOMPARE(lines(style, {}, 120).first.size(), 3);
         QCOMPARE(lines(style, {.maxLines = 1}, 120).first.size(), 1);
         QVERIFY(lines(appTextStyle(20), {}, 400).second.width() > wide.second.width());
-        QVERIFY(lines(style, {.trailingText = QStringLiteral(" *")}, 400).first.constFirst().endsWith(QLatin1Char('*')));
+        QVERIFY(
+            lines(style, {.trailingText = QStringLiteral(" *")}, 400).first.constFirst().endsWith(QLatin1Char('*')));
 
         // The trailing text's colour is drawn from the layout.
         const auto draw = [&](const QColor& trailing) {
@@ -365,7 +365,8 @@ private Q_SLOTS:
         QTest::newRow("line breaks") << QStringLiteral("a\n").repeated(30'000) << true << 2 << 300.0;
         QTest::newRow("urdu") << QString::fromUtf8("کتابیں لائبریری ").repeated(6'000) << true << 2 << 300.0;
         QTest::newRow("zero-width letters")
-            << QString(QChar(0x200B)).repeated(20'000) + QStringLiteral("visible words at the end") << false << 1 << 300.0;
+            << QString(QChar(0x200B)).repeated(20'000) + QStringLiteral("visible words at the end") << false << 1
+            << 300.0;
         QTest::newRow("short, whole") << QStringLiteral("Gold plan") << true << 2 << 300.0;
     }
 
@@ -457,8 +458,9 @@ private Q_SLOTS:
             qreal inkBottom = -1e9;
             for (const QGlyphRun& run : line.glyphRuns())
                 for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
-                    inkBottom = qMax(inkBottom, run.rawFont().boundingRect(run.glyphIndexes()[i])
-                                                    .translated(run.positions()[i]).bottom());
+                    inkBottom = qMax(
+                        inkBottom,
+                        run.rawFont().boundingRect(run.glyphIndexes()[i]).translated(run.positions()[i]).bottom());
             const qreal reachBelow = inkBottom - (line.y() + line.ascent());
 
             TextBlock block(word, style, {.wrap = false, .direction = Qt::RightToLeft, .evenBaseline = even});
@@ -510,8 +512,8 @@ private Q_SLOTS:
     void aLabelInAFixedRoomStepsDownBeforeItIsCut_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("roomAt");    // the room is the text's width at this size …
-        QTest::addColumn<qreal>("slack");   // … and this much more
+        QTest::addColumn<int>("roomAt");  // the room is the text's width at this size …
+        QTest::addColumn<qreal>("slack");  // … and this much more
         QTest::addColumn<int>("expected");  // the size taken, and whole unless the last
         const QString urdu = QString::fromUtf8("جاری کرنے کے لیے اسکین کریں");
         for (const auto& [name, text] : {std::pair{"en", QStringLiteral("Scan to issue")}, std::pair{"ur", urdu}}) {
@@ -549,7 +551,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("text");
-        QTest::newRow("English") << "en" << "Members can borrow up to three books at a time.";
+        QTest::newRow("English") << "en"
+                                 << "Members can borrow up to three books at a time.";
         QTest::newRow("Urdu") << "ur" << QString::fromUtf8("اراکین ایک وقت میں تین کتابیں لے سکتے ہیں۔");
     }
     void noteIconIsCentredOnTheFirstLine()
@@ -565,7 +568,8 @@ private Q_SLOTS:
         const qreal iconCentre = icon->mapTo(&note, icon->iconRect().center().toPoint()).y();
         const qreal lineCentre = label->mapTo(&note, QPoint(0, int(label->firstLineCentre()))).y();
         useKitTheme();
-        QVERIFY2(qAbs(iconCentre - lineCentre) <= 1.5, qPrintable(QStringLiteral("%1 %2").arg(iconCentre).arg(lineCentre)));
+        QVERIFY2(qAbs(iconCentre - lineCentre) <= 1.5,
+                 qPrintable(QStringLiteral("%1 %2").arg(iconCentre).arg(lineCentre)));
     }
 
     void smallBadgeUsesTheSmallSizes()
@@ -595,8 +599,7 @@ private Q_SLOTS:
         QCOMPARE(BookPainter::turningPages(0.0, book).size(), 2);
         qreal total = 0;
         const int samples = 1800;
-        for (int i = 0; i < samples; ++i)
-        {
+        for (int i = 0; i < samples; ++i) {
             const auto pages = BookPainter::turningPages(qreal(i) / samples, book);
             QVERIFY(pages.size() >= 2 && pages.size() <= 3);
             for (const BookPainter::Page& page : pages)
@@ -609,7 +612,7 @@ private Q_SLOTS:
 
     void bookLoaderDrawsTextLinesOnlyOnWidePages()
     {
-        QVERIFY(!BookPainter::drawsTextLines(0.45 * 16)); // a 16-wide book's resting pages
+        QVERIFY(!BookPainter::drawsTextLines(0.45 * 16));  // a 16-wide book's resting pages
         QVERIFY(BookPainter::drawsTextLines(0.45 * 18));
         QVERIFY(BookPainter::drawsTextLines(-8));
         QVERIFY(!BookPainter::drawsTextLines(7.9));

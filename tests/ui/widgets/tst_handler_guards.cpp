@@ -25,26 +25,26 @@ private Q_SLOTS:
     void init()
     {
         reported.clear();
-        setUncaughtErrorHandler([this](const QString& error, const QString& where) {
-            reported << where + QStringLiteral(": ") + error;
-        });
+        setUncaughtErrorHandler(
+            [this](const QString& error, const QString& where) { reported << where + QStringLiteral(": ") + error; });
     }
 
     void cleanup() { setUncaughtErrorHandler({}); }
 
     void throwingActionOfAKitControlIsReported()
     {
-        MessageStateView view(AppIcon::Inbox, QStringLiteral("No loans yet"),
-                              {.actionLabel = QStringLiteral("Try again"),
-                               .onAction = [] { throw std::runtime_error("no service"); }});
+        MessageStateView view(
+            AppIcon::Inbox, QStringLiteral("No loans yet"),
+            {.actionLabel = QStringLiteral("Try again"), .onAction = [] { throw std::runtime_error("no service"); }});
         QVERIFY(showActive(view));
         auto* action = view.findChild<AppButton*>(QStringLiteral("actionButton"));
 
         QTest::mouseClick(action, Qt::LeftButton);
         QTest::keyClick(action, Qt::Key_Return);
 
-        QCOMPARE(reported, (QStringList{QStringLiteral("MessageStateView action: no service"),
-                                        QStringLiteral("MessageStateView action: no service")}));
+        QCOMPARE(reported,
+                 (QStringList{QStringLiteral("MessageStateView action: no service"),
+                              QStringLiteral("MessageStateView action: no service")}));
     }
 
     void throwingSlotAndTimerAreReported()
@@ -67,8 +67,12 @@ private Q_SLOTS:
 
     void handlerThatAnswersQtGivesItsFallback()
     {
-        QCOMPARE(runGuarded("filter", [] { return true; }, false), true);
-        QCOMPARE(runGuarded("filter", []() -> bool { throw std::runtime_error("bad event"); }, false), false);
+        QCOMPARE(runGuarded(
+                     "filter", [] { return true; }, false),
+                 true);
+        QCOMPARE(runGuarded(
+                     "filter", []() -> bool { throw std::runtime_error("bad event"); }, false),
+                 false);
         QCOMPARE(reported, QStringList{QStringLiteral("filter: bad event")});
     }
 };

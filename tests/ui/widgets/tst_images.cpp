@@ -70,7 +70,8 @@ struct Pictures : ServiceFixture
     QString address(const QString& path) const { return fake.url(path).toString(); }
     AppImage* image(const QString& path, QSize size = {60, 80})
     {
-        auto* widget = new AppImage(loader, path, {.width = size.width(), .height = size.height(), .radius = 8}, &window);
+        auto* widget
+            = new AppImage(loader, path, {.width = size.width(), .height = size.height(), .radius = 8}, &window);
         widget->resize(size);
         widget->show();
         return widget;
@@ -114,7 +115,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("location");
         using Kind = PictureSource::Kind;
         QTest::newRow("empty") << QString() << Kind::Nothing << QString();
-        QTest::newRow("https") << "https://cdn.example.org/c/1.jpg" << Kind::Network << "https://cdn.example.org/c/1.jpg";
+        QTest::newRow("https") << "https://cdn.example.org/c/1.jpg" << Kind::Network
+                               << "https://cdn.example.org/c/1.jpg";
         QTest::newRow("http") << "http://10.0.0.2:8080/c.png" << Kind::Network << "http://10.0.0.2:8080/c.png";
         QTest::newRow("begins with http, another scheme") << "httpx://example.org/a.png" << Kind::Nothing << QString();
         QTest::newRow("http without a host") << "http:///etc/passwd" << Kind::Nothing << QString();
@@ -157,7 +159,8 @@ private Q_SLOTS:
     void oneRequestServesEveryWaiterAndLaterOnes()
     {
         Pictures p;
-        p.fake.reply(QStringLiteral("GET"), QStringLiteral("/covers/1.png"), png(pngOf({120, 160}, Qt::darkGreen)).withDelay(50));
+        p.fake.reply(QStringLiteral("GET"), QStringLiteral("/covers/1.png"),
+                     png(pngOf({120, 160}, Qt::darkGreen)).withDelay(50));
         const QString address = p.address(QStringLiteral("/covers/1.png"));
         AppImage* first = p.image(address);
         AppImage* second = p.image(address);
@@ -224,7 +227,8 @@ private Q_SLOTS:
         QVERIFY(drawn.find(QStringLiteral("a"), {10, 10}, PictureFit::Cover));  // drawn again: b goes first
         drawn.keep(QStringLiteral("c"), {10, 10}, PictureFit::Cover, square);
         QCOMPARE(drawn.count(), 2);
-        QVERIFY(drawn.holds(QStringLiteral("a")) && drawn.holds(QStringLiteral("c")) && !drawn.holds(QStringLiteral("b")));
+        QVERIFY(drawn.holds(QStringLiteral("a")) && drawn.holds(QStringLiteral("c"))
+                && !drawn.holds(QStringLiteral("b")));
         QVERIFY(!drawn.find(QStringLiteral("a"), {10, 10}, PictureFit::Contain));
 
         // One over the budget alone stays, or it would be decoded on every paint.
@@ -243,7 +247,8 @@ private Q_SLOTS:
         QTest::addColumn<FakeReply>("reply");
         QTest::newRow("404") << FakeReply::json(404, Json{{"message", "Not found"}});
         QTest::newRow("a text answer") << FakeReply::text(200, "<html>not a picture</html>");
-        QTest::newRow("a picture over the allocation limit") << png(resource(QStringLiteral(":/assets/oversized_header.png")));
+        QTest::newRow("a picture over the allocation limit")
+            << png(resource(QStringLiteral(":/assets/oversized_header.png")));
         QTest::newRow("no answer") << FakeReply::closeWithoutAnswer();
     }
 
@@ -265,7 +270,8 @@ private Q_SLOTS:
     void aWidgetGoneBeforeTheAnswerGetsNothing()
     {
         Pictures p;
-        p.fake.reply(QStringLiteral("GET"), QStringLiteral("/covers/2.png"), png(pngOf({40, 40}, Qt::red)).withDelay(50));
+        p.fake.reply(QStringLiteral("GET"), QStringLiteral("/covers/2.png"),
+                     png(pngOf({40, 40}, Qt::red)).withDelay(50));
         const QString address = p.address(QStringLiteral("/covers/2.png"));
         AppImage* gone = p.image(address);
         gone->grab();
@@ -278,7 +284,8 @@ private Q_SLOTS:
         Pictures p;
         p.fake.reply(QStringLiteral("GET"), QStringLiteral("/logos/1.png"), png(pngOf({64, 64}, Qt::blue)));
         const QString address = p.address(QStringLiteral("/logos/1.png"));
-        LibraryLogo padded(p.loader, QStringLiteral("Iqbal Library"), QStringLiteral("  ") + address + QStringLiteral(" "), 48);
+        LibraryLogo padded(p.loader, QStringLiteral("Iqbal Library"),
+                           QStringLiteral("  ") + address + QStringLiteral(" "), 48);
         padded.grab();
         QTRY_VERIFY(drawsPicture(&padded));
         LibraryLogo relative(p.loader, QStringLiteral("Iqbal Library"), QStringLiteral("/storage/logo.png"), 48);
@@ -294,16 +301,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initials");
-        QTest::newRow("fillers dropped") << "The Central Library of Eastwood" << "CE";
-        QTest::newRow("only fillers: all kept") << "Public Library" << "PL";
-        QTest::newRow("hyphen") << "Al-Noor Library" << "AN";
-        QTest::newRow("blanks") << "   " << "?";
-        QTest::newRow("empty") << "" << "?";
-        QTest::newRow("one filler") << "the" << "T";
-        QTest::newRow("ampersand") << "ilm & adab" << "IA";
-        QTest::newRow("fillers in capitals") << "THE LIBRARY OF Lahore" << "L";
-        QTest::newRow("Urdu") << "اقبال لائبریری" << "ال";
-        QTest::newRow("combining mark stays") << "e\u0301cole centrale" << "E\u0301C";
+        QTest::newRow("fillers dropped") << "The Central Library of Eastwood"
+                                         << "CE";
+        QTest::newRow("only fillers: all kept") << "Public Library"
+                                                << "PL";
+        QTest::newRow("hyphen") << "Al-Noor Library"
+                                << "AN";
+        QTest::newRow("blanks") << "   "
+                                << "?";
+        QTest::newRow("empty") << ""
+                               << "?";
+        QTest::newRow("one filler") << "the"
+                                    << "T";
+        QTest::newRow("ampersand") << "ilm & adab"
+                                   << "IA";
+        QTest::newRow("fillers in capitals") << "THE LIBRARY OF Lahore"
+                                             << "L";
+        QTest::newRow("Urdu") << "اقبال لائبریری"
+                              << "ال";
+        QTest::newRow("combining mark stays") << "e\u0301cole centrale"
+                                              << "E\u0301C";
     }
 
     void initialsOfALibrary()
@@ -349,12 +366,14 @@ private Q_SLOTS:
         QTest::addColumn<Library>("library");
         QTest::addColumn<QString>("text");
         QTest::newRow("no titles") << "en" << Library{.titlesCount = 0} << "0 titles available";
-        QTest::newRow("one title") << "en" << Library{.titlesCount = 1, .availableCopiesCount = 9} << "1 title available";
+        QTest::newRow("one title") << "en" << Library{.titlesCount = 1, .availableCopiesCount = 9}
+                                   << "1 title available";
         QTest::newRow("titles first") << "en" << Library{.roomsCount = 2, .titlesCount = 12} << "12 titles available";
         QTest::newRow("copies") << "en" << Library{.availableCopiesCount = 1} << "1 copy available";
         QTest::newRow("copies, many") << "en" << Library{.availableCopiesCount = 30} << "30 copies available";
         QTest::newRow("rooms only") << "en" << Library{.roomsCount = 2} << "2 rooms · 0 shelves";
-        QTest::newRow("one room, one shelf") << "en" << Library{.roomsCount = 1, .shelvesCount = 1} << "1 room · 1 shelf";
+        QTest::newRow("one room, one shelf")
+            << "en" << Library{.roomsCount = 1, .shelvesCount = 1} << "1 room · 1 shelf";
         QTest::newRow("nothing") << "en" << Library{} << "";
         QTest::newRow("a count below zero is none") << "en" << Library{.titlesCount = -1} << "0 titles available";
         QTest::newRow("the largest count") << "en" << Library{.titlesCount = std::numeric_limits<qint64>::max()}
@@ -363,8 +382,8 @@ private Q_SLOTS:
         QTest::newRow("Urdu one title") << "ur" << Library{.titlesCount = 1} << "1 عنوان دستیاب";
         QTest::newRow("Urdu copies") << "ur" << Library{.availableCopiesCount = 4} << "4 نسخے دستیاب";
         QTest::newRow("Urdu one copy") << "ur" << Library{.availableCopiesCount = 1} << "1 نسخہ دستیاب";
-        QTest::newRow("Urdu rooms and shelves") << "ur" << Library{.roomsCount = 1, .shelvesCount = 3}
-                                                << "1 کمرہ · 3 شیلف";
+        QTest::newRow("Urdu rooms and shelves")
+            << "ur" << Library{.roomsCount = 1, .shelvesCount = 3} << "1 کمرہ · 3 شیلف";
         QTest::newRow("Urdu shelves only") << "ur" << Library{.shelvesCount = 1} << "0 کمرے · 1 شیلف";
     }
 
@@ -386,12 +405,14 @@ private Q_SLOTS:
         QTest::newRow("private") << "en" << std::optional<QString>(QStringLiteral("private")) << "Private";
         QTest::newRow("all") << "en" << std::optional<QString>(QStringLiteral("all")) << "All";
         QTest::newRow("capitals kept") << "en" << std::optional<QString>(QStringLiteral("PUBLIC")) << "PUBLIC";
-        QTest::newRow("another type kept") << "en" << std::optional<QString>(QStringLiteral("community")) << "community";
+        QTest::newRow("another type kept")
+            << "en" << std::optional<QString>(QStringLiteral("community")) << "community";
         QTest::newRow("none") << "en" << std::optional<QString>() << "";
         QTest::newRow("Urdu public") << "ur" << std::optional<QString>(QStringLiteral("public")) << "عوامی";
         QTest::newRow("Urdu private") << "ur" << std::optional<QString>(QStringLiteral("private")) << "نجی";
         QTest::newRow("Urdu all") << "ur" << std::optional<QString>(QStringLiteral("all")) << "سب";
-        QTest::newRow("Urdu, another type kept") << "ur" << std::optional<QString>(QStringLiteral("community")) << "community";
+        QTest::newRow("Urdu, another type kept")
+            << "ur" << std::optional<QString>(QStringLiteral("community")) << "community";
     }
 
     void typesInBothLanguages()

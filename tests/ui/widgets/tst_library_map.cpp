@@ -62,20 +62,20 @@ private Q_SLOTS:
 
         const QList<MapPin> reordered{two[1], two[0]};
         QTest::newRow("same pins, nothing else") << two << two << "" << false << false << QStringList{};
-        QTest::newRow("same pins, another selected") << two << two << "2" << false << false
-                                                     << QStringList{"to 31.4,74.4 zoom kept"};
+        QTest::newRow("same pins, another selected")
+            << two << two << "2" << false << false << QStringList{"to 31.4,74.4 zoom kept"};
         QTest::newRow("same pins, unknown selected") << two << two << "9" << false << false << QStringList{};
-        QTest::newRow("reordered pins refit") << two << reordered << "" << false << false
-                                              << QStringList{"bounds 31.4,74.3 31.5,74.4 padding 48"};
+        QTest::newRow("reordered pins refit")
+            << two << reordered << "" << false << false << QStringList{"bounds 31.4,74.3 31.5,74.4 padding 48"};
         QTest::newRow("one pin") << two << QList<MapPin>{two[0]} << "" << false << false
                                  << QStringList{"to 31.5,74.3 zoom 13"};
         QTest::newRow("no pins") << two << QList<MapPin>{} << "" << false << false << QStringList{};
         QTest::newRow("refused fit falls back to the selected pin")
             << QList<MapPin>{} << two << "2" << false << true << QStringList{"to 31.4,74.4 zoom 13"};
         QTest::newRow("new target") << two << two << "" << true << false << QStringList{"to 30,70 zoom 13"};
-        QTest::newRow("new pins, then the target") << QList<MapPin>{} << two << "" << true << false
-                                                   << QStringList{"bounds 31.4,74.3 31.5,74.4 padding 48",
-                                                                  "to 30,70 zoom 13"};
+        QTest::newRow("new pins, then the target")
+            << QList<MapPin>{} << two << "" << true << false
+            << QStringList{"bounds 31.4,74.3 31.5,74.4 padding 48", "to 30,70 zoom 13"};
     }
 
     void cameraFollowsTheOptions()
@@ -201,8 +201,8 @@ private Q_SLOTS:
         const int drawn = mapMarkerDrawings();
         const QImage before = map.grab().toImage();
 
-        map.setOptions(LibraryMapOptions{.pins = {two[1]}, .selectedId = QStringLiteral("2"),
-                                         .target = MapPosition::of(10, 10), .zoom = 11.5});
+        map.setOptions(LibraryMapOptions{
+            .pins = {two[1]}, .selectedId = QStringLiteral("2"), .target = MapPosition::of(10, 10), .zoom = 11.5});
         map.setOptions(LibraryMapOptions{});
         QCOMPARE(map.grab().toImage(), before);
         QCOMPARE(before.pixelColor(4, 4), QColor(0xF1, 0xED, 0xE4));

@@ -111,9 +111,11 @@ private Q_SLOTS:
 
         // Neither typing nor tabbing back into the field reaches it.
         for (int tab = 0; tab < 2; ++tab) {
-            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &screen.window, QStringLiteral("a"));
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &screen.window,
+                             QStringLiteral("a"));
             if (covers)
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &screen.window, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &screen.window,
+                                Qt::Key_Tab);
         }
         QTest::mouseClick(screen.button, Qt::LeftButton);
         QCOMPARE(screen.field->text(), covers ? QString() : QStringLiteral("aa"));

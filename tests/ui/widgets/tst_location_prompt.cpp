@@ -146,10 +146,10 @@ private Q_SLOTS:
     void walksTheUserThroughToThePosition_data()
     {
         QTest::addColumn<bool>("servicesOn");
-        QTest::addColumn<int>("permission");          // PositionPermission now
-        QTest::addColumn<int>("answerToRequest");     // what the user answers when asked
+        QTest::addColumn<int>("permission");  // PositionPermission now
+        QTest::addColumn<int>("answerToRequest");  // what the user answers when asked
         QTest::addColumn<QString>("inLocationSettings");  // "", "services on"
-        QTest::addColumn<QString>("inAppSettings");       // "", "grant"
+        QTest::addColumn<QString>("inAppSettings");  // "", "grant"
         QTest::addColumn<bool>("userReturns");
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<bool>("gotPosition");
@@ -164,33 +164,35 @@ private Q_SLOTS:
         const int forever = int(PositionPermission::DeniedForever);
         const QString on = QStringLiteral("services on");
 
-        QTest::newRow("ready") << true << granted << granted << "" << "" << true << QStringList{}
-                               << true << false << QStringList{} << 0 << 0 << 0;
-        QTest::newRow("services off, not now") << false << granted << granted << on << "" << true << QStringList{"cancel"}
-                                               << false << true << QStringList{turnOnTitle()} << 0 << 0 << 0;
-        QTest::newRow("services off, dialog escaped") << false << granted << granted << on << "" << true
-                                                      << QStringList{"escape"} << false << true
-                                                      << QStringList{turnOnTitle()} << 0 << 0 << 0;
-        QTest::newRow("services turned on, then asked") << false << denied << granted << on << "" << true
-                                                        << QStringList{"confirm"} << true << false
-                                                        << QStringList{turnOnTitle()} << 1 << 0 << 1;
-        QTest::newRow("services off, never back") << false << granted << granted << "" << "" << false
-                                                  << QStringList{"confirm"} << false << false
-                                                  << QStringList{turnOnTitle()} << 1 << 0 << 0;
+        QTest::newRow("ready") << true << granted << granted << ""
+                               << "" << true << QStringList{} << true << false << QStringList{} << 0 << 0 << 0;
+        QTest::newRow("services off, not now")
+            << false << granted << granted << on << "" << true << QStringList{"cancel"} << false << true
+            << QStringList{turnOnTitle()} << 0 << 0 << 0;
+        QTest::newRow("services off, dialog escaped")
+            << false << granted << granted << on << "" << true << QStringList{"escape"} << false << true
+            << QStringList{turnOnTitle()} << 0 << 0 << 0;
+        QTest::newRow("services turned on, then asked")
+            << false << denied << granted << on << "" << true << QStringList{"confirm"} << true << false
+            << QStringList{turnOnTitle()} << 1 << 0 << 1;
+        QTest::newRow("services off, never back")
+            << false << granted << granted << ""
+            << "" << false << QStringList{"confirm"} << false << false << QStringList{turnOnTitle()} << 1 << 0 << 0;
         QTest::newRow("services on, then refused for good")
             << false << denied << forever << on << "" << true << QStringList{"confirm", "cancel"} << false << true
             << QStringList{turnOnTitle(), allowTitle()} << 1 << 0 << 1;
         QTest::newRow("refused for good, back without granting")
-            << true << forever << granted << "" << "" << true << QStringList{"confirm"} << false << false
-            << QStringList{allowTitle()} << 0 << 1 << 0;
+            << true << forever << granted << ""
+            << "" << true << QStringList{"confirm"} << false << false << QStringList{allowTitle()} << 0 << 1 << 0;
         QTest::newRow("refused for good, granted in settings")
-            << true << forever << granted << "" << "grant" << true << QStringList{"confirm"} << true << false
-            << QStringList{allowTitle()} << 0 << 1 << 0;
-        QTest::newRow("refused for good, not now") << true << forever << granted << "" << "grant" << true
-                                                   << QStringList{"cancel"} << false << true
-                                                   << QStringList{allowTitle()} << 0 << 0 << 0;
-        QTest::newRow("request refused") << true << denied << denied << "" << "" << true << QStringList{}
-                                         << false << false << QStringList{} << 0 << 0 << 1;
+            << true << forever << granted << ""
+            << "grant" << true << QStringList{"confirm"} << true << false << QStringList{allowTitle()} << 0 << 1 << 0;
+        QTest::newRow("refused for good, not now")
+            << true << forever << granted << ""
+            << "grant" << true << QStringList{"cancel"} << false << true << QStringList{allowTitle()} << 0 << 0 << 0;
+        QTest::newRow("request refused") << true << denied << denied << ""
+                                         << "" << true << QStringList{} << false << false << QStringList{} << 0 << 0
+                                         << 1;
     }
 
     void walksTheUserThroughToThePosition()

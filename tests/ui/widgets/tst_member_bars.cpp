@@ -143,8 +143,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("stack");
         QTest::addColumn<QStringList>("after");
 
-        QTest::newRow("to the first page") << QStringList{"/desktop_staff_only", "/library_directory", "/area_selection"}
-                                           << QStringList{"/desktop_staff_only"};
+        QTest::newRow("to the first page")
+            << QStringList{"/desktop_staff_only", "/library_directory", "/area_selection"}
+            << QStringList{"/desktop_staff_only"};
         QTest::newRow("to /home") << QStringList{"/login", "/home", "/library_directory", "/area_selection"}
                                   << QStringList{"/login", "/home"};
     }

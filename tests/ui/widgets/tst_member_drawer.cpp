@@ -22,12 +22,25 @@
 
 namespace {
 
-enum class Account { Guest, Reader, Owner, Librarian };
-enum class Content { Loading, Failed, FlagOff, FlagOn };
+enum class Account
+{
+    Guest,
+    Reader,
+    Owner,
+    Librarian
+};
+enum class Content
+{
+    Loading,
+    Failed,
+    FlagOff,
+    FlagOn
+};
 
 User userFor(Account account)
 {
-    User user{.id = QStringLiteral("42"), .name = QStringLiteral("Ayesha Khan"),
+    User user{.id = QStringLiteral("42"),
+              .name = QStringLiteral("Ayesha Khan"),
               .email = QStringLiteral("ayesha@example.org")};
     if (account == Account::Owner)
         user.staff = StaffProfile{.role = QStringLiteral("owner")};
@@ -123,10 +136,14 @@ private Q_SLOTS:
         const QStringList feedback{"feedbackEntry"};
         const QStringList owner{"requestOwnerEntry"};
         const QStringList signOut{"signOutEntry"};
-        const std::pair<Content, const char*> contents[] = {
-            {Content::Loading, "loading"}, {Content::Failed, "failed"}, {Content::FlagOff, "flag off"}, {Content::FlagOn, "flag on"}};
-        const std::pair<Account, const char*> accounts[] = {
-            {Account::Guest, "guest"}, {Account::Reader, "reader"}, {Account::Owner, "owner"}, {Account::Librarian, "librarian"}};
+        const std::pair<Content, const char*> contents[] = {{Content::Loading, "loading"},
+                                                            {Content::Failed, "failed"},
+                                                            {Content::FlagOff, "flag off"},
+                                                            {Content::FlagOn, "flag on"}};
+        const std::pair<Account, const char*> accounts[] = {{Account::Guest, "guest"},
+                                                            {Account::Reader, "reader"},
+                                                            {Account::Owner, "owner"},
+                                                            {Account::Librarian, "librarian"}};
         for (const auto& [account, accountName] : accounts) {
             for (const auto& [content, contentName] : contents) {
                 QStringList shown = explore;
@@ -172,9 +189,9 @@ private Q_SLOTS:
         QCOMPARE(drawer()->signInButton() != nullptr, guest);
         QCOMPARE(drawer()->avatar() != nullptr, !guest);
         if (!guest) {
-            const QString role = account == Account::Owner       ? QStringLiteral("Library owner")
-                                 : account == Account::Librarian ? QStringLiteral("Librarian")
-                                                                 : QStringLiteral("Member");
+            const QString role = account == Account::Owner ? QStringLiteral("Library owner")
+                : account == Account::Librarian            ? QStringLiteral("Librarian")
+                                                           : QStringLiteral("Member");
             QCOMPARE(drawer()->roleBadge()->text(), role);
         }
 
@@ -193,20 +210,31 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("argument");
 
         const auto page = [](ContentPageType type) { return QVariant::fromValue(type); };
-        QTest::newRow("nearby") << true << "nearbyLibrariesEntry" << "/area_selection" << QVariant();
-        QTest::newRow("directory") << true << "libraryDirectoryEntry" << "/library_directory" << QVariant();
-        QTest::newRow("books") << true << "booksEntry" << "/books" << QVariant();
-        QTest::newRow("marketplace") << true << "marketplaceEntry" << "/marketplace" << QVariant();
-        QTest::newRow("feedback") << true << "feedbackEntry" << "/feedback" << QVariant();
-        QTest::newRow("help") << true << "helpEntry" << "/content_page" << page(ContentPageType::Help);
-        QTest::newRow("about") << true << "aboutEntry" << "/content_page" << page(ContentPageType::About);
-        QTest::newRow("terms") << true << "termsEntry" << "/content_page" << page(ContentPageType::Terms);
-        QTest::newRow("privacy") << true << "privacyEntry" << "/content_page" << page(ContentPageType::Privacy);
-        QTest::newRow("owner request, reader") << true << "requestOwnerEntry" << "/request_owner" << QVariant();
+        QTest::newRow("nearby") << true << "nearbyLibrariesEntry"
+                                << "/area_selection" << QVariant();
+        QTest::newRow("directory") << true << "libraryDirectoryEntry"
+                                   << "/library_directory" << QVariant();
+        QTest::newRow("books") << true << "booksEntry"
+                               << "/books" << QVariant();
+        QTest::newRow("marketplace") << true << "marketplaceEntry"
+                                     << "/marketplace" << QVariant();
+        QTest::newRow("feedback") << true << "feedbackEntry"
+                                  << "/feedback" << QVariant();
+        QTest::newRow("help") << true << "helpEntry"
+                              << "/content_page" << page(ContentPageType::Help);
+        QTest::newRow("about") << true << "aboutEntry"
+                               << "/content_page" << page(ContentPageType::About);
+        QTest::newRow("terms") << true << "termsEntry"
+                               << "/content_page" << page(ContentPageType::Terms);
+        QTest::newRow("privacy") << true << "privacyEntry"
+                                 << "/content_page" << page(ContentPageType::Privacy);
+        QTest::newRow("owner request, reader") << true << "requestOwnerEntry"
+                                               << "/request_owner" << QVariant();
         QTest::newRow("owner request, guest")
-            << false << "requestOwnerEntry" << "/login"
-            << QVariant::fromValue(AuthArgs{.continueTo = QStringLiteral("/request_owner")});
-        QTest::newRow("sign in, guest") << false << "drawerSignInButton" << "/login" << QVariant();
+            << false << "requestOwnerEntry"
+            << "/login" << QVariant::fromValue(AuthArgs{.continueTo = QStringLiteral("/request_owner")});
+        QTest::newRow("sign in, guest") << false << "drawerSignInButton"
+                                        << "/login" << QVariant();
     }
 
     void entriesCloseTheDrawerAndOpenTheirPage()
@@ -271,8 +299,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("nearby");
-        QTest::newRow("English: left") << "en" << "Nearby Libraries";
-        QTest::newRow("Urdu: right") << "ur" << "قریبی لائبریریاں";
+        QTest::newRow("English: left") << "en"
+                                       << "Nearby Libraries";
+        QTest::newRow("Urdu: right") << "ur"
+                                     << "قریبی لائبریریاں";
     }
 
     // In Urdu it opens from the right; "Books" has no Urdu form.

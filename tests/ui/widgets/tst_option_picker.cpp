@@ -20,11 +20,10 @@ struct City
     bool operator==(const City&) const = default;
 };
 
-const QList<City> nineCities{{1, QStringLiteral("Lahore")},     {2, QStringLiteral("Karachi")},
-                             {3, QStringLiteral("Islamabad")},  {4, QStringLiteral("Peshawar")},
-                             {5, QStringLiteral("Quetta")},     {6, QStringLiteral("Multan")},
-                             {7, QStringLiteral("Faisalabad")}, {8, QStringLiteral("Sialkot")},
-                             {9, QStringLiteral("Hyderabad")}};
+const QList<City> nineCities{
+    {1, QStringLiteral("Lahore")},     {2, QStringLiteral("Karachi")}, {3, QStringLiteral("Islamabad")},
+    {4, QStringLiteral("Peshawar")},   {5, QStringLiteral("Quetta")},  {6, QStringLiteral("Multan")},
+    {7, QStringLiteral("Faisalabad")}, {8, QStringLiteral("Sialkot")}, {9, QStringLiteral("Hyderabad")}};
 
 using Answer = std::optional<std::optional<City>>;
 
@@ -33,8 +32,8 @@ using Answer = std::optional<std::optional<City>>;
 QCoro::Task<void> pick(QWidget* window, QList<City> options, std::optional<City> selected,
                        std::shared_ptr<Answer> answer)
 {
-    *answer = co_await showOptionPicker(window, [](const City& city) { return city.name; }, options,
-                                        QStringLiteral("Choose a city"), selected);
+    *answer = co_await showOptionPicker(
+        window, [](const City& city) { return city.name; }, options, QStringLiteral("Choose a city"), selected);
 }
 
 // A window over which a picker is open; the test reads what it answered.
@@ -53,7 +52,10 @@ struct Picker
         settle();
     }
 
-    OptionPickerSheet* sheet() const { return findByName<OptionPickerSheet>(const_cast<QWidget*>(&window), QStringLiteral("optionPicker")); }
+    OptionPickerSheet* sheet() const
+    {
+        return findByName<OptionPickerSheet>(const_cast<QWidget*>(&window), QStringLiteral("optionPicker"));
+    }
     QLineEdit* search() const { return sheet()->searchField() ? sheet()->searchField()->lineEdit() : nullptr; }
     void type(const QString& query) const
     {
@@ -113,9 +115,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("blanks only") << QStringLiteral("   ") << namesOf(nineCities);
-        QTest::newRow("blanks around, capitals") << QStringLiteral("  ABAD ")
-                                                 << QStringList{QStringLiteral("Islamabad"), QStringLiteral("Faisalabad"),
-                                                                QStringLiteral("Hyderabad")};
+        QTest::newRow("blanks around, capitals")
+            << QStringLiteral("  ABAD ")
+            << QStringList{QStringLiteral("Islamabad"), QStringLiteral("Faisalabad"), QStringLiteral("Hyderabad")};
         QTest::newRow("inside a word") << QStringLiteral("ltan") << QStringList{QStringLiteral("Multan")};
         QTest::newRow("nothing matches") << QStringLiteral("Berlin") << QStringList();
     }
@@ -148,9 +150,10 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<City>>("selected");
         QTest::addColumn<QStringList>("marked");
         QTest::newRow("none") << std::optional<City>() << QStringList();
-        QTest::newRow("not among the options") << std::optional<City>(City{40, QStringLiteral("Gilgit")}) << QStringList();
-        QTest::newRow("the same name, another id") << std::optional<City>(City{99, QStringLiteral("Quetta")})
-                                                   << QStringList();
+        QTest::newRow("not among the options")
+            << std::optional<City>(City{40, QStringLiteral("Gilgit")}) << QStringList();
+        QTest::newRow("the same name, another id")
+            << std::optional<City>(City{99, QStringLiteral("Quetta")}) << QStringList();
         QTest::newRow("among them") << std::optional<City>(nineCities[4]) << QStringList{QStringLiteral("Quetta")};
     }
 

@@ -57,11 +57,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("completions");
-        QTest::newRow("spaced digits") << "" << "1 2 3 4 5 6" << "123456" << 1;
-        QTest::newRow("seven digits keep six") << "" << "1234567" << "123456" << 1;
-        QTest::newRow("letters dropped") << "" << "ab12cd" << "12" << 0;
-        QTest::newRow("code from an e-mail line") << "" << "Your code: 482-913." << "482913" << 1;
-        QTest::newRow("after typed digits") << "12" << "3456" << "123456" << 1;
+        QTest::newRow("spaced digits") << ""
+                                       << "1 2 3 4 5 6"
+                                       << "123456" << 1;
+        QTest::newRow("seven digits keep six") << ""
+                                               << "1234567"
+                                               << "123456" << 1;
+        QTest::newRow("letters dropped") << ""
+                                         << "ab12cd"
+                                         << "12" << 0;
+        QTest::newRow("code from an e-mail line") << ""
+                                                  << "Your code: 482-913."
+                                                  << "482913" << 1;
+        QTest::newRow("after typed digits") << "12"
+                                            << "3456"
+                                            << "123456" << 1;
     }
     void pastingFillsTheBoxesFromTheFirst()
     {
@@ -94,7 +104,7 @@ private Q_SLOTS:
         QTest::keyClicks(m_field->input(), QStringLiteral("12"));
         QCOMPARE(m_field->activeBox(), 2);
         QTest::keyClicks(m_field->input(), QStringLiteral("3456"));
-        QCOMPARE(m_field->activeBox(), 5); // all filled: the last box
+        QCOMPARE(m_field->activeBox(), 5);  // all filled: the last box
         m_field->input()->clearFocus();
         QCOMPARE(m_field->activeBox(), -1);
     }
@@ -102,10 +112,10 @@ private Q_SLOTS:
     void borders()
     {
         QTest::keyClicks(m_field->input(), QStringLiteral("12"));
-        QCOMPARE(m_field->boxLook(0).border, AppColors::primary);   // filled
-        QCOMPARE(m_field->boxLook(2).border, AppColors::primary);   // active
+        QCOMPARE(m_field->boxLook(0).border, AppColors::primary);  // filled
+        QCOMPARE(m_field->boxLook(2).border, AppColors::primary);  // active
         QCOMPARE(m_field->boxLook(2).borderWidth, 1.8);
-        QCOMPARE(m_field->boxLook(3).border, AppColors::outline);   // empty
+        QCOMPARE(m_field->boxLook(3).border, AppColors::outline);  // empty
         QCOMPARE(m_field->boxLook(3).borderWidth, 1.2);
 
         m_field->setErrorText(QStringLiteral("The code is not valid."));

@@ -20,8 +20,7 @@ struct GivingContent
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        for (int i = 0; i < 2; ++i)
-        {
+        for (int i = 0; i < 2; ++i) {
             auto* block = new QWidget(content);
             block->setFixedHeight(100);
             column->addWidget(block);
@@ -36,7 +35,7 @@ QScrollBar* barOf(const ScrollingPage& page)
     return page.scrollArea()->verticalScrollBar();
 }
 
-} // namespace
+}  // namespace
 
 class TestPageScaffolds : public QObject
 {
@@ -104,8 +103,7 @@ private Q_SLOTS:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         QList<QWidget*> blocks;
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             blocks << new QWidget(content);
             blocks.back()->setFixedHeight(100);
             column->addWidget(blocks.back());
@@ -148,7 +146,8 @@ private Q_SLOTS:
         option.sliderPosition = bar->value();
         for (const auto arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
             QVERIFY(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
-        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QRect thumb
+            = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
         QCOMPARE(thumb.top(), 0);
         // The page scrolls all the same, so its gaps stay whole: 280 of content for 150.
         QCOMPARE(thumb.height(), bar->height() * 150 / 280);
@@ -180,8 +179,7 @@ private Q_SLOTS:
     {
         auto* header = new SubPageHeader(QStringLiteral("Change password"));
         FormPage page(header, QMargins(20, 12, 20, 24));
-        for (int i = 0; i < 5; ++i)
-        {
+        for (int i = 0; i < 5; ++i) {
             auto* row = new QWidget(page.column()->parentWidget());
             row->setFixedHeight(100);
             page.column()->addWidget(row);

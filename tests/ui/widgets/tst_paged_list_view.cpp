@@ -161,22 +161,27 @@ private Q_SLOTS:
         const QString errorTitle = QStringLiteral("Couldn’t load this list. Check your connection and try again.");
         QTest::newRow("fetching") << "en" << none << "pagedListLoading" << QString() << QString();
         QTest::newRow("more pages remain") << "en" << answer(20, 3, 60) << QString() << QString() << QString();
-        QTest::newRow("empty") << "en" << answer(0, 1, 0) << "pagedListEmpty" << "No books yet" << "Books appear here.";
-        QTest::newRow("complete, 7 records") << "en" << answer(7, 1, 7) << "pagedListEndNote" << "All 7 results shown"
-                                             << QString();
+        QTest::newRow("empty") << "en" << answer(0, 1, 0) << "pagedListEmpty"
+                               << "No books yet"
+                               << "Books appear here.";
+        QTest::newRow("complete, 7 records") << "en" << answer(7, 1, 7) << "pagedListEndNote"
+                                             << "All 7 results shown" << QString();
         QTest::newRow("complete, 6 records") << "en" << answer(6, 1, 6) << QString() << QString() << QString();
         QTest::newRow("no paging block: ends after the first page") << "en" << Step([](ListFixture& f) {
             f.pages.answerLast(PageResult<int>::fromPage(numbered(1, 8), Pagination{}, 1));
-        }) << "pagedListEndNote" << "All 8 results shown" << QString();
-        QTest::newRow("a total of one") << "en" << answer(7, 1, 1) << "pagedListEndNote" << "That’s the only result"
-                                        << QString();
+        }) << "pagedListEndNote"
+                                                                    << "All 8 results shown" << QString();
+        QTest::newRow("a total of one") << "en" << answer(7, 1, 1) << "pagedListEndNote"
+                                        << "That’s the only result" << QString();
         QTest::newRow("Urdu: the note stays English") << "ur" << answer(9, 1, 9) << "pagedListEndNote"
                                                       << "All 9 results shown" << QString();
         QTest::newRow("service failure") << "en"
-                                         << fail(std::make_exception_ptr(DataException(0, QStringLiteral("No internet"))))
+                                         << fail(std::make_exception_ptr(
+                                                DataException(0, QStringLiteral("No internet"))))
                                          << "pagedListError" << errorTitle << "No internet";
         QTest::newRow("any other failure: the title alone")
-            << "en" << fail(std::make_exception_ptr(std::runtime_error("bad"))) << "pagedListError" << errorTitle << QString();
+            << "en" << fail(std::make_exception_ptr(std::runtime_error("bad"))) << "pagedListError" << errorTitle
+            << QString();
         QTest::newRow("Urdu failure") << "ur" << fail(std::make_exception_ptr(std::runtime_error("bad")))
                                       << "pagedListError" << errorTitle << QString();
     }
@@ -199,8 +204,9 @@ private Q_SLOTS:
             QCOMPARE(state->title(), title);
             QCOMPARE(state->message(), message);
             if (footer == QLatin1String("pagedListError"))
-                QCOMPARE(state->actionButton()->label(), language == QLatin1String("ur") ? QStringLiteral("دوبارہ کوشش کریں")
-                                                                                           : QStringLiteral("Try again"));
+                QCOMPARE(state->actionButton()->label(),
+                         language == QLatin1String("ur") ? QStringLiteral("دوبارہ کوشش کریں")
+                                                         : QStringLiteral("Try again"));
             else
                 QVERIFY(!state->actionButton());
         }
@@ -336,8 +342,9 @@ private Q_SLOTS:
         } else {
             const QPoint start = f.view->recordRect(0).center();
             QTest::mousePress(f.view->viewport(), Qt::LeftButton, {}, start);
-            QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(0, 30)), f.view->viewport()->mapToGlobal(QPointF(start)),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(0, 30)),
+                             f.view->viewport()->mapToGlobal(QPointF(start)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QApplication::sendEvent(f.view->viewport(), &move);
             QTest::mouseRelease(f.view->viewport(), Qt::LeftButton, {}, start - QPoint(0, 30));
         }
@@ -409,7 +416,8 @@ private Q_SLOTS:
         f.pages.answerLast({numbered(1, 5), 1, 5});
         QSignalSpy activated(f.view, &PagedListView::recordActivated);
         const QRect row = f.view->recordRect(2);
-        const QPoint buttonEnd = rtl ? QPoint(row.left() + 20, row.center().y()) : QPoint(row.right() - 20, row.center().y());
+        const QPoint buttonEnd
+            = rtl ? QPoint(row.left() + 20, row.center().y()) : QPoint(row.right() - 20, row.center().y());
         const QPoint middle = row.center();
 
         QTest::mouseClick(f.view->viewport(), Qt::LeftButton, {}, middle);
@@ -475,7 +483,8 @@ private Q_SLOTS:
         QTest::mousePress(viewport, Qt::LeftButton, {}, start);
         for (int step = 1; step <= 4; ++step) {
             const QPointF at = start - QPoint(60 * step, 0);
-            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QApplication::sendEvent(viewport, &move);
         }
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, start - QPoint(240, 0));

@@ -166,8 +166,8 @@ private Q_SLOTS:
         const BoxDecoration pill{QColor(255, 255, 255, 36), QColor(255, 255, 255, 56), 1, 999};
         const BoxDecoration raised{QColor(232, 240, 239), QColor(176, 196, 194), 1.5, 8,
                                    BoxShadow::forElevation(2, QColor(0, 0, 0, 40))};
-        const BoxDecoration translucent{QColor(255, 255, 255, 120), {}, 0, 16,
-                                        BoxShadow{QColor(0, 0, 0, 30), QPointF(0, 2), 8}};
+        const BoxDecoration translucent{
+            QColor(255, 255, 255, 120), {}, 0, 16, BoxShadow{QColor(0, 0, 0, 30), QPointF(0, 2), 8}};
         QTest::newRow("card, tall") << card << QSize(470, 474);
         QTest::newRow("card, wide") << card << QSize(700, 120);
         QTest::newRow("card, too short to stretch") << card << QSize(90, 80);

@@ -42,7 +42,13 @@ struct SpinnerWindow
     QPointer<ProgressSpinner> spinner;
 };
 
-enum class OutOfSight { OtherTab, CoveredPage, Minimised, HiddenWindow };
+enum class OutOfSight
+{
+    OtherTab,
+    CoveredPage,
+    Minimised,
+    HiddenWindow
+};
 
 }  // namespace
 

@@ -36,8 +36,9 @@ private:
             std::function<void()> onBrowse;
             if (withOnBrowse)
                 onBrowse = [this] { ++browsed; };
-            auto page = std::make_unique<SignInGate>(*container, AppIcon::LockOutline, QStringLiteral("Your books"),
-                                                     QStringLiteral("Sign in to see the books you borrowed."), onBrowse);
+            auto page
+                = std::make_unique<SignInGate>(*container, AppIcon::LockOutline, QStringLiteral("Your books"),
+                                               QStringLiteral("Sign in to see the books you borrowed."), onBrowse);
             gate = page.get();
             return NavigatorPage{route, std::move(page)};
         });

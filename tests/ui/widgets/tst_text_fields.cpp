@@ -38,7 +38,7 @@ void holdEnter(QWidget* target, int repeats)
     QApplication::sendEvent(target, &release);
 }
 
-} // namespace
+}  // namespace
 
 class TestTextFields : public QObject
 {
@@ -57,12 +57,14 @@ private Q_SLOTS:
         const OptionalText none;
         const OptionalText taken = QStringLiteral("The email has already been taken.");
         QTest::newRow("valid, no server error") << "a@b.c" << none << none;
-        QTest::newRow("empty, no server error") << "" << none << OptionalText(QStringLiteral("Please enter your email"));
-        QTest::newRow("invalid, no server error") << "ab" << none << OptionalText(QStringLiteral("Please enter a valid email"));
+        QTest::newRow("empty, no server error")
+            << "" << none << OptionalText(QStringLiteral("Please enter your email"));
+        QTest::newRow("invalid, no server error")
+            << "ab" << none << OptionalText(QStringLiteral("Please enter a valid email"));
         QTest::newRow("valid, server error") << "a@b.c" << taken << taken;
         QTest::newRow("invalid, server error") << "ab" << taken << taken;
-        QTest::newRow("empty server error counts as none") << "ab" << OptionalText(QString())
-                                                           << OptionalText(QStringLiteral("Please enter a valid email"));
+        QTest::newRow("empty server error counts as none")
+            << "ab" << OptionalText(QString()) << OptionalText(QStringLiteral("Please enter a valid email"));
     }
     void serverErrorComesBeforeLocalCheck()
     {
@@ -87,7 +89,7 @@ private Q_SLOTS:
         field.setServerError(QStringLiteral("The email has already been taken."));
         QVERIFY(!field.validate());
         field.setText(QStringLiteral("new@example.com"));
-        QVERIFY(!field.validate()); // still the last submission's answer
+        QVERIFY(!field.validate());  // still the last submission's answer
         field.setServerError(std::nullopt);
         QVERIFY(field.validate());
         QVERIFY(!field.errorText());
@@ -103,7 +105,8 @@ private Q_SLOTS:
                                                 return text.size() < 8 ? OptionalText(QStringLiteral("Too short"))
                                                                        : OptionalText();
                                             }});
-        for (QWidget* field : {static_cast<QWidget*>(name), static_cast<QWidget*>(email), static_cast<QWidget*>(password)})
+        for (QWidget* field :
+             {static_cast<QWidget*>(name), static_cast<QWidget*>(email), static_cast<QWidget*>(password)})
             column->addWidget(field);
         QVERIFY(showActive(window));
         AppForm form;
@@ -112,7 +115,7 @@ private Q_SLOTS:
         form.add(password);
         QVERIFY(!form.validate());
         QVERIFY(email->errorText());
-        QVERIFY(password->errorText()); // every field shows its error, not only the first
+        QVERIFY(password->errorText());  // every field shows its error, not only the first
         QVERIFY(email->editor()->hasFocus());
 
         email->setText(QStringLiteral("a@b.c"));
@@ -182,8 +185,8 @@ private Q_SLOTS:
         QWidget page;
         page.setLayoutDirection(Qt::RightToLeft);
         auto* column = new QVBoxLayout(&page);
-        auto* field = new AppTextField({.label = QString::fromUtf8("پیغام"), .maxLines = 3},
-                                       builtOnThePage ? &page : nullptr);
+        auto* field
+            = new AppTextField({.label = QString::fromUtf8("پیغام"), .maxLines = 3}, builtOnThePage ? &page : nullptr);
         column->addWidget(field);
         page.resize(400, 200);
         QVERIFY(showActive(page));
@@ -207,8 +210,7 @@ private Q_SLOTS:
         column->addWidget(field);
         column->addWidget(search);
         QVERIFY(showActive(window));
-        for (QLineEdit* editor : {field->lineEdit(), search->findChild<QLineEdit*>(QStringLiteral("input"))})
-        {
+        for (QLineEdit* editor : {field->lineEdit(), search->findChild<QLineEdit*>(QStringLiteral("input"))}) {
             editor->setFocus();
             QTest::keyClicks(editor, QStringLiteral("ab"));
             auto* kitEditor = dynamic_cast<FieldLineEdit*>(editor);
@@ -250,17 +252,18 @@ private Q_SLOTS:
         QWidget window;
         auto* column = new QVBoxLayout(&window);
         auto* plain = new AppTextField({.hint = QStringLiteral("Title")});
-        auto* withButton = new AppTextField(
-            {.hint = QStringLiteral("ISBN"),
-             .suffix = new PlainIconButton(AppIcon::QrCodeScanner, QStringLiteral("Scan"), {.iconSize = 22, .boxSize = 36})});
+        auto* withButton
+            = new AppTextField({.hint = QStringLiteral("ISBN"),
+                                .suffix = new PlainIconButton(AppIcon::QrCodeScanner, QStringLiteral("Scan"),
+                                                              {.iconSize = 22, .boxSize = 36})});
         auto* withIcon = new AppTextField({.hint = QStringLiteral("Search"), .prefixIcon = AppIcon::Search});
         auto* password = new PasswordField({.hint = QStringLiteral("Password")});
         for (QWidget* field : {static_cast<QWidget*>(plain), static_cast<QWidget*>(withButton),
                                static_cast<QWidget*>(withIcon), static_cast<QWidget*>(password)})
             column->addWidget(field);
         QVERIFY(showActive(window));
-        for (QWidget* field : {static_cast<QWidget*>(withButton), static_cast<QWidget*>(withIcon),
-                               static_cast<QWidget*>(password)})
+        for (QWidget* field :
+             {static_cast<QWidget*>(withButton), static_cast<QWidget*>(withIcon), static_cast<QWidget*>(password)})
             QCOMPARE(field->height(), plain->height());
         QCOMPARE(plain->boxHeight(), plain->height());
         useKitTheme();
@@ -290,16 +293,19 @@ private Q_SLOTS:
         QTest::keyClick(picker->editor(), Qt::Key_Space);
         QTest::keyClick(picker->editor(), Qt::Key_Return);
         QCOMPARE(pickerTaps.size(), 3);
-        QCOMPARE(picker->text(), QString()); // Space did not type into the picker
+        QCOMPARE(picker->text(), QString());  // Space did not type into the picker
     }
 
     void formattersFilterTypingAndPasting_data()
     {
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("digits") << "0300" << "0300";
-        QTest::newRow("mixed") << "03-00 12a" << "030012";
-        QTest::newRow("too long") << "0123456789012" << "0123456789";
+        QTest::newRow("digits") << "0300"
+                                << "0300";
+        QTest::newRow("mixed") << "03-00 12a"
+                               << "030012";
+        QTest::newRow("too long") << "0123456789012"
+                                  << "0123456789";
     }
     void formattersFilterTypingAndPasting()
     {
@@ -442,7 +448,8 @@ private Q_SLOTS:
             QWidget* hit = window.childAt(eye + offset);
             QVERIFY(hit);
             QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, eye + offset));
-            QVERIFY2(password->isObscured() != obscured, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+            QVERIFY2(password->isObscured() != obscured,
+                     qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
         }
     }
 

@@ -73,7 +73,7 @@ QString labelText(QWidget* dialog, const QString& name)
     return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
 }
 
-} // namespace
+}  // namespace
 
 class TestToastsAndDialogs : public QObject
 {
@@ -147,7 +147,8 @@ private Q_SLOTS:
         CustomToast::showSnack(&page.window, QStringLiteral("second"));
         QTest::qWait(CustomToast::displayDurationMs / 2 + 500);
         QVERIFY(page.host()->currentToast());
-        QVERIFY(QTest::qWaitFor([&] { return page.host()->currentToast() == nullptr; }, CustomToast::displayDurationMs));
+        QVERIFY(
+            QTest::qWaitFor([&] { return page.host()->currentToast() == nullptr; }, CustomToast::displayDurationMs));
         // A coarse timer may fire up to 5 % early.
         QVERIFY(sinceSecond.elapsed() >= CustomToast::displayDurationMs * 95 / 100);
         QVERIFY(!page.host()->isVisible());
@@ -215,10 +216,11 @@ private Q_SLOTS:
     void signOutTextsFollowTheLanguage_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QStringList>("texts");   // title, message, cancel, confirm
+        QTest::addColumn<QStringList>("texts");  // title, message, cancel, confirm
         QTest::newRow("en") << "en"
-                            << QStringList{QStringLiteral("Sign out"), QStringLiteral("Do you want to sign out of ZARVO?"),
-                                           QStringLiteral("No"), QStringLiteral("Sign out")};
+                            << QStringList{QStringLiteral("Sign out"),
+                                           QStringLiteral("Do you want to sign out of ZARVO?"), QStringLiteral("No"),
+                                           QStringLiteral("Sign out")};
         QTest::newRow("ur") << "ur"
                             << QStringList{QStringLiteral("سائن آؤٹ"),
                                            QStringLiteral("کیا آپ ZARVO سے سائن آؤٹ کرنا چاہتے ہیں؟"),
@@ -264,16 +266,15 @@ private Q_SLOTS:
         QVERIFY(showActive(page.window));
         ActionSpy spy;
         Outcome outcome;
-        auto running = capture(DialogBuilder::showUpdateOrSessionDialog(&page.window, QStringLiteral("Update available"),
-                                                                        QStringLiteral("Restart to update."),
-                                                                        spy.action(page), dismissible),
+        auto running = capture(DialogBuilder::showUpdateOrSessionDialog(
+                                   &page.window, QStringLiteral("Update available"),
+                                   QStringLiteral("Restart to update."), spy.action(page), dismissible),
                                outcome);
         act(page, how);
         QCOMPARE(outcome.done, closes);
         QCOMPARE(page.host()->hasOpenOverlay(), !closes);
         QCOMPARE(spy.calls, actions);
-        if (!closes)
-        {
+        if (!closes) {
             // Still open, and still answering.
             QVERIFY(page.button(QStringLiteral("okButton"))->hasFocus());
             act(page, QStringLiteral("okButton"));
@@ -318,7 +319,8 @@ private Q_SLOTS:
         QWidget* dialog = page.dialog();
         QVERIFY(dialog);
         QCOMPARE(labelText(dialog, QStringLiteral("title")), QStringLiteral("Session Expired"));
-        QCOMPARE(labelText(dialog, QStringLiteral("message")), QStringLiteral("Your session has expired. Please log in again."));
+        QCOMPARE(labelText(dialog, QStringLiteral("message")),
+                 QStringLiteral("Your session has expired. Please log in again."));
         QCOMPARE(page.button(QStringLiteral("okButton"))->label(), QStringLiteral("OK"));
 
         act(page, QStringLiteral("escape"));
@@ -352,11 +354,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serviceMessage");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("service message") << "en" << "Your application is under review." << "Request submitted"
+        QTest::newRow("service message") << "en"
+                                         << "Your application is under review."
+                                         << "Request submitted"
                                          << "Your application is under review.";
-        QTest::newRow("blank: en") << "en" << " " << "Request submitted"
+        QTest::newRow("blank: en") << "en"
+                                   << " "
+                                   << "Request submitted"
                                    << "We’ll review your request and get back to you.";
-        QTest::newRow("blank: ur") << "ur" << "" << "درخواست جمع ہو گئی"
+        QTest::newRow("blank: ur") << "ur"
+                                   << ""
+                                   << "درخواست جمع ہو گئی"
                                    << "ہم آپ کی درخواست کا جائزہ لے کر آپ سے رابطہ کریں گے۔";
     }
     void requestSubmittedNotice()
@@ -370,8 +378,8 @@ private Q_SLOTS:
         QVERIFY(showActive(page.window));
         ActionSpy reset;
         Outcome outcome;
-        auto running = capture(DialogBuilder::showRequestSubmittedDialog(&page.window, serviceMessage, reset.action(page)),
-                               outcome);
+        auto running = capture(
+            DialogBuilder::showRequestSubmittedDialog(&page.window, serviceMessage, reset.action(page)), outcome);
         QCOMPARE(labelText(page.dialog(), QStringLiteral("title")), title);
         QCOMPARE(labelText(page.dialog(), QStringLiteral("message")), message);
         act(page, QStringLiteral("scrim"));
@@ -392,8 +400,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), cancel);
         const QList<std::pair<Qt::Key, AppButton*>> steps{
             {Qt::Key_Tab, confirm}, {Qt::Key_Tab, cancel}, {Qt::Key_Backtab, confirm}, {Qt::Key_Backtab, cancel}};
-        for (const auto& [key, expected] : steps)
-        {
+        for (const auto& [key, expected] : steps) {
             QTest::keyClick(QApplication::focusWidget(), key);
             QCOMPARE(QApplication::focusWidget(), expected);
         }
@@ -437,12 +444,10 @@ private Q_SLOTS:
         auto logout = DialogBuilder::showSignOutDialog(&page.window, [] {});
         auto notice = DialogBuilder::showSessionExpiredDialog(&page.window);
         int buttons = 0;
-        while (QWidget* dialog = page.dialog())
-        {
+        while (QWidget* dialog = page.dialog()) {
             QVERIFY(!dialog->objectName().isEmpty());
             QVERIFY(!dialog->accessibleName().isEmpty());
-            for (AppButton* button : dialog->findChildren<AppButton*>())
-            {
+            for (AppButton* button : dialog->findChildren<AppButton*>()) {
                 QVERIFY(!button->objectName().isEmpty());
                 QCOMPARE(button->accessibleName(), button->label());
                 ++buttons;

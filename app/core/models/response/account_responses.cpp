@@ -19,8 +19,9 @@ RegisterData RegisterData::fromJson(const Json& data)
     return {
         .token = JsonUtils::string(data, {"token", "access_token"}),
         .user = std::move(user),
-        .requiresVerification = JsonUtils::boolean(data, {"requires_verification", "verification_required",
-                                                          "requires_email_verification", "email_verification_required"}),
+        .requiresVerification = JsonUtils::boolean(data,
+                                                   {"requires_verification", "verification_required",
+                                                    "requires_email_verification", "email_verification_required"}),
     };
 }
 
@@ -45,7 +46,7 @@ bool accountStatusOf(const Json& body)
     if (status && status->is_string()) {
         static const QStringList failures{
             QStringLiteral("error"), QStringLiteral("failed"), QStringLiteral("fail"),
-            QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("no"),
+            QStringLiteral("false"), QStringLiteral("0"),      QStringLiteral("no"),
         };
         return !failures.contains(toQString(status->get_ref<const std::string&>()).toLower());
     }
@@ -106,8 +107,8 @@ ProfileData ProfileData::fromJson(const Json& data)
         .name = JsonUtils::string(source, {"name", "full_name"}),
         .email = JsonUtils::string(source, {"email"}),
         .phone = JsonUtils::string(source, {"phone", "phone_number", "mobile"}),
-        .profileImageUrl = JsonUtils::string(source, {"profile_image_url", "avatar_url", "photo_url",
-                                                      "profile_photo_url", "image_url"}),
+        .profileImageUrl
+        = JsonUtils::string(source, {"profile_image_url", "avatar_url", "photo_url", "profile_photo_url", "image_url"}),
         .cityId = JsonUtils::integer(source, {"city_id"}),
         .city = JsonUtils::name(fieldOf(source, {"city"})),
     };

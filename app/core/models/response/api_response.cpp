@@ -39,8 +39,7 @@ const Json* listPayload(const Json& data, JsonUtils::Keys aliases)
 {
     if (data.is_array())
         return &data;
-    for (std::string_view alias : aliases)
-    {
+    for (std::string_view alias : aliases) {
         const Json* value = JsonUtils::pick(data, {alias});
         if (value && value->is_array())
             return value;

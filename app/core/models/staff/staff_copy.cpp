@@ -18,8 +18,7 @@ StaffCopyLoan StaffCopyLoan::fromJson(const Json& value)
 QString StaffCopy::location() const
 {
     QStringList parts;
-    for (const std::optional<QString>& name : {libraryName, roomName, shelfName})
-    {
+    for (const std::optional<QString>& name : {libraryName, roomName, shelfName}) {
         if (name && !name->isEmpty())
             parts.append(*name);
     }

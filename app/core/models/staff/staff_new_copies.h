@@ -16,11 +16,11 @@ struct StaffNewCopies
     qint64 shelfId = 0;
     int copies = 1;
     QString condition = QStringLiteral("Good");
-    QString accessionNumber{};   // sent only with a single copy
+    QString accessionNumber{};  // sent only with a single copy
     // A catalogue title in use: the copies join it and no detail below is sent.
     std::optional<qint64> genericBookId{};
     QString title{};
-    QString authors{};           // names separated by commas
+    QString authors{};  // names separated by commas
     QString isbn{};
     QString publisher{};
     QString year{};

@@ -9,12 +9,15 @@ namespace {
 
 constexpr std::string_view keyOf(RevenueSource source)
 {
-    switch (source)
-    {
-    case RevenueSource::Memberships: return "memberships";
-    case RevenueSource::Sales: return "sales";
-    case RevenueSource::Events: return "events";
-    case RevenueSource::Fines: return "fines";
+    switch (source) {
+    case RevenueSource::Memberships:
+        return "memberships";
+    case RevenueSource::Sales:
+        return "sales";
+    case RevenueSource::Events:
+        return "events";
+    case RevenueSource::Fines:
+        return "fines";
     }
     return {};
 }
@@ -46,8 +49,7 @@ QString revenueSourceName(RevenueSource source)
 
 std::optional<RevenueSource> revenueSourceNamed(const QString& name)
 {
-    for (RevenueSource source : revenueSources)
-    {
+    for (RevenueSource source : revenueSources) {
         if (revenueSourceName(source) == name)
             return source;
     }
@@ -74,7 +76,8 @@ RevenueMonth RevenueMonth::fromJson(const Json& value)
 
 std::optional<RevenueEntry> RevenueEntry::fromJson(const Json& value)
 {
-    const std::optional<RevenueSource> source = revenueSourceNamed(JsonUtils::string(value, {"source"}).value_or(QString()));
+    const std::optional<RevenueSource> source
+        = revenueSourceNamed(JsonUtils::string(value, {"source"}).value_or(QString()));
     if (!source)
         return std::nullopt;
     return RevenueEntry{
@@ -100,12 +103,9 @@ StaffRevenue StaffRevenue::fromJson(const Json& value)
     const Json& totals = nestedObject(value, {"totals"});
     QList<RevenueEntry> recent;
     const Json& entries = fieldOf(value, {"recent"});
-    if (entries.is_array())
-    {
-        for (const Json& entry : entries)
-        {
-            if (entry.is_object())
-            {
+    if (entries.is_array()) {
+        for (const Json& entry : entries) {
+            if (entry.is_object()) {
                 if (std::optional<RevenueEntry> read = RevenueEntry::fromJson(entry))
                     recent.append(*read);
             }

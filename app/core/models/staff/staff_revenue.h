@@ -11,7 +11,13 @@
 #include <optional>
 
 // Where revenue comes from; each name is also its key in the service's answers.
-enum class RevenueSource { Memberships, Sales, Events, Fines };
+enum class RevenueSource
+{
+    Memberships,
+    Sales,
+    Events,
+    Fines
+};
 
 inline constexpr std::array<RevenueSource, 4> revenueSources{RevenueSource::Memberships, RevenueSource::Sales,
                                                              RevenueSource::Events, RevenueSource::Fines};

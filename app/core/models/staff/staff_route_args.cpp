@@ -34,8 +34,7 @@ QString staffCopyAutoActionName(StaffCopyAutoAction action)
 
 StaffCopyAutoAction staffCopyAutoActionFor(StaffScanIntent intent)
 {
-    switch (intent)
-    {
+    switch (intent) {
     case StaffScanIntent::Any:
         return StaffCopyAutoAction::None;
     case StaffScanIntent::Issue:

@@ -35,9 +35,9 @@ struct StaffPlaceFormArgs
 // What a scanned or typed code is taken as.
 enum class StaffScanMode
 {
-    Copy,    // a copy's label or a rack's permanent label; the service tells which
+    Copy,  // a copy's label or a rack's permanent label; the service tells which
     Member,  // a membership card, handed back to the opener
-    Isbn,    // a book's back-cover barcode, its ISBN handed back to the opener
+    Isbn,  // a book's back-cover barcode, its ISBN handed back to the opener
 };
 
 // What to do with a copy found in mode copy.

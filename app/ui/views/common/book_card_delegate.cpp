@@ -17,7 +17,7 @@
 namespace {
 
 constexpr qreal padding = 12;
-constexpr qreal gap = 10;          // between cards
+constexpr qreal gap = 10;  // between cards
 constexpr qreal coverWidth = 56;
 constexpr qreal coverHeight = 80;
 constexpr qreal chevron = 20;
@@ -83,9 +83,8 @@ void BookCardPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawPath(shape);
 
     const Qt::LayoutDirection direction = option.direction;
-    const auto place = [&](const QRectF& logical) {
-        return QRectF(QStyle::visualRect(direction, box, logical.toAlignedRect()));
-    };
+    const auto place
+        = [&](const QRectF& logical) { return QRectF(QStyle::visualRect(direction, box, logical.toAlignedRect())); };
     BookCover::paint(*painter, place(QRectF(box.left() + padding, box.top() + padding, coverWidth, coverHeight)),
                      card.cover, loader, repaintTarget);
     const Layout layout = layOut(card, box.width(), direction);
@@ -101,11 +100,13 @@ void BookCardPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
         y += badgeGap;
         const PillBadgeOptions badge{.compact = true};
         const QSizeF size = PillBadge::sizeFor(card.badge, badge);
-        PillBadge::paint(*painter, place(QRectF(QPointF(left, y), QSizeF(qMin(size.width(), layout.textWidth), size.height()))),
+        PillBadge::paint(*painter,
+                         place(QRectF(QPointF(left, y), QSizeF(qMin(size.width(), layout.textWidth), size.height()))),
                          card.badge, card.badgeTone, badge, direction);
     }
     if (card.opens) {
-        paintIcon(*painter, place(QRectF(box.right() + 1 - padding - chevron, box.center().y() - chevron / 2, chevron, chevron)),
+        paintIcon(*painter,
+                  place(QRectF(box.right() + 1 - padding - chevron, box.center().y() - chevron / 2, chevron, chevron)),
                   AppIcon::ChevronRight, chevron, AppColors::hint, direction);
     }
     painter->restore();

@@ -23,12 +23,12 @@ struct BookCard
         QString text;
         TextStyle style;
         int maxLines = 1;
-        qreal gapAbove = 4;    // ignored for the first line
+        qreal gapAbove = 4;  // ignored for the first line
     };
 
     Book cover;
     QList<Line> lines;
-    QString badge;         // none when empty
+    QString badge;  // none when empty
     PillTone badgeTone = PillTone::Sage;
     bool opens = false;
 };
@@ -53,12 +53,16 @@ public:
 
     BookCardDelegate(const PagedListController<T>* controller, std::shared_ptr<ImageLoader> loader, CardOf cardOf,
                      TextOf accessibleTextOf, QObject* parent)
-        : RecordDelegate<T>(controller, parent), m_loader(std::move(loader)), m_cardOf(std::move(cardOf)),
+        : RecordDelegate<T>(controller, parent),
+          m_loader(std::move(loader)),
+          m_cardOf(std::move(cardOf)),
           m_accessibleTextOf(std::move(accessibleTextOf))
-    {
-    }
+    { }
 
-    int recordHeight(const T& record, int width) const override { return BookCardPainter::height(m_cardOf(record), width); }
+    int recordHeight(const T& record, int width) const override
+    {
+        return BookCardPainter::height(m_cardOf(record), width);
+    }
 
     void paintRecord(QPainter* painter, const QStyleOptionViewItem& option, const T& record) const override
     {

@@ -60,15 +60,16 @@ QCoro::Task<std::optional<std::optional<T>>> pickListFilter(QWidget* screen, Pro
         const std::optional<qsizetype> picked = co_await showOptionPicker(self, labelOf, positions, pick.title, marked);
         if (!self || !ScreenTask::isOpen(screen))
             co_return std::nullopt;
-        const std::optional<T> chosen = picked && *picked > 0 ? std::optional<T>(options.at(*picked - 1)) : std::nullopt;
+        const std::optional<T> chosen
+            = picked && *picked > 0 ? std::optional<T>(options.at(*picked - 1)) : std::nullopt;
         if ((chosen ? pick.idOf(*chosen) : std::nullopt) == pick.current)
             co_return std::nullopt;
         co_return std::optional<std::optional<T>>(chosen);
     } catch (...) {
         container.invalidate(provider);
         if (self && ScreenTask::isOpen(screen))
-            CustomToast::showSnack(screen, QStringLiteral("Couldn’t load this list. Check your connection and try again."),
-                                   true);
+            CustomToast::showSnack(
+                screen, QStringLiteral("Couldn’t load this list. Check your connection and try again."), true);
     }
     co_return std::nullopt;
 }

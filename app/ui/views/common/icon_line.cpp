@@ -11,8 +11,9 @@
 IconLine::IconLine(AppIcon icon, const QString& text, bool emphasised, QWidget* parent)
     : QWidget(parent),
       m_text(new AppLabel(text,
-                          appTextStyle(TypeScale::label, {.color = emphasised ? AppColors::primary : AppColors::muted,
-                                               .fontWeight = emphasised ? QFont::DemiBold : QFont::Normal}),
+                          appTextStyle(TypeScale::label,
+                                       {.color = emphasised ? AppColors::primary : AppColors::muted,
+                                        .fontWeight = emphasised ? QFont::DemiBold : QFont::Normal}),
                           this)),
       m_emphasised(emphasised)
 {

@@ -10,8 +10,8 @@
 QCoro::Task<ProofImagePick> pickProofImage(int quality, int maxWidth)
 {
     const std::shared_ptr<ImagePicker> picker = PlatformServices::imagePicker();
-    const ImagePickRequest request{.source = ImageSource::Gallery, .quality = quality, .maxWidth = maxWidth,
-                                   .maxHeight = std::nullopt};
+    const ImagePickRequest request{
+        .source = ImageSource::Gallery, .quality = quality, .maxWidth = maxWidth, .maxHeight = std::nullopt};
     try {
         const std::optional<QString> path = co_await picker->pickImage(request);
         if (!path)

@@ -8,8 +8,8 @@ struct ProofImagePick
 {
     enum class Outcome
     {
-        Chosen,      // `path` holds the prepared JPEG to preview and send
-        Cancelled,   // the reader closed the picker: keep what was chosen before
+        Chosen,  // `path` holds the prepared JPEG to preview and send
+        Cancelled,  // the reader closed the picker: keep what was chosen before
         Unreadable,  // the chosen file is not a picture that can be read
     };
     Outcome outcome = Outcome::Cancelled;

@@ -16,7 +16,10 @@ constexpr int previewWidth = 1000;
 }  // namespace
 
 ProofPreview::ProofPreview(const QString& path, qreal height, qreal radius, QWidget* parent)
-    : QWidget(parent), m_path(path), m_picture(readLocalPicture(path, QSize(previewWidth, 1))), m_radius(radius)
+    : QWidget(parent),
+      m_path(path),
+      m_picture(readLocalPicture(path, QSize(previewWidth, 1))),
+      m_radius(radius)
 {
     setObjectName(QStringLiteral("proofPreview"));
     setAccessibleName(QStringLiteral("Payment proof"));

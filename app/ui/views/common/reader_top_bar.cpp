@@ -28,9 +28,12 @@ ReaderTopBar::ReaderTopBar(ProviderContainer& container, QWidget* screen) : AppT
             guarded("ReaderTopBar profile", [&container] { container.set(navigationIndexProvider, profileTab); }));
     m_user = container.listen(
         currentUserProvider, this,
-        [this](const std::optional<User>*, const std::optional<User>& user) { setInitials(user ? user->initials() : QString()); },
+        [this](const std::optional<User>*, const std::optional<User>& user) {
+            setInitials(user ? user->initials() : QString());
+        },
         true);
     m_unread = container.listen(
         unreadNotificationsCountProvider, this,
-        [this](const AsyncValue<int>*, const AsyncValue<int>& count) { setHasUnread(count.value().value_or(0) > 0); }, true);
+        [this](const AsyncValue<int>*, const AsyncValue<int>& count) { setHasUnread(count.value().value_or(0) > 0); },
+        true);
 }

@@ -65,7 +65,9 @@ bool StaffScanEnterGuard::eventFilter(QObject* watched, QEvent* event)
 // --- StaffSheetFrame
 
 StaffSheetFrame::StaffSheetFrame(QWidget* content, QWidget* parent)
-    : QWidget(parent), m_content(content), m_scroll(new QScrollArea(this))
+    : QWidget(parent),
+      m_content(content),
+      m_scroll(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("staffSheet"));
     auto* layout = new QVBoxLayout(this);
@@ -116,13 +118,16 @@ void StaffSheetFrame::showEvent(QShowEvent* event)
 
 bool StaffSheetFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("StaffSheetFrame::eventFilter", [&] {
-        // A row of the content appeared or went: the scroll area keeps that to itself,
-        // so the host is told here to fit the sheet to its content again.
-        if (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QWidget::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "StaffSheetFrame::eventFilter",
+        [&] {
+            // A row of the content appeared or went: the scroll area keeps that to itself,
+            // so the host is told here to fit the sheet to its content again.
+            if (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest)
+                updateGeometry();
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }
 
 void StaffSheetFrame::paintEvent(QPaintEvent*)
@@ -171,14 +176,16 @@ public:
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(12);
         row->addWidget(new IconView(icon, 22_r, AppColors::primary, this));
-        row->addWidget(new AppLabel(label, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
-                                    this),
-                       1);
+        row->addWidget(
+            new AppLabel(label,
+                         appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+                         this),
+            1);
         row->addWidget(new IconView(AppIcon::ChevronRight, 20_r, AppColors::hint, this));
         connect(this, &QAbstractButton::clicked, this, guarded("CoverSourceTile", [this, source] {
-            if (OverlayHost* host = OverlayHost::find(this))
-                host->close(this, QVariant::fromValue(int(source)));
-        }));
+                    if (OverlayHost* host = OverlayHost::find(this))
+                        host->close(this, QVariant::fromValue(int(source)));
+                }));
     }
 
     QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -215,18 +222,17 @@ QCoro::Task<std::optional<QString>> pickStaffPhoto(QWidget* context, QString tit
     column->setSpacing(10);
     column->addWidget(new StaffSheetHeader(title, hint));
     if (picker->hasCamera())
-        column->addWidget(new CoverSourceTile(AppIcon::PhotoCamera, tr2(QStringLiteral("Take photo"),
-                                                                        QStringLiteral("تصویر لیں")),
-                                              ImageSource::Camera));
-    column->addWidget(new CoverSourceTile(AppIcon::PhotoLibrary, tr2(QStringLiteral("Choose from gallery"),
-                                                                     QStringLiteral("گیلری سے منتخب کریں")),
-                                          ImageSource::Gallery));
+        column->addWidget(new CoverSourceTile(
+            AppIcon::PhotoCamera, tr2(QStringLiteral("Take photo"), QStringLiteral("تصویر لیں")), ImageSource::Camera));
+    column->addWidget(new CoverSourceTile(
+        AppIcon::PhotoLibrary, tr2(QStringLiteral("Choose from gallery"), QStringLiteral("گیلری سے منتخب کریں")),
+        ImageSource::Gallery));
     const QVariant chosen = co_await showStaffSheet(context, std::move(sheet));
     if (!chosen.isValid())
         co_return std::nullopt;
 
-    ImagePickRequest request{.source = ImageSource(chosen.toInt()), .quality = 82, .maxWidth = maxWidth,
-                             .maxHeight = maxHeight};
+    ImagePickRequest request{
+        .source = ImageSource(chosen.toInt()), .quality = 82, .maxWidth = maxWidth, .maxHeight = maxHeight};
     co_return co_await pickImageOrSay(screen, request);
 }
 
@@ -238,9 +244,11 @@ QCoro::Task<std::optional<QString>> pickImageOrSay(QWidget* context, ImagePickRe
         co_return co_await picker->pickImage(request);
     } catch (const ImagePickerError&) {
         if (screen)
-            CustomToast::showSnack(screen, tr2(QStringLiteral("Couldn't open the camera or gallery. Check the app's permissions."),
-                                               QStringLiteral("کیمرہ یا گیلری نہیں کھل سکی۔ ایپ کی اجازتیں چیک کریں۔")),
-                                   true);
+            CustomToast::showSnack(
+                screen,
+                tr2(QStringLiteral("Couldn't open the camera or gallery. Check the app's permissions."),
+                    QStringLiteral("کیمرہ یا گیلری نہیں کھل سکی۔ ایپ کی اجازتیں چیک کریں۔")),
+                true);
     }
     co_return std::nullopt;
 }

@@ -20,14 +20,18 @@ constexpr qreal wordToName = 2_h;
 
 TextStyle wordStyle()
 {
-    return appTextStyle(TypeScale::brand, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold, .height = 1.1,
-                                .letterSpacing = 3.0});
+    return appTextStyle(
+        TypeScale::brand,
+        {.color = AppColors::onPrimary, .fontWeight = QFont::Bold, .height = 1.1, .letterSpacing = 3.0});
 }
 
 TextStyle nameStyle(const QString& name)
 {
-    return appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.82), .fontWeight = QFont::Medium,
-                                .height = 1.3, .letterSpacing = splashTracking(name, 0.4)});
+    return appTextStyle(TypeScale::label,
+                        {.color = withOpacity(AppColors::onPrimary, 0.82),
+                         .fontWeight = QFont::Medium,
+                         .height = 1.3,
+                         .letterSpacing = splashTracking(name, 0.4)});
 }
 
 }  // namespace

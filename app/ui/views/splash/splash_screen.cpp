@@ -48,8 +48,7 @@ QCoro::Task<void> SplashScreen::start()
     const QPointer<SplashScreen> self(this);
     ProviderContainer& container = m_container;
     const auto startUp = container.read(startUpProvider);
-    const StartDecision decision = co_await startUp->run(container, m_initialLink, m_resetArgs,
-                                                         minimumDisplay);
+    const StartDecision decision = co_await startUp->run(container, m_initialLink, m_resetArgs, minimumDisplay);
     if (!self || !Navigator::isRouted(this))
         co_return;
 

@@ -63,15 +63,16 @@ SplashView::SplashView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("splashView"));
     m_logo = new SplashLogo(subtitle(), this);
     m_tagline = new AppLabel(tagline(),
-                             appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.78),
-                                                  .fontWeight = QFont::DemiBold,
-                                                  .letterSpacing = splashTracking(tagline(), 2.4)}),
+                             appTextStyle(TypeScale::caption,
+                                          {.color = withOpacity(AppColors::onPrimary, 0.78),
+                                           .fontWeight = QFont::DemiBold,
+                                           .letterSpacing = splashTracking(tagline(), 2.4)}),
                              this);
     m_tagline->setObjectName(QStringLiteral("splashTagline"));
     m_tagline->setAlignment(Qt::AlignCenter);
     m_tagline->setWordWrap(true);
-    m_version = new AppLabel(QString(), appTextStyle(TypeScale::badge, {.color = withOpacity(AppColors::onPrimary, 0.55)}),
-                             this);
+    m_version = new AppLabel(QString(),
+                             appTextStyle(TypeScale::badge, {.color = withOpacity(AppColors::onPrimary, 0.55)}), this);
     m_version->setObjectName(QStringLiteral("splashVersion"));
     m_version->setAlignment(Qt::AlignCenter);
 

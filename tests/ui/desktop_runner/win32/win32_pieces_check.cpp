@@ -90,7 +90,8 @@ void writeThemeValue(const ThemeCase& row)
 void titleBarFollowsTheThemeValue()
 {
     const wchar_t zero[] = L"0";
-    const std::vector<BYTE> text(reinterpret_cast<const BYTE*>(zero), reinterpret_cast<const BYTE*>(zero) + sizeof(zero));
+    const std::vector<BYTE> text(reinterpret_cast<const BYTE*>(zero),
+                                 reinterpret_cast<const BYTE*>(zero) + sizeof(zero));
     const ThemeCase rows[] = {
         {"0 (dark apps)", REG_DWORD, dwordBytes(0), TRUE},
         {"1 (light apps)", REG_DWORD, dwordBytes(1), FALSE},
@@ -145,7 +146,8 @@ void dataFolderOfSamplePaths()
         {L"C:\\Program Files\\Zarvo\\zarvo.exe", L"C:\\Program Files\\Zarvo\\data"},
         {L"C:\\zarvo.exe", L"C:\\data"},
         {L"\\\\server\\share\\Zarvo\\zarvo.exe", L"\\\\server\\share\\Zarvo\\data"},
-        {L"D:\\\u06a9\u062a\u0628 \u062e\u0627\u0646\u06c1\\zarvo.exe", L"D:\\\u06a9\u062a\u0628 \u062e\u0627\u0646\u06c1\\data"},
+        {L"D:\\\u06a9\u062a\u0628 \u062e\u0627\u0646\u06c1\\zarvo.exe",
+         L"D:\\\u06a9\u062a\u0628 \u062e\u0627\u0646\u06c1\\data"},
         {longFolder + L"\\zarvo.exe", longFolder + L"\\data"},
         {L"zarvo.exe", L""},  // no folder: never the current directory
     };
@@ -166,7 +168,8 @@ void dataFolderOfThisProgram(bool fromLongFolder)
 {
     const std::wstring self = Win32::programFilePath();
     const size_t separator = self.find_last_of(L'\\');
-    expect(separator != std::wstring::npos && exists(self), "the program's own path names its file: " + printable(self));
+    expect(separator != std::wstring::npos && exists(self),
+           "the program's own path names its file: " + printable(self));
     expectEqual(Win32::programDataFolder(), self.substr(0, separator) + L"\\data", "data folder of this program");
     if (fromLongFolder) {
         expect(self.size() > MAX_PATH, "the program's own path is longer than MAX_PATH");
@@ -200,8 +203,9 @@ void wideTextAsUtf8()
 
 void argumentsAfterTheProgram()
 {
-    const wchar_t badArgument[] = {L'"', L'C', L':', L'\\', L'z', L'.', L'e', L'x', L'e', L'"', L' ',
-                                   static_cast<wchar_t>(0xDC00), L' ', L'o', L'k', 0};
+    const wchar_t badArgument[]
+        = {L'"', L'C', L':', L'\\', L'z', L'.', L'e', L'x', L'e', L'"', L' ', static_cast<wchar_t>(0xDC00),
+           L' ', L'o', L'k', 0};
     const struct
     {
         const char* name;
@@ -212,7 +216,8 @@ void argumentsAfterTheProgram()
         {"two, one with a space",
          L"\"C:\\Program Files\\Zarvo\\zarvo.exe\" https://zarvo.app/libraries/5 \"two words\"",
          {"https://zarvo.app/libraries/5", "two words"}},
-        {"Qt's options stay arguments", L"zarvo.exe -platformpluginpath C:\\x -stylesheet s.qss",
+        {"Qt's options stay arguments",
+         L"zarvo.exe -platformpluginpath C:\\x -stylesheet s.qss",
          {"-platformpluginpath", "C:\\x", "-stylesheet", "s.qss"}},
         {"invalid UTF-16", badArgument, {"", "ok"}},
     };
@@ -255,7 +260,7 @@ void versionInformation()
         const wchar_t* name;
         std::wstring expected;
     } rows[] = {
-        {L"CompanyName", L"com.dremmonvale"}, {L"FileDescription", L"zarvo"},  {L"InternalName", L"zarvo"},
+        {L"CompanyName", L"com.dremmonvale"}, {L"FileDescription", L"zarvo"},      {L"InternalName", L"zarvo"},
         {L"ProductName", L"zarvo"},           {L"OriginalFilename", L"zarvo.exe"}, {L"FileVersion", version},
         {L"ProductVersion", version},
     };
@@ -271,8 +276,8 @@ void versionInformation()
     unsigned major = 0, minor = 0, patch = 0, build = 0;
     std::sscanf(ZARVO_VERSION_NAME "+" ZARVO_BUILD_NUMBER, "%u.%u.%u+%u", &major, &minor, &patch, &build);
     const auto numbers = [](DWORD high, DWORD low) {
-        return std::to_string(HIWORD(high)) + "," + std::to_string(LOWORD(high)) + "," + std::to_string(HIWORD(low)) + ","
-               + std::to_string(LOWORD(low));
+        return std::to_string(HIWORD(high)) + "," + std::to_string(LOWORD(high)) + "," + std::to_string(HIWORD(low))
+            + "," + std::to_string(LOWORD(low));
     };
     const std::string expected = numbers(MAKELONG(minor, major), MAKELONG(build, patch));
     expectEqual(numbers(fixed->dwFileVersionMS, fixed->dwFileVersionLS), expected, "file version numbers");
@@ -315,7 +320,7 @@ void manifestAndIcon()
                "icon group 101 has " + std::to_string(size) + " pixels");
 }
 
-} // namespace
+}  // namespace
 
 int wmain(int argc, wchar_t* argv[])
 {

@@ -35,7 +35,8 @@ struct CardLook
 CardLook cardLook(bool highlighted)
 {
     if (highlighted)
-        return {AppColors::amberPale, withOpacity(AppColors::gold, 0.35), AppColors::amber, AppColors::amberBody, AppColors::amber};
+        return {AppColors::amberPale, withOpacity(AppColors::gold, 0.35), AppColors::amber, AppColors::amberBody,
+                AppColors::amber};
     return {AppColors::surface, AppColors::outline, AppColors::ink, AppColors::bodyText, AppColors::primary};
 }
 
@@ -121,7 +122,8 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppColors::primary);
             painter.drawRoundedRect(QRectF(rect()), diameter / 2, diameter / 2);
-            const TextStyle style = appTextStyle(TypeScale::caption, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold});
+            const TextStyle style
+                = appTextStyle(TypeScale::caption, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold});
             painter.setFont(style.font);
             painter.setPen(style.color);
             painter.drawText(rect(), Qt::AlignCenter, m_number);
@@ -205,7 +207,8 @@ ContentBodyPlan planContentBody(const ContentDocument& document, bool helpPage)
 
 DatePill::DatePill(const QString& text, QWidget* parent)
     : DecoratedBox({.fill = AppColors::amberPale, .radius = 20_r}, QMarginsF(10_w, 5_h, 12_w, 5_h), parent),
-      m_label(wrapped(text, appTextStyle(TypeScale::caption, {.color = AppColors::amber, .fontWeight = QFont::Bold}), this))
+      m_label(
+          wrapped(text, appTextStyle(TypeScale::caption, {.color = AppColors::amber, .fontWeight = QFont::Bold}), this))
 {
     setObjectName(QStringLiteral("datePill"));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
@@ -271,7 +274,8 @@ ContentSectionCard::ContentSectionCard(const ContentSection& section, bool highl
     const QString title = section.title.value_or(QString());
     auto* heading = new QHBoxLayout;
     heading->setSpacing(int(10_w));
-    m_title = wrapped(m_number ? titleWithoutNumber(title) : title, displayTextStyle(TypeScale::sectionTitle, look.title), this);
+    m_title = wrapped(m_number ? titleWithoutNumber(title) : title,
+                      displayTextStyle(TypeScale::sectionTitle, look.title), this);
     m_title->setObjectName(QStringLiteral("sectionTitle"));
     if (m_number) {
         heading->addWidget(new NumberBadge(*m_number, this), 0, Qt::AlignTop);
@@ -289,7 +293,8 @@ ContentSectionCard::ContentSectionCard(const ContentSection& section, bool highl
         AppLabel* text = nullptr;
         if (block.kind == ContentBlockKind::Subheading) {
             column->addSpacing(int(12_h));
-            text = wrapped(block.text, appTextStyle(TypeScale::body, {.color = look.subheading, .fontWeight = QFont::Bold}), this);
+            text = wrapped(block.text,
+                           appTextStyle(TypeScale::body, {.color = look.subheading, .fontWeight = QFont::Bold}), this);
             text->setObjectName(QStringLiteral("subheading"));
             column->addWidget(text);
         } else if (block.kind == ContentBlockKind::Bullet) {
@@ -324,7 +329,10 @@ QStringList ContentSectionCard::blockTexts() const
 
 ContactRow::ContactRow(AppIcon icon, const QString& label, const QString& value, std::function<void()> onTap,
                        QWidget* parent)
-    : KitInteraction<QAbstractButton>(parent), m_label(label), m_value(value), m_onTap(std::move(onTap))
+    : KitInteraction<QAbstractButton>(parent),
+      m_label(label),
+      m_value(value),
+      m_onTap(std::move(onTap))
 {
     setLabelText(label);
     setAccessibleDescription(value);
@@ -341,8 +349,9 @@ ContactRow::ContactRow(AppIcon icon, const QString& label, const QString& value,
     texts->setSpacing(int(2_h));
     auto* caption = new AppLabel(label, appTextStyle(TypeScale::caption, {.color = AppColors::muted}), this);
     caption->setObjectName(QStringLiteral("contactLabel"));
-    auto* shown = new AppLabel(isolated(value), appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::Medium}),
-                               this);
+    auto* shown
+        = new AppLabel(isolated(value),
+                       appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::Medium}), this);
     shown->setObjectName(QStringLiteral("contactValue"));
     shown->setWordWrap(true);
     texts->addWidget(caption);
@@ -387,28 +396,29 @@ void ContactRow::paintEvent(QPaintEvent*)
 // --- ContactCard
 
 ContactCard::ContactCard(const ContentDocument& document, std::shared_ptr<const ExternalLinks> links, QWidget* parent)
-    : DecoratedBox({.fill = AppColors::surface, .border = AppColors::outline, .radius = 16_r}, QMarginsF(4_w, 6_h, 4_w, 6_h),
-                   parent),
+    : DecoratedBox({.fill = AppColors::surface, .border = AppColors::outline, .radius = 16_r},
+                   QMarginsF(4_w, 6_h, 4_w, 6_h), parent),
       m_links(std::move(links))
 {
     setObjectName(QStringLiteral("contactCard"));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
-    const auto add = [&](const char* name, AppIcon icon, const QString& label, const QString& value,
-                         std::function<void()> onTap) {
-        auto* row = new ContactRow(icon, label, value, std::move(onTap), this);
-        row->setObjectName(QString::fromLatin1(name));
-        m_rows.append(row);
-        column->addWidget(row);
-    };
+    const auto add
+        = [&](const char* name, AppIcon icon, const QString& label, const QString& value, std::function<void()> onTap) {
+              auto* row = new ContactRow(icon, label, value, std::move(onTap), this);
+              row->setObjectName(QString::fromLatin1(name));
+              m_rows.append(row);
+              column->addWidget(row);
+          };
     const QString email = document.email.value_or(QString()).trimmed();
     const QString phone = document.phone.value_or(QString()).trimmed();
     const QString whatsApp = document.whatsapp.value_or(QString()).trimmed();
     const QString hours = document.hours.value_or(QString()).trimmed();
     if (!email.isEmpty())
-        add("emailRow", AppIcon::MailOutline, tr2(QStringLiteral("Email"), QStringLiteral("ای میل")), email, [this, email] {
-            open([email](const ExternalLinks& links, QObject* context) { return links.email(context, email); });
-        });
+        add("emailRow", AppIcon::MailOutline, tr2(QStringLiteral("Email"), QStringLiteral("ای میل")), email,
+            [this, email] {
+                open([email](const ExternalLinks& links, QObject* context) { return links.email(context, email); });
+            });
     if (!phone.isEmpty())
         add("phoneRow", AppIcon::Phone, tr2(QStringLiteral("Phone"), QStringLiteral("فون")), phone, [this, phone] {
             open([phone](const ExternalLinks& links, QObject* context) { return links.call(context, phone); });
@@ -421,8 +431,8 @@ ContactCard::ContactCard(const ContentDocument& document, std::shared_ptr<const 
                 });
             });
     if (!hours.isEmpty())
-        add("hoursRow", AppIcon::Schedule, tr2(QStringLiteral("Support hours"), QStringLiteral("معاونت کے اوقات")), hours,
-            {});
+        add("hoursRow", AppIcon::Schedule, tr2(QStringLiteral("Support hours"), QStringLiteral("معاونت کے اوقات")),
+            hours, {});
 }
 
 void ContactCard::open(const std::function<bool(const ExternalLinks&, QObject*)>& how)
@@ -430,16 +440,18 @@ void ContactCard::open(const std::function<bool(const ExternalLinks&, QObject*)>
     const QPointer<ContactCard> self(this);
     if (how(*m_links, this) || !self || !self->isVisible())
         return;
-    CustomToast::showSnack(this, tr2(QStringLiteral("Couldn’t open this on your device."),
-                                     QStringLiteral("یہ آپ کی ڈیوائس پر نہیں کھل سکا۔")),
-                           true);
+    CustomToast::showSnack(
+        this,
+        tr2(QStringLiteral("Couldn’t open this on your device."), QStringLiteral("یہ آپ کی ڈیوائس پر نہیں کھل سکا۔")),
+        true);
 }
 
 // --- ContentBody
 
 ContentBody::ContentBody(const ContentDocument& document, bool helpPage, std::shared_ptr<const ExternalLinks> links,
                          std::function<QCoro::Task<void>()> onRefresh, QWidget* parent)
-    : QWidget(parent), m_page(new ScrollingPage(this))
+    : QWidget(parent),
+      m_page(new ScrollingPage(this))
 {
     setObjectName(QStringLiteral("contentBody"));
     const ContentBodyPlan plan = planContentBody(document, helpPage);

@@ -143,8 +143,7 @@ class ContactCard : public DecoratedBox
     Q_OBJECT
 
 public:
-    ContactCard(const ContentDocument& document, std::shared_ptr<const ExternalLinks> links,
-                QWidget* parent = nullptr);
+    ContactCard(const ContentDocument& document, std::shared_ptr<const ExternalLinks> links, QWidget* parent = nullptr);
 
     QList<ContactRow*> rows() const { return m_rows; }
 

@@ -75,10 +75,14 @@ ContentPageScreen::ContentPageScreen(ProviderContainer& container, ContentPageTy
 QString ContentPageScreen::fallbackTitle(ContentPageType type)
 {
     switch (type) {
-    case ContentPageType::Terms: return tr2(QStringLiteral("Terms of Use"), QStringLiteral("استعمال کی شرائط"));
-    case ContentPageType::Privacy: return tr2(QStringLiteral("Privacy Notice"), QStringLiteral("رازداری نوٹس"));
-    case ContentPageType::Help: return tr2(QStringLiteral("Help & Support"), QStringLiteral("مدد اور معاونت"));
-    case ContentPageType::About: return tr2(QStringLiteral("About ZARVO"), QStringLiteral("ZARVO کے بارے میں"));
+    case ContentPageType::Terms:
+        return tr2(QStringLiteral("Terms of Use"), QStringLiteral("استعمال کی شرائط"));
+    case ContentPageType::Privacy:
+        return tr2(QStringLiteral("Privacy Notice"), QStringLiteral("رازداری نوٹس"));
+    case ContentPageType::Help:
+        return tr2(QStringLiteral("Help & Support"), QStringLiteral("مدد اور معاونت"));
+    case ContentPageType::About:
+        return tr2(QStringLiteral("About ZARVO"), QStringLiteral("ZARVO کے بارے میں"));
     }
     return {};
 }
@@ -121,7 +125,8 @@ void ContentPageScreen::showContent(const AsyncValue<SystemContentResponse>& con
     }
     if (content.hasError()) {
         auto* failure = new MessageStateView(
-            AppIcon::InfoOutline, tr2(QStringLiteral("Couldn’t load this page."), QStringLiteral("یہ صفحہ لوڈ نہیں ہو سکا۔")),
+            AppIcon::InfoOutline,
+            tr2(QStringLiteral("Couldn’t load this page."), QStringLiteral("یہ صفحہ لوڈ نہیں ہو سکا۔")),
             {.actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
              .onAction = [this] { m_container.invalidate(systemContentProvider); }});
         failure->setObjectName(QStringLiteral("contentError"));

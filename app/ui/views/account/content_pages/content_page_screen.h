@@ -23,7 +23,13 @@ class ContentPageScreen : public QWidget
     Q_OBJECT
 
 public:
-    enum class Shows { Loading, Error, Unavailable, Document };
+    enum class Shows
+    {
+        Loading,
+        Error,
+        Unavailable,
+        Document
+    };
 
     ContentPageScreen(ProviderContainer& container, ContentPageType type, QWidget* parent = nullptr);
 

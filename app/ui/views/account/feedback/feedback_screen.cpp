@@ -35,12 +35,16 @@ constexpr int messageLimit = 3000;
 constexpr int nameLimit = 120;
 constexpr int minimumMessage = 10;
 
-QString optionalText() { return tr2(QStringLiteral("Optional"), QStringLiteral("اختیاری")); }
+QString optionalText()
+{
+    return tr2(QStringLiteral("Optional"), QStringLiteral("اختیاری"));
+}
 
 // A field label, with a grey note after it when there is one.
 AppLabel* fieldLabel(const QString& text, const QString& note, QWidget* parent)
 {
-    auto* label = new AppLabel(text, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
+    auto* label = new AppLabel(
+        text, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
     label->setWordWrap(true);
     if (!note.isEmpty())
         label->setTrailingText(QStringLiteral("  ") + note, AppColors::hint);
@@ -55,17 +59,21 @@ QWidget* introCard(const QString& heading, const QString& text)
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(card->contentsMargins());
     row->setSpacing(int(14_w));
-    auto* tile = new DecoratedBox({.fill = withOpacity(AppColors::onPrimary, 36 / 255.0), .radius = 12_r}, QMarginsF(10, 10, 10, 10), card);
+    auto* tile = new DecoratedBox({.fill = withOpacity(AppColors::onPrimary, 36 / 255.0), .radius = 12_r},
+                                  QMarginsF(10, 10, 10, 10), card);
     auto* tileLayout = new QVBoxLayout(tile);
     tileLayout->setContentsMargins(tile->contentsMargins());
     tileLayout->addWidget(new IconView(AppIcon::RateReview, 26_r, AppColors::onPrimary, tile));
     row->addWidget(tile, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(6_h));
-    auto* title = new AppLabel(heading, appTextStyle(TypeScale::sectionTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), card);
+    auto* title = new AppLabel(
+        heading, appTextStyle(TypeScale::sectionTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}),
+        card);
     title->setObjectName(QStringLiteral("feedbackIntroHeading"));
     title->setWordWrap(true);
-    auto* body = new AppLabel(text, appTextStyle(TypeScale::bodySmall, {.color = withOpacity(AppColors::onPrimary, 220 / 255.0)}), card);
+    auto* body = new AppLabel(
+        text, appTextStyle(TypeScale::bodySmall, {.color = withOpacity(AppColors::onPrimary, 220 / 255.0)}), card);
     body->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(body);
@@ -78,12 +86,18 @@ QWidget* introCard(const QString& heading, const QString& text)
 QString ratingWord(int rating)
 {
     switch (rating) {
-    case 1: return tr2(QStringLiteral("Poor"), QStringLiteral("خراب"));
-    case 2: return tr2(QStringLiteral("Fair"), QStringLiteral("مناسب"));
-    case 3: return tr2(QStringLiteral("Good"), QStringLiteral("اچھا"));
-    case 4: return tr2(QStringLiteral("Great"), QStringLiteral("بہت اچھا"));
-    case 5: return tr2(QStringLiteral("Excellent"), QStringLiteral("بہترین"));
-    default: return QString();
+    case 1:
+        return tr2(QStringLiteral("Poor"), QStringLiteral("خراب"));
+    case 2:
+        return tr2(QStringLiteral("Fair"), QStringLiteral("مناسب"));
+    case 3:
+        return tr2(QStringLiteral("Good"), QStringLiteral("اچھا"));
+    case 4:
+        return tr2(QStringLiteral("Great"), QStringLiteral("بہت اچھا"));
+    case 5:
+        return tr2(QStringLiteral("Excellent"), QStringLiteral("بہترین"));
+    default:
+        return QString();
     }
 }
 
@@ -149,14 +163,15 @@ FeedbackStars::FeedbackStars(QWidget* parent) : QWidget(parent)
     for (int value = 1; value <= 5; ++value) {
         auto* star = new RatingStar(value, box);
         connect(star, &QAbstractButton::clicked, this, guarded("rating star", [this, value] {
-            Q_EMIT ratingRequested(m_rating == value ? std::nullopt : std::optional<int>(value));
-        }));
+                    Q_EMIT ratingRequested(m_rating == value ? std::nullopt : std::optional<int>(value));
+                }));
         stars->addWidget(star);
         m_stars << star;
     }
     row->addWidget(box);
-    m_word = new AppLabel(QString(), appTextStyle(TypeScale::bodyLarge, {.color = pillToneLook(PillTone::Amber).foreground,
-                                                          .fontWeight = QFont::Bold}),
+    m_word = new AppLabel(QString(),
+                          appTextStyle(TypeScale::bodyLarge,
+                                       {.color = pillToneLook(PillTone::Amber).foreground, .fontWeight = QFont::Bold}),
                           this);
     m_word->setObjectName(QStringLiteral("ratingWord"));
     row->addWidget(m_word, 1);
@@ -181,15 +196,18 @@ QString FeedbackStars::word() const
 // --- FeedbackScreen
 
 FeedbackScreen::FeedbackScreen(ProviderContainer& container, const FeedbackArgs& args, QWidget* parent)
-    : QWidget(parent), m_container(container), m_args(args), m_request(this, [this](bool busy) { setSending(busy); })
+    : QWidget(parent),
+      m_container(container),
+      m_args(args),
+      m_request(this, [this](bool busy) { setSending(busy); })
 {
     setObjectName(QStringLiteral("feedbackScreen"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto* header = new SubPageHeader(aboutLibrary() ? tr2(QStringLiteral("Share feedback"), QStringLiteral("رائے دیں"))
-                                                    : tr2(QStringLiteral("Help us improve"),
-                                                          QStringLiteral("بہتری میں ہماری مدد کریں")));
+    auto* header = new SubPageHeader(
+        aboutLibrary() ? tr2(QStringLiteral("Share feedback"), QStringLiteral("رائے دیں"))
+                       : tr2(QStringLiteral("Help us improve"), QStringLiteral("بہتری میں ہماری مدد کریں")));
     header->takeBackKeysOf(this);
     page->addWidget(header);
     // In place before any page goes in, so no page is ever shown as a window of its own.
@@ -213,28 +231,30 @@ QWidget* FeedbackScreen::buildForm()
 
     const QString name = libraryName();
     if (aboutLibrary()) {
-        column->addWidget(introCard(tr2(QStringLiteral("Feedback for ") + name, name + QStringLiteral(" کے لیے رائے")),
-                                    tr2(QStringLiteral("Your message goes to this library's team so they can improve their service."),
-                                        QStringLiteral("آپ کا پیغام اس لائبریری کی ٹیم تک جائے گا تاکہ وہ اپنی خدمات بہتر بنا سکے۔"))));
+        column->addWidget(introCard(
+            tr2(QStringLiteral("Feedback for ") + name, name + QStringLiteral(" کے لیے رائے")),
+            tr2(QStringLiteral("Your message goes to this library's team so they can improve their service."),
+                QStringLiteral("آپ کا پیغام اس لائبریری کی ٹیم تک جائے گا تاکہ وہ اپنی خدمات بہتر بنا سکے۔"))));
     } else {
-        column->addWidget(introCard(tr2(QStringLiteral("How is ZARVO working for you?"),
-                                        QStringLiteral("ZARVO آپ کے لیے کیسا کام کر رہا ہے؟")),
-                                    tr2(QStringLiteral("Ideas, problems or something you love: the ZARVO team reads every message."),
-                                        QStringLiteral("کوئی تجویز، مسئلہ یا پسندیدہ بات — ZARVO ٹیم ہر پیغام پڑھتی ہے۔"))));
+        column->addWidget(introCard(
+            tr2(QStringLiteral("How is ZARVO working for you?"), QStringLiteral("ZARVO آپ کے لیے کیسا کام کر رہا ہے؟")),
+            tr2(QStringLiteral("Ideas, problems or something you love: the ZARVO team reads every message."),
+                QStringLiteral("کوئی تجویز، مسئلہ یا پسندیدہ بات — ZARVO ٹیم ہر پیغام پڑھتی ہے۔"))));
     }
     column->addSpacing(int(22_h));
 
-    column->addWidget(fieldLabel(tr2(QStringLiteral("How was your experience?"), QStringLiteral("آپ کا تجربہ کیسا رہا؟")),
-                                 optionalText(), form));
+    column->addWidget(
+        fieldLabel(tr2(QStringLiteral("How was your experience?"), QStringLiteral("آپ کا تجربہ کیسا رہا؟")),
+                   optionalText(), form));
     column->addSpacing(int(10_h));
     m_stars = new FeedbackStars(form);
-    connect(m_stars, &FeedbackStars::ratingRequested, this, guarded("rating", [this](std::optional<int> rating) {
-        m_stars->setRating(rating);
-    }));
+    connect(m_stars, &FeedbackStars::ratingRequested, this,
+            guarded("rating", [this](std::optional<int> rating) { m_stars->setRating(rating); }));
     column->addWidget(m_stars);
     column->addSpacing(int(22_h));
 
-    column->addWidget(fieldLabel(tr2(QStringLiteral("What is it about?"), QStringLiteral("یہ کس بارے میں ہے؟")), QString(), form));
+    column->addWidget(
+        fieldLabel(tr2(QStringLiteral("What is it about?"), QStringLiteral("یہ کس بارے میں ہے؟")), QString(), form));
     column->addSpacing(int(10_h));
     auto* chips = new QHBoxLayout;
     chips->setSpacing(int(8_w));
@@ -242,7 +262,8 @@ QWidget* FeedbackScreen::buildForm()
         const QString category(value);
         auto* chip = new AppChoiceChip(feedbackCategoryLabel(category), category == m_category, form);
         chip->setObjectName(QStringLiteral("category_") + category);
-        connect(chip, &QAbstractButton::clicked, this, guarded("feedback category", [this, category] { setCategory(category); }));
+        connect(chip, &QAbstractButton::clicked, this,
+                guarded("feedback category", [this, category] { setCategory(category); }));
         chips->addWidget(chip);
         m_chips << chip;
     }
@@ -250,27 +271,28 @@ QWidget* FeedbackScreen::buildForm()
     column->addLayout(chips);
     column->addSpacing(int(22_h));
 
-    m_message = new AppTextField(
-        {.label = tr2(QStringLiteral("Your feedback"), QStringLiteral("آپ کی رائے")),
-         .hint = tr2(QStringLiteral("Tell us what happened, or what would make things better."),
-                     QStringLiteral("بتائیں کیا ہوا، یا کیا چیز بہتر ہو سکتی ہے۔")),
-         .validator = [](const QString& text) -> std::optional<QString> {
-             if (text.trimmed().size() >= minimumMessage)
-                 return std::nullopt;
-             return tr2(QStringLiteral("Please write at least 10 characters."), QStringLiteral("براہ کرم کم از کم 10 حروف لکھیں۔"));
-         },
-         .keyboardType = KeyboardType::Multiline,
-         .textCapitalization = TextCapitalization::Sentences,
-         .inputFormatters = {InputFormatters::lengthLimit(messageLimit)},
-         .maxLines = 6,
-         .required = true},
-        form);
+    m_message
+        = new AppTextField({.label = tr2(QStringLiteral("Your feedback"), QStringLiteral("آپ کی رائے")),
+                            .hint = tr2(QStringLiteral("Tell us what happened, or what would make things better."),
+                                        QStringLiteral("بتائیں کیا ہوا، یا کیا چیز بہتر ہو سکتی ہے۔")),
+                            .validator = [](const QString& text) -> std::optional<QString> {
+                                if (text.trimmed().size() >= minimumMessage)
+                                    return std::nullopt;
+                                return tr2(QStringLiteral("Please write at least 10 characters."),
+                                           QStringLiteral("براہ کرم کم از کم 10 حروف لکھیں۔"));
+                            },
+                            .keyboardType = KeyboardType::Multiline,
+                            .textCapitalization = TextCapitalization::Sentences,
+                            .inputFormatters = {InputFormatters::lengthLimit(messageLimit)},
+                            .maxLines = 6,
+                            .required = true},
+                           form);
     m_message->setObjectName(QStringLiteral("feedbackMessage"));
     // The service's word on the message holds only until the message changes.
     connect(m_message, &AppTextField::textChanged, this, guarded("feedback message", [this] {
-        if (m_message->serverError())
-            m_message->setServerError(std::nullopt);
-    }));
+                if (m_message->serverError())
+                    m_message->setServerError(std::nullopt);
+            }));
     column->addWidget(m_message);
 
     m_reply = new QWidget(form);
@@ -278,8 +300,9 @@ QWidget* FeedbackScreen::buildForm()
     auto* reply = new QVBoxLayout(m_reply);
     reply->setContentsMargins(0, int(22_h), 0, 0);
     reply->setSpacing(0);
-    reply->addWidget(fieldLabel(tr2(QStringLiteral("Would you like a reply?"), QStringLiteral("کیا آپ جواب چاہتے ہیں؟")),
-                                optionalText(), m_reply));
+    reply->addWidget(
+        fieldLabel(tr2(QStringLiteral("Would you like a reply?"), QStringLiteral("کیا آپ جواب چاہتے ہیں؟")),
+                   optionalText(), m_reply));
     reply->addSpacing(int(4_h));
     auto* note = new AppLabel(tr2(QStringLiteral("Leave your name and email and we can get back to you."),
                                   QStringLiteral("اپنا نام اور ای میل لکھیں تاکہ ہم آپ سے رابطہ کر سکیں۔")),
@@ -312,9 +335,8 @@ QWidget* FeedbackScreen::buildForm()
 
     m_send = new AppButton(QString(), AppButtonStyle::Primary, AppButtonOptions{.height = 50_h}, form);
     m_send->setObjectName(QStringLiteral("sendFeedback"));
-    connect(m_send, &QAbstractButton::clicked, this, guarded("send feedback", [this] {
-        spawn(send(), QStringLiteral("send feedback"));
-    }));
+    connect(m_send, &QAbstractButton::clicked, this,
+            guarded("send feedback", [this] { spawn(send(), QStringLiteral("send feedback")); }));
     column->addWidget(m_send);
     setSending(false);
     column->addSpacing(int(16_h));
@@ -322,12 +344,13 @@ QWidget* FeedbackScreen::buildForm()
     auto* privacy = new QHBoxLayout;
     privacy->setSpacing(int(8_w));
     privacy->addWidget(new IconView(AppIcon::VerifiedUser, 16_r, AppColors::muted, form), 0, Qt::AlignTop);
-    auto* privacyText =
-        new AppLabel(aboutLibrary() ? tr2(QStringLiteral("Only the team at ") + name + QStringLiteral(" and the ZARVO team can see your feedback."),
-                                          QStringLiteral("آپ کی رائے صرف ") + name + QStringLiteral(" کی ٹیم اور ZARVO ٹیم دیکھ سکتی ہے۔"))
-                                    : tr2(QStringLiteral("Only the ZARVO team can see your feedback."),
-                                          QStringLiteral("آپ کی رائے صرف ZARVO ٹیم دیکھ سکتی ہے۔")),
-                     appTextStyle(TypeScale::note, {.color = AppColors::muted}), form);
+    auto* privacyText = new AppLabel(
+        aboutLibrary() ? tr2(
+            QStringLiteral("Only the team at ") + name + QStringLiteral(" and the ZARVO team can see your feedback."),
+            QStringLiteral("آپ کی رائے صرف ") + name + QStringLiteral(" کی ٹیم اور ZARVO ٹیم دیکھ سکتی ہے۔"))
+                       : tr2(QStringLiteral("Only the ZARVO team can see your feedback."),
+                             QStringLiteral("آپ کی رائے صرف ZARVO ٹیم دیکھ سکتی ہے۔")),
+        appTextStyle(TypeScale::note, {.color = AppColors::muted}), form);
     privacyText->setObjectName(QStringLiteral("feedbackPrivacy"));
     privacyText->setWordWrap(true);
     privacy->addWidget(privacyText, 1);
@@ -350,14 +373,17 @@ QWidget* FeedbackScreen::buildThanks()
     tile->setCircular(true);
     column->addWidget(tile, 0, Qt::AlignHCenter);
     column->addSpacing(int(20_h));
-    auto* title = new AppLabel(tr2(QStringLiteral("Thank you!"), QStringLiteral("شکریہ!")), displayTextStyle(TypeScale::headline), content);
+    auto* title = new AppLabel(tr2(QStringLiteral("Thank you!"), QStringLiteral("شکریہ!")),
+                               displayTextStyle(TypeScale::headline), content);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     column->addSpacing(int(10_h));
     const QString name = libraryName();
     m_thanksText = new AppLabel(
-        name.isEmpty() ? tr2(QStringLiteral("Your feedback has reached the ZARVO team. It helps us make ZARVO better for everyone."),
-                             QStringLiteral("آپ کی رائے ZARVO ٹیم تک پہنچ گئی ہے۔ اس سے ہمیں ZARVO کو سب کے لیے بہتر بنانے میں مدد ملتی ہے۔"))
+        name.isEmpty() ? tr2(
+            QStringLiteral("Your feedback has reached the ZARVO team. It helps us make ZARVO better for everyone."),
+            QStringLiteral(
+                "آپ کی رائے ZARVO ٹیم تک پہنچ گئی ہے۔ اس سے ہمیں ZARVO کو سب کے لیے بہتر بنانے میں مدد ملتی ہے۔"))
                        : tr2(QStringLiteral("Your feedback has been sent to ") + name + QLatin1Char('.'),
                              QStringLiteral("آپ کی رائے ") + name + QStringLiteral(" کو بھیج دی گئی ہے۔")),
         appTextStyle(TypeScale::rowTitle, {.color = AppColors::muted}), content);
@@ -366,12 +392,13 @@ QWidget* FeedbackScreen::buildThanks()
     m_thanksText->setWordWrap(true);
     column->addWidget(m_thanksText);
     column->addSpacing(int(28_h));
-    auto* done = new AppButton(tr2(QStringLiteral("Done"), QStringLiteral("ٹھیک ہے")), AppButtonStyle::Primary, content);
+    auto* done
+        = new AppButton(tr2(QStringLiteral("Done"), QStringLiteral("ٹھیک ہے")), AppButtonStyle::Primary, content);
     done->setObjectName(QStringLiteral("feedbackDone"));
     connect(done, &QAbstractButton::clicked, this, guarded("feedback done", [this] {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->maybePop();
-    }));
+                if (Navigator* navigator = Navigator::of(this))
+                    navigator->maybePop();
+            }));
     column->addWidget(done);
     column->addStretch(1);
     scrolling->setContent(readableColumn(content, 480));
@@ -451,10 +478,10 @@ QCoro::Task<void> FeedbackScreen::send()
         const std::optional<QString> emailError = failure.fieldError(QStringLiteral("contact_email"));
         if (!messageError && !emailError) {
             CustomToast::showSnack(this,
-                                   failure.statusCode() == 403
-                                       ? tr2(QStringLiteral("Feedback is turned off right now. Please try again later."),
-                                             QStringLiteral("رائے دینے کی سہولت ابھی بند ہے۔ براہ کرم بعد میں کوشش کریں۔"))
-                                       : failure.toString(),
+                                   failure.statusCode() == 403 ? tr2(
+                                       QStringLiteral("Feedback is turned off right now. Please try again later."),
+                                       QStringLiteral("رائے دینے کی سہولت ابھی بند ہے۔ براہ کرم بعد میں کوشش کریں۔"))
+                                                               : failure.toString(),
                                    true);
             co_return;
         }

@@ -38,7 +38,9 @@ QCoro::Task<QString> changeAndRegisterAgain(std::shared_ptr<MemberActionsReposit
 }  // namespace
 
 ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_request(this, [this](bool busy) { setSaving(busy); })
+    : QWidget(parent),
+      m_container(container),
+      m_request(this, [this](bool busy) { setSaving(busy); })
 {
     setObjectName(QStringLiteral("changePasswordScreen"));
     auto* header = new SubPageHeader(QStringLiteral("Change password"));
@@ -56,36 +58,35 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, QWidget
 void ChangePasswordScreen::buildForm(QVBoxLayout* column)
 {
     QWidget* form = column->parentWidget();
-    m_current = new PasswordField({.label = QStringLiteral("Current password"),
-                                   .validator = [](const QString& text) {
-                                       return AuthFlow::validateCurrentPassword(loc(), text);
-                                   },
-                                   .textInputAction = TextInputAction::Next},
-                                  form);
+    m_current = new PasswordField(
+        {.label = QStringLiteral("Current password"),
+         .validator = [](const QString& text) { return AuthFlow::validateCurrentPassword(loc(), text); },
+         .textInputAction = TextInputAction::Next},
+        form);
     m_current->setObjectName(QStringLiteral("currentPasswordField"));
     column->addWidget(m_current);
     column->addSpacing(int(14_h));
 
-    m_new = new PasswordField({.label = tr2(QStringLiteral("New password"), QStringLiteral("نیا پاس ورڈ")),
-                               .hint = tr2(QStringLiteral("Create a password"), QStringLiteral("پاس ورڈ بنائیں")),
-                               .helper = tr2(QStringLiteral("Use at least 8 characters."),
-                                             QStringLiteral("کم از کم 8 حروف استعمال کریں۔")),
-                               .validator = [](const QString& text) { return AuthFlow::validateNewPassword(loc(), text); },
-                               .textInputAction = TextInputAction::Next,
-                               .isNewPassword = true},
-                              form);
+    m_new = new PasswordField(
+        {.label = tr2(QStringLiteral("New password"), QStringLiteral("نیا پاس ورڈ")),
+         .hint = tr2(QStringLiteral("Create a password"), QStringLiteral("پاس ورڈ بنائیں")),
+         .helper = tr2(QStringLiteral("Use at least 8 characters."), QStringLiteral("کم از کم 8 حروف استعمال کریں۔")),
+         .validator = [](const QString& text) { return AuthFlow::validateNewPassword(loc(), text); },
+         .textInputAction = TextInputAction::Next,
+         .isNewPassword = true},
+        form);
     m_new->setObjectName(QStringLiteral("newPasswordField"));
     column->addWidget(m_new);
     column->addSpacing(int(14_h));
 
-    m_confirm = new PasswordField({.label = tr2(QStringLiteral("Confirm new password"), QStringLiteral("نئے پاس ورڈ کی تصدیق کریں")),
-                                   .hint = tr2(QStringLiteral("Re-enter your password"), QStringLiteral("پاس ورڈ دوبارہ درج کریں")),
-                                   .validator = [this](const QString& text) {
-                                       return AuthFlow::validateConfirmPassword(loc(), text, m_new->text());
-                                   },
-                                   .textInputAction = TextInputAction::Done,
-                                   .isNewPassword = true},
-                                  form);
+    m_confirm = new PasswordField(
+        {.label = tr2(QStringLiteral("Confirm new password"), QStringLiteral("نئے پاس ورڈ کی تصدیق کریں")),
+         .hint = tr2(QStringLiteral("Re-enter your password"), QStringLiteral("پاس ورڈ دوبارہ درج کریں")),
+         .validator
+         = [this](const QString& text) { return AuthFlow::validateConfirmPassword(loc(), text, m_new->text()); },
+         .textInputAction = TextInputAction::Done,
+         .isNewPassword = true},
+        form);
     m_confirm->setObjectName(QStringLiteral("confirmPasswordField"));
     column->addWidget(m_confirm);
     column->addSpacing(int(18_h));
@@ -120,8 +121,8 @@ void ChangePasswordScreen::buildForm(QVBoxLayout* column)
     const auto forgetFailure = guarded("ChangePasswordScreen edit", [this] { m_form.clearServerErrors(); });
     connect(m_current, &AppTextField::textChanged, this, forgetFailure);
     connect(m_new, &AppTextField::textChanged, this, forgetFailure);
-    const auto saveNow =
-        guarded("ChangePasswordScreen save", [this] { spawn(save(), QStringLiteral("password change")); });
+    const auto saveNow
+        = guarded("ChangePasswordScreen save", [this] { spawn(save(), QStringLiteral("password change")); });
     connect(m_confirm, &AppTextField::submitted, this, saveNow);
     connect(m_update, &QAbstractButton::clicked, this, saveNow);
 }

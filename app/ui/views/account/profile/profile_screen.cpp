@@ -44,7 +44,11 @@ constexpr qreal avatarSize = 88_r;
 constexpr qreal ringWidth = 2_r;
 constexpr qreal badgeSize = 28_r;
 
-enum class PhotoChoice { Choose, Remove };
+enum class PhotoChoice
+{
+    Choose,
+    Remove
+};
 
 // One choice of the photo sheet; a click closes the sheet with it.
 MenuTile* photoChoiceTile(AppIcon icon, const QString& label, PhotoChoice choice, bool destructive, QWidget* parent)
@@ -67,7 +71,8 @@ MenuTile* photoChoiceTile(AppIcon icon, const QString& label, PhotoChoice choice
 // --- ProfileAvatar
 
 ProfileAvatar::ProfileAvatar(std::shared_ptr<ImageLoader> loader, QWidget* parent)
-    : KitInteraction(parent), m_loader(std::move(loader))
+    : KitInteraction(parent),
+      m_loader(std::move(loader))
 {
     setObjectName(QStringLiteral("profileAvatar"));
     setLabelText(tr2("Change photo", "تصویر تبدیل کریں"));
@@ -99,8 +104,10 @@ void ProfileAvatar::display(const QString& initials, const QString& photo, bool 
         m_photoPath = photo;
         if (!photo.isEmpty()) {
             m_photo = new AppImage(m_loader, photo,
-                                   {.width = qreal(inner.width()), .height = qreal(inner.height()),
-                                    .radius = inner.width() / 2.0, .placeholderIcon = AppIcon::Person},
+                                   {.width = qreal(inner.width()),
+                                    .height = qreal(inner.height()),
+                                    .radius = inner.width() / 2.0,
+                                    .placeholderIcon = AppIcon::Person},
                                    this);
             m_photo->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_photo->setGeometry(inner);
@@ -191,13 +198,11 @@ ProfileScreen::ProfileScreen(ProviderContainer& container, QWidget* parent, Busy
     if (cover == BusyCover::Own)
         addBusyOverlay(container, this);
     m_profileState = container.listen(apiProfileNotifierProvider, this,
-                                      [this](const ApiStatesModel<ProfileResponse>*, const ApiStatesModel<ProfileResponse>& next) {
-                                          onProfileState(next);
-                                      });
-    m_user = container.listen(currentUserProvider, this,
-                              [this](const std::optional<User>* previous, const std::optional<User>& user) {
-                                  onUser(previous, user);
-                              });
+                                      [this](const ApiStatesModel<ProfileResponse>*,
+                                             const ApiStatesModel<ProfileResponse>& next) { onProfileState(next); });
+    m_user = container.listen(
+        currentUserProvider, this,
+        [this](const std::optional<User>* previous, const std::optional<User>& user) { onUser(previous, user); });
 }
 
 ProfileScreen::~ProfileScreen() = default;
@@ -220,7 +225,8 @@ QWidget* ProfileScreen::buildForm()
     auto* heading = new QHBoxLayout(m_heading);
     heading->setContentsMargins(0, 0, 0, int(20_h));
     auto* title = new AppLabel(tr2("Edit Profile", "پروفائل میں ترمیم"),
-                               appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), m_heading);
+                               appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                               m_heading);
     title->setObjectName(QStringLiteral("profileHeading"));
     heading->addWidget(title, 1);
     heading->addWidget(new ZarvoWordmark(TypeScale::dialogTitle, m_heading), 0, Qt::AlignVCenter);
@@ -239,23 +245,25 @@ QWidget* ProfileScreen::buildForm()
             }));
     column->addWidget(avatarBox, 0, Qt::AlignHCenter);
     column->addSpacing(int(8_h));
-    auto* caption = new AppLabel(tr2("Change photo", "تصویر تبدیل کریں"),
-                                 appTextStyle(TypeScale::label, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}),
-                                 form);
+    auto* caption = new AppLabel(
+        tr2("Change photo", "تصویر تبدیل کریں"),
+        appTextStyle(TypeScale::label, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}), form);
     caption->setObjectName(QStringLiteral("profilePhotoCaption"));
     column->addWidget(caption, 0, Qt::AlignHCenter);
     column->addSpacing(int(22_h));
 
-    m_name = new AppTextField({.label = tr2("Full Name", "پورا نام"),
-                               .hint = tr2("Enter your full name", "اپنا پورا نام درج کریں"),
-                               .validator = [](const QString& value) {
-                                   return Utils::validateFields(value, tr2("Please enter your full name.",
-                                                                     "براہ کرم اپنا پورا نام درج کریں۔"));
-                               },
-                               .textInputAction = TextInputAction::Next,
-                               .textCapitalization = TextCapitalization::Words,
-                               .autofillHints = {QStringLiteral("name")}},
-                              form);
+    m_name
+        = new AppTextField({.label = tr2("Full Name", "پورا نام"),
+                            .hint = tr2("Enter your full name", "اپنا پورا نام درج کریں"),
+                            .validator =
+                                [](const QString& value) {
+                                    return Utils::validateFields(
+                                        value, tr2("Please enter your full name.", "براہ کرم اپنا پورا نام درج کریں۔"));
+                                },
+                            .textInputAction = TextInputAction::Next,
+                            .textCapitalization = TextCapitalization::Words,
+                            .autofillHints = {QStringLiteral("name")}},
+                           form);
     m_name->setObjectName(QStringLiteral("profileNameField"));
     column->addWidget(m_name);
     column->addSpacing(int(14_h));
@@ -264,7 +272,7 @@ QWidget* ProfileScreen::buildForm()
                                 .badge = tr2("Read only", "صرف پڑھنے کے لیے"),
                                 .badgeIcon = AppIcon::Lock,
                                 .helper = tr2("To change your email address, contact support.",
-                                               "ای میل ایڈریس تبدیل کرنے کے لیے معاونت سے رابطہ کریں۔"),
+                                              "ای میل ایڈریس تبدیل کرنے کے لیے معاونت سے رابطہ کریں۔"),
                                 .readOnly = true,
                                 .keyboardType = KeyboardType::EmailAddress},
                                form);
@@ -272,19 +280,20 @@ QWidget* ProfileScreen::buildForm()
     column->addWidget(m_email);
     column->addSpacing(int(14_h));
 
-    m_phone = new AppTextField({.label = tr2("Phone Number", "فون نمبر"),
-                                .badge = tr2("Optional", "اختیاری"),
-                                .hint = tr2("Add a phone number", "فون نمبر شامل کریں"),
-                                .validator = [](const QString& value) -> std::optional<QString> {
-                                    if (isAcceptablePhone(value))
-                                        return std::nullopt;
-                                    return tr2("Please enter a valid phone number.", "براہ کرم درست فون نمبر درج کریں۔");
-                                },
-                                .keyboardType = KeyboardType::Phone,
-                                .textInputAction = TextInputAction::Done,
-                                .inputFormatters = {&ProfileScreen::phoneCharacters},
-                                .autofillHints = {QStringLiteral("telephoneNumber")}},
-                               form);
+    m_phone
+        = new AppTextField({.label = tr2("Phone Number", "فون نمبر"),
+                            .badge = tr2("Optional", "اختیاری"),
+                            .hint = tr2("Add a phone number", "فون نمبر شامل کریں"),
+                            .validator = [](const QString& value) -> std::optional<QString> {
+                                if (isAcceptablePhone(value))
+                                    return std::nullopt;
+                                return tr2("Please enter a valid phone number.", "براہ کرم درست فون نمبر درج کریں۔");
+                            },
+                            .keyboardType = KeyboardType::Phone,
+                            .textInputAction = TextInputAction::Done,
+                            .inputFormatters = {&ProfileScreen::phoneCharacters},
+                            .autofillHints = {QStringLiteral("telephoneNumber")}},
+                           form);
     m_phone->setObjectName(QStringLiteral("profilePhoneField"));
     column->addWidget(m_phone);
     column->addSpacing(int(22_h));
@@ -295,8 +304,8 @@ QWidget* ProfileScreen::buildForm()
     m_save->setObjectName(QStringLiteral("profileSaveButton"));
     column->addWidget(m_save);
     column->addSpacing(int(6_h));
-    m_cancel = new AppButton(tr2("Cancel", "منسوخ کریں"), AppButtonStyle::Plain, {.height = 44_h, .look = textButtonLook()},
-                             form);
+    m_cancel = new AppButton(tr2("Cancel", "منسوخ کریں"), AppButtonStyle::Plain,
+                             {.height = 44_h, .look = textButtonLook()}, form);
     m_cancel->setObjectName(QStringLiteral("profileCancelButton"));
     column->addWidget(m_cancel);
     column->addSpacing(int(14_h));
@@ -516,11 +525,11 @@ QCoro::Task<void> ProfileScreen::changePhoto()
     auto* column = new QVBoxLayout(sheet.get());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(photoChoiceTile(AppIcon::PhotoCamera, QStringLiteral("Choose a photo"), PhotoChoice::Choose, false,
-                                      sheet.get()));
+    column->addWidget(photoChoiceTile(AppIcon::PhotoCamera, QStringLiteral("Choose a photo"), PhotoChoice::Choose,
+                                      false, sheet.get()));
     if (hasPhoto)
-        column->addWidget(photoChoiceTile(AppIcon::Close, QStringLiteral("Remove photo"), PhotoChoice::Remove, true,
-                                          sheet.get()));
+        column->addWidget(
+            photoChoiceTile(AppIcon::Close, QStringLiteral("Remove photo"), PhotoChoice::Remove, true, sheet.get()));
     const QVariant chosen = co_await showStaffSheet(this, std::move(sheet));
     if (!self || !isOpen() || !chosen.isValid())
         co_return;
@@ -528,8 +537,8 @@ QCoro::Task<void> ProfileScreen::changePhoto()
         co_await sendPhoto(true, QString());
         co_return;
     }
-    const ImagePickRequest request{.source = ImageSource::Gallery, .quality = 85, .maxWidth = 1200,
-                                   .maxHeight = std::nullopt};
+    const ImagePickRequest request{
+        .source = ImageSource::Gallery, .quality = 85, .maxWidth = 1200, .maxHeight = std::nullopt};
     const std::optional<QString> path = co_await pickImageOrSay(this, request);
     if (!self || !isOpen())
         co_return;
@@ -557,8 +566,8 @@ QCoro::Task<void> ProfileScreen::sendPhoto(bool remove, QString path)
         } else {
             m_lastAnswer = answer;
             syncPhoto(answer);
-            CustomToast::showSnack(this, remove ? QStringLiteral("Profile photo removed.")
-                                                : QStringLiteral("Profile photo updated."));
+            CustomToast::showSnack(
+                this, remove ? QStringLiteral("Profile photo removed.") : QStringLiteral("Profile photo updated."));
         }
     } catch (const DataException& error) {
         failure = requestFailureText(error.fieldError(QStringLiteral("avatar")).value_or(error.toString()));

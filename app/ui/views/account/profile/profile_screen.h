@@ -63,7 +63,11 @@ class ProfileScreen : public QWidget
 public:
     // Whether the screen lays its own busy overlay or sits in a screen whose overlay
     // already covers it.
-    enum class BusyCover { Own, Enclosing };
+    enum class BusyCover
+    {
+        Own,
+        Enclosing
+    };
 
     explicit ProfileScreen(ProviderContainer& container, QWidget* parent = nullptr, BusyCover cover = BusyCover::Own);
     ~ProfileScreen() override;

@@ -17,7 +17,8 @@
 #include <QKeyEvent>
 
 AccountPage::AccountPage(const Texts& texts, QWidget* parent)
-    : QWidget(parent), m_header(new AuthHeader({.title = texts.title}))
+    : QWidget(parent),
+      m_header(new AuthHeader({.title = texts.title}))
 {
     m_header->setObjectName(QStringLiteral("accountHeader"));
     m_page = new FormPage(m_header, QMargins(int(24_w), int(12_h), int(24_w), int(28_h)), this);
@@ -33,7 +34,8 @@ AccountPage::AccountPage(const Texts& texts, QWidget* parent)
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     addGivingGap(int(8_h), int(8_h), int(4_h));
-    auto* intro = new AppLabel(texts.intro, appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.45}), rows);
+    auto* intro
+        = new AppLabel(texts.intro, appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.45}), rows);
     intro->setObjectName(QStringLiteral("accountIntro"));
     intro->setWordWrap(true);
     intro->setAlignment(Qt::AlignCenter);
@@ -72,7 +74,8 @@ void AccountPage::setBannerMessage(const std::optional<QString>& message)
 {
     m_bannerMessage = message;
     if (message)
-        m_banner->setError(tr2(QStringLiteral("Check your details"), QStringLiteral("اپنی تفصیلات چیک کریں")), *message);
+        m_banner->setError(tr2(QStringLiteral("Check your details"), QStringLiteral("اپنی تفصیلات چیک کریں")),
+                           *message);
     m_bannerRow->setVisible(message.has_value());
 }
 
@@ -91,7 +94,8 @@ void AccountPage::keyPressEvent(QKeyEvent* event)
 
 QString codeSentMessage(const QString& address)
 {
-    return tr2(QStringLiteral("We sent a code to %1.").arg(address), QStringLiteral("ہم نے %1 پر کوڈ بھیج دیا ہے۔").arg(address));
+    return tr2(QStringLiteral("We sent a code to %1.").arg(address),
+               QStringLiteral("ہم نے %1 پر کوڈ بھیج دیا ہے۔").arg(address));
 }
 
 bool escapeGoesBack(QKeyEvent* event, AuthHeader* header)
@@ -107,7 +111,8 @@ PasswordFieldOptions newPasswordOptions(const QString& label)
 {
     return {.label = label,
             .hint = tr2(QStringLiteral("Create a password"), QStringLiteral("پاس ورڈ بنائیں")),
-            .helper = tr2(QStringLiteral("Use at least 8 characters."), QStringLiteral("کم از کم 8 حروف استعمال کریں۔")),
+            .helper
+            = tr2(QStringLiteral("Use at least 8 characters."), QStringLiteral("کم از کم 8 حروف استعمال کریں۔")),
             .validator = [](const QString& text) { return AuthFlow::validateNewPassword(loc(), text); },
             .textInputAction = TextInputAction::Next,
             .isNewPassword = true};

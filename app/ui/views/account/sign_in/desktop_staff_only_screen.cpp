@@ -32,7 +32,8 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
       m_message(new AppLabel(QString(), appTextStyle(TypeScale::rowTitle, {.color = AppColors::muted, .height = 1.5}))),
       m_signIn(new AppButton(QString(), AppButtonStyle::Primary, {.icon = AppIcon::Logout})),
       m_website(new AppButton(tr2(QStringLiteral("Open the ZARVO website"), QStringLiteral("ZARVO ویب سائٹ کھولیں")),
-                              AppButtonStyle::Plain, {.height = 40_h, .fontSize = TypeScale::body, .look = textButtonLook()}))
+                              AppButtonStyle::Plain,
+                              {.height = 40_h, .fontSize = TypeScale::body, .look = textButtonLook()}))
 {
     setObjectName(QStringLiteral("desktopStaffOnlyScreen"));
     setAutoFillBackground(true);
@@ -80,8 +81,8 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
     layout->addWidget(m_page);
 
     connect(m_signIn, &QAbstractButton::clicked, this, guarded("DesktopStaffOnlyScreen sign-in", [this] {
-        spawn(toSignIn(), QStringLiteral("DesktopStaffOnlyScreen sign-in"));
-    }));
+                spawn(toSignIn(), QStringLiteral("DesktopStaffOnlyScreen sign-in"));
+            }));
     // No context: a browser that cannot open the page leaves this notice as it is.
     // Quiet on failure: the page has nothing else to offer once the website won't open.
     connect(m_website, &QAbstractButton::clicked, this,
@@ -90,8 +91,8 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
 
     m_authState = m_container.watch(apiAuthNotifierProvider, this, [](const auto&) {});
     m_user = m_container.listen(
-        currentUserProvider, this, [this](const auto*, const std::optional<User>& user) { showTextsFor(user.has_value()); },
-        true);
+        currentUserProvider, this,
+        [this](const auto*, const std::optional<User>& user) { showTextsFor(user.has_value()); }, true);
 }
 
 int DesktopStaffOnlyScreen::heightForWidth(int width) const
@@ -112,18 +113,23 @@ QString DesktopStaffOnlyScreen::message() const
 void DesktopStaffOnlyScreen::showTextsFor(bool signedIn)
 {
     if (signedIn) {
-        m_message->setText(tr2(
-            QStringLiteral("This is a member account. ZARVO for Windows is for library owners and librarians: sign in with a "
-                           "staff account, or use the ZARVO app for Android or the website."),
-            QStringLiteral("یہ ممبر اکاؤنٹ ہے۔ ونڈوز کے لیے ZARVO لائبریری مالکان اور لائبریرینز کے لیے ہے: عملے کے اکاؤنٹ سے "
-                           "سائن اِن کریں، یا اینڈرائیڈ کی ZARVO ایپ یا ویب سائٹ استعمال کریں۔")));
-        m_signIn->setLabel(tr2(QStringLiteral("Sign in with a staff account"), QStringLiteral("عملے کے اکاؤنٹ سے سائن اِن کریں")));
+        m_message->setText(
+            tr2(QStringLiteral(
+                    "This is a member account. ZARVO for Windows is for library owners and librarians: sign in with a "
+                    "staff account, or use the ZARVO app for Android or the website."),
+                QStringLiteral(
+                    "یہ ممبر اکاؤنٹ ہے۔ ونڈوز کے لیے ZARVO لائبریری مالکان اور لائبریرینز کے لیے ہے: عملے کے اکاؤنٹ سے "
+                    "سائن اِن کریں، یا اینڈرائیڈ کی ZARVO ایپ یا ویب سائٹ استعمال کریں۔")));
+        m_signIn->setLabel(
+            tr2(QStringLiteral("Sign in with a staff account"), QStringLiteral("عملے کے اکاؤنٹ سے سائن اِن کریں")));
     } else {
         m_message->setText(tr2(
-            QStringLiteral("Sign in with a library owner or librarian account. Readers can find libraries and books in the "
-                           "ZARVO app for Android or on the website."),
-            QStringLiteral("لائبریری مالک یا لائبریرین اکاؤنٹ سے سائن اِن کریں۔ قارئین لائبریریاں اور کتابیں اینڈرائیڈ کی ZARVO "
-                           "ایپ یا ویب سائٹ پر تلاش کر سکتے ہیں۔")));
+            QStringLiteral(
+                "Sign in with a library owner or librarian account. Readers can find libraries and books in the "
+                "ZARVO app for Android or on the website."),
+            QStringLiteral(
+                "لائبریری مالک یا لائبریرین اکاؤنٹ سے سائن اِن کریں۔ قارئین لائبریریاں اور کتابیں اینڈرائیڈ کی ZARVO "
+                "ایپ یا ویب سائٹ پر تلاش کر سکتے ہیں۔")));
         m_signIn->setLabel(tr2(QStringLiteral("Sign in"), QStringLiteral("سائن اِن")));
     }
 }

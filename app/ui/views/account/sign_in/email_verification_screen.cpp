@@ -49,14 +49,15 @@ QString verifiedSignInText()
 }  // namespace
 
 EmailVerificationScreen::EmailVerificationScreen(ProviderContainer& container, AuthArgs args, QWidget* parent)
-    : AccountPage({.title = tr2(QStringLiteral("Email Verification"), QStringLiteral("ای میل کی تصدیق")),
-                   .icon = AppIcon::MailOutline,
-                   .heading = tr2(QStringLiteral("Check your inbox"), QStringLiteral("اپنا اِن باکس دیکھیں")),
-                   .intro = tr2(QStringLiteral("Enter the 6-digit code sent to %1 to verify your email.")
-                                    .arg(addressOf(container, args)),
-                                QStringLiteral("اپنی ای میل کی تصدیق کے لیے %1 پر بھیجا گیا 6 ہندسوں کا کوڈ درج کریں۔")
-                                    .arg(addressOf(container, args)))},
-                  parent),
+    : AccountPage(
+        {.title = tr2(QStringLiteral("Email Verification"), QStringLiteral("ای میل کی تصدیق")),
+         .icon = AppIcon::MailOutline,
+         .heading = tr2(QStringLiteral("Check your inbox"), QStringLiteral("اپنا اِن باکس دیکھیں")),
+         .intro = tr2(
+             QStringLiteral("Enter the 6-digit code sent to %1 to verify your email.").arg(addressOf(container, args)),
+             QStringLiteral("اپنی ای میل کی تصدیق کے لیے %1 پر بھیجا گیا 6 ہندسوں کا کوڈ درج کریں۔")
+                 .arg(addressOf(container, args)))},
+        parent),
       m_container(container),
       m_args(std::move(args)),
       m_email(addressOf(container, m_args)),
@@ -77,11 +78,12 @@ EmailVerificationScreen::EmailVerificationScreen(ProviderContainer& container, A
                                                   onVerificationState(state);
                                           });
     if (m_args.forPasswordReset) {
-        m_forgotState = container.watch(apiForgotPasswordNotifierProvider, this,
-                                        [this](const ApiStatesModel<std::variant<ForgotPasswordResponse, DataException>>& state) {
-                                            if (Navigator::isCurrent(this))
-                                                onForgotState(state);
-                                        });
+        m_forgotState
+            = container.watch(apiForgotPasswordNotifierProvider, this,
+                              [this](const ApiStatesModel<std::variant<ForgotPasswordResponse, DataException>>& state) {
+                                  if (Navigator::isCurrent(this))
+                                      onForgotState(state);
+                              });
     }
     m_signInState = container.watch(apiAuthNotifierProvider, this, [this](const ApiStatesModel<AuthData>& state) {
         if (Navigator::isCurrent(this))
@@ -99,9 +101,8 @@ void EmailVerificationScreen::buildRows()
     QVBoxLayout* column = this->column();
     QWidget* rows = column->parentWidget();
 
-    m_code = new OtpCodeField({.hint = tr2(QStringLiteral("Verification code"), QStringLiteral("تصدیقی کوڈ")),
-                               .autofocus = true},
-                              rows);
+    m_code = new OtpCodeField(
+        {.hint = tr2(QStringLiteral("Verification code"), QStringLiteral("تصدیقی کوڈ")), .autofocus = true}, rows);
     m_code->setObjectName(QStringLiteral("codeField"));
     column->addWidget(m_code);
     column->addSpacing(int(20_h));
@@ -176,7 +177,8 @@ void EmailVerificationScreen::verify()
         focused->clearFocus();
     const QString code = m_code->text();
     if (code.size() != m_code->length()) {
-        m_code->setErrorText(tr2(QStringLiteral("Enter the 6-digit code."), QStringLiteral("6 ہندسوں کا کوڈ درج کریں۔")));
+        m_code->setErrorText(
+            tr2(QStringLiteral("Enter the 6-digit code."), QStringLiteral("6 ہندسوں کا کوڈ درج کریں۔")));
         m_code->input()->setFocus();
         return;
     }
@@ -243,7 +245,8 @@ void EmailVerificationScreen::onVerificationState(const ApiStatesModel<Verificat
     }
 }
 
-void EmailVerificationScreen::onForgotState(const ApiStatesModel<std::variant<ForgotPasswordResponse, DataException>>& state)
+void EmailVerificationScreen::onForgotState(
+    const ApiStatesModel<std::variant<ForgotPasswordResponse, DataException>>& state)
 {
     if (state.state == States::Data && state.data && std::holds_alternative<ForgotPasswordResponse>(*state.data)) {
         codeResent();

@@ -34,7 +34,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    enum class Action { Verify, Resend };
+    enum class Action
+    {
+        Verify,
+        Resend
+    };
 
     void buildRows();
     void verify();

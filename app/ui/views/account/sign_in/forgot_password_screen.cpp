@@ -16,12 +16,13 @@
 #include <QBoxLayout>
 
 ForgotPasswordScreen::ForgotPasswordScreen(ProviderContainer& container, AuthArgs args, QWidget* parent)
-    : AccountPage({.title = tr2(QStringLiteral("Forgot Password"), QStringLiteral("پاس ورڈ بھول گئے")),
-                   .icon = AppIcon::MailOutline,
-                   .heading = tr2(QStringLiteral("Let’s get you back in"), QStringLiteral("آئیے آپ کو دوبارہ اندر لاتے ہیں")),
-                   .intro = tr2(QStringLiteral("Enter your account email. We’ll send instructions to reset your password."),
-                                QStringLiteral("اپنے اکاؤنٹ کی ای میل درج کریں۔ ہم پاس ورڈ ری سیٹ کرنے کی ہدایات بھیجیں گے۔"))},
-                  parent),
+    : AccountPage(
+        {.title = tr2(QStringLiteral("Forgot Password"), QStringLiteral("پاس ورڈ بھول گئے")),
+         .icon = AppIcon::MailOutline,
+         .heading = tr2(QStringLiteral("Let’s get you back in"), QStringLiteral("آئیے آپ کو دوبارہ اندر لاتے ہیں")),
+         .intro = tr2(QStringLiteral("Enter your account email. We’ll send instructions to reset your password."),
+                      QStringLiteral("اپنے اکاؤنٹ کی ای میل درج کریں۔ ہم پاس ورڈ ری سیٹ کرنے کی ہدایات بھیجیں گے۔"))},
+        parent),
       m_container(container),
       m_args(std::move(args))
 {
@@ -81,7 +82,8 @@ void ForgotPasswordScreen::buildRows()
     setTabOrder(m_email->editor(), m_send);
     setTabOrder(m_send, m_back);
 
-    connect(m_email, &AppTextField::textChanged, this, guarded("ForgotPasswordScreen email", [this] { emailEdited(); }));
+    connect(m_email, &AppTextField::textChanged, this,
+            guarded("ForgotPasswordScreen email", [this] { emailEdited(); }));
     connect(m_email, &AppTextField::submitted, this, guarded("ForgotPasswordScreen submit", [this] { submit(); }));
     connect(m_send, &QAbstractButton::clicked, this, guarded("ForgotPasswordScreen send", [this] { submit(); }));
     connect(m_back, &QAbstractButton::clicked, this, guarded("ForgotPasswordScreen back", [this] { backToSignIn(); }));
@@ -101,8 +103,9 @@ void ForgotPasswordScreen::submit()
     setBannerMessage(std::nullopt);
     if (!valid)
         return;
-    spawn(m_container.notifier(apiForgotPasswordNotifierProvider).apiForgotPassword(ForgotPasswordRequest{typedEmail()}),
-          QStringLiteral("forgotten password"));
+    spawn(
+        m_container.notifier(apiForgotPasswordNotifierProvider).apiForgotPassword(ForgotPasswordRequest{typedEmail()}),
+        QStringLiteral("forgotten password"));
 }
 
 void ForgotPasswordScreen::emailEdited()

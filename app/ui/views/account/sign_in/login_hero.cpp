@@ -19,8 +19,11 @@ namespace {
 
 QWidget* wordmark(QWidget* parent)
 {
-    auto* mark = new AppLabel(QStringLiteral("ZARVO"),
-                              appTextStyle(TypeScale::pageTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold, .letterSpacing = 3}), parent);
+    auto* mark
+        = new AppLabel(QStringLiteral("ZARVO"),
+                       appTextStyle(TypeScale::pageTitle,
+                                    {.color = AppColors::onPrimary, .fontWeight = QFont::Bold, .letterSpacing = 3}),
+                       parent);
     mark->setObjectName(QStringLiteral("heroLogo"));
     mark->setAccessibleName(QStringLiteral("ZARVO"));
     return mark;
@@ -28,7 +31,9 @@ QWidget* wordmark(QWidget* parent)
 
 QWidget* secureAccessPill(QWidget* parent)
 {
-    auto* pill = new DecoratedBox({withOpacity(AppColors::onPrimary, 0.14), withOpacity(AppColors::onPrimary, 0.22), 1, 999}, QMarginsF(), parent);
+    auto* pill
+        = new DecoratedBox({withOpacity(AppColors::onPrimary, 0.14), withOpacity(AppColors::onPrimary, 0.22), 1, 999},
+                           QMarginsF(), parent);
     pill->setObjectName(QStringLiteral("securePill"));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(pill);
@@ -36,8 +41,8 @@ QWidget* secureAccessPill(QWidget* parent)
     row->setSpacing(int(6_w));
     row->addWidget(new IconView(AppIcon::VerifiedUser, 16_r, AppColors::onPrimary, pill), 0, Qt::AlignVCenter);
     const TextStyle style = appTextStyle(TypeScale::note, {.color = AppColors::onPrimary, .fontWeight = QFont::Medium});
-    auto* text =
-        new AppLabel(tr2(QStringLiteral("Secure member access"), QStringLiteral("محفوظ رکنی رسائی")), style, pill);
+    auto* text
+        = new AppLabel(tr2(QStringLiteral("Secure member access"), QStringLiteral("محفوظ رکنی رسائی")), style, pill);
     row->addWidget(text, 0, Qt::AlignVCenter);
     // As tall in Urdu as in English, as far as the letters allow.
     const qreal padding = oneLinePadding(6_h, text->sizeHint().height(), style);
@@ -77,9 +82,10 @@ LoginHero::LoginHero(ScrollingPage& page, QWidget* parent)
     title->setWordWrap(true);
     textColumn->addWidget(title);
     textColumn->addSpacing(int(8_h));
-    auto* subtitle = new AppLabel(tr2(QStringLiteral("Your libraries, shelves and loans — in one place."),
-                                      QStringLiteral("آپ کی لائبریریاں، ریک اور قرض — ایک جگہ۔")),
-                                  appTextStyle(TypeScale::rowTitle, {.color = withOpacity(AppColors::onPrimary, 0.84), .height = 1.4}), texts);
+    auto* subtitle = new AppLabel(
+        tr2(QStringLiteral("Your libraries, shelves and loans — in one place."),
+            QStringLiteral("آپ کی لائبریریاں، ریک اور قرض — ایک جگہ۔")),
+        appTextStyle(TypeScale::rowTitle, {.color = withOpacity(AppColors::onPrimary, 0.84), .height = 1.4}), texts);
     subtitle->setWordWrap(true);
     textColumn->addWidget(subtitle);
     page.addGivingGap(textColumn, int(16_h), int(10_h), int(4_h));
@@ -89,9 +95,9 @@ LoginHero::LoginHero(ScrollingPage& page, QWidget* parent)
     riseIn(texts, 0);
 
     connect(m_back, &QAbstractButton::clicked, this, guarded("LoginHero back", [this] {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->maybePop();
-    }));
+                if (Navigator* navigator = Navigator::of(this))
+                    navigator->maybePop();
+            }));
 }
 
 void LoginHero::showEvent(QShowEvent* event)

@@ -37,7 +37,7 @@ constexpr int boxInset = 28;
 class LoginPage : public QWidget
 {
 public:
-    explicit LoginPage(QWidget* parent) : QWidget(parent) {}
+    explicit LoginPage(QWidget* parent) : QWidget(parent) { }
 
     void setHero(QWidget* hero) { m_hero = hero; }
 
@@ -75,7 +75,9 @@ private:
 }  // namespace
 
 LoginScreen::LoginScreen(ProviderContainer& container, AuthArgs args, QWidget* parent)
-    : QWidget(parent), m_container(container), m_args(std::move(args))
+    : QWidget(parent),
+      m_container(container),
+      m_args(std::move(args))
 {
     setObjectName(QStringLiteral("loginScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -128,11 +130,12 @@ QWidget* LoginScreen::buildPage()
     formLayout->addWidget(card);
     m_scroll->addGivingGap(formLayout, int(16_h), int(4_h), 0);
 
-    auto* footer = new AppLabel(tr2(QStringLiteral("For library owners and librarians. Readers: use the ZARVO app for "
-                                                   "Android or the website."),
-                                    QStringLiteral("لائبریری مالکان اور لائبریرینز کے لیے۔ قارئین: اینڈرائیڈ کی ZARVO ایپ "
-                                                   "یا ویب سائٹ استعمال کریں۔")),
-                                appTextStyle(TypeScale::note, {.color = AppColors::muted, .height = 1.4}), formColumn);
+    auto* footer
+        = new AppLabel(tr2(QStringLiteral("For library owners and librarians. Readers: use the ZARVO app for "
+                                          "Android or the website."),
+                           QStringLiteral("لائبریری مالکان اور لائبریرینز کے لیے۔ قارئین: اینڈرائیڈ کی ZARVO ایپ "
+                                          "یا ویب سائٹ استعمال کریں۔")),
+                       appTextStyle(TypeScale::note, {.color = AppColors::muted, .height = 1.4}), formColumn);
     footer->setObjectName(QStringLiteral("loginFooter"));
     footer->setContentsMargins(boxInset, 0, boxInset, 0);
     footer->setWordWrap(true);
@@ -159,8 +162,9 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* title = new AppLabel(tr2(QStringLiteral("Sign In"), QStringLiteral("سائن اِن")),
-                               appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), form);
+    auto* title
+        = new AppLabel(tr2(QStringLiteral("Sign In"), QStringLiteral("سائن اِن")),
+                       appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), form);
     title->setObjectName(QStringLiteral("cardTitle"));
     column->addWidget(title);
     column->addSpacing(int(4_h));
@@ -183,23 +187,21 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     column->addWidget(m_email);
     m_scroll->addGivingGap(column, int(14_h), int(14_h), int(6_h));
 
-    m_password = new PasswordField({.label = tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")),
-                                    .hint = tr2(QStringLiteral("Enter your password"), QStringLiteral("اپنا پاس ورڈ درج کریں")),
-                                    .validator = [](const QString& text) {
-                                        return AuthFlow::validateCurrentPassword(loc(), text);
-                                    },
-                                    .textInputAction = TextInputAction::Done},
-                                   form);
+    m_password = new PasswordField(
+        {.label = tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")),
+         .hint = tr2(QStringLiteral("Enter your password"), QStringLiteral("اپنا پاس ورڈ درج کریں")),
+         .validator = [](const QString& text) { return AuthFlow::validateCurrentPassword(loc(), text); },
+         .textInputAction = TextInputAction::Done},
+        form);
     m_password->setObjectName(QStringLiteral("passwordField"));
     column->addWidget(m_password);
     m_form.add(m_email);
     m_form.add(m_password);
 
     const QString forgotText = tr2(QStringLiteral("Forgot Password?"), QStringLiteral("پاس ورڈ بھول گئے؟"));
-    m_forgotPassword = new AppButton(forgotText, AppButtonStyle::Plain,
-                                     {.height = 36_h, .fontSize = TypeScale::bodySmall, .expand = false,
-                                      .look = textButtonLook()},
-                                     form);
+    m_forgotPassword = new AppButton(
+        forgotText, AppButtonStyle::Plain,
+        {.height = 36_h, .fontSize = TypeScale::bodySmall, .expand = false, .look = textButtonLook()}, form);
     m_forgotPassword->setObjectName(QStringLiteral("forgotPasswordButton"));
     column->addSpacing(int(4_h));
     column->addWidget(m_forgotPassword, 0, Qt::AlignTrailing);
@@ -217,13 +219,13 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     setTabOrder(m_forgotPassword, m_password->toggle());
 
     connect(m_email, &AppTextField::textChanged, this, guarded("LoginScreen email", [this](const QString& text) {
-        m_container.set(emailLoginProvider, text);
-        fieldEdited(m_email);
-    }));
+                m_container.set(emailLoginProvider, text);
+                fieldEdited(m_email);
+            }));
     connect(m_password, &AppTextField::textChanged, this, guarded("LoginScreen password", [this](const QString& text) {
-        m_container.set(passwordLoginProvider, text);
-        fieldEdited(m_password);
-    }));
+                m_container.set(passwordLoginProvider, text);
+                fieldEdited(m_password);
+            }));
     connect(m_password, &AppTextField::submitted, this, guarded("LoginScreen submit", [this] { submit(); }));
     connect(m_signIn, &QAbstractButton::clicked, this, guarded("LoginScreen sign-in", [this] { submit(); }));
     connect(m_forgotPassword, &QAbstractButton::clicked, this,
@@ -324,7 +326,8 @@ void LoginScreen::failed(const ApiStatesModel<AuthData>& state)
         return;
     }
     const std::optional<QString> emailError = failure ? failure->fieldError(QStringLiteral("email")) : std::nullopt;
-    const std::optional<QString> passwordError = failure ? failure->fieldError(QStringLiteral("password")) : std::nullopt;
+    const std::optional<QString> passwordError
+        = failure ? failure->fieldError(QStringLiteral("password")) : std::nullopt;
     m_email->setServerError(emailError);
     m_password->setServerError(passwordError);
     m_showErrors = emailError || passwordError;

@@ -68,7 +68,7 @@ private:
     class Silent : public QAccessibleWidget
     {
     public:
-        explicit Silent(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+        explicit Silent(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) { }
         QAccessible::State state() const override
         {
             QAccessible::State state = QAccessibleWidget::state();
@@ -81,7 +81,8 @@ private:
 }  // namespace
 
 OnboardingScreen::OnboardingScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : QWidget(parent),
+      m_container(container)
 {
     setObjectName(QStringLiteral("onboardingScreen"));
     setAutoFillBackground(true);
@@ -110,8 +111,9 @@ QWidget* OnboardingScreen::buildPicture()
     m_picture = new OnboardingPicture(this);
     m_picture->setObjectName(QStringLiteral("onboardingPicture"));
     const QString guestText = QStringLiteral("Browse as guest");  // English only
-    auto* guest = new AppButton(guestText, AppButtonStyle::Outline, {.height = 36_h, .fontSize = TypeScale::label, .expand = false, .radius = 18_r},
-                                m_picture);
+    auto* guest
+        = new AppButton(guestText, AppButtonStyle::Outline,
+                        {.height = 36_h, .fontSize = TypeScale::label, .expand = false, .radius = 18_r}, m_picture);
     guest->setObjectName(QStringLiteral("browseAsGuestButton"));
     guest->setLayoutDirection(naturalDirection(guestText));
     auto* row = new QHBoxLayout(m_picture);
@@ -131,21 +133,24 @@ QWidget* OnboardingScreen::buildContent()
     // With the stretch at the end, this centres the content in a tall panel.
     column->addStretch(1);
 
-    auto* word = new AppLabel(QStringLiteral("ZARVO"),
-                              appTextStyle(TypeScale::label, {.color = AppColors::primary, .fontWeight = QFont::Bold, .letterSpacing = 2}),
-                              m_content);
+    auto* word = new AppLabel(
+        QStringLiteral("ZARVO"),
+        appTextStyle(TypeScale::label, {.color = AppColors::primary, .fontWeight = QFont::Bold, .letterSpacing = 2}),
+        m_content);
     word->setObjectName(QStringLiteral("onboardingWord"));
     column->addWidget(word);
     column->addSpacing(int(10_h));
-    auto* title = new AppLabel(tr2(QStringLiteral("Your library,\nin your pocket."), QStringLiteral("آپ کی لائبریری،\nآپ کی جیب میں۔")),
-                               displayTextStyle(TypeScale::display), m_content);
+    auto* title = new AppLabel(
+        tr2(QStringLiteral("Your library,\nin your pocket."), QStringLiteral("آپ کی لائبریری،\nآپ کی جیب میں۔")),
+        displayTextStyle(TypeScale::display), m_content);
     title->setObjectName(QStringLiteral("onboardingTitle"));
     title->setWordWrap(true);
     column->addWidget(title);
     column->addSpacing(int(10_h));
-    auto* line = new AppLabel(tr2(QStringLiteral("Explore collections, manage loans, and rediscover the joy of reading."),
-                                  QStringLiteral("مجموعے دریافت کریں، مستعار کتابوں کا انتظام کریں اور مطالعے کا لطف دوبارہ پائیں۔")),
-                              appTextStyle(TypeScale::bodyLarge, {.color = AppColors::muted, .height = 1.45}), m_content);
+    auto* line = new AppLabel(
+        tr2(QStringLiteral("Explore collections, manage loans, and rediscover the joy of reading."),
+            QStringLiteral("مجموعے دریافت کریں، مستعار کتابوں کا انتظام کریں اور مطالعے کا لطف دوبارہ پائیں۔")),
+        appTextStyle(TypeScale::bodyLarge, {.color = AppColors::muted, .height = 1.45}), m_content);
     line->setWordWrap(true);
     column->addWidget(line);
     column->addSpacing(int(24_h));
@@ -155,15 +160,15 @@ QWidget* OnboardingScreen::buildContent()
     create->setObjectName(QStringLiteral("createAccountButton"));
     column->addWidget(create);
     column->addSpacing(int(10_h));
-    auto* signIn = new AppButton(tr2(QStringLiteral("Sign in"), QStringLiteral("سائن اِن")), AppButtonStyle::AuthSage,
-                                 m_content);
+    auto* signIn
+        = new AppButton(tr2(QStringLiteral("Sign in"), QStringLiteral("سائن اِن")), AppButtonStyle::AuthSage, m_content);
     signIn->setObjectName(QStringLiteral("signInButton"));
     column->addWidget(signIn);
     column->addSpacing(int(6_h));
     const QString browseText = QStringLiteral("Browse without an account");  // English only
-    auto* browseButton = new AppButton(browseText, AppButtonStyle::Plain,
-                                       {.height = 40_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()},
-                                       m_content);
+    auto* browseButton = new AppButton(
+        browseText, AppButtonStyle::Plain,
+        {.height = 40_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()}, m_content);
     browseButton->setObjectName(QStringLiteral("browseButton"));
     browseButton->setLayoutDirection(naturalDirection(browseText));
     column->addWidget(browseButton, 0, Qt::AlignHCenter);

@@ -61,7 +61,9 @@ public:
     explicit PhonePrefix(QWidget* parent = nullptr)
         : QWidget(parent),
           m_icon(new IconView(AppIcon::Phone, 20_r, AppColors::muted, this)),
-          m_code(new AppLabel(QString(), appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this)),
+          m_code(new AppLabel(
+              QString(), appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+              this)),
           m_divider(ruleLine(AppColors::outline, this))
     {
         m_code->setObjectName(QStringLiteral("dialCode"));
@@ -103,7 +105,9 @@ class AgreementRow : public QWidget
 
 public:
     explicit AgreementRow(QWidget* parent = nullptr)
-        : QWidget(parent), m_box(new AppCheckbox(false, this)), m_sentence(new QLabel(this))
+        : QWidget(parent),
+          m_box(new AppCheckbox(false, this)),
+          m_sentence(new QLabel(this))
     {
         m_box->setObjectName(QStringLiteral("agreementCheckbox"));
         const QString plain = tr2(QStringLiteral("I agree to the Terms of Use and Privacy Notice."),
@@ -216,7 +220,9 @@ const QRegularExpression& internationalNumber()
 }  // namespace
 
 RegisterScreen::RegisterScreen(ProviderContainer& container, AuthArgs args, QWidget* parent)
-    : QWidget(parent), m_container(container), m_args(std::move(args))
+    : QWidget(parent),
+      m_container(container),
+      m_args(std::move(args))
 {
     setObjectName(QStringLiteral("registerScreen"));
     m_header = new AuthHeader({.wordmark = new ZarvoWordmark(TypeScale::sectionTitle)});
@@ -232,10 +238,11 @@ RegisterScreen::RegisterScreen(ProviderContainer& container, AuthArgs args, QWid
     heading->setContentsMargins(boxInset, 0, boxInset, 0);
     column->addWidget(heading);
     column->addSpacing(int(6_h));
-    auto* intro = new AppLabel(tr2(QStringLiteral("Join ZARVO to explore collections and manage your loans."),
-                                   QStringLiteral("مجموعے دریافت کرنے اور اپنی مستعار کتابوں کا انتظام کرنے کے لیے ZARVO میں "
-                                                  "شامل ہوں۔")),
-                               appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.45}), rows);
+    auto* intro
+        = new AppLabel(tr2(QStringLiteral("Join ZARVO to explore collections and manage your loans."),
+                           QStringLiteral("مجموعے دریافت کرنے اور اپنی مستعار کتابوں کا انتظام کرنے کے لیے ZARVO میں "
+                                          "شامل ہوں۔")),
+                       appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.45}), rows);
     intro->setWordWrap(true);
     intro->setContentsMargins(boxInset, 0, boxInset, 0);
     column->addWidget(intro);
@@ -295,10 +302,12 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
     m_name = addField(column, "nameField",
                       {.label = tr2(QStringLiteral("Full name"), QStringLiteral("پورا نام")),
                        .hint = tr2(QStringLiteral("Your full name"), QStringLiteral("آپ کا پورا نام")),
-                       .validator = [](const QString& text) {
-                           return Utils::validateFields(text, tr2(QStringLiteral("Please enter your full name."),
-                                                                  QStringLiteral("براہ کرم اپنا پورا نام درج کریں۔")));
-                       },
+                       .validator =
+                           [](const QString& text) {
+                               return Utils::validateFields(text,
+                                                            tr2(QStringLiteral("Please enter your full name."),
+                                                                QStringLiteral("براہ کرم اپنا پورا نام درج کریں۔")));
+                           },
                        .textInputAction = TextInputAction::Next,
                        .textCapitalization = TextCapitalization::Words,
                        .prefixIcon = AppIcon::PersonOutline,
@@ -343,18 +352,19 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
                                        .required = true},
                                       form);
     m_countryField->setObjectName(QStringLiteral("countryField"));
-    m_cityField = new AppTextField({.label = tr2(QStringLiteral("City"), QStringLiteral("شہر")),
-                                    .hint = select,
-                                    .validator = [this](const QString&) -> std::optional<QString> {
-                                        if (m_city)
-                                            return std::nullopt;
-                                        return tr2(QStringLiteral("Select your city."), QStringLiteral("اپنا شہر منتخب کریں۔"));
-                                    },
-                                    .readOnly = true,
-                                    .picker = true,
-                                    .suffix = new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted),
-                                    .required = true},
-                                   form);
+    m_cityField
+        = new AppTextField({.label = tr2(QStringLiteral("City"), QStringLiteral("شہر")),
+                            .hint = select,
+                            .validator = [this](const QString&) -> std::optional<QString> {
+                                if (m_city)
+                                    return std::nullopt;
+                                return tr2(QStringLiteral("Select your city."), QStringLiteral("اپنا شہر منتخب کریں۔"));
+                            },
+                            .readOnly = true,
+                            .picker = true,
+                            .suffix = new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted),
+                            .required = true},
+                           form);
     m_cityField->setObjectName(QStringLiteral("cityField"));
     places->addWidget(m_countryField, 1, Qt::AlignTop);
     places->addWidget(m_cityField, 1, Qt::AlignTop);
@@ -366,26 +376,27 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
                         .validator = [this](const QString& text) { return validatePhone(text); },
                         .keyboardType = KeyboardType::Phone,
                         .textInputAction = TextInputAction::Next,
-                        .inputFormatters = {[this](const QString& text) { return phoneFilter(text); },
-                                            InputFormatters::lengthLimit(20)},
+                        .inputFormatters
+                        = {[this](const QString& text) { return phoneFilter(text); }, InputFormatters::lengthLimit(20)},
                         .prefix = m_phonePrefix,
                         .autofillHints = {QStringLiteral("telephoneNumberNational")},
                         .required = true});
 
-    PasswordFieldOptions passwordOptions = newPasswordOptions(tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")));
+    PasswordFieldOptions passwordOptions
+        = newPasswordOptions(tr2(QStringLiteral("Password"), QStringLiteral("پاس ورڈ")));
     passwordOptions.required = true;
     m_password = new PasswordField(passwordOptions, form);
     m_password->setObjectName(QStringLiteral("passwordField"));
     column->addWidget(m_password);
-    m_confirm = new PasswordField({.label = tr2(QStringLiteral("Confirm password"), QStringLiteral("پاس ورڈ کی تصدیق کریں")),
-                                   .hint = tr2(QStringLiteral("Re-enter your password"), QStringLiteral("پاس ورڈ دوبارہ درج کریں")),
-                                   .validator = [this](const QString& text) {
-                                       return AuthFlow::validateConfirmPassword(loc(), text, m_password->text());
-                                   },
-                                   .textInputAction = TextInputAction::Done,
-                                   .required = true,
-                                   .isNewPassword = true},
-                                  form);
+    m_confirm = new PasswordField(
+        {.label = tr2(QStringLiteral("Confirm password"), QStringLiteral("پاس ورڈ کی تصدیق کریں")),
+         .hint = tr2(QStringLiteral("Re-enter your password"), QStringLiteral("پاس ورڈ دوبارہ درج کریں")),
+         .validator
+         = [this](const QString& text) { return AuthFlow::validateConfirmPassword(loc(), text, m_password->text()); },
+         .textInputAction = TextInputAction::Done,
+         .required = true,
+         .isNewPassword = true},
+        form);
     m_confirm->setObjectName(QStringLiteral("confirmPasswordField"));
     column->addWidget(m_confirm);
 
@@ -398,21 +409,25 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
     auto* agreementBlock = new QVBoxLayout;
     agreementBlock->setSpacing(int(4_h));
     agreementBlock->addWidget(m_agreement);
-    auto* agreementError = new AppLabel(agreementMessage(), appTextStyle(TypeScale::caption, {.color = AppColors::errorText}), form);
+    auto* agreementError
+        = new AppLabel(agreementMessage(), appTextStyle(TypeScale::caption, {.color = AppColors::errorText}), form);
     agreementError->setObjectName(QStringLiteral("agreementError"));
     agreementError->setWordWrap(true);
     agreementError->hide();
     agreementBlock->addWidget(agreementError);
     column->addLayout(agreementBlock);
 
-    m_create = new AppButton(tr2(QStringLiteral("Create Account"), QStringLiteral("اکاؤنٹ بنائیں")), AppButtonStyle::Auth,
-                             {.height = 50_h}, form);
+    m_create = new AppButton(tr2(QStringLiteral("Create Account"), QStringLiteral("اکاؤنٹ بنائیں")),
+                             AppButtonStyle::Auth, {.height = 50_h}, form);
     m_create->setObjectName(QStringLiteral("createAccountButton"));
     column->addWidget(m_create);
 
-    m_fields = {{QStringLiteral("name"), m_name},         {QStringLiteral("email"), m_email},
-                {QStringLiteral("country"), m_countryField}, {QStringLiteral("city"), m_cityField},
-                {QStringLiteral("phone"), m_phone},       {QStringLiteral("password"), m_password},
+    m_fields = {{QStringLiteral("name"), m_name},
+                {QStringLiteral("email"), m_email},
+                {QStringLiteral("country"), m_countryField},
+                {QStringLiteral("city"), m_cityField},
+                {QStringLiteral("phone"), m_phone},
+                {QStringLiteral("password"), m_password},
                 {QStringLiteral("confirm"), m_confirm}};
     for (AppTextField* field : {m_name, m_email, m_countryField, m_cityField, m_phone,
                                 static_cast<AppTextField*>(m_password), static_cast<AppTextField*>(m_confirm)})
@@ -446,9 +461,8 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
             guarded("RegisterScreen country", [this] { spawn(pickCountry(), QStringLiteral("country picker")); }));
     connect(m_cityField, &AppTextField::tapped, this,
             guarded("RegisterScreen city", [this] { spawn(pickCity(), QStringLiteral("city picker")); }));
-    connect(m_agreement, &AgreementRow::changed, this, guarded("RegisterScreen agreement", [this](bool value) {
-        setAgreed(value);
-    }));
+    connect(m_agreement, &AgreementRow::changed, this,
+            guarded("RegisterScreen agreement", [this](bool value) { setAgreed(value); }));
     connect(m_agreement, &AgreementRow::termsRequested, this,
             guarded("RegisterScreen terms", [this] { openLegal(true); }));
     connect(m_agreement, &AgreementRow::privacyRequested, this,
@@ -464,24 +478,25 @@ QWidget* RegisterScreen::buildSignInLine(QWidget* parent)
     row->setSpacing(int(4_w));
     auto* question = new AppLabel(tr2(QStringLiteral("Already have an account?"), QStringLiteral("پہلے سے اکاؤنٹ ہے؟")),
                                   appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), line);
-    auto* signIn = new AppButton(tr2(QStringLiteral("Sign In"), QStringLiteral("سائن اِن")), AppButtonStyle::Plain,
-                                 {.height = 36_h, .fontSize = TypeScale::bodySmall, .expand = false, .look = textButtonLook()}, line);
+    auto* signIn = new AppButton(
+        tr2(QStringLiteral("Sign In"), QStringLiteral("سائن اِن")), AppButtonStyle::Plain,
+        {.height = 36_h, .fontSize = TypeScale::bodySmall, .expand = false, .look = textButtonLook()}, line);
     signIn->setObjectName(QStringLiteral("signInLink"));
     row->addWidget(question);
     row->addWidget(signIn);
     connect(signIn, &QAbstractButton::clicked, this, guarded("RegisterScreen sign in", [this] {
-        AuthFlow::toSignIn(this, m_args.continueTo, m_email->text().trimmed());
-    }));
+                AuthFlow::toSignIn(this, m_args.continueTo, m_email->text().trimmed());
+            }));
     return line;
 }
 
 void RegisterScreen::connectEdits(AppTextField* field, const char* key)
 {
     connect(field, &AppTextField::textChanged, this, guarded("RegisterScreen edit", [this, key] {
-        clearServerError(key);
-        if (m_submitted)
-            revalidate();
-    }));
+                clearServerError(key);
+                if (m_submitted)
+                    revalidate();
+            }));
 }
 
 int RegisterScreen::heightForWidth(int width) const
@@ -576,8 +591,8 @@ std::optional<RegistrationOptions> RegisterScreen::optionsOrRetry()
                                true);
         return std::nullopt;
     }
-    CustomToast::showSnack(this, tr2(QStringLiteral("Loading countries and cities…"),
-                                     QStringLiteral("ممالک اور شہر لوڈ ہو رہے ہیں…")));
+    CustomToast::showSnack(
+        this, tr2(QStringLiteral("Loading countries and cities…"), QStringLiteral("ممالک اور شہر لوڈ ہو رہے ہیں…")));
     return std::nullopt;
 }
 
@@ -666,7 +681,8 @@ std::optional<QString> RegisterScreen::validatePhone(const QString& text) const
     if (phoneE164())
         return std::nullopt;
     if (!phoneRules())
-        return tr2(QStringLiteral("Please enter a valid phone number."), QStringLiteral("براہ کرم درست فون نمبر درج کریں۔"));
+        return tr2(QStringLiteral("Please enter a valid phone number."),
+                   QStringLiteral("براہ کرم درست فون نمبر درج کریں۔"));
     const QString name = m_country->name.value_or(QString());
     return tr2(QStringLiteral("Enter a valid %1 mobile number.").arg(name),
                QStringLiteral("%1 کا درست موبائل نمبر درج کریں۔").arg(name));
@@ -764,8 +780,8 @@ void RegisterScreen::registered(const RegisterResponse& answer)
     const QString message = answer.message.value_or(QString());
     CustomToast::showSnack(this, message.isEmpty() ? codeSentMessage(email) : message);
     if (Navigator* navigator = Navigator::of(this)) {
-        const AuthArgs next =
-            m_args.journey().copyWith({.email = email, .password = m_password->text(), .codeJustSent = true});
+        const AuthArgs next
+            = m_args.journey().copyWith({.email = email, .password = m_password->text(), .codeJustSent = true});
         navigator->pushReplacementNamed(RouteNames::verifyEmail, QVariant::fromValue(next));
     }
 }

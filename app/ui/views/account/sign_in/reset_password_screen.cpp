@@ -20,7 +20,8 @@ ResetPasswordScreen::ResetPasswordScreen(ProviderContainer& container, AuthArgs 
                    .icon = AppIcon::LockOutline,
                    .heading = tr2(QStringLiteral("Choose a new password"), QStringLiteral("نیا پاس ورڈ منتخب کریں")),
                    .intro = tr2(QStringLiteral("Use a unique password you haven’t used with ZARVO before."),
-                                QStringLiteral("ایسا منفرد پاس ورڈ استعمال کریں جو آپ نے پہلے ZARVO کے ساتھ استعمال نہ کیا ہو۔"))},
+                                QStringLiteral(
+                                    "ایسا منفرد پاس ورڈ استعمال کریں جو آپ نے پہلے ZARVO کے ساتھ استعمال نہ کیا ہو۔"))},
                   parent),
       m_container(container),
       m_args(std::move(args)),
@@ -45,20 +46,20 @@ void ResetPasswordScreen::buildRows()
     QWidget* rows = column->parentWidget();
     addBanner();
 
-    m_password = new PasswordField(newPasswordOptions(tr2(QStringLiteral("New password"), QStringLiteral("نیا پاس ورڈ"))),
-                                   rows);
+    m_password = new PasswordField(
+        newPasswordOptions(tr2(QStringLiteral("New password"), QStringLiteral("نیا پاس ورڈ"))), rows);
     m_password->setObjectName(QStringLiteral("newPasswordField"));
     column->addWidget(m_password);
     addGivingGap(int(14_h), int(14_h), int(6_h));
 
-    m_confirm = new PasswordField({.label = tr2(QStringLiteral("Confirm new password"), QStringLiteral("نئے پاس ورڈ کی تصدیق کریں")),
-                                   .hint = tr2(QStringLiteral("Re-enter your password"), QStringLiteral("پاس ورڈ دوبارہ درج کریں")),
-                                   .validator = [this](const QString& text) {
-                                       return AuthFlow::validateConfirmPassword(loc(), text, m_password->text());
-                                   },
-                                   .textInputAction = TextInputAction::Done,
-                                   .isNewPassword = true},
-                                  rows);
+    m_confirm = new PasswordField(
+        {.label = tr2(QStringLiteral("Confirm new password"), QStringLiteral("نئے پاس ورڈ کی تصدیق کریں")),
+         .hint = tr2(QStringLiteral("Re-enter your password"), QStringLiteral("پاس ورڈ دوبارہ درج کریں")),
+         .validator
+         = [this](const QString& text) { return AuthFlow::validateConfirmPassword(loc(), text, m_password->text()); },
+         .textInputAction = TextInputAction::Done,
+         .isNewPassword = true},
+        rows);
     m_confirm->setObjectName(QStringLiteral("confirmPasswordField"));
     column->addWidget(m_confirm);
     addGivingGap(int(20_h), int(20_h), int(8_h));
@@ -71,11 +72,12 @@ void ResetPasswordScreen::buildRows()
     column->addWidget(m_reset);
     addGivingGap(int(16_h), int(16_h), int(8_h));
 
-    auto* note = new InfoNote(tr2(QStringLiteral("Once your password is reset, sign in again to continue to your "
-                                                 "intended action."),
-                                  QStringLiteral("پاس ورڈ ری سیٹ ہونے کے بعد، اپنے مطلوبہ کام پر جانے کے لیے دوبارہ سائن اِن "
-                                                 "کریں۔")),
-                              {.icon = AppIcon::VerifiedUser}, rows);
+    auto* note
+        = new InfoNote(tr2(QStringLiteral("Once your password is reset, sign in again to continue to your "
+                                          "intended action."),
+                           QStringLiteral("پاس ورڈ ری سیٹ ہونے کے بعد، اپنے مطلوبہ کام پر جانے کے لیے دوبارہ سائن اِن "
+                                          "کریں۔")),
+                       {.icon = AppIcon::VerifiedUser}, rows);
     note->setObjectName(QStringLiteral("resetNote"));
     column->addWidget(note);
     column->addStretch(1);
@@ -100,8 +102,8 @@ void ResetPasswordScreen::submit()
         focused->clearFocus();
     if (m_email.isEmpty() || m_code.isEmpty()) {
         // Nothing to reset with: start again from the address.
-        CustomToast::showSnack(this, tr2(QStringLiteral("Enter the 6-digit code."), QStringLiteral("6 ہندسوں کا کوڈ درج کریں۔")),
-                               true);
+        CustomToast::showSnack(
+            this, tr2(QStringLiteral("Enter the 6-digit code."), QStringLiteral("6 ہندسوں کا کوڈ درج کریں۔")), true);
         if (Navigator* navigator = Navigator::of(this)) {
             AuthArgs next = m_args.journey();
             if (!m_email.isEmpty())
@@ -117,10 +119,8 @@ void ResetPasswordScreen::submit()
     if (!valid)
         return;
     // Passwords go as typed: blanks count.
-    ResetPasswordRequest request{.email = m_email,
-                                 .otp = m_code,
-                                 .password = m_password->text(),
-                                 .passwordConfirmation = m_confirm->text()};
+    ResetPasswordRequest request{
+        .email = m_email, .otp = m_code, .password = m_password->text(), .passwordConfirmation = m_confirm->text()};
     spawn(m_container.notifier(apiResetPasswordNotifierProvider).apiResetPassword(std::move(request)),
           QStringLiteral("password reset"));
 }
@@ -141,8 +141,9 @@ void ResetPasswordScreen::fieldEdited(PasswordField* field)
 void ResetPasswordScreen::onState(const ApiStatesModel<std::variant<ResetPasswordResponse, DataException>>& state)
 {
     if (state.state == States::Data && state.data && std::holds_alternative<ResetPasswordResponse>(*state.data)) {
-        CustomToast::showSnack(this, tr2(QStringLiteral("Password updated. Sign in with your new password."),
-                                         QStringLiteral("پاس ورڈ تبدیل ہو گیا۔ نئے پاس ورڈ سے سائن اِن کریں۔")));
+        CustomToast::showSnack(this,
+                               tr2(QStringLiteral("Password updated. Sign in with your new password."),
+                                   QStringLiteral("پاس ورڈ تبدیل ہو گیا۔ نئے پاس ورڈ سے سائن اِن کریں۔")));
         AuthFlow::toSignIn(this, m_args.continueTo, m_email);
     } else if (state.state == States::Error) {
         failed(state);
@@ -152,9 +153,8 @@ void ResetPasswordScreen::onState(const ApiStatesModel<std::variant<ResetPasswor
 void ResetPasswordScreen::failed(const ApiStatesModel<std::variant<ResetPasswordResponse, DataException>>& state)
 {
     const DataException* failure = state.data ? std::get_if<DataException>(&*state.data) : nullptr;
-    const auto fieldError = [failure](const char* key) {
-        return failure ? failure->fieldError(QString::fromLatin1(key)) : std::nullopt;
-    };
+    const auto fieldError
+        = [failure](const char* key) { return failure ? failure->fieldError(QString::fromLatin1(key)) : std::nullopt; };
     m_password->setServerError(fieldError("password"));
     m_confirm->setServerError(fieldError("password_confirmation"));
     const bool underFields = m_password->serverError() || m_confirm->serverError();

@@ -82,7 +82,8 @@ constexpr qreal holdingChevron = 20;
 // --- BookHoldingRow
 
 BookHoldingRow::BookHoldingRow(const BookHolding& holding, QWidget* parent)
-    : KitInteraction<QAbstractButton>(parent), m_holding(holding)
+    : KitInteraction<QAbstractButton>(parent),
+      m_holding(holding)
 {
     setObjectName(QStringLiteral("bookHolding"));
     setLabelText(summary());
@@ -91,15 +92,17 @@ BookHoldingRow::BookHoldingRow(const BookHolding& holding, QWidget* parent)
     const int end = int(rowPadding + holdingChevron + 8);
     column->setContentsMargins(start, int(rowPadding), end, int(rowPadding));
     column->setSpacing(int(2_h));
-    column->addWidget(textLine(QStringLiteral("holdingName"), nonEmpty(holding.libraryName),
-                               appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this));
+    column->addWidget(
+        textLine(QStringLiteral("holdingName"), nonEmpty(holding.libraryName),
+                 appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this));
     if (const QString place = placeOf(holding); !place.isEmpty())
-        column->addWidget(textLine(QStringLiteral("holdingPlace"), place, appTextStyle(TypeScale::note, {.color = AppColors::muted}),
-                                   this));
+        column->addWidget(textLine(QStringLiteral("holdingPlace"), place,
+                                   appTextStyle(TypeScale::note, {.color = AppColors::muted}), this));
     const BookAvailability availability = BookAvailability::of(holding.availableCopies, holding.copiesTotal);
     auto* copies = new AppLabel(availability.text,
-                                appTextStyle(TypeScale::note, {.color = availability.onLoan ? AppColors::hint : AppColors::primary,
-                                                       .fontWeight = QFont::Medium}),
+                                appTextStyle(TypeScale::note,
+                                             {.color = availability.onLoan ? AppColors::hint : AppColors::primary,
+                                              .fontWeight = QFont::Medium}),
                                 this);
     copies->setObjectName(QStringLiteral("holdingCopies"));
     column->addWidget(copies);
@@ -131,11 +134,12 @@ void BookHoldingRow::paintEvent(QPaintEvent*)
         const auto place = [&](const QRectF& logical) {
             return QRectF(QStyle::visualRect(direction, rect(), logical.toAlignedRect()));
         };
-        paintIcon(painter, place(QRectF(rowPadding, rowPadding, holdingIcon, holdingIcon)), AppIcon::LocalLibrary, holdingIcon,
-                  AppColors::primary, direction);
+        paintIcon(painter, place(QRectF(rowPadding, rowPadding, holdingIcon, holdingIcon)), AppIcon::LocalLibrary,
+                  holdingIcon, AppColors::primary, direction);
         if (isEnabled()) {
-            paintIcon(painter, place(QRectF(width() - rowPadding - holdingChevron, (height() - holdingChevron) / 2, holdingChevron,
-                                            holdingChevron)),
+            paintIcon(painter,
+                      place(QRectF(width() - rowPadding - holdingChevron, (height() - holdingChevron) / 2,
+                                   holdingChevron, holdingChevron)),
                       AppIcon::ChevronRight, holdingChevron, AppColors::hint, direction);
         }
     });
@@ -144,7 +148,11 @@ void BookHoldingRow::paintEvent(QPaintEvent*)
 // --- BookDetailBody
 
 BookDetailBody::BookDetailBody(ProviderContainer& container, const BookDetail& detail, QWidget* page, QWidget* parent)
-    : QWidget(parent), m_container(container), m_detail(detail), m_page(page), m_wishlisted(detail.wishlisted)
+    : QWidget(parent),
+      m_container(container),
+      m_detail(detail),
+      m_page(page),
+      m_wishlisted(detail.wishlisted)
 {
     setObjectName(QStringLiteral("bookDetailBody"));
     auto* column = new QVBoxLayout(this);
@@ -153,24 +161,29 @@ BookDetailBody::BookDetailBody(ProviderContainer& container, const BookDetail& d
 
     auto* head = new QHBoxLayout;
     head->setSpacing(int(16_w));
-    head->addWidget(new BookCover(container.read(imageLoaderProvider), detail.asBook(), 104, 148, this), 0, Qt::AlignTop);
+    head->addWidget(new BookCover(container.read(imageLoaderProvider), detail.asBook(), 104, 148, this), 0,
+                    Qt::AlignTop);
     auto* facts = new QVBoxLayout;
     facts->setSpacing(int(6_h));
-    facts->addWidget(textLine(QStringLiteral("bookTitle"), nonEmpty(detail.title),
-                              appTextStyle(TypeScale::detailTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this));
+    facts->addWidget(
+        textLine(QStringLiteral("bookTitle"), nonEmpty(detail.title),
+                 appTextStyle(TypeScale::detailTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this));
     if (!detail.authors.isEmpty()) {
-        facts->addWidget(textLine(QStringLiteral("bookAuthors"), QStringLiteral("by ") + detail.authors.join(QStringLiteral(", ")),
+        facts->addWidget(textLine(QStringLiteral("bookAuthors"),
+                                  QStringLiteral("by ") + detail.authors.join(QStringLiteral(", ")),
                                   appTextStyle(TypeScale::body, {.color = AppColors::muted}), this));
     }
     if (const std::optional<QString> rating = ratingText(detail)) {
-        facts->addWidget(textLine(QStringLiteral("bookRating"), *rating,
-                                  appTextStyle(TypeScale::body, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), this));
+        facts->addWidget(textLine(
+            QStringLiteral("bookRating"), *rating,
+            appTextStyle(TypeScale::body, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), this));
     }
     auto* badges = new QHBoxLayout;
     badges->setSpacing(int(6_w));
     if (detail.librariesCount) {
         const qint64 count = *detail.librariesCount;
-        auto* libraries = new PillBadge(count == 1 ? QStringLiteral("In 1 library") : QStringLiteral("In %1 libraries").arg(Utils::formatCount(count)),
+        auto* libraries = new PillBadge(count == 1 ? QStringLiteral("In 1 library")
+                                                   : QStringLiteral("In %1 libraries").arg(Utils::formatCount(count)),
                                         PillTone::Sage, {.icon = AppIcon::LocalLibrary}, this);
         libraries->setObjectName(QStringLiteral("bookLibraries"));
         libraries->setLayoutDirection(Qt::LeftToRight);
@@ -196,17 +209,17 @@ BookDetailBody::BookDetailBody(ProviderContainer& container, const BookDetail& d
     column->addWidget(m_wishlist);
     showWishlist();
 
-    column->addWidget(detailRowsSection(
-        QStringLiteral("Details"),
-        {new DetailRow(QStringLiteral("Publisher"), detail.publisher),
-         new DetailRow(QStringLiteral("Published"), numberText(detail.publicationYear)),
-         new DetailRow(QStringLiteral("Edition"), detail.edition), new DetailRow(QStringLiteral("ISBN"), detail.isbn),
-         new DetailRow(QStringLiteral("Language"), detail.language),
-         new DetailRow(QStringLiteral("Original language"), detail.originalLanguage),
-         new DetailRow(QStringLiteral("Format"), detail.materialType),
-         new DetailRow(QStringLiteral("Category"), detail.category),
-         new DetailRow(QStringLiteral("Classification"), detail.classification),
-         new DetailRow(QStringLiteral("Pages"), numberText(detail.pageCount))}));
+    column->addWidget(detailRowsSection(QStringLiteral("Details"),
+                                        {new DetailRow(QStringLiteral("Publisher"), detail.publisher),
+                                         new DetailRow(QStringLiteral("Published"), numberText(detail.publicationYear)),
+                                         new DetailRow(QStringLiteral("Edition"), detail.edition),
+                                         new DetailRow(QStringLiteral("ISBN"), detail.isbn),
+                                         new DetailRow(QStringLiteral("Language"), detail.language),
+                                         new DetailRow(QStringLiteral("Original language"), detail.originalLanguage),
+                                         new DetailRow(QStringLiteral("Format"), detail.materialType),
+                                         new DetailRow(QStringLiteral("Category"), detail.category),
+                                         new DetailRow(QStringLiteral("Classification"), detail.classification),
+                                         new DetailRow(QStringLiteral("Pages"), numberText(detail.pageCount))}));
     if (const QString about = nonEmpty(detail.description); !about.isEmpty())
         column->addWidget(serviceTextSection(QStringLiteral("About this book"), about));
     if (!detail.holdings.isEmpty()) {
@@ -217,10 +230,10 @@ BookDetailBody::BookDetailBody(ProviderContainer& container, const BookDetail& d
         for (const BookHolding& holding : detail.holdings) {
             auto* row = new BookHoldingRow(holding, rows);
             connect(row, &QAbstractButton::clicked, this, guarded("holding", [this, id = holding.libraryId] {
-                Navigator* navigator = Navigator::of(this);
-                if (id && navigator)
-                    navigator->pushNamed(RouteNames::libraryDetail, QVariant::fromValue(*id));
-            }));
+                        Navigator* navigator = Navigator::of(this);
+                        if (id && navigator)
+                            navigator->pushNamed(RouteNames::libraryDetail, QVariant::fromValue(*id));
+                    }));
             list->addWidget(row);
         }
         auto* holdings = new DetailSection(QStringLiteral("Libraries that have this book"), rows);
@@ -281,8 +294,8 @@ QCoro::Task<void> BookDetailBody::toggleWishlist()
         showWishlist();
         if (message) {
             const QString shown = !message->isEmpty() ? *message
-                                  : m_wishlisted     ? QStringLiteral("Added to your wishlist.")
-                                                     : QStringLiteral("Removed from your wishlist.");
+                : m_wishlisted                        ? QStringLiteral("Added to your wishlist.")
+                                                      : QStringLiteral("Removed from your wishlist.");
             CustomToast::showSnack(this, shown);
         } else if (failure) {
             CustomToast::showSnack(this, *failure, true);
@@ -295,7 +308,9 @@ QCoro::Task<void> BookDetailBody::toggleWishlist()
 // --- BookDetailScreen
 
 BookDetailScreen::BookDetailScreen(ProviderContainer& container, const QString& bookId, QWidget* parent)
-    : QWidget(parent), m_container(container), m_bookId(bookId)
+    : QWidget(parent),
+      m_container(container),
+      m_bookId(bookId)
 {
     setObjectName(QStringLiteral("bookDetailScreen"));
     auto* page = new QVBoxLayout(this);

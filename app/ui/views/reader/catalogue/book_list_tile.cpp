@@ -20,14 +20,14 @@ std::optional<BookAvailability> availabilityOf(const Book& book)
 BookListTile::BookListTile(const PagedListController<Book>* controller, std::shared_ptr<ImageLoader> loader,
                            QObject* parent)
     : BookCardDelegate<Book>(controller, std::move(loader), &BookListTile::cardOf, &BookListTile::textOf, parent)
-{
-}
+{ }
 
 BookCard BookListTile::cardOf(const Book& book)
 {
     BookCard card{.cover = book, .opens = book.id.has_value()};
-    card.lines << BookCard::Line{book.title.value_or(QString()),
-                                 appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), 2};
+    card.lines << BookCard::Line{
+        book.title.value_or(QString()),
+        appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), 2};
     if (const QString author = book.author.value_or(QString()); !author.isEmpty())
         card.lines << BookCard::Line{author, appTextStyle(TypeScale::label, {.color = AppColors::muted}), 1, 2};
     if (const QString category = book.category.value_or(QString()); !category.isEmpty())
@@ -41,7 +41,8 @@ BookCard BookListTile::cardOf(const Book& book)
 
 QString BookListTile::textOf(const Book& book)
 {
-    QStringList parts{book.title.value_or(QString()), book.author.value_or(QString()), book.category.value_or(QString())};
+    QStringList parts{book.title.value_or(QString()), book.author.value_or(QString()),
+                      book.category.value_or(QString())};
     if (const std::optional<BookAvailability> availability = availabilityOf(book))
         parts << availability->text;
     parts.removeAll(QString());

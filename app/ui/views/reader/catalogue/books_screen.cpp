@@ -43,7 +43,8 @@ AppChoiceChip* chip(const QString& objectName, std::optional<AppIcon> trailing, 
 }  // namespace
 
 BooksScreen::BooksScreen(ProviderContainer& container, const BooksArgs& args, QWidget* parent)
-    : QWidget(parent), m_container(container),
+    : QWidget(parent),
+      m_container(container),
       m_filters{.libraryId = args.libraryId, .libraryName = args.libraryName}
 {
     setObjectName(QStringLiteral("booksScreen"));
@@ -74,9 +75,8 @@ BooksScreen::BooksScreen(ProviderContainer& container, const BooksArgs& args, QW
             guarded("books library", [this] { apply(BookFilterChange{.clearLibrary = true}); }));
     m_availableChip = chip(QStringLiteral("availableChip"), std::nullopt, filtersBox);
     m_availableChip->setText(QStringLiteral("Available now"));
-    connect(m_availableChip, &QAbstractButton::clicked, this, guarded("books available", [this] {
-        apply(BookFilterChange{.availableOnly = !m_filters.availableOnly});
-    }));
+    connect(m_availableChip, &QAbstractButton::clicked, this,
+            guarded("books available", [this] { apply(BookFilterChange{.availableOnly = !m_filters.availableOnly}); }));
     m_categoryChip = chip(QStringLiteral("categoryChip"), AppIcon::KeyboardArrowDown, filtersBox);
     connect(m_categoryChip, &QAbstractButton::clicked, this,
             guarded("books category", [this] { spawn(pickCategory(), QStringLiteral("books category")); }));
@@ -84,14 +84,14 @@ BooksScreen::BooksScreen(ProviderContainer& container, const BooksArgs& args, QW
     connect(m_languageChip, &QAbstractButton::clicked, this,
             guarded("books language", [this] { spawn(pickLanguage(), QStringLiteral("books language")); }));
     m_clear = new AppButton(QStringLiteral("Clear"), AppButtonStyle::Plain,
-                            {.height = 34_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()}, filtersBox);
+                            {.height = 34_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()},
+                            filtersBox);
     m_clear->setObjectName(QStringLiteral("clearFilters"));
-    connect(m_clear, &QAbstractButton::clicked, this, guarded("books clear", [this] {
-        apply(BookFilters{.search = m_filters.search});
-    }));
-    for (QWidget* control : {static_cast<QWidget*>(m_libraryChip), static_cast<QWidget*>(m_availableChip),
-                             static_cast<QWidget*>(m_categoryChip), static_cast<QWidget*>(m_languageChip),
-                             static_cast<QWidget*>(m_clear)})
+    connect(m_clear, &QAbstractButton::clicked, this,
+            guarded("books clear", [this] { apply(BookFilters{.search = m_filters.search}); }));
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_libraryChip), static_cast<QWidget*>(m_availableChip),
+          static_cast<QWidget*>(m_categoryChip), static_cast<QWidget*>(m_languageChip), static_cast<QWidget*>(m_clear)})
         chips->addWidget(control);
     chips->addStretch(1);
     column->addLayout(chips);
@@ -225,14 +225,14 @@ QCoro::Task<void> BooksScreen::pick(const FutureProvider<QList<CatalogOption>>& 
                                     std::function<BookFilterChange(const std::optional<CatalogOption>&)> changeTo)
 {
     const QPointer<BooksScreen> self(this);
-    ListFilterPick<CatalogOption> pick{
-        .title = std::move(title),
-        .anyLabel = QStringLiteral("Any"),
-        .labelOf = [](const CatalogOption& option) { return option.name; },
-        .idOf = [](const CatalogOption& option) { return std::optional<qint64>(option.id); },
-        .current = current ? std::optional<qint64>(current->id) : std::nullopt};
-    const std::optional<std::optional<CatalogOption>> picked =
-        co_await pickListFilter<CatalogOption>(this, m_container, provider, std::move(pick));
+    ListFilterPick<CatalogOption> pick{.title = std::move(title),
+                                       .anyLabel = QStringLiteral("Any"),
+                                       .labelOf = [](const CatalogOption& option) { return option.name; },
+                                       .idOf
+                                       = [](const CatalogOption& option) { return std::optional<qint64>(option.id); },
+                                       .current = current ? std::optional<qint64>(current->id) : std::nullopt};
+    const std::optional<std::optional<CatalogOption>> picked
+        = co_await pickListFilter<CatalogOption>(this, m_container, provider, std::move(pick));
     if (self && picked)
         apply(changeTo(*picked));
 }

@@ -105,8 +105,9 @@ QString EventCardTexts::month(const QDateTime& start)
 
 EventDateBlock::EventDateBlock(const QDateTime& start, QWidget* parent)
     : QWidget(parent),
-      m_month(new AppLabel(EventCardTexts::month(start),
-                           appTextStyle(TypeScale::footnote, {.color = AppColors::primary, .fontWeight = QFont::Bold}))),
+      m_month(
+          new AppLabel(EventCardTexts::month(start),
+                       appTextStyle(TypeScale::footnote, {.color = AppColors::primary, .fontWeight = QFont::Bold}))),
       m_day(new AppLabel(QString::number(start.date().day()),
                          appTextStyle(TypeScale::pageTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold})))
 {
@@ -169,7 +170,9 @@ EventCard::EventCard(std::shared_ptr<ImageLoader> loader, const Event& event, QW
     }
     auto* details = new QVBoxLayout;
     details->setSpacing(int(4_h));
-    auto* heading = new AppLabel(ownReadingOrder(title), appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* heading
+        = new AppLabel(ownReadingOrder(title),
+                       appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     heading->setObjectName(QStringLiteral("eventTitle"));
     heading->setWordWrap(true);
     heading->setMaxLines(2);
@@ -202,7 +205,10 @@ EventCard::EventCard(std::shared_ptr<ImageLoader> loader, const Event& event, QW
         m_pills->add(new PillBadge(state->first, state->second, {.compact = true}));
     strip->addWidget(m_pills, 1, Qt::AlignVCenter);
     m_view = new AppButton(tr2(QStringLiteral("View Event"), QStringLiteral("تقریب دیکھیں")), AppButtonStyle::Plain,
-                           {.trailingIcon = AppIcon::ArrowForward, .height = 34_h, .fontSize = TypeScale::bodySmall, .expand = false,
+                           {.trailingIcon = AppIcon::ArrowForward,
+                            .height = 34_h,
+                            .fontSize = TypeScale::bodySmall,
+                            .expand = false,
                             .look = textButtonLook()},
                            this);
     m_view->setObjectName(QStringLiteral("viewEventButton"));

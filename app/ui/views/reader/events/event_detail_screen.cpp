@@ -62,7 +62,8 @@ QString proofMissingText()
 
 // --- EventDetailBody
 
-EventDetailBody::EventDetailBody(ProviderContainer& container, const Event& event, QWidget* parent) : ScrollingPage(parent)
+EventDetailBody::EventDetailBody(ProviderContainer& container, const Event& event, QWidget* parent)
+    : ScrollingPage(parent)
 {
     setObjectName(QStringLiteral("eventDetailBody"));
     auto* content = new QWidget;
@@ -179,10 +180,9 @@ EventDetailScreen::EventDetailScreen(ProviderContainer& container, qint64 eventI
     page->addWidget(m_body, 1);
     m_header->takeBackKeysOf(this);
     addBusyOverlay(container, this);
-    m_registrationState = container.listen(apiEventRegistrationNotifierProvider, this,
-                                           [this](const RegistrationState*, const RegistrationState& next) {
-                                               registrationChanged(next);
-                                           });
+    m_registrationState = container.listen(
+        apiEventRegistrationNotifierProvider, this,
+        [this](const RegistrationState*, const RegistrationState& next) { registrationChanged(next); });
 }
 
 void EventDetailScreen::showEvent(QShowEvent* event)
@@ -201,7 +201,8 @@ void EventDetailScreen::showEvent(QShowEvent* event)
 
 EventDetailBody* EventDetailScreen::content() const
 {
-    return m_body->shows() == AsyncDetailBody::Shows::Content ? qobject_cast<EventDetailBody*>(m_body->content()) : nullptr;
+    return m_body->shows() == AsyncDetailBody::Shows::Content ? qobject_cast<EventDetailBody*>(m_body->content())
+                                                              : nullptr;
 }
 
 EventRegistrationBlock* EventDetailScreen::registration() const
@@ -221,9 +222,8 @@ void EventDetailScreen::showValue(const AsyncValue<Event>& value)
                     // Signed in, the event loads again with the reader's own registration.
                     spawn(SignInGate::signIn(this), QStringLiteral("event sign in"));
                 }));
-        connect(block, &EventRegistrationBlock::chooseProofRequested, this, guarded("EventDetailScreen proof", [this] {
-                    spawn(pickProof(), QStringLiteral("event proof"));
-                }));
+        connect(block, &EventRegistrationBlock::chooseProofRequested, this,
+                guarded("EventDetailScreen proof", [this] { spawn(pickProof(), QStringLiteral("event proof")); }));
         connect(block, &EventRegistrationBlock::registerRequested, this,
                 guarded("EventDetailScreen register", [this] { registerForEvent(); }));
         block->setProof(m_proof, m_proofError);
@@ -273,8 +273,7 @@ QCoro::Task<void> EventDetailScreen::pickProof()
 void EventDetailScreen::registerForEvent()
 {
     // One request at a time: a second click while one runs sends nothing.
-    if (!m_event || m_registering
-        || m_container.read(apiEventRegistrationNotifierProvider).state == States::Loading)
+    if (!m_event || m_registering || m_container.read(apiEventRegistrationNotifierProvider).state == States::Loading)
         return;
     std::optional<QString> proof;
     if (!m_event->freeEntry) {

@@ -45,7 +45,9 @@ RegistrationCase registrationCaseOf(const Event& event, bool signedIn)
 }
 
 EventRegistrationBlock::EventRegistrationBlock(const Event& event, bool signedIn, QWidget* parent)
-    : QWidget(parent), m_case(registrationCaseOf(event, signedIn)), m_column(new QVBoxLayout(this))
+    : QWidget(parent),
+      m_case(registrationCaseOf(event, signedIn)),
+      m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("eventRegistration"));
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -104,20 +106,24 @@ void EventRegistrationBlock::buildForm(const Event& event)
         auto* column = new QVBoxLayout(proof);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(int(8_h));
-        column->addWidget(line(QStringLiteral("Payment proof"),
-                               appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
-                               "paymentProofLabel", proof));
+        column->addWidget(
+            line(QStringLiteral("Payment proof"),
+                 appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+                 "paymentProofLabel", proof));
         column->addWidget(line(QStringLiteral("Pay %1 to the library, then add a photo or screenshot of the receipt.")
                                    .arg(EventCardTexts::price(event)),
-                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), "paymentProofHint", proof));
+                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), "paymentProofHint",
+                               proof));
         m_previewSlot = new QVBoxLayout;
         m_previewSlot->setContentsMargins(0, 0, 0, 0);
         column->addLayout(m_previewSlot);
-        m_choose = new AppButton(QStringLiteral("Choose image"), AppButtonStyle::Outline, {.icon = AppIcon::PhotoCamera}, proof);
+        m_choose = new AppButton(QStringLiteral("Choose image"), AppButtonStyle::Outline,
+                                 {.icon = AppIcon::PhotoCamera}, proof);
         m_choose->setObjectName(QStringLiteral("chooseProofButton"));
         connect(m_choose, &QAbstractButton::clicked, this, &EventRegistrationBlock::chooseProofRequested);
         column->addWidget(m_choose);
-        m_proofError = line(QString(), appTextStyle(TypeScale::label, {.color = AppColors::errorText}), "proofError", proof);
+        m_proofError
+            = line(QString(), appTextStyle(TypeScale::label, {.color = AppColors::errorText}), "proofError", proof);
         m_proofError->hide();
         column->addWidget(m_proofError);
         m_column->addWidget(proof);

@@ -17,13 +17,13 @@ class QVBoxLayout;
 // What the registration part of an event's page offers, the first that holds.
 enum class RegistrationCase
 {
-    SignIn,      // nobody is signed in
+    SignIn,  // nobody is signed in
     Registered,  // the library took the reader's registration
-    Pending,     // it is deciding on it
-    Rejected,    // it turned it down
+    Pending,  // it is deciding on it
+    Rejected,  // it turned it down
     Full,
     Closed,
-    Form,        // the reader may register
+    Form,  // the reader may register
 };
 
 RegistrationCase registrationCaseOf(const Event& event, bool signedIn);

@@ -84,7 +84,8 @@ EventsScreen::EventsScreen(ProviderContainer& container, QWidget* parent)
       m_firstFrame([this] {
           // One turn later still: the shell that holds the tab runs its own first-frame
           // step first (it may leave an event link for this tab to open).
-          QTimer::singleShot(0, this, guarded("EventsScreen start", [this] { spawn(start(), QStringLiteral("events start")); }));
+          QTimer::singleShot(0, this,
+                             guarded("EventsScreen start", [this] { spawn(start(), QStringLiteral("events start")); }));
       })
 {
     setObjectName(QStringLiteral("eventsScreen"));
@@ -102,22 +103,24 @@ EventsScreen::EventsScreen(ProviderContainer& container, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(int(12_w));
-    auto* title = new AppLabel(tr2(QStringLiteral("Events"), QStringLiteral("تقریبات")),
-                               appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), column);
+    auto* title
+        = new AppLabel(tr2(QStringLiteral("Events"), QStringLiteral("تقریبات")),
+                       appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), column);
     title->setObjectName(QStringLiteral("eventsTitle"));
     title->setMaxLines(1);
     header->addWidget(title, 1, Qt::AlignVCenter);
-    m_registrations = new AppButton(tr2(QStringLiteral("My registrations"), QStringLiteral("میری رجسٹریشنز")),
-                                    AppButtonStyle::Sage,
-                                    {.trailingIcon = AppIcon::ArrowForward, .height = 38_h, .fontSize = TypeScale::bodySmall, .expand = false},
-                                    column);
+    m_registrations = new AppButton(
+        tr2(QStringLiteral("My registrations"), QStringLiteral("میری رجسٹریشنز")), AppButtonStyle::Sage,
+        {.trailingIcon = AppIcon::ArrowForward, .height = 38_h, .fontSize = TypeScale::bodySmall, .expand = false},
+        column);
     m_registrations->setObjectName(QStringLiteral("myRegistrationsButton"));
     connect(m_registrations, &QAbstractButton::clicked, this,
             guarded("EventsScreen registrations", [this] { openRegistrations(); }));
     header->addWidget(m_registrations, 0, Qt::AlignVCenter);
     rows->addLayout(header);
 
-    const QString hint = tr2(QStringLiteral("Search events or libraries"), QStringLiteral("تقریبات یا لائبریریاں تلاش کریں"));
+    const QString hint
+        = tr2(QStringLiteral("Search events or libraries"), QStringLiteral("تقریبات یا لائبریریاں تلاش کریں"));
     m_search = new AppSearchField({.hint = hint}, column);
     m_search->setObjectName(QStringLiteral("eventsSearch"));
     m_search->lineEdit()->setAccessibleName(hint);
@@ -143,8 +146,9 @@ EventsScreen::EventsScreen(ProviderContainer& container, QWidget* parent)
     m_price = container.listen(eventsFilterProvider, this, filtersChanged);
     m_city = container.listen(eventsCityProvider, this, filtersChanged);
     m_library = container.listen(eventsLibraryProvider, this, filtersChanged);
-    m_requestState = container.listen(apiEventsNotifierProvider, this,
-                                      [this](const auto*, const ApiStatesModel<EventsResponse>& state) { onEventsState(state); });
+    m_requestState
+        = container.listen(apiEventsNotifierProvider, this,
+                           [this](const auto*, const ApiStatesModel<EventsResponse>& state) { onEventsState(state); });
     showFilters();
     showAnswer();
 }
@@ -158,7 +162,8 @@ QWidget* EventsScreen::buildFilters(QWidget* parent)
     for (const QString& filter : {upcoming, freeEntry, paid}) {
         auto* price = chip(priceLabel(filter), std::nullopt, filter + QStringLiteral("Chip"), box);
         price->setProperty("priceFilter", filter);
-        connect(price, &QAbstractButton::clicked, this, guarded("EventsScreen price", [this, filter] { selectPrice(filter); }));
+        connect(price, &QAbstractButton::clicked, this,
+                guarded("EventsScreen price", [this, filter] { selectPrice(filter); }));
         flow->addWidget(price);
         m_priceChips << price;
     }
@@ -249,13 +254,13 @@ void EventsScreen::selectPrice(const QString& filter)
 QCoro::Task<void> EventsScreen::pickCity()
 {
     const QPointer<EventsScreen> self(this);
-    const std::optional<std::optional<City>> picked = co_await pickListFilter<City>(
-        this, m_container, cityOptionsProvider,
-        {.title = QStringLiteral("City"),
-         .anyLabel = QStringLiteral("All cities"),
-         .labelOf = [](const City& city) { return city.name.value_or(QString()); },
-         .idOf = [](const City& city) { return city.id; },
-         .current = idOf(m_container.read(eventsCityProvider))});
+    const std::optional<std::optional<City>> picked
+        = co_await pickListFilter<City>(this, m_container, cityOptionsProvider,
+                                        {.title = QStringLiteral("City"),
+                                         .anyLabel = QStringLiteral("All cities"),
+                                         .labelOf = [](const City& city) { return city.name.value_or(QString()); },
+                                         .idOf = [](const City& city) { return city.id; },
+                                         .current = idOf(m_container.read(eventsCityProvider))});
     if (!self || !picked)
         co_return;
     const std::optional<City>& city = *picked;

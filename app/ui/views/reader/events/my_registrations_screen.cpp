@@ -49,7 +49,8 @@ RegistrationCard::RegistrationCard(const EventRegistration& registration, QWidge
     column->setSpacing(int(6_h));
     auto* top = new QHBoxLayout;
     top->setSpacing(int(8_w));
-    auto* heading = new AppLabel(title, appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* heading = new AppLabel(
+        title, appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     heading->setObjectName(QStringLiteral("registrationTitle"));
     heading->setWordWrap(true);
     readInOwnDirection(heading);
@@ -89,8 +90,8 @@ std::optional<std::pair<QString, PillTone>> RegistrationCard::statusOf(const Eve
 QString RegistrationCard::detailsOf(const EventRegistration& registration)
 {
     const QString price = registration.amount && *registration.amount > 0
-                              ? Utils::formatAmount(registration.amount, registration.currency)
-                              : tr2(QStringLiteral("Free"), QStringLiteral("مفت"));
+        ? Utils::formatAmount(registration.amount, registration.currency)
+        : tr2(QStringLiteral("Free"), QStringLiteral("مفت"));
     QStringList parts;
     for (const QString& part : {Utils::formatDate(registration.startsOn, QStringLiteral("EEE, d MMM yyyy")),
                                 nonEmpty(registration.libraryDisplayName), price})
@@ -128,8 +129,9 @@ void MyRegistrationsScreen::showEvent(QShowEvent* event)
         if (m_watching)
             return;
         m_watching = true;
-        m_registrations = m_container.watch(myRegistrationsProvider, this,
-                                            [this](const AsyncValue<QList<EventRegistration>>& value) { showValue(value); });
+        m_registrations
+            = m_container.watch(myRegistrationsProvider, this,
+                                [this](const AsyncValue<QList<EventRegistration>>& value) { showValue(value); });
         showValue(m_container.read(myRegistrationsProvider));
     });
 }
@@ -153,8 +155,9 @@ QWidget* MyRegistrationsScreen::buildList(const QList<EventRegistration>& regist
     column->setContentsMargins(int(16_w), int(8_h), int(16_w), int(28_h));
     column->setSpacing(int(12_h));
     if (registrations.isEmpty()) {
-        auto* empty = new MessageStateView(AppIcon::Event, QStringLiteral("No event registrations yet"),
-                                           {.message = QStringLiteral("Events you register for appear here.")}, content);
+        auto* empty
+            = new MessageStateView(AppIcon::Event, QStringLiteral("No event registrations yet"),
+                                   {.message = QStringLiteral("Events you register for appear here.")}, content);
         empty->setObjectName(QStringLiteral("noRegistrations"));
         column->addWidget(empty);
     }

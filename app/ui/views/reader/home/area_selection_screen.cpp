@@ -49,7 +49,8 @@ QString withinLabel(qint64 km)
 // The field labels of the filters card.
 AppLabel* fieldLabel(const QString& text, QWidget* parent)
 {
-    return new AppLabel(text, appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
+    return new AppLabel(text, appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+                        parent);
 }
 
 // The white box with a thin border of the location row and the dropdown, tinted
@@ -101,7 +102,8 @@ protected:
             paintIcon(painter, tileRect, AppIcon::Place, 20_r, AppColors::primary, direction);
             const qreal textStart = 10_w + tile + 12_w;
             const qreal textWidth = qMax<qreal>(0, box.width() - textStart - 12_w);
-            drawLineIn(painter, text(), appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+            drawLineIn(painter, text(),
+                       appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                        place(textStart, 4_h, textWidth, box.height() / 2 - 4_h), direction);
             drawLineIn(painter, tr2("Optional device permission", "اختیاری ڈیوائس اجازت"),
                        appTextStyle(TypeScale::caption, {.color = AppColors::muted}),
@@ -133,7 +135,10 @@ protected:
 // --- DropdownField
 
 DropdownField::DropdownField(const QString& title, const QStringList& labels, int current, QWidget* parent)
-    : KitInteraction(parent), m_title(title), m_labels(labels), m_current(current)
+    : KitInteraction(parent),
+      m_title(title),
+      m_labels(labels),
+      m_current(current)
 {
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -181,7 +186,8 @@ void DropdownField::paintEvent(QPaintEvent*)
         const QRectF textRect = box.adjusted(rtl ? 14_w + arrow : 14_w, 0, rtl ? -14_w : -(14_w + arrow), 0);
         const QRectF arrowRect = rtl ? QRectF(box.left() + 10_w, box.top(), arrow, box.height())
                                      : QRectF(box.right() - 10_w - arrow, box.top(), arrow, box.height());
-        drawLineIn(painter, currentLabel(), appTextStyle(TypeScale::body, {.color = AppColors::ink}), textRect, direction);
+        drawLineIn(painter, currentLabel(), appTextStyle(TypeScale::body, {.color = AppColors::ink}), textRect,
+                   direction);
         paintIcon(painter, arrowRect, AppIcon::KeyboardArrowDown, arrow, AppColors::muted, direction);
     });
 }
@@ -196,7 +202,9 @@ const QList<qint64>& AreaSelectionScreen::distances()
 
 AreaSelectionScreen::AreaSelectionScreen(ProviderContainer& container, const std::optional<QString>& initialSearch,
                                          QWidget* parent)
-    : QWidget(parent), m_container(container), m_firstFrame([this] { load(); })
+    : QWidget(parent),
+      m_container(container),
+      m_firstFrame([this] { load(); })
 {
     setObjectName(QStringLiteral("areaSelectionScreen"));
     // The shared area is read once: what others change later stays theirs.
@@ -261,7 +269,8 @@ QWidget* AreaSelectionScreen::buildMapCard()
                                   QMarginsF(10_w, 6_h, 10_w, 6_h), overlay);
     auto* chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(0, 0, 0, 0);
-    m_areaChip = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), chip);
+    m_areaChip = new AppLabel(
+        QString(), appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), chip);
     m_areaChip->setObjectName(QStringLiteral("areaChip"));
     chipRow->addWidget(m_areaChip);
     row->addWidget(chip, 0, Qt::AlignTop);
@@ -295,20 +304,21 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
     column->setSpacing(0);
 
     auto* heading = new QHBoxLayout;
-    auto* title = new AppLabel(tr2("Where would you like to explore?", "آپ کہاں دیکھنا چاہیں گے؟"),
-                               appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), card);
+    auto* title = new AppLabel(
+        tr2("Where would you like to explore?", "آپ کہاں دیکھنا چاہیں گے؟"),
+        appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), card);
     title->setWordWrap(true);
     heading->addWidget(title, 1);
-    auto* close = new PlainIconButton(AppIcon::Close, tr2("Close", "بند کریں"), {.iconSize = 20_r, .color = AppColors::muted},
-                                      card);
+    auto* close = new PlainIconButton(AppIcon::Close, tr2("Close", "بند کریں"),
+                                      {.iconSize = 20_r, .color = AppColors::muted}, card);
     close->setObjectName(QStringLiteral("areaCloseButton"));
     heading->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(heading);
     column->addSpacing(int(12_h));
 
-    m_search = new AppSearchField({.hint = tr2("Search a city or neighborhood", "شہر یا علاقہ تلاش کریں"),
-                                   .trailingIcon = AppIcon::Search},
-                                  card);
+    m_search = new AppSearchField(
+        {.hint = tr2("Search a city or neighborhood", "شہر یا علاقہ تلاش کریں"), .trailingIcon = AppIcon::Search},
+        card);
     m_search->setObjectName(QStringLiteral("areaSearchField"));
     column->addWidget(m_search);
     column->addSpacing(int(12_h));
@@ -319,10 +329,11 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
     column->addWidget(location);
     column->addSpacing(int(18_h));
 
-    auto* suggested = new AppLabel(tr2("Suggested areas", "تجویز کردہ علاقے").toUpper(),
-                                   appTextStyle(TypeScale::caption, {.color = AppColors::muted, .fontWeight = QFont::DemiBold,
-                                                        .letterSpacing = 0.8}),
-                                   card);
+    auto* suggested
+        = new AppLabel(tr2("Suggested areas", "تجویز کردہ علاقے").toUpper(),
+                       appTextStyle(TypeScale::caption,
+                                    {.color = AppColors::muted, .fontWeight = QFont::DemiBold, .letterSpacing = 0.8}),
+                       card);
     column->addWidget(suggested);
     column->addSpacing(int(10_h));
     m_chipBox = new QWidget(card);
@@ -341,13 +352,14 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
     for (qint64 km : distances())
         labels << withinLabel(km);
     const qsizetype shown = distances().indexOf(m_distanceKm);
-    m_distance = new DropdownField(tr2("Distance", "فاصلہ"), labels,
-                                   int(shown >= 0 ? shown : distances().indexOf(10)), card);
+    m_distance
+        = new DropdownField(tr2("Distance", "فاصلہ"), labels, int(shown >= 0 ? shown : distances().indexOf(10)), card);
     m_distance->setObjectName(QStringLiteral("areaDistanceField"));
     column->addWidget(m_distance);
     column->addSpacing(int(20_h));
 
-    m_explore = new AppButton(tr2("Explore this area", "یہ علاقہ دیکھیں"), AppButtonStyle::Primary, {.height = 48_h}, card);
+    m_explore
+        = new AppButton(tr2("Explore this area", "یہ علاقہ دیکھیں"), AppButtonStyle::Primary, {.height = 48_h}, card);
     m_explore->setObjectName(QStringLiteral("areaExploreButton"));
     column->addWidget(m_explore);
 
@@ -387,7 +399,6 @@ void AreaSelectionScreen::showEvent(QShowEvent* event)
     });
 }
 
-
 void AreaSelectionScreen::load()
 {
     AreaSelectionRequest request{.query = m_search->text().trimmed()};
@@ -404,8 +415,9 @@ void AreaSelectionScreen::onData(const AreaSelectionResponse& answer)
 {
     m_lastAnswer = answer;
     const QList<Area>& areas = answer.data.suggestedAreas;
-    const auto same = std::find_if(areas.begin(), areas.end(),
-                                   [this](const Area& area) { return m_selectedArea && area.id == m_selectedArea->id; });
+    const auto same = std::find_if(areas.begin(), areas.end(), [this](const Area& area) {
+        return m_selectedArea && area.id == m_selectedArea->id;
+    });
     if (same != areas.end())
         m_selectedArea = *same;  // the fresh record in place of the old one
     else if (!areas.isEmpty() && (!m_search->text().trimmed().isEmpty() || !m_selectedArea))
@@ -423,12 +435,14 @@ void AreaSelectionScreen::showSuggestions()
     const QList<Area>& areas = m_lastAnswer->data.suggestedAreas;
     if (areas.isEmpty()) {
         const QString query = m_search->text().trimmed();
-        m_noMatch->setText(tr2(QStringLiteral("No areas match “%1”."), QStringLiteral("“%1” سے کوئی علاقہ مماثل نہیں۔")).arg(query));
+        m_noMatch->setText(
+            tr2(QStringLiteral("No areas match “%1”."), QStringLiteral("“%1” سے کوئی علاقہ مماثل نہیں۔")).arg(query));
         m_noMatch->show();
         return;
     }
     for (const Area& area : areas) {
-        auto* chip = new AppChoiceChip(area.name.value_or(QString()), m_selectedArea && m_selectedArea->id == area.id, m_chipBox);
+        auto* chip = new AppChoiceChip(area.name.value_or(QString()), m_selectedArea && m_selectedArea->id == area.id,
+                                       m_chipBox);
         chip->setObjectName(QStringLiteral("areaChip_%1").arg(area.id));
         connect(chip, &QAbstractButton::clicked, this, guarded("AreaSelection chip", [this, area] {
                     m_selectedArea = area;
@@ -484,9 +498,10 @@ QCoro::Task<void> AreaSelectionScreen::useCurrentLocation()
         co_return;
     setLocating(false);
     if (result.position) {
-        m_container.set(selectedAreaProvider, AreaFilter{.deviceLatitude = result.position->latitude,
-                                                         .deviceLongitude = result.position->longitude,
-                                                         .distanceKm = m_distanceKm});
+        m_container.set(selectedAreaProvider,
+                        AreaFilter{.deviceLatitude = result.position->latitude,
+                                   .deviceLongitude = result.position->longitude,
+                                   .distanceKm = m_distanceKm});
         CustomToast::showSnack(this, nearYourLocationText());
         leave();
     } else if (!result.dismissed) {

@@ -57,7 +57,10 @@ class FloatingButton : public KitInteraction<QAbstractButton>
 {
 public:
     FloatingButton(AppIcon icon, const QString& label, std::optional<AppIcon> trailing, qreal height, QWidget* parent)
-        : KitInteraction(parent), m_icon(icon), m_trailing(trailing), m_height(height)
+        : KitInteraction(parent),
+          m_icon(icon),
+          m_trailing(trailing),
+          m_height(height)
     {
         setLabelText(label);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -111,14 +114,17 @@ protected:
             const qreal textWidth = qMax<qreal>(0, box.width() - textStart - 14_w - trailingWidth);
             drawLineIn(painter, text(), style(), place(textStart, textWidth), direction);
             if (m_trailing)
-                paintIcon(painter, place(textStart + textWidth + 4_w, iconSize), *m_trailing, iconSize, AppColors::muted,
-                          direction);
+                paintIcon(painter, place(textStart + textWidth + 4_w, iconSize), *m_trailing, iconSize,
+                          AppColors::muted, direction);
         });
     }
 
 private:
     static qreal shadowRoom() { return 4; }
-    static TextStyle style() { return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}); }
+    static TextStyle style()
+    {
+        return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
+    }
 
     AppIcon m_icon;
     std::optional<AppIcon> m_trailing;
@@ -131,7 +137,10 @@ class MapArea : public QWidget
 {
 public:
     MapArea(LibraryMap* map, QWidget* controls, QMargins outset, QWidget* parent)
-        : QWidget(parent), m_map(map), m_controls(controls), m_outset(outset)
+        : QWidget(parent),
+          m_map(map),
+          m_controls(controls),
+          m_outset(outset)
     {
         map->setParent(this);
         controls->setParent(this);
@@ -241,8 +250,9 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
     header->setContentsMargins(int(16_w), 0, int(8_w), 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(int(2_h));
-    auto* title = new AppLabel(tr2("Libraries Near You", "آپ کے قریب لائبریریاں"),
-                               appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* title = new AppLabel(
+        tr2("Libraries Near You", "آپ کے قریب لائبریریاں"),
+        appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     title->setObjectName(QStringLiteral("nearbySheetTitle"));
     titles->addWidget(title);
     m_count = new AppLabel(countText(0), appTextStyle(TypeScale::label, {.color = AppColors::muted}), this);
@@ -250,7 +260,10 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
     titles->addWidget(m_count);
     header->addLayout(titles, 1);
     m_viewAll = new AppButton(tr2("View all", "سب دیکھیں"), AppButtonStyle::Plain,
-                              {.trailingIcon = AppIcon::ArrowForward, .height = 36_h, .fontSize = TypeScale::body, .expand = false,
+                              {.trailingIcon = AppIcon::ArrowForward,
+                               .height = 36_h,
+                               .fontSize = TypeScale::body,
+                               .expand = false,
                                .look = textButtonLook()},
                               this);
     m_viewAll->setObjectName(QStringLiteral("nearbyViewAllButton"));
@@ -267,23 +280,27 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
     auto* emptyColumn = new QVBoxLayout(emptyPage);
     emptyColumn->setContentsMargins(int(16_w), 0, int(16_w), 0);
     m_empty = new AppButton(tr2("No libraries found here. Tap to choose another area.",
-                                      "یہاں کوئی لائبریری نہیں ملی۔ کوئی اور علاقہ منتخب کرنے کے لیے ٹیپ کریں۔"),
-                            AppButtonStyle::Plain, {.height = 44_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()},
+                                "یہاں کوئی لائبریری نہیں ملی۔ کوئی اور علاقہ منتخب کرنے کے لیے ٹیپ کریں۔"),
+                            AppButtonStyle::Plain,
+                            {.height = 44_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()},
                             emptyPage);
     m_empty->setObjectName(QStringLiteral("nearbyEmptyButton"));
     emptyColumn->addWidget(m_empty, 0, Qt::AlignCenter);
     m_body->addWidget(emptyPage);
     column->addLayout(m_body);
 
-    connect(m_viewAll, &QAbstractButton::clicked, this, guarded("NearbySheet view all", [this] { Q_EMIT viewAllRequested(); }));
-    connect(m_empty, &QAbstractButton::clicked, this, guarded("NearbySheet empty", [this] { Q_EMIT chooseAreaRequested(); }));
+    connect(m_viewAll, &QAbstractButton::clicked, this,
+            guarded("NearbySheet view all", [this] { Q_EMIT viewAllRequested(); }));
+    connect(m_empty, &QAbstractButton::clicked, this,
+            guarded("NearbySheet empty", [this] { Q_EMIT chooseAreaRequested(); }));
 }
 
 QString NearbySheet::countText(qsizetype count)
 {
     if (count == 1)
         return tr2("1 library around you", "آپ کے آس پاس 1 لائبریری");
-    return tr2(QStringLiteral("%1 libraries around you"), QStringLiteral("آپ کے آس پاس %1 لائبریریاں")).arg(Utils::formatCount(count));
+    return tr2(QStringLiteral("%1 libraries around you"), QStringLiteral("آپ کے آس پاس %1 لائبریریاں"))
+        .arg(Utils::formatCount(count));
 }
 
 void NearbySheet::showLibraries(const QList<NearbyLibraryCard*>& cards, bool showEmpty)
@@ -332,7 +349,8 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
       m_firstFrame([this] {
           // One turn later still: the shell that holds home runs its own first-frame
           // step first (it may leave a library link for home to open).
-          QTimer::singleShot(0, this, guarded("HomeScreen start", [this] { spawn(start(), QStringLiteral("home start")); }));
+          QTimer::singleShot(0, this,
+                             guarded("HomeScreen start", [this] { spawn(start(), QStringLiteral("home start")); }));
       })
 {
     setObjectName(QStringLiteral("homeScreen"));
@@ -356,12 +374,12 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
         showArea();
         load();
     });
-    m_homeState = container.listen(apiHomeNotifierProvider, this,
-                                   [this](const ApiStatesModel<HomeResponse>*, const ApiStatesModel<HomeResponse>& next) {
-                                       onHomeState(next);
-                                   });
-    m_selected = container.listen(homeSelectedLibraryIdProvider, this,
-                                  [this](const std::optional<QString>*, const std::optional<QString>&) { showSelection(); });
+    m_homeState = container.listen(
+        apiHomeNotifierProvider, this,
+        [this](const ApiStatesModel<HomeResponse>*, const ApiStatesModel<HomeResponse>& next) { onHomeState(next); });
+    m_selected
+        = container.listen(homeSelectedLibraryIdProvider, this,
+                           [this](const std::optional<QString>*, const std::optional<QString>&) { showSelection(); });
     showArea();
     showLibraries();
 }
@@ -397,10 +415,11 @@ QWidget* HomeScreen::buildMapArea()
     top->addWidget(m_spinner);
     column->addLayout(top);
 
-    m_search = new AppSearchField({.hint = tr2("Search libraries by name or city", "نام یا شہر سے لائبریریاں تلاش کریں"),
-                                   .readOnly = true,
-                                   .shadow = true},
-                                  controls);
+    m_search
+        = new AppSearchField({.hint = tr2("Search libraries by name or city", "نام یا شہر سے لائبریریاں تلاش کریں"),
+                              .readOnly = true,
+                              .shadow = true},
+                             controls);
     m_search->setObjectName(QStringLiteral("homeSearchBox"));
     column->addWidget(m_search);
     // The rows beside the search box start and end where its visible box does.
@@ -419,7 +438,8 @@ QWidget* HomeScreen::buildMapArea()
     links->addStretch(1);
     column->addLayout(links);
 
-    connect(pill, &QAbstractButton::clicked, this, guarded("HomeScreen area", [this] { push(RouteNames::areaSelection); }));
+    connect(pill, &QAbstractButton::clicked, this,
+            guarded("HomeScreen area", [this] { push(RouteNames::areaSelection); }));
     connect(m_locate, &QAbstractButton::clicked, this, guarded("HomeScreen locate", [this] {
                 if (!m_locating)
                     spawn(useDeviceLocation(), QStringLiteral("home location"));
@@ -459,7 +479,6 @@ void HomeScreen::showEvent(QShowEvent* event)
         m_firstFrame.shown(this);
     });
 }
-
 
 const QList<Library>& HomeScreen::libraries() const
 {
@@ -507,7 +526,8 @@ QCoro::Task<void> HomeScreen::start()
         }
         const std::optional<User> user = m_container.read(currentUserProvider);
         if (user && user->cityId) {
-            const Area city{.id = QStringLiteral("city:%1").arg(*user->cityId), .cityId = user->cityId, .name = user->city};
+            const Area city{
+                .id = QStringLiteral("city:%1").arg(*user->cityId), .cityId = user->cityId, .name = user->city};
             m_container.set(selectedAreaProvider, current.withArea(city));
             co_return;
         }
@@ -559,7 +579,8 @@ QCoro::Task<void> HomeScreen::useDeviceLocation()
         m_locationGranted = true;
         m_mapTarget = MapPosition::of(result.position->latitude, result.position->longitude);
         const AreaFilter current = m_container.read(selectedAreaProvider);
-        m_container.set(selectedAreaProvider, current.withDeviceLocation(result.position->latitude, result.position->longitude));
+        m_container.set(selectedAreaProvider,
+                        current.withDeviceLocation(result.position->latitude, result.position->longitude));
         updateMap();
         CustomToast::showSnack(this, nearYourLocationText());
     } else if (!result.dismissed) {
@@ -641,7 +662,8 @@ void HomeScreen::updateMap()
     LibraryMapOptions options;
     for (const Library& library : libraries()) {
         if (library.latitude && library.longitude)
-            options.pins << MapPin{library.id.value_or(QString()), MapPosition::of(*library.latitude, *library.longitude)};
+            options.pins << MapPin{library.id.value_or(QString()),
+                                   MapPosition::of(*library.latitude, *library.longitude)};
     }
     options.selectedId = selectedId();
     options.onPinTap = [self = QPointer<HomeScreen>(this)](const MapPin& pin) {

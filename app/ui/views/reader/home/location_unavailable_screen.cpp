@@ -35,7 +35,8 @@ QString retryLabel()
 }  // namespace
 
 LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : QWidget(parent),
+      m_container(container)
 {
     setObjectName(QStringLiteral("locationUnavailableScreen"));
     auto* column = new QVBoxLayout(this);
@@ -54,18 +55,20 @@ LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& containe
     body->setSpacing(0);
     body->addWidget(new IconTile(AppIcon::LocationOn, 92_r, content), 0, Qt::AlignHCenter);
     body->addSpacing(int(20_h));
-    auto* heading = new AppLabel(tr2("We couldn’t find your location", "ہم آپ کا مقام معلوم نہیں کر سکے"),
-                                 appTextStyle(TypeScale::pageTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+    auto* heading = new AppLabel(
+        tr2("We couldn’t find your location", "ہم آپ کا مقام معلوم نہیں کر سکے"),
+        appTextStyle(TypeScale::pageTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     heading->setObjectName(QStringLiteral("locationHeading"));
     heading->setAlignment(Qt::AlignHCenter);
     heading->setWordWrap(true);
     body->addWidget(heading);
     body->addSpacing(int(8_h));
-    auto* message = new AppLabel(tr2("Your device location is unavailable right now. Try again, or choose a "
-                                           "neighborhood to keep browsing.",
-                                           "آپ کی ڈیوائس کا مقام ابھی دستیاب نہیں۔ دوبارہ کوشش کریں، یا براؤزنگ جاری رکھنے کے "
-                                           "لیے کوئی علاقہ منتخب کریں۔"),
-                                 appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.4}), content);
+    auto* message
+        = new AppLabel(tr2("Your device location is unavailable right now. Try again, or choose a "
+                           "neighborhood to keep browsing.",
+                           "آپ کی ڈیوائس کا مقام ابھی دستیاب نہیں۔ دوبارہ کوشش کریں، یا براؤزنگ جاری رکھنے کے "
+                           "لیے کوئی علاقہ منتخب کریں۔"),
+                       appTextStyle(TypeScale::body, {.color = AppColors::muted, .height = 1.4}), content);
     message->setAlignment(Qt::AlignHCenter);
     message->setWordWrap(true);
     body->addWidget(message);
@@ -83,10 +86,11 @@ LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& containe
     m_search->setObjectName(QStringLiteral("locationSearchField"));
     body->addWidget(m_search);
     body->addSpacing(int(16_h));
-    body->addWidget(new InfoNote(tr2("Your choice won’t block public browsing. We don’t track your location in "
-                                           "the background.",
-                                           "آپ کا انتخاب عوامی براؤزنگ کو نہیں روکے گا۔ ہم پس منظر میں آپ کا مقام ٹریک نہیں کرتے۔"),
-                                 {.icon = AppIcon::InfoOutline}, content));
+    body->addWidget(
+        new InfoNote(tr2("Your choice won’t block public browsing. We don’t track your location in "
+                         "the background.",
+                         "آپ کا انتخاب عوامی براؤزنگ کو نہیں روکے گا۔ ہم پس منظر میں آپ کا مقام ٹریک نہیں کرتے۔"),
+                     {.icon = AppIcon::InfoOutline}, content));
     body->addStretch(1);
     page->setContent(readableColumn(content, 560));
     column->addWidget(page, 1);
@@ -100,7 +104,8 @@ LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& containe
                 if (!m_retrying)
                     spawn(tryAgain(), QStringLiteral("location retry"));
             }));
-    connect(m_search, &AppSearchField::submitted, this, guarded("LocationUnavailable search", [this](const QString& text) {
+    connect(m_search, &AppSearchField::submitted, this,
+            guarded("LocationUnavailable search", [this](const QString& text) {
                 const QString typed = text.trimmed();
                 chooseManually(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
             }));
@@ -116,13 +121,15 @@ QCoro::Task<void> LocationUnavailableScreen::tryAgain()
     setRetrying(false);
     if (result.position) {
         const AreaFilter current = m_container.read(selectedAreaProvider);
-        m_container.set(selectedAreaProvider, current.withDeviceLocation(result.position->latitude, result.position->longitude));
+        m_container.set(selectedAreaProvider,
+                        current.withDeviceLocation(result.position->latitude, result.position->longitude));
         CustomToast::showSnack(this, nearYourLocationText());
         if (Navigator* stack = Navigator::of(this))
             stack->removeRoute(this);
     } else if (!result.dismissed) {
-        CustomToast::showSnack(this, tr2("Location is still unavailable. Choose an area instead.",
-                                               "مقام اب بھی دستیاب نہیں۔ اس کے بجائے علاقہ منتخب کریں۔"),
+        CustomToast::showSnack(this,
+                               tr2("Location is still unavailable. Choose an area instead.",
+                                   "مقام اب بھی دستیاب نہیں۔ اس کے بجائے علاقہ منتخب کریں۔"),
                                true);
     }
 }

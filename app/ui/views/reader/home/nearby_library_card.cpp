@@ -46,14 +46,16 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        m_rows = {{library.name.value_or(QString()),
-                   appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold})},
-                  {NearbyLibraryCard::detailLine(library), appTextStyle(TypeScale::caption, {.color = AppColors::muted})},
-                  {LibraryLabels::holdings(library),
-                   appTextStyle(TypeScale::caption, {.color = AppColors::secondary, .fontWeight = QFont::Medium})}};
+        m_rows
+            = {{library.name.value_or(QString()),
+                appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold})},
+               {NearbyLibraryCard::detailLine(library), appTextStyle(TypeScale::caption, {.color = AppColors::muted})},
+               {LibraryLabels::holdings(library),
+                appTextStyle(TypeScale::caption, {.color = AppColors::secondary, .fontWeight = QFont::Medium})}};
         // The name keeps its line even when empty; the others only when they say something.
-        m_rows.erase(std::remove_if(m_rows.begin() + 1, m_rows.end(), [](const Row& row) { return row.text.isEmpty(); }),
-                     m_rows.end());
+        m_rows.erase(
+            std::remove_if(m_rows.begin() + 1, m_rows.end(), [](const Row& row) { return row.text.isEmpty(); }),
+            m_rows.end());
     }
 
     QStringList texts() const
@@ -193,7 +195,8 @@ QString NearbyLibraryCard::detailLine(const Library& library)
 {
     QStringList parts;
     if (library.kilometresAway)
-        parts << tr2(QStringLiteral("%1 km"), QStringLiteral("%1 کلومیٹر")).arg(Utils::formatDistance(library.kilometresAway));
+        parts << tr2(QStringLiteral("%1 km"), QStringLiteral("%1 کلومیٹر"))
+                     .arg(Utils::formatDistance(library.kilometresAway));
     if (const QString location = library.location.value_or(QString()); !location.isEmpty())
         parts << location;
     return parts.join(QStringLiteral(" · "));
@@ -236,8 +239,8 @@ void NearbyLibraryCard::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF face = faceRect();
-        const BoxShadow shadow{withOpacity(AppColors::ink, 0.06 + 0.10 * m_emphasis), QPointF(0, 2_h + 1_h * m_emphasis),
-                               4_r + 2_r * m_emphasis};
+        const BoxShadow shadow{withOpacity(AppColors::ink, 0.06 + 0.10 * m_emphasis),
+                               QPointF(0, 2_h + 1_h * m_emphasis), 4_r + 2_r * m_emphasis};
         paintBoxShadow(painter, face, cardRadius, shadow);
         const qreal borderWidth = 1 + m_emphasis;
         painter.setPen(QPen(lerpColor(AppColors::outline, AppColors::gold, m_emphasis), borderWidth));

@@ -59,7 +59,8 @@ TextStyle mutedStyle()
 
 QString titlesInCatalog(qint64 total)
 {
-    return total == 1 ? QStringLiteral("1 title in the catalog") : QStringLiteral("%1 titles in the catalog").arg(Utils::formatCount(total));
+    return total == 1 ? QStringLiteral("1 title in the catalog")
+                      : QStringLiteral("%1 titles in the catalog").arg(Utils::formatCount(total));
 }
 
 QString copiesAvailable(qint64 count)
@@ -154,7 +155,8 @@ QWidget* LibraryDetailBody::buildHeading()
     if (m_standing != MembershipStanding::None) {
         const bool member = m_standing == MembershipStanding::Member;
         m_badge = member ? QStringLiteral("You’re a member") : QStringLiteral("Membership request pending");
-        auto* badge = new PillBadge(ownReadingOrder(m_badge), member ? PillTone::Dark : PillTone::Amber, {.compact = true});
+        auto* badge
+            = new PillBadge(ownReadingOrder(m_badge), member ? PillTone::Dark : PillTone::Amber, {.compact = true});
         badge->setObjectName(QStringLiteral("membershipBadge"));
         badges->add(badge);
     }
@@ -177,20 +179,20 @@ QWidget* LibraryDetailBody::buildContact()
     auto* column = static_cast<QVBoxLayout*>(box->layout());
     column->addWidget(new DetailRow(QStringLiteral("Where"), m_place));
     const QString address = text(library.location);
-    column->addWidget(new DetailRow(tr2(QStringLiteral("Address"), QStringLiteral("پتہ")),
-                                    address == m_place ? QString() : address));
+    column->addWidget(
+        new DetailRow(tr2(QStringLiteral("Address"), QStringLiteral("پتہ")), address == m_place ? QString() : address));
     const QString phone = text(library.phone);
-    auto* phoneRow = new DetailRow(tr2(QStringLiteral("Phone Number"), QStringLiteral("فون نمبر")), phone,
-                                   phone.isEmpty() ? std::function<void()>() : [this, phone] {
-                                       m_container.read(externalLinksProvider)->call(this, phone);
-                                   });
+    auto* phoneRow = new DetailRow(
+        tr2(QStringLiteral("Phone Number"), QStringLiteral("فون نمبر")), phone,
+        phone.isEmpty() ? std::function<void()>()
+                        : [this, phone] { m_container.read(externalLinksProvider)->call(this, phone); });
     phoneRow->setObjectName(QStringLiteral("phoneRow"));
     column->addWidget(phoneRow);
     const QString email = text(library.email);
-    auto* emailRow = new DetailRow(tr2(QStringLiteral("Email Address"), QStringLiteral("ای میل ایڈریس")), email,
-                                   email.isEmpty() ? std::function<void()>() : [this, email] {
-                                       m_container.read(externalLinksProvider)->email(this, email);
-                                   });
+    auto* emailRow = new DetailRow(
+        tr2(QStringLiteral("Email Address"), QStringLiteral("ای میل ایڈریس")), email,
+        email.isEmpty() ? std::function<void()>()
+                        : [this, email] { m_container.read(externalLinksProvider)->email(this, email); });
     emailRow->setObjectName(QStringLiteral("emailRow"));
     column->addWidget(emailRow);
     m_directions = new AppButton(QStringLiteral("Directions"), AppButtonStyle::Sage, {.icon = AppIcon::Place}, box);
@@ -209,11 +211,11 @@ QWidget* LibraryDetailBody::buildPlans()
     QWidget* box = stack(nullptr, int(10_h));
     auto* column = static_cast<QVBoxLayout*>(box->layout());
     column->addWidget(ownOrderLabel(QStringLiteral("Members borrow books from this library through ZARVO. "
-                                               "The library reviews each membership request."),
-                                mutedStyle(), "plansNote", box));
+                                                   "The library reviews each membership request."),
+                                    mutedStyle(), "plansNote", box));
     if (!m_data.plans) {
         column->addWidget(ownOrderLabel(QStringLiteral("Sign in to see this library’s membership plans."), bodyStyle(),
-                                    "plansSignInNote", box));
+                                        "plansSignInNote", box));
         m_plansSignIn = new AppButton(QStringLiteral("Sign in"), AppButtonStyle::Primary, box);
         m_plansSignIn->setObjectName(QStringLiteral("plansSignInButton"));
         connect(m_plansSignIn, &QAbstractButton::clicked, this, guarded("LibraryDetailBody sign in", [this] {
@@ -224,7 +226,8 @@ QWidget* LibraryDetailBody::buildPlans()
     }
     const QList<MembershipPlan>& plans = *m_data.plans;
     if (plans.isEmpty()) {
-        column->addWidget(ownOrderLabel(QStringLiteral("This library has no membership plans yet."), bodyStyle(), "noPlans", box));
+        column->addWidget(
+            ownOrderLabel(QStringLiteral("This library has no membership plans yet."), bodyStyle(), "noPlans", box));
         return box;
     }
     const bool joined = m_standing != MembershipStanding::None;
@@ -257,8 +260,13 @@ QWidget* LibraryDetailBody::buildPlanCard(const MembershipPlan& plan, bool tappa
     column->setSpacing(int(4_h));
     auto* top = new QHBoxLayout;
     top->setSpacing(int(8_w));
-    top->addWidget(ownOrderLabel(name, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "planName", card), 1);
-    auto* price = new AppLabel(planPriceText(plan), appTextStyle(TypeScale::bodyLarge, {.color = AppColors::primary, .fontWeight = QFont::Bold}), card);
+    top->addWidget(
+        ownOrderLabel(name, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                      "planName", card),
+        1);
+    auto* price = new AppLabel(
+        planPriceText(plan),
+        appTextStyle(TypeScale::bodyLarge, {.color = AppColors::primary, .fontWeight = QFont::Bold}), card);
     price->setObjectName(QStringLiteral("planPrice"));
     top->addWidget(price, 0, Qt::AlignTop);
     column->addLayout(top);
@@ -282,21 +290,24 @@ QWidget* LibraryDetailBody::buildBooks()
     QWidget* box = stack(nullptr, int(8_h));
     auto* column = static_cast<QVBoxLayout*>(box->layout());
     if (m_data.books.isEmpty()) {
-        column->addWidget(ownOrderLabel(QStringLiteral("No books are listed for this library yet."), mutedStyle(), "noBooks", box));
+        column->addWidget(
+            ownOrderLabel(QStringLiteral("No books are listed for this library yet."), mutedStyle(), "noBooks", box));
         return box;
     }
     for (const Book& book : m_data.books)
         column->addWidget(buildBookRow(book));
     if (m_data.books.size() < m_data.total) {
-        column->addWidget(ownOrderLabel(QStringLiteral("Showing %1 of %2 titles")
-                                                  .arg(Utils::formatCount(m_data.books.size()), Utils::formatCount(m_data.total)),
-                                    mutedStyle(), "showingLine", box));
+        column->addWidget(
+            ownOrderLabel(QStringLiteral("Showing %1 of %2 titles")
+                              .arg(Utils::formatCount(m_data.books.size()), Utils::formatCount(m_data.total)),
+                          mutedStyle(), "showingLine", box));
     }
     m_browse = new AppButton(QStringLiteral("Browse all titles"), AppButtonStyle::Sage,
                              {.trailingIcon = AppIcon::ArrowForward}, box);
     m_browse->setObjectName(QStringLiteral("browseAllButton"));
     connect(m_browse, &QAbstractButton::clicked, this, guarded("LibraryDetailBody browse", [this] {
-                const BooksArgs args{.libraryId = wholeNumberOf(m_data.library.id), .libraryName = text(m_data.library.name)};
+                const BooksArgs args{.libraryId = wholeNumberOf(m_data.library.id),
+                                     .libraryName = text(m_data.library.name)};
                 push(RouteNames::books, QVariant::fromValue(args));
             }));
     column->addWidget(m_browse);
@@ -317,8 +328,9 @@ QWidget* LibraryDetailBody::buildBookRow(const Book& book)
     line->addWidget(new BookCover(m_loader, book, 44_r, 62_r, row));
     auto* words = new QVBoxLayout;
     words->setSpacing(int(2_h));
-    auto* heading = ownOrderLabel(title, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
-                              "bookTitle", row);
+    auto* heading = ownOrderLabel(
+        title, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), "bookTitle",
+        row);
     heading->setMaxLines(2);
     words->addWidget(heading);
     if (!text(book.author).isEmpty()) {
@@ -342,7 +354,8 @@ QWidget* LibraryDetailBody::buildEvents()
     QWidget* box = stack(nullptr, int(10_h));
     auto* column = static_cast<QVBoxLayout*>(box->layout());
     if (m_data.events.isEmpty()) {
-        column->addWidget(ownOrderLabel(QStringLiteral("No upcoming events at this library."), mutedStyle(), "noEvents", box));
+        column->addWidget(
+            ownOrderLabel(QStringLiteral("No upcoming events at this library."), mutedStyle(), "noEvents", box));
         return box;
     }
     for (const Event& event : m_data.events) {
@@ -359,25 +372,29 @@ QWidget* LibraryDetailBody::buildEvents()
 
 QWidget* LibraryDetailBody::buildFeedback(qint64 libraryId)
 {
-    auto* card = new DecoratedBox({.fill = AppColors::calloutFill, .border = AppColors::calloutBorder, .radius = 16_r}, QMarginsF(24_w, 20_h, 24_w, 22_h));
+    auto* card = new DecoratedBox({.fill = AppColors::calloutFill, .border = AppColors::calloutBorder, .radius = 16_r},
+                                  QMarginsF(24_w, 20_h, 24_w, 22_h));
     card->setObjectName(QStringLiteral("feedbackCallout"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(8_h));
     auto* top = new QHBoxLayout;
     top->setSpacing(int(10_w));
-    auto* title = ownOrderLabel(tr2(QStringLiteral("How is this library doing?"), QStringLiteral("یہ لائبریری کیسی ہے؟")),
-                            appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "feedbackTitle", card);
+    auto* title
+        = ownOrderLabel(tr2(QStringLiteral("How is this library doing?"), QStringLiteral("یہ لائبریری کیسی ہے؟")),
+                        appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                        "feedbackTitle", card);
     auto* icon = new IconView(AppIcon::RateReview, 22_r, AppColors::gold, card);
     icon->centreOnFirstLineOf(title);
     top->addWidget(icon);
     top->addWidget(title, 1);
     column->addLayout(top);
-    column->addWidget(ownOrderLabel(tr2(QStringLiteral("Share a suggestion, a problem or a kind word with the library team."),
-                                    QStringLiteral("لائبریری کی ٹیم کو کوئی تجویز، مسئلہ یا تعریف بھیجیں۔")),
-                                bodyStyle(), "feedbackText", card));
-    m_feedback = new AppButton(tr2(QStringLiteral("Share feedback"), QStringLiteral("رائے دیں")), AppButtonStyle::Outline,
-                               {.icon = AppIcon::EditNote}, card);
+    column->addWidget(
+        ownOrderLabel(tr2(QStringLiteral("Share a suggestion, a problem or a kind word with the library team."),
+                          QStringLiteral("لائبریری کی ٹیم کو کوئی تجویز، مسئلہ یا تعریف بھیجیں۔")),
+                      bodyStyle(), "feedbackText", card));
+    m_feedback = new AppButton(tr2(QStringLiteral("Share feedback"), QStringLiteral("رائے دیں")),
+                               AppButtonStyle::Outline, {.icon = AppIcon::EditNote}, card);
     m_feedback->setObjectName(QStringLiteral("shareFeedbackButton"));
     connect(m_feedback, &QAbstractButton::clicked, this, guarded("LibraryDetailBody feedback", [this, libraryId] {
                 const FeedbackArgs args{.libraryId = libraryId, .libraryName = text(m_data.library.name)};

@@ -20,7 +20,12 @@ class TapCard;
 
 // Where the reader stands with a library: a member (an active membership), a request
 // waiting for the library, or neither.
-enum class MembershipStanding { None, Member, Pending };
+enum class MembershipStanding
+{
+    None,
+    Member,
+    Pending
+};
 MembershipStanding standingOf(const std::optional<Membership>& membership);
 
 struct LibraryDetailBodyOptions
@@ -38,8 +43,8 @@ class LibraryDetailBody : public ScrollingPage
     Q_OBJECT
 
 public:
-    LibraryDetailBody(ProviderContainer& container, const LibraryDetailData& data, const LibraryDetailBodyOptions& options,
-                      QWidget* parent = nullptr);
+    LibraryDetailBody(ProviderContainer& container, const LibraryDetailData& data,
+                      const LibraryDetailBodyOptions& options, QWidget* parent = nullptr);
 
     const LibraryDetailData& data() const { return m_data; }
     // Null when none is shown.

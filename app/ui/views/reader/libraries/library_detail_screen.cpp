@@ -50,13 +50,14 @@ void LibraryDetailScreen::showEvent(QShowEvent* event)
         m_watching = true;
         // The feedback call waits for the system content; until then, and when it
         // fails, it stays hidden.
-        m_systemContent = m_container.watch(systemContentProvider, this, [this](const AsyncValue<SystemContentResponse>& value) {
-            const bool enabled = value.hasValue() && value.value()->data.feedback.libraryFeedback;
-            if (enabled == m_feedbackEnabled)
-                return;
-            m_feedbackEnabled = enabled;
-            render();
-        });
+        m_systemContent
+            = m_container.watch(systemContentProvider, this, [this](const AsyncValue<SystemContentResponse>& value) {
+                  const bool enabled = value.hasValue() && value.value()->data.feedback.libraryFeedback;
+                  if (enabled == m_feedbackEnabled)
+                      return;
+                  m_feedbackEnabled = enabled;
+                  render();
+              });
         const AsyncValue<SystemContentResponse> content = m_container.read(systemContentProvider);
         m_feedbackEnabled = content.hasValue() && content.value()->data.feedback.libraryFeedback;
         m_detail = m_container.watch(libraryDetailProvider(m_libraryId), this,
@@ -67,7 +68,8 @@ void LibraryDetailScreen::showEvent(QShowEvent* event)
 
 LibraryDetailBody* LibraryDetailScreen::content() const
 {
-    return m_body->shows() == AsyncDetailBody::Shows::Content ? qobject_cast<LibraryDetailBody*>(m_body->content()) : nullptr;
+    return m_body->shows() == AsyncDetailBody::Shows::Content ? qobject_cast<LibraryDetailBody*>(m_body->content())
+                                                              : nullptr;
 }
 
 void LibraryDetailScreen::detailChanged(const AsyncValue<LibraryDetailData>& value)
@@ -91,8 +93,9 @@ void LibraryDetailScreen::render()
         m_shownSignedIn = signedIn;
         auto* body = new LibraryDetailBody(
             m_container, data,
-            {.feedbackEnabled = m_feedbackEnabled,
-             .onJoin = [this](const std::optional<QString>& planId) { spawn(join(planId), QStringLiteral("LibraryDetailScreen join")); }});
+            {.feedbackEnabled = m_feedbackEnabled, .onJoin = [this](const std::optional<QString>& planId) {
+                 spawn(join(planId), QStringLiteral("LibraryDetailScreen join"));
+             }});
         new AppRefreshIndicator(body->scrollArea(), [this] { return refresh(); });
         return body;
     });

@@ -32,8 +32,9 @@ QWidget* footer(QWidget* parent)
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(6_w));
-    auto* label = new AppLabel(tr2(QStringLiteral("View Details"), QStringLiteral("تفصیل دیکھیں")),
-                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}), band);
+    auto* label = new AppLabel(
+        tr2(QStringLiteral("View Details"), QStringLiteral("تفصیل دیکھیں")),
+        appTextStyle(TypeScale::bodySmall, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}), band);
     label->setMaxLines(1);
     row->addWidget(label, 1);
     row->addWidget(new IconView(AppIcon::ArrowForward, 18_r, AppColors::primary, band));
@@ -76,7 +77,9 @@ LibraryDirectoryCard::LibraryDirectoryCard(std::shared_ptr<ImageLoader> loader, 
     }
     auto* heading = new QVBoxLayout;
     heading->setSpacing(int(6_h));
-    auto* title = new AppLabel(ownReadingOrder(name), appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* title
+        = new AppLabel(ownReadingOrder(name),
+                       appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     title->setObjectName(QStringLiteral("libraryName"));
     title->setWordWrap(true);
     title->setMaxLines(2);

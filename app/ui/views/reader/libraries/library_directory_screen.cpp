@@ -58,7 +58,8 @@ QString countLabel(qint64 total)
         return tr2(QStringLiteral("No libraries in this area"), QStringLiteral("اس علاقے میں کوئی لائبریری نہیں"));
     if (total == 1)
         return tr2(QStringLiteral("1 library in this area"), QStringLiteral("اس علاقے میں 1 لائبریری"));
-    return tr2(QStringLiteral("%1 libraries in this area"), QStringLiteral("اس علاقے میں %1 لائبریریاں")).arg(Utils::formatCount(total));
+    return tr2(QStringLiteral("%1 libraries in this area"), QStringLiteral("اس علاقے میں %1 لائبریریاں"))
+        .arg(Utils::formatCount(total));
 }
 
 // Around a centre the reader chooses the order; a city is always listed by name.
@@ -81,7 +82,8 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
     page->setSpacing(0);
 
     auto* filters = new FilterIconButton;
-    connect(filters, &QAbstractButton::clicked, this, guarded("LibraryDirectoryScreen filters", [this] { openFilters(); }));
+    connect(filters, &QAbstractButton::clicked, this,
+            guarded("LibraryDirectoryScreen filters", [this] { openFilters(); }));
     m_header = new SubPageHeader(tr2(QStringLiteral("Library Directory"), QStringLiteral("لائبریری ڈائریکٹری")),
                                  SubPageHeaderOptions{.trailing = filters}, this);
     page->addWidget(m_header);
@@ -100,28 +102,33 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
     areaLine->setContentsMargins(0, 0, 0, 0);
     areaLine->setSpacing(int(8_w));
     areaLine->addWidget(new IconView(AppIcon::Place, 20_r, AppColors::primary, m_areaRow));
-    m_area = new AppLabel(QString(), appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+    m_area = new AppLabel(QString(),
+                          appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
                           m_areaRow);
     m_area->setObjectName(QStringLiteral("areaLabel"));
     m_area->setMaxLines(1);
     areaLine->addWidget(m_area, 1);
     areaLine->addWidget(new IconView(AppIcon::ExpandMore, 20_r, AppColors::muted, m_areaRow));
-    connect(m_areaRow, &QAbstractButton::clicked, this, guarded("LibraryDirectoryScreen area", [this] { openFilters(); }));
+    connect(m_areaRow, &QAbstractButton::clicked, this,
+            guarded("LibraryDirectoryScreen area", [this] { openFilters(); }));
     rows->addWidget(m_areaRow);
 
-    m_search = new AppSearchField({.hint = tr2(QStringLiteral("Search libraries or areas"),
-                                               QStringLiteral("لائبریریاں یا علاقے تلاش کریں"))},
-                                  column);
+    m_search = new AppSearchField(
+        {.hint = tr2(QStringLiteral("Search libraries or areas"), QStringLiteral("لائبریریاں یا علاقے تلاش کریں"))},
+        column);
     m_search->setObjectName(QStringLiteral("directorySearch"));
-    connect(m_search, &AppSearchField::submitted, this,
-            guarded("LibraryDirectoryScreen search", [this] { spawn(load(), QStringLiteral("LibraryDirectoryScreen search")); }));
-    connect(m_search, &AppSearchField::cleared, this,
-            guarded("LibraryDirectoryScreen clear", [this] { spawn(load(), QStringLiteral("LibraryDirectoryScreen clear")); }));
+    connect(m_search, &AppSearchField::submitted, this, guarded("LibraryDirectoryScreen search", [this] {
+                spawn(load(), QStringLiteral("LibraryDirectoryScreen search"));
+            }));
+    connect(m_search, &AppSearchField::cleared, this, guarded("LibraryDirectoryScreen clear", [this] {
+                spawn(load(), QStringLiteral("LibraryDirectoryScreen clear"));
+            }));
     rows->addWidget(m_search);
 
     m_distance = new AppChoiceChip(QString(), true, column);
     m_distance->setObjectName(QStringLiteral("distanceChip"));
-    connect(m_distance, &QAbstractButton::clicked, this, guarded("LibraryDirectoryScreen distance", [this] { openFilters(); }));
+    connect(m_distance, &QAbstractButton::clicked, this,
+            guarded("LibraryDirectoryScreen distance", [this] { openFilters(); }));
     rows->addWidget(m_distance, 0, Qt::AlignLeading);
 
     auto* countRow = new QHBoxLayout;
@@ -131,7 +138,10 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
     m_count->setMaxLines(1);
     countRow->addWidget(m_count, 1);
     m_sort = new AppButton(QString(), AppButtonStyle::Plain,
-                           {.trailingIcon = AppIcon::SwapVert, .height = 34_h, .fontSize = TypeScale::bodySmall, .expand = false,
+                           {.trailingIcon = AppIcon::SwapVert,
+                            .height = 34_h,
+                            .fontSize = TypeScale::bodySmall,
+                            .expand = false,
                             .look = textButtonLook()},
                            column);
     m_sort->setObjectName(QStringLiteral("directorySort"));
@@ -155,11 +165,11 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
         showArea();
         spawn(load(), QStringLiteral("LibraryDirectoryScreen area changed"));
     });
-    m_sortSubscription = container.listen(directorySortProvider, this, [this](const QString*, const QString&) { showArea(); });
-    m_requestState = container.listen(apiLibraryDirectoryNotifierProvider, this,
-                                      [this](const auto*, const ApiStatesModel<LibraryDirectoryResponse>& state) {
-                                          stateChanged(state);
-                                      });
+    m_sortSubscription
+        = container.listen(directorySortProvider, this, [this](const QString*, const QString&) { showArea(); });
+    m_requestState = container.listen(
+        apiLibraryDirectoryNotifierProvider, this,
+        [this](const auto*, const ApiStatesModel<LibraryDirectoryResponse>& state) { stateChanged(state); });
     showArea();
     showAnswer();
 }
@@ -250,7 +260,8 @@ void LibraryDirectoryScreen::showAnswer()
         return;
     if (m_answer->data.libraries.isEmpty()) {
         auto* empty = m_list->add(new MessageStateView(
-            AppIcon::LocalLibrary, tr2(QStringLiteral("No libraries match"), QStringLiteral("کوئی لائبریری مماثل نہیں")),
+            AppIcon::LocalLibrary,
+            tr2(QStringLiteral("No libraries match"), QStringLiteral("کوئی لائبریری مماثل نہیں")),
             {.message = tr2(QStringLiteral("Try a larger distance, another library type or a different area."),
                             QStringLiteral("زیادہ فاصلہ، کوئی اور قسم یا کوئی دوسرا علاقہ آزمائیں۔")),
              .actionLabel = tr2(QStringLiteral("Change filters"), QStringLiteral("فلٹرز تبدیل کریں")),
@@ -262,7 +273,8 @@ void LibraryDirectoryScreen::showAnswer()
     }
     for (const Library& library : std::as_const(m_answer->data.libraries)) {
         auto* card = m_list->add(new LibraryDirectoryCard(m_loader, library, m_list));
-        connect(card, &QAbstractButton::clicked, this, guarded("LibraryDirectoryScreen card", [this, card] { open(card->library()); }));
+        connect(card, &QAbstractButton::clicked, this,
+                guarded("LibraryDirectoryScreen card", [this, card] { open(card->library()); }));
     }
 }
 

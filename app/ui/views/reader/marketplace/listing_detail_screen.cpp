@@ -33,7 +33,10 @@
 
 namespace {
 
-QString contactMissingText() { return QStringLiteral("Enter an email address or a phone number."); }
+QString contactMissingText()
+{
+    return QStringLiteral("Enter an email address or a phone number.");
+}
 
 QString nonEmpty(const std::optional<QString>& text)
 {
@@ -46,7 +49,10 @@ QString nonEmpty(const std::optional<QString>& text)
 
 RequestToBuySheet::RequestToBuySheet(ProviderContainer& container, const MarketplaceListing& listing, qint64 listingId,
                                      QWidget* parent)
-    : QWidget(parent), m_container(container), m_listingId(listingId), m_request(this, [this](bool busy) { setSending(busy); })
+    : QWidget(parent),
+      m_container(container),
+      m_listingId(listingId),
+      m_request(this, [this](bool busy) { setSending(busy); })
 {
     setObjectName(QStringLiteral("requestToBuySheet"));
     auto* column = new QVBoxLayout(this);
@@ -56,7 +62,8 @@ RequestToBuySheet::RequestToBuySheet(ProviderContainer& container, const Marketp
     heading->setWordWrap(true);
     column->addWidget(heading);
     column->addSpacing(int(4_h));
-    m_subtitle = new AppLabel(nonEmpty(listing.title) + QStringLiteral(" · ") + Utils::formatAmount(listing.price, listing.currency),
+    m_subtitle = new AppLabel(nonEmpty(listing.title) + QStringLiteral(" · ")
+                                  + Utils::formatAmount(listing.price, listing.currency),
                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), this);
     m_subtitle->setObjectName(QStringLiteral("requestSubtitle"));
     m_subtitle->setWordWrap(true);
@@ -123,9 +130,8 @@ RequestToBuySheet::RequestToBuySheet(ProviderContainer& container, const Marketp
     column->addSpacing(int(6_h));
     m_send = new AppButton(QString(), AppButtonStyle::Primary, this);
     m_send->setObjectName(QStringLiteral("sendRequest"));
-    connect(m_send, &QAbstractButton::clicked, this, guarded("send request to buy", [this] {
-        spawn(send(), QStringLiteral("send request to buy"));
-    }));
+    connect(m_send, &QAbstractButton::clicked, this,
+            guarded("send request to buy", [this] { spawn(send(), QStringLiteral("send request to buy")); }));
     column->addWidget(m_send);
     setSending(false);
 
@@ -218,7 +224,9 @@ QCoro::Task<void> RequestToBuySheet::send()
 // --- ListingDetailScreen
 
 ListingDetailScreen::ListingDetailScreen(ProviderContainer& container, qint64 listingId, QWidget* parent)
-    : QWidget(parent), m_container(container), m_listingId(listingId)
+    : QWidget(parent),
+      m_container(container),
+      m_listingId(listingId)
 {
     setObjectName(QStringLiteral("listingDetailScreen"));
     auto* page = new QVBoxLayout(this);
@@ -227,11 +235,12 @@ ListingDetailScreen::ListingDetailScreen(ProviderContainer& container, qint64 li
     auto* header = new SubPageHeader(QStringLiteral("Book for sale"));
     header->takeBackKeysOf(this);
     page->addWidget(header);
-    m_body = new AsyncDetailBody({.icon = AppIcon::MenuBook,
-                                  .errorTitle = QStringLiteral("Couldn’t load this listing."),
-                                  .notFoundTitle = QStringLiteral("This book is no longer for sale."),
-                                  .onRetry = [this] { m_container.invalidate(marketplaceListingProvider(m_listingId)); }},
-                                 this);
+    m_body
+        = new AsyncDetailBody({.icon = AppIcon::MenuBook,
+                               .errorTitle = QStringLiteral("Couldn’t load this listing."),
+                               .notFoundTitle = QStringLiteral("This book is no longer for sale."),
+                               .onRetry = [this] { m_container.invalidate(marketplaceListingProvider(m_listingId)); }},
+                              this);
     m_body->setObjectName(QStringLiteral("listingBody"));
     page->addWidget(m_body, 1);
 }
@@ -270,11 +279,13 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
 
     auto* head = new QHBoxLayout;
     head->setSpacing(int(16_w));
-    head->addWidget(new BookCover(m_container.read(imageLoaderProvider), listing.asBook(), 104, 148, content), 0, Qt::AlignTop);
+    head->addWidget(new BookCover(m_container.read(imageLoaderProvider), listing.asBook(), 104, 148, content), 0,
+                    Qt::AlignTop);
     auto* facts = new QVBoxLayout;
     facts->setSpacing(int(6_h));
-    auto* title = new AppLabel(nonEmpty(listing.title), appTextStyle(TypeScale::detailTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
-                               content);
+    auto* title = new AppLabel(
+        nonEmpty(listing.title),
+        appTextStyle(TypeScale::detailTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
     title->setObjectName(QStringLiteral("listingTitle"));
     title->setWordWrap(true);
     readInOwnDirection(title);
@@ -287,8 +298,9 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
         readInOwnDirection(authors);
         facts->addWidget(authors);
     }
-    auto* price = new AppLabel(Utils::formatAmount(listing.price, listing.currency),
-                               appTextStyle(TypeScale::heading, {.color = AppColors::primary, .fontWeight = QFont::Bold}), content);
+    auto* price = new AppLabel(
+        Utils::formatAmount(listing.price, listing.currency),
+        appTextStyle(TypeScale::heading, {.color = AppColors::primary, .fontWeight = QFont::Bold}), content);
     price->setObjectName(QStringLiteral("listingPrice"));
     readInOwnDirection(price);
     facts->addWidget(price);
@@ -308,8 +320,8 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
     request->setObjectName(QStringLiteral("requestToBuy"));
     const qint64 id = listing.id.value_or(m_listingId);
     connect(request, &QAbstractButton::clicked, this, guarded("request to buy", [this, listing, id] {
-        spawn(RequestToBuySheet::show(this, m_container, listing, id), QStringLiteral("request to buy"));
-    }));
+                spawn(RequestToBuySheet::show(this, m_container, listing, id), QStringLiteral("request to buy"));
+            }));
     column->addWidget(request);
     column->addWidget(new MarketplaceHowItWorks(content));
 
@@ -326,25 +338,26 @@ QWidget* ListingDetailScreen::buildListing(const MarketplaceListing& listing)
     }
     const QString phone = nonEmpty(listing.contactPhone);
     const QString email = nonEmpty(listing.contactEmail);
-    const QString where = nonEmpty(listing.libraryLocation).isEmpty() ? nonEmpty(listing.city) : *listing.libraryLocation;
-    column->addWidget(detailRowsSection(
-        QStringLiteral("Sold by"),
-        {new DetailRow(QStringLiteral("Library"), listing.libraryName, openLibrary),
-         new DetailRow(QStringLiteral("Where"), where),
-         new DetailRow(tr2(QStringLiteral("Phone Number"), QStringLiteral("فون نمبر")), phone,
-                       [this, links, phone] { links->call(this, phone); }),
-         new DetailRow(tr2(QStringLiteral("Email Address"), QStringLiteral("ای میل ایڈریس")), email,
-                       [this, links, email] { links->email(this, email); })}));
-    const std::optional<QString> year =
-        listing.publicationYear ? std::optional<QString>(QString::number(*listing.publicationYear)) : std::nullopt;
+    const QString where
+        = nonEmpty(listing.libraryLocation).isEmpty() ? nonEmpty(listing.city) : *listing.libraryLocation;
+    column->addWidget(
+        detailRowsSection(QStringLiteral("Sold by"),
+                          {new DetailRow(QStringLiteral("Library"), listing.libraryName, openLibrary),
+                           new DetailRow(QStringLiteral("Where"), where),
+                           new DetailRow(tr2(QStringLiteral("Phone Number"), QStringLiteral("فون نمبر")), phone,
+                                         [this, links, phone] { links->call(this, phone); }),
+                           new DetailRow(tr2(QStringLiteral("Email Address"), QStringLiteral("ای میل ایڈریس")), email,
+                                         [this, links, email] { links->email(this, email); })}));
+    const std::optional<QString> year
+        = listing.publicationYear ? std::optional<QString>(QString::number(*listing.publicationYear)) : std::nullopt;
     column->addWidget(detailRowsSection(QStringLiteral("Details"),
-                                  {new DetailRow(QStringLiteral("ISBN"), listing.isbn),
-                                   new DetailRow(QStringLiteral("Publisher"), listing.publisher),
-                                   new DetailRow(QStringLiteral("Published"), year),
-                                   new DetailRow(QStringLiteral("Edition"), listing.edition),
-                                   new DetailRow(QStringLiteral("Language"), listing.language),
-                                   new DetailRow(QStringLiteral("Category"), listing.category),
-                                   new DetailRow(QStringLiteral("Call number"), listing.callNumber)}));
+                                        {new DetailRow(QStringLiteral("ISBN"), listing.isbn),
+                                         new DetailRow(QStringLiteral("Publisher"), listing.publisher),
+                                         new DetailRow(QStringLiteral("Published"), year),
+                                         new DetailRow(QStringLiteral("Edition"), listing.edition),
+                                         new DetailRow(QStringLiteral("Language"), listing.language),
+                                         new DetailRow(QStringLiteral("Category"), listing.category),
+                                         new DetailRow(QStringLiteral("Call number"), listing.callNumber)}));
     if (const QString about = nonEmpty(listing.bookDescription); !about.isEmpty())
         column->addWidget(serviceTextSection(QStringLiteral("About this book"), about));
     column->addStretch(1);

@@ -26,10 +26,12 @@
 #include <QLineEdit>
 #include <QPointer>
 
-
 namespace {
 
-QString allCitiesText() { return QStringLiteral("All cities"); }
+QString allCitiesText()
+{
+    return QStringLiteral("All cities");
+}
 
 // The library's name and the city, those that are not empty, joined by " · ".
 QString placeLine(const MarketplaceListing& record)
@@ -46,14 +48,17 @@ QString placeLine(const MarketplaceListing& record)
 // condition; its texts are English in every language.
 BookCard listingCard(const MarketplaceListing& record)
 {
-    BookCard card{.cover = record.asBook(), .badge = record.condition.value_or(QString()), .opens = record.id.has_value()};
-    card.lines << BookCard::Line{record.title.value_or(QString()),
-                                 appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), 2};
+    BookCard card{
+        .cover = record.asBook(), .badge = record.condition.value_or(QString()), .opens = record.id.has_value()};
+    card.lines << BookCard::Line{
+        record.title.value_or(QString()),
+        appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), 2};
     if (!record.authors.isEmpty())
-        card.lines << BookCard::Line{record.authors.join(QStringLiteral(", ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
-                                     1, 2};
-    card.lines << BookCard::Line{Utils::formatAmount(record.price, record.currency),
-                                 appTextStyle(TypeScale::bodyLarge, {.color = AppColors::primary, .fontWeight = QFont::Bold})};
+        card.lines << BookCard::Line{record.authors.join(QStringLiteral(", ")),
+                                     appTextStyle(TypeScale::label, {.color = AppColors::muted}), 1, 2};
+    card.lines << BookCard::Line{
+        Utils::formatAmount(record.price, record.currency),
+        appTextStyle(TypeScale::bodyLarge, {.color = AppColors::primary, .fontWeight = QFont::Bold})};
     if (const QString place = placeLine(record); !place.isEmpty())
         card.lines << BookCard::Line{place, appTextStyle(TypeScale::note, {.color = AppColors::muted})};
     return card;
@@ -92,7 +97,8 @@ MarketplaceHowItWorks::MarketplaceHowItWorks(QWidget* parent)
 }
 
 MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : QWidget(parent),
+      m_container(container)
 {
     setObjectName(QStringLiteral("marketplaceScreen"));
     const auto repository = container.read(marketplaceRepository);
@@ -104,9 +110,10 @@ MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* pare
     auto* column = new QVBoxLayout(filtersBox);
     column->setContentsMargins(0, int(4_h), 0, int(14_h));
     column->setSpacing(0);
-    auto* intro = new AppLabel(QStringLiteral("Library books for sale. Send a request and the library will contact you — "
-                                              "ZARVO takes no payment."),
-                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), filtersBox);
+    auto* intro
+        = new AppLabel(QStringLiteral("Library books for sale. Send a request and the library will contact you — "
+                                      "ZARVO takes no payment."),
+                       appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), filtersBox);
     intro->setWordWrap(true);
     readInOwnDirection(intro);
     column->addWidget(intro);
@@ -115,15 +122,15 @@ MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* pare
     m_search->setObjectName(QStringLiteral("marketplaceSearch"));
     m_search->lineEdit()->setAccessibleName(QStringLiteral("Title, author or ISBN"));
     connect(m_search, &AppSearchField::submitted, this, guarded("marketplace search", [this](const QString& text) {
-        MarketplaceFilters next = m_filters;
-        next.search = text;
-        apply(next);
-    }));
+                MarketplaceFilters next = m_filters;
+                next.search = text;
+                apply(next);
+            }));
     connect(m_search, &AppSearchField::cleared, this, guarded("marketplace search cleared", [this] {
-        MarketplaceFilters next = m_filters;
-        next.search = QString();
-        apply(next);
-    }));
+                MarketplaceFilters next = m_filters;
+                next.search = QString();
+                apply(next);
+            }));
     column->addWidget(m_search);
     column->addSpacing(int(12_h));
     auto* chips = new QHBoxLayout;
@@ -142,8 +149,8 @@ MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* pare
     column->addLayout(chips);
     showFilters();
 
-    auto* delegate = new BookCardDelegate<MarketplaceListing>(m_listings, container.read(imageLoaderProvider), &listingCard,
-                                                              &listingText, this);
+    auto* delegate = new BookCardDelegate<MarketplaceListing>(m_listings, container.read(imageLoaderProvider),
+                                                              &listingCard, &listingText, this);
     m_list = new PagedListView(m_listings, delegate,
                                {.emptyIcon = AppIcon::MenuBook,
                                 .emptyTitle = QStringLiteral("No books for sale"),
@@ -207,9 +214,9 @@ QCoro::Task<void> MarketplaceScreen::pickSort()
 {
     const QPointer<MarketplaceScreen> self(this);
     const std::optional<QString> current = m_filters.sort;
-    const std::optional<QString> picked =
-        co_await showOptionPicker(this, [](const QString& sort) { return marketplaceSortLabel(sort); }, sortOrders,
-                                  QStringLiteral("Sort by"), current);
+    const std::optional<QString> picked = co_await showOptionPicker(
+        this, [](const QString& sort) { return marketplaceSortLabel(sort); }, sortOrders, QStringLiteral("Sort by"),
+        current);
     if (!self || !picked || !ScreenTask::isOpen(this) || picked == m_filters.sort)
         co_return;
     MarketplaceFilters next = m_filters;
@@ -220,13 +227,13 @@ QCoro::Task<void> MarketplaceScreen::pickSort()
 QCoro::Task<void> MarketplaceScreen::pickCity()
 {
     const QPointer<MarketplaceScreen> self(this);
-    const std::optional<std::optional<City>> picked = co_await pickListFilter<City>(
-        this, m_container, cityOptionsProvider,
-        {.title = QStringLiteral("City"),
-         .anyLabel = allCitiesText(),
-         .labelOf = [](const City& city) { return city.name.value_or(QString()); },
-         .idOf = [](const City& city) { return city.id; },
-         .current = m_filters.cityId});
+    const std::optional<std::optional<City>> picked
+        = co_await pickListFilter<City>(this, m_container, cityOptionsProvider,
+                                        {.title = QStringLiteral("City"),
+                                         .anyLabel = allCitiesText(),
+                                         .labelOf = [](const City& city) { return city.name.value_or(QString()); },
+                                         .idOf = [](const City& city) { return city.id; },
+                                         .current = m_filters.cityId});
     if (!self || !picked)
         co_return;
     const std::optional<City>& city = *picked;

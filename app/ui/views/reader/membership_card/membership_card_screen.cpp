@@ -35,7 +35,7 @@ public:
         Foot,
     };
 
-    CardPart(Half half, QWidget* parent) : QWidget(parent), m_half(half) {}
+    CardPart(Half half, QWidget* parent) : QWidget(parent), m_half(half) { }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -82,8 +82,9 @@ AppLabel* cardLabel(const QString& name, const QString& text, const TextStyle& s
 // The small upper-cased captions of the card.
 TextStyle captionStyle()
 {
-    return appTextStyle(TypeScale::badge, {.color = faded(AppColors::onPrimary, 0.75), .fontWeight = QFont::DemiBold,
-                                .letterSpacing = 1.4});
+    return appTextStyle(
+        TypeScale::badge,
+        {.color = faded(AppColors::onPrimary, 0.75), .fontWeight = QFont::DemiBold, .letterSpacing = 1.4});
 }
 
 // An upper-cased label over a bold value.
@@ -92,8 +93,9 @@ QLayout* field(const QString& name, const QString& label, const QString& value, 
     auto* column = new QVBoxLayout;
     column->setSpacing(int(4_h));
     column->addWidget(cardLabel(name + QStringLiteral("Label"), label.toUpper(), captionStyle(), parent));
-    column->addWidget(cardLabel(name + QStringLiteral("Value"), value,
-                                appTextStyle(TypeScale::body, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), parent));
+    column->addWidget(
+        cardLabel(name + QStringLiteral("Value"), value,
+                  appTextStyle(TypeScale::body, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), parent));
     column->addStretch(1);
     return column;
 }
@@ -158,21 +160,25 @@ QWidget* MembershipCardScreen::buildCard(const MembershipCardArgs& args, const Q
     auto* library = new QHBoxLayout;
     library->setSpacing(int(8_w));
     library->addWidget(new IconView(AppIcon::MenuBook, 20_r, AppColors::onPrimary, top));
-    library->addWidget(cardLabel(QStringLiteral("cardLibraryName"), membership.library.name.value_or(QString()),
-                                 appTextStyle(TypeScale::bodyLarge, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), top),
-                       1);
+    library->addWidget(
+        cardLabel(QStringLiteral("cardLibraryName"), membership.library.name.value_or(QString()),
+                  appTextStyle(TypeScale::bodyLarge, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), top),
+        1);
     lines->addLayout(library);
     lines->addSpacing(int(14_h));
-    lines->addWidget(cardLabel(QStringLiteral("cardMemberLabel"), QStringLiteral("Member").toUpper(), captionStyle(), top));
-    lines->addWidget(cardLabel(QStringLiteral("cardMemberName"), args.memberName.value_or(QString()),
-                               appTextStyle(TypeScale::heading, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), top));
-    lines->addSpacing(int(10_h));
     lines->addWidget(
-        cardLabel(QStringLiteral("cardNumberLabel"), QStringLiteral("Membership number").toUpper(), captionStyle(), top));
-    lines->addWidget(cardLabel(QStringLiteral("cardNumber"), number,
-                               appTextStyle(TypeScale::dialogTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold,
-                                                    .letterSpacing = 2.0}),
-                               top));
+        cardLabel(QStringLiteral("cardMemberLabel"), QStringLiteral("Member").toUpper(), captionStyle(), top));
+    lines->addWidget(
+        cardLabel(QStringLiteral("cardMemberName"), args.memberName.value_or(QString()),
+                  appTextStyle(TypeScale::heading, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), top));
+    lines->addSpacing(int(10_h));
+    lines->addWidget(cardLabel(QStringLiteral("cardNumberLabel"), QStringLiteral("Membership number").toUpper(),
+                               captionStyle(), top));
+    lines->addWidget(
+        cardLabel(QStringLiteral("cardNumber"), number,
+                  appTextStyle(TypeScale::dialogTitle,
+                               {.color = AppColors::onPrimary, .fontWeight = QFont::Bold, .letterSpacing = 2.0}),
+                  top));
     lines->addSpacing(int(14_h));
     auto* dates = new QHBoxLayout;
     dates->setSpacing(int(16_w));
@@ -202,7 +208,8 @@ QWidget* MembershipCardScreen::buildCard(const MembershipCardArgs& args, const Q
     m_barcode->setVisible(m_barcode->hasSymbol());
     codes->addWidget(m_barcode, 0, Qt::AlignHCenter);
     codes->addSpacing(m_barcode->hasSymbol() ? 5 : 0);
-    m_barcodeText = new AppLabel(number, appTextStyle(TypeScale::caption, {.color = AppColors::ink, .letterSpacing = 1.0}), foot);
+    m_barcodeText
+        = new AppLabel(number, appTextStyle(TypeScale::caption, {.color = AppColors::ink, .letterSpacing = 1.0}), foot);
     m_barcodeText->setObjectName(QStringLiteral("barcodeNumber"));
     readInOwnDirection(m_barcodeText);
     codes->addWidget(m_barcodeText, 0, Qt::AlignHCenter);

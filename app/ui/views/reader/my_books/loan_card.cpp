@@ -80,7 +80,8 @@ QString LoanLooks::bannerText(const Loan& loan)
 }
 
 LoanCard::LoanCard(std::shared_ptr<ImageLoader> loader, const Loan& loan, QWidget* parent)
-    : QWidget(parent), m_loan(loan)
+    : QWidget(parent),
+      m_loan(loan)
 {
     setObjectName(QStringLiteral("loanCard"));
     auto* column = new QVBoxLayout(this);
@@ -111,7 +112,8 @@ QWidget* LoanCard::buildBanner()
     m_banner->setObjectName(QStringLiteral("loanBanner"));
     auto* row = new QHBoxLayout(m_banner);
     row->setContentsMargins(int(14_w), int(8_h), int(14_w), int(8_h));
-    m_bannerLabel = new AppLabel(banner, appTextStyle(TypeScale::label, {.color = ink, .fontWeight = QFont::DemiBold}), m_banner);
+    m_bannerLabel
+        = new AppLabel(banner, appTextStyle(TypeScale::label, {.color = ink, .fontWeight = QFont::DemiBold}), m_banner);
     m_bannerLabel->setObjectName(QStringLiteral("loanBannerText"));
     m_bannerLabel->setWordWrap(true);
     if (status == QLatin1String("return_requested"))
@@ -139,7 +141,8 @@ QWidget* LoanCard::buildBody(std::shared_ptr<ImageLoader> loader)
     lines->setSpacing(int(3_h));
     const Book book = m_loan.book.value_or(Book{});
     auto* title = new AppLabel(ownReadingOrder(text(book.title)),
-                               appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), m_details);
+                               appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                               m_details);
     title->setObjectName(QStringLiteral("loanTitle"));
     title->setWordWrap(true);
     title->setMaxLines(2);
@@ -167,15 +170,17 @@ QWidget* LoanCard::buildBody(std::shared_ptr<ImageLoader> loader)
     }
     if (m_loan.status() == QLatin1String("returned"))
         addLine("loanReturned",
-                dated(QStringLiteral("Returned: %1"), QStringLiteral("واپس کی گئی: %1"), m_loan.returnedOn), mutedLine());
+                dated(QStringLiteral("Returned: %1"), QStringLiteral("واپس کی گئی: %1"), m_loan.returnedOn),
+                mutedLine());
     if (m_loan.isWishlist && !text(m_loan.borrowedOn).isEmpty())
         addLine("loanAdded", dated(QStringLiteral("Added: %1"), QStringLiteral("شامل کی گئی: %1"), m_loan.borrowedOn),
                 mutedLine());
     if (m_loan.isWishlist && book.copiesTotal) {
         const BookAvailability availability = BookAvailability::of(book.availableCopies.value_or(0), *book.copiesTotal);
         addLine("loanAvailability", availability.text,
-                appTextStyle(TypeScale::label, {.color = availability.onLoan ? AppColors::muted : AppColors::primary,
-                                     .fontWeight = QFont::Medium}));
+                appTextStyle(TypeScale::label,
+                             {.color = availability.onLoan ? AppColors::muted : AppColors::primary,
+                              .fontWeight = QFont::Medium}));
     }
     lines->addStretch(1);
     row->addWidget(m_details, 1);

@@ -64,7 +64,10 @@ bool isOut(const Loan& loan)
 }  // namespace
 
 LoanDetailSheet::LoanDetailSheet(ProviderContainer& container, const Loan& loan, Navigator* navigator, QWidget* parent)
-    : QWidget(parent), m_container(container), m_loan(loan), m_navigator(navigator),
+    : QWidget(parent),
+      m_container(container),
+      m_loan(loan),
+      m_navigator(navigator),
       m_scroll(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("loanDetailSheet"));
@@ -94,8 +97,9 @@ QWidget* LoanDetailSheet::buildContent()
     column->setSpacing(int(10_h));
 
     const Book book = m_loan.book.value_or(Book{});
-    auto* caption = new AppLabel(ownReadingOrder(QStringLiteral("Loan details")),
-                                 appTextStyle(TypeScale::note, {.color = AppColors::muted, .fontWeight = QFont::Medium}), content);
+    auto* caption = new AppLabel(
+        ownReadingOrder(QStringLiteral("Loan details")),
+        appTextStyle(TypeScale::note, {.color = AppColors::muted, .fontWeight = QFont::Medium}), content);
     caption->setObjectName(QStringLiteral("loanSheetCaption"));
     column->addWidget(caption);
     auto* title = new AppLabel(ownReadingOrder(text(book.title)), displayTextStyle(TypeScale::heading), content);
@@ -103,8 +107,8 @@ QWidget* LoanDetailSheet::buildContent()
     title->setWordWrap(true);
     column->addWidget(title);
     if (!text(book.author).isEmpty()) {
-        auto* author = new AppLabel(ownReadingOrder(*book.author), appTextStyle(TypeScale::body, {.color = AppColors::muted}),
-                                    content);
+        auto* author = new AppLabel(ownReadingOrder(*book.author),
+                                    appTextStyle(TypeScale::body, {.color = AppColors::muted}), content);
         author->setObjectName(QStringLiteral("loanSheetAuthor"));
         author->setWordWrap(true);
         column->addWidget(author);
@@ -116,15 +120,17 @@ QWidget* LoanDetailSheet::buildContent()
     if (m_loan.isReturnRequested())
         note = ownReadingOrder(QStringLiteral("Hand the book in at the library. Staff will confirm the return."));
     else if (isOut(m_loan))
-        note = tr2(QStringLiteral("To return this book, hand it in at the library desk. Staff will mark it returned."),
-                   QStringLiteral("یہ کتاب واپس کرنے کے لیے لائبریری کے کاؤنٹر پر جمع کرائیں۔ عملہ اسے واپس شدہ درج کرے گا۔"));
+        note = tr2(
+            QStringLiteral("To return this book, hand it in at the library desk. Staff will mark it returned."),
+            QStringLiteral("یہ کتاب واپس کرنے کے لیے لائبریری کے کاؤنٹر پر جمع کرائیں۔ عملہ اسے واپس شدہ درج کرے گا۔"));
     if (!note.isEmpty()) {
         m_note = new InfoNote(note, {.icon = AppIcon::InfoOutline}, content);
         m_note->setObjectName(QStringLiteral("loanSheetNote"));
         column->addWidget(m_note);
     }
 
-    m_error = new AppLabel(QString(), appTextStyle(TypeScale::bodySmall, {.color = AppColors::error, .fontWeight = QFont::Medium}),
+    m_error = new AppLabel(QString(),
+                           appTextStyle(TypeScale::bodySmall, {.color = AppColors::error, .fontWeight = QFont::Medium}),
                            content);
     m_error->setObjectName(QStringLiteral("loanSheetError"));
     m_error->setWordWrap(true);
@@ -133,9 +139,9 @@ QWidget* LoanDetailSheet::buildContent()
 
     if (isOut(m_loan)) {
         const bool cancels = m_loan.isReturnRequested();
-        m_action = new AppButton(ownReadingOrder(cancels ? QStringLiteral("Cancel return request")
-                                                         : QStringLiteral("Renew loan")),
-                                 AppButtonStyle::Outline, content);
+        m_action = new AppButton(
+            ownReadingOrder(cancels ? QStringLiteral("Cancel return request") : QStringLiteral("Renew loan")),
+            AppButtonStyle::Outline, content);
         m_action->setObjectName(QStringLiteral("loanSheetAction"));
         connect(m_action, &QAbstractButton::clicked, this, guarded("LoanDetailSheet action", [this, cancels] {
                     if (cancels) {
@@ -156,7 +162,8 @@ QWidget* LoanDetailSheet::buildContent()
         m_viewBook = new AppButton(ownReadingOrder(QStringLiteral("View book")), AppButtonStyle::Sage,
                                    {.trailingIcon = AppIcon::ArrowForward}, content);
         m_viewBook->setObjectName(QStringLiteral("loanSheetViewBook"));
-        connect(m_viewBook, &QAbstractButton::clicked, this, guarded("LoanDetailSheet view book", [this] { viewBook(); }));
+        connect(m_viewBook, &QAbstractButton::clicked, this,
+                guarded("LoanDetailSheet view book", [this] { viewBook(); }));
         column->addWidget(m_viewBook);
     }
     column->addStretch(1);
@@ -284,8 +291,8 @@ QSize LoanDetailSheet::sizeHint() const
     const int ownWidth = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : readableColumnWidth;
     const int width = host ? qMin(host->width(), ownWidth) : ownWidth;
     QWidget* content = m_scroll->widget();
-    const int contentHeight = content->hasHeightForWidth() ? content->heightForWidth(width)
-                                                           : content->sizeHint().height();
+    const int contentHeight
+        = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
     const int height = contentHeight + int(handleRoom);
     return {width, host ? qMin(height, host->height()) : height};
 }

@@ -31,8 +31,7 @@ class LoanDetailSheet : public QWidget
 
 public:
     // navigator: where "View book" opens the title's page.
-    LoanDetailSheet(ProviderContainer& container, const Loan& loan, Navigator* navigator,
-                    QWidget* parent = nullptr);
+    LoanDetailSheet(ProviderContainer& container, const Loan& loan, Navigator* navigator, QWidget* parent = nullptr);
 
     // Opens the sheet over the window that holds context. True after a successful
     // action; none when it was closed any other way (Escape, a click beside it, "View

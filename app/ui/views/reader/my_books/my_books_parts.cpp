@@ -102,7 +102,8 @@ void LoanSummaryCard::paintEvent(QPaintEvent*)
 // --- MyBooksTabSegment
 
 MyBooksTabSegment::MyBooksTabSegment(const QString& key, const QString& label, bool selected, QWidget* parent)
-    : SelectableButton(label.toUpper(), selected, parent), m_key(key)
+    : SelectableButton(label.toUpper(), selected, parent),
+      m_key(key)
 {
     setObjectName(QStringLiteral("myBooksTab_%1").arg(key));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -128,9 +129,10 @@ void MyBooksTabSegment::paintEvent(QPaintEvent*)
             painter.setBrush(withOpacity(AppColors::primary, tint));
             painter.drawRoundedRect(QRectF(rect()), trackRadius - trackPadding, trackRadius - trackPadding);
         }
-        const TextStyle style = appTextStyle(TypeScale::note, {.color = isSelected() ? AppColors::primary : AppColors::muted,
-                                                       .fontWeight = QFont::Bold,
-                                                       .letterSpacing = 0.6});
+        const TextStyle style = appTextStyle(TypeScale::note,
+                                             {.color = isSelected() ? AppColors::primary : AppColors::muted,
+                                              .fontWeight = QFont::Bold,
+                                              .letterSpacing = 0.6});
         TextBlock label(text(), style,
                         {.wrap = false, .maxLines = 1, .alignment = Qt::AlignHCenter, .direction = layoutDirection()});
         const qreal inset = 4;
@@ -142,7 +144,9 @@ void MyBooksTabSegment::paintEvent(QPaintEvent*)
 // --- MyBooksTabs
 
 MyBooksTabs::MyBooksTabs(const QList<QPair<QString, QString>>& tabs, const QString& selected, QWidget* parent)
-    : QWidget(parent), m_selected(selected), m_slide(new QVariantAnimation(this))
+    : QWidget(parent),
+      m_selected(selected),
+      m_slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("myBooksTabs"));
     auto* row = new QHBoxLayout(this);
@@ -158,7 +162,8 @@ MyBooksTabs::MyBooksTabs(const QList<QPair<QString, QString>>& tabs, const QStri
     m_thumb = qMax(0, indexOf(selected));
     m_slide->setDuration(slideMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_slide, &QVariantAnimation::valueChanged, this, guarded("MyBooksTabs slide", [this](const QVariant& value) {
+    connect(m_slide, &QVariantAnimation::valueChanged, this,
+            guarded("MyBooksTabs slide", [this](const QVariant& value) {
                 m_thumb = value.toReal();
                 update();
             }));
@@ -213,7 +218,8 @@ void MyBooksTabs::paintEvent(QPaintEvent*)
         const qreal width = inner.width() / m_segments.size();
         const qreal start = m_thumb * width;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF thumb(rtl ? inner.right() - start - width : inner.left() + start, inner.top(), width, inner.height());
+        const QRectF thumb(rtl ? inner.right() - start - width : inner.left() + start, inner.top(), width,
+                           inner.height());
         const qreal radius = trackRadius - trackPadding;
         paintBoxShadow(painter, thumb, radius, BoxShadow{withOpacity(AppColors::ink, 0.10), QPointF(0, 1), 4});
         painter.setBrush(AppColors::surface);
@@ -224,7 +230,8 @@ void MyBooksTabs::paintEvent(QPaintEvent*)
 // --- CircleIconButton
 
 CircleIconButton::CircleIconButton(AppIcon icon, const QString& tooltip, QWidget* parent)
-    : KitInteraction(parent), m_icon(icon)
+    : KitInteraction(parent),
+      m_icon(icon)
 {
     setToolTip(tooltip);
     setAccessibleName(tooltip);

@@ -73,9 +73,9 @@ MyBooksScreen::MyBooksScreen(ProviderContainer& container, QWidget* parent)
 
     m_body = new QStackedLayout;
     // English in both languages, each reading in its own direction.
-    m_gate = new SignInGate(container, AppIcon::MenuBook, ownReadingOrder(QStringLiteral("Sign in to see your books")),
-                            ownReadingOrder(QStringLiteral("Your loans, due dates and wishlist appear here once you sign in.")),
-                            {}, this);
+    m_gate = new SignInGate(
+        container, AppIcon::MenuBook, ownReadingOrder(QStringLiteral("Sign in to see your books")),
+        ownReadingOrder(QStringLiteral("Your loans, due dates and wishlist appear here once you sign in.")), {}, this);
     m_gate->setObjectName(QStringLiteral("myBooksSignInGate"));
     m_body->addWidget(m_gate);
     m_page = new ScrollingPage(this);
@@ -84,7 +84,6 @@ MyBooksScreen::MyBooksScreen(ProviderContainer& container, QWidget* parent)
     m_body->addWidget(m_page);
     column->addLayout(m_body, 1);
     new AppRefreshIndicator(m_page->scrollArea(), [this] { return load(); });
-
 
     // Before the listeners below: the screen is usable again by the time they hear
     // that a request ended.
@@ -109,20 +108,23 @@ QWidget* MyBooksScreen::buildContent()
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(int(8_w));
-    auto* title = new AppLabel(tr2(QStringLiteral("My Books"), QStringLiteral("میری کتابیں")), displayTextStyle(TypeScale::headlineLarge),
-                               content);
+    auto* title = new AppLabel(tr2(QStringLiteral("My Books"), QStringLiteral("میری کتابیں")),
+                               displayTextStyle(TypeScale::headlineLarge), content);
     title->setObjectName(QStringLiteral("myBooksTitle"));
     heading->addWidget(title, 1);
-    m_refresh = new CircleIconButton(AppIcon::Refresh, tr2(QStringLiteral("Refresh"), QStringLiteral("تازہ کریں")), content);
+    m_refresh
+        = new CircleIconButton(AppIcon::Refresh, tr2(QStringLiteral("Refresh"), QStringLiteral("تازہ کریں")), content);
     m_refresh->setObjectName(QStringLiteral("myBooksRefresh"));
-    connect(m_refresh, &QAbstractButton::clicked, this, guarded("MyBooksScreen refresh", [this] { refreshFromButton(); }));
+    connect(m_refresh, &QAbstractButton::clicked, this,
+            guarded("MyBooksScreen refresh", [this] { refreshFromButton(); }));
     heading->addWidget(m_refresh, 0, Qt::AlignVCenter);
     rows->addLayout(heading);
 
     m_summary = new LoanSummaryCard(content);
     rows->addWidget(m_summary);
     m_tabs = new MyBooksTabs(tabLabels(), m_container.read(myBooksTabProvider), content);
-    connect(m_tabs, &MyBooksTabs::chosen, this, guarded("MyBooksScreen tab", [this](const QString& key) { selectTab(key); }));
+    connect(m_tabs, &MyBooksTabs::chosen, this,
+            guarded("MyBooksScreen tab", [this](const QString& key) { selectTab(key); }));
     rows->addWidget(m_tabs);
 
     m_list = new CardColumn(int(12_h), content);
@@ -244,7 +246,8 @@ void MyBooksScreen::render()
     }
     for (const Loan& loan : items) {
         auto* card = m_list->add(new LoanCard(m_loader, loan, m_list));
-        connect(card, &LoanCard::openRequested, this, guarded("MyBooksScreen card", [this, card] { open(card->loan()); }));
+        connect(card, &LoanCard::openRequested, this,
+                guarded("MyBooksScreen card", [this, card] { open(card->loan()); }));
     }
     if (tab == borrowedTab) {
         auto* note = m_list->add(new InfoNote(tr2(QStringLiteral("Return books at the lending library."),
@@ -257,7 +260,8 @@ void MyBooksScreen::render()
 void MyBooksScreen::open(const Loan& loan)
 {
     if (loan.isWishlist)
-        spawn(openTitle(loan.book ? loan.book->id.value_or(QString()) : QString()), QStringLiteral("MyBooksScreen title"));
+        spawn(openTitle(loan.book ? loan.book->id.value_or(QString()) : QString()),
+              QStringLiteral("MyBooksScreen title"));
     else
         spawn(openLoan(loan), QStringLiteral("MyBooksScreen loan"));
 }

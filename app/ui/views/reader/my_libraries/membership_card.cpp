@@ -29,8 +29,10 @@ QString placeLine(const Library& library)
 {
     std::optional<QString> distance;
     if (library.kilometresAway)
-        distance = tr2(QStringLiteral("%1 km"), QStringLiteral("%1 کلومیٹر")).arg(Utils::formatDistance(library.kilometresAway));
-    const std::optional<QString> location = library.location ? std::optional<QString>(ownReadingOrder(*library.location)) : std::nullopt;
+        distance = tr2(QStringLiteral("%1 km"), QStringLiteral("%1 کلومیٹر"))
+                       .arg(Utils::formatDistance(library.kilometresAway));
+    const std::optional<QString> location
+        = library.location ? std::optional<QString>(ownReadingOrder(*library.location)) : std::nullopt;
     return joinedParts({LibraryLabels::type(library.type), distance, location});
 }
 
@@ -38,7 +40,8 @@ QString validityLine(const Membership& membership)
 {
     if (!membership.validUntil || membership.validUntil->isEmpty())
         return {};
-    return tr2(QStringLiteral("Valid through %1"), QStringLiteral("%1 تک کارآمد")).arg(ownReadingOrder(Utils::formatDate(membership.validUntil)));
+    return tr2(QStringLiteral("Valid through %1"), QStringLiteral("%1 تک کارآمد"))
+        .arg(ownReadingOrder(Utils::formatDate(membership.validUntil)));
 }
 
 QString borrowingLine(const Membership& membership)
@@ -83,8 +86,9 @@ std::pair<QString, PillTone> MembershipCard::statusOf(const Membership& membersh
 QString MembershipCard::planTitle(const MembershipPlan& plan)
 {
     // A service name reads in its own direction on an Urdu line.
-    const QString name = plan.name && !plan.name->isEmpty() ? ownReadingOrder(*plan.name)
-                                                            : tr2(QStringLiteral("Membership"), QStringLiteral("رکنیت"));
+    const QString name = plan.name && !plan.name->isEmpty()
+        ? ownReadingOrder(*plan.name)
+        : tr2(QStringLiteral("Membership"), QStringLiteral("رکنیت"));
     // The name is joined, not put through arg(): a "%1" in it stays as written.
     if (const std::optional<qint64> months = plan.durationMonths()) {
         if (*months == 1)
@@ -131,7 +135,8 @@ MembershipCard::MembershipCard(std::shared_ptr<ImageLoader> loader, const Member
 
     const QString place = placeLine(library);
     if (!place.isEmpty()) {
-        m_place = line(QStringLiteral("membershipPlace"), place, appTextStyle(TypeScale::note, {.color = AppColors::muted}), this);
+        m_place = line(QStringLiteral("membershipPlace"), place,
+                       appTextStyle(TypeScale::note, {.color = AppColors::muted}), this);
         column->addWidget(m_place);
     }
 
@@ -156,14 +161,15 @@ MembershipCard::MembershipCard(std::shared_ptr<ImageLoader> loader, const Member
     for (const QString& text : details) {
         if (text.isEmpty())
             continue;
-        auto* detail = line(QStringLiteral("membershipDetail"), text, appTextStyle(TypeScale::label, {.color = AppColors::bodyText}), panel);
+        auto* detail = line(QStringLiteral("membershipDetail"), text,
+                            appTextStyle(TypeScale::label, {.color = AppColors::bodyText}), panel);
         panelRows->addWidget(detail);
         m_details << detail;
     }
     column->addWidget(panel);
 
-    m_browse = new AppButton(tr2(QStringLiteral("Browse Books"), QStringLiteral("کتابیں دیکھیں")), AppButtonStyle::Primary,
-                             {.height = 44_h}, this);
+    m_browse = new AppButton(tr2(QStringLiteral("Browse Books"), QStringLiteral("کتابیں دیکھیں")),
+                             AppButtonStyle::Primary, {.height = 44_h}, this);
     m_browse->setObjectName(QStringLiteral("browseBooksButton"));
     column->addWidget(m_browse);
     auto* actions = new QHBoxLayout;
@@ -178,7 +184,8 @@ MembershipCard::MembershipCard(std::shared_ptr<ImageLoader> loader, const Member
     actions->addWidget(m_directions, 1);
     column->addLayout(actions);
 
-    connect(m_browse, &QAbstractButton::clicked, this, guarded("MembershipCard browse", [this] { Q_EMIT browseRequested(); }));
+    connect(m_browse, &QAbstractButton::clicked, this,
+            guarded("MembershipCard browse", [this] { Q_EMIT browseRequested(); }));
     connect(m_viewMembership, &QAbstractButton::clicked, this,
             guarded("MembershipCard view", [this] { Q_EMIT viewMembershipRequested(); }));
     connect(m_directions, &QAbstractButton::clicked, this,

@@ -53,7 +53,8 @@ TapCard* exploreMoreCard(QWidget* parent)
     row->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(2_h));
-    auto* heading = new AppLabel(title, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), card);
+    auto* heading = new AppLabel(
+        title, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), card);
     heading->setWordWrap(true);
     texts->addWidget(heading);
     auto* line = new AppLabel(tr2(QStringLiteral("Find and join libraries near you"),
@@ -83,13 +84,13 @@ MyLibrariesScreen::MyLibrariesScreen(ProviderContainer& container, QWidget* pare
     // In place before any page goes in, so no page is ever shown as a window of its own.
     m_pages = new QStackedLayout;
     column->addLayout(m_pages, 1);
-    m_gate = new SignInGate(container, AppIcon::LocalLibrary, QStringLiteral("Sign in to see your libraries"),
-                            QStringLiteral("Your library memberships and membership cards appear here once you sign in."));
+    m_gate
+        = new SignInGate(container, AppIcon::LocalLibrary, QStringLiteral("Sign in to see your libraries"),
+                         QStringLiteral("Your library memberships and membership cards appear here once you sign in."));
     m_gate->setObjectName(QStringLiteral("myLibrariesSignInGate"));
     m_pages->addWidget(m_gate);
     m_content = buildContent();
     m_pages->addWidget(m_content);
-
 
     // Before the listeners below: the screen is usable again by the time they hear
     // that a request ended.
@@ -102,10 +103,9 @@ MyLibrariesScreen::MyLibrariesScreen(ProviderContainer& container, QWidget* pare
                 showMemberships();
             });
         });
-    m_user = container.listen(currentUserProvider, this,
-                              [this](const std::optional<User>* previous, const std::optional<User>& user) {
-                                  onUser(previous, user);
-                              });
+    m_user = container.listen(
+        currentUserProvider, this,
+        [this](const std::optional<User>* previous, const std::optional<User>& user) { onUser(previous, user); });
     const std::optional<User> user = container.read(currentUserProvider);
     m_pages->setCurrentWidget(user ? m_content : static_cast<QWidget*>(m_gate));
 }
@@ -121,8 +121,9 @@ QWidget* MyLibrariesScreen::buildContent()
     rows->setContentsMargins(int(16_w), int(16_h), int(16_w), int(24_h));
     rows->setSpacing(0);
 
-    auto* title = new AppLabel(tr2(QStringLiteral("My Libraries"), QStringLiteral("میری لائبریریاں")),
-                               appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), column);
+    auto* title
+        = new AppLabel(tr2(QStringLiteral("My Libraries"), QStringLiteral("میری لائبریریاں")),
+                       appTextStyle(TypeScale::heading, {.color = AppColors::ink, .fontWeight = QFont::Bold}), column);
     title->setObjectName(QStringLiteral("myLibrariesTitle"));
     rows->addWidget(title);
     rows->addSpacing(int(4_h));
@@ -132,10 +133,11 @@ QWidget* MyLibrariesScreen::buildContent()
     lead->setWordWrap(true);
     rows->addWidget(lead);
     rows->addSpacing(int(18_h));
-    auto* section = new AppLabel(tr2(QStringLiteral("Joined libraries"), QStringLiteral("شامل کردہ لائبریریاں")).toUpper(),
-                                 appTextStyle(TypeScale::caption, {.color = AppColors::muted, .fontWeight = QFont::DemiBold,
-                                                      .letterSpacing = 1.2}),
-                                 column);
+    auto* section
+        = new AppLabel(tr2(QStringLiteral("Joined libraries"), QStringLiteral("شامل کردہ لائبریریاں")).toUpper(),
+                       appTextStyle(TypeScale::caption,
+                                    {.color = AppColors::muted, .fontWeight = QFont::DemiBold, .letterSpacing = 1.2}),
+                       column);
     section->setObjectName(QStringLiteral("joinedLibrariesLabel"));
     rows->addWidget(section);
     rows->addSpacing(int(10_h));
@@ -211,7 +213,8 @@ void MyLibrariesScreen::showMemberships()
     if (memberships.isEmpty()) {
         auto* empty = m_list->add(new MessageStateView(
             AppIcon::LocalLibrary,
-            tr2(QStringLiteral("You haven’t joined a library yet"), QStringLiteral("آپ نے ابھی کسی لائبریری میں شمولیت نہیں کی")),
+            tr2(QStringLiteral("You haven’t joined a library yet"),
+                QStringLiteral("آپ نے ابھی کسی لائبریری میں شمولیت نہیں کی")),
             {.message = tr2(QStringLiteral("Find a library near you and choose a membership plan at the desk."),
                             QStringLiteral("اپنے قریب لائبریری تلاش کریں اور کاؤنٹر پر رکنیت کا پلان منتخب کریں۔")),
              .compact = true},

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qreal gapBelow = 10_h;   // between cards
+constexpr qreal gapBelow = 10_h;  // between cards
 constexpr qreal padding = 14_r;
 constexpr qreal badgeSize = 40_r;
 constexpr qreal badgeGap = 12_w;
@@ -24,10 +24,17 @@ constexpr qreal radius = 16_r;
 
 TextStyle titleStyle(bool unread)
 {
-    return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = unread ? QFont::Bold : QFont::DemiBold});
+    return appTextStyle(TypeScale::bodyLarge,
+                        {.color = AppColors::ink, .fontWeight = unread ? QFont::Bold : QFont::DemiBold});
 }
-TextStyle bodyStyle() { return appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}); }
-TextStyle timeStyle() { return appTextStyle(TypeScale::caption, {.color = AppColors::hint}); }
+TextStyle bodyStyle()
+{
+    return appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted});
+}
+TextStyle timeStyle()
+{
+    return appTextStyle(TypeScale::caption, {.color = AppColors::hint});
+}
 
 // The blocks of text beside the badge, from the top.
 struct TilePart
@@ -79,7 +86,8 @@ QString notificationTimeText(const AppNotification& notification)
 {
     if (!notification.createdAt)
         return {};
-    return Utils::formatDate(notification.createdAt->toUTC().toString(Qt::ISODateWithMs), QStringLiteral("d MMM · h:mm a"));
+    return Utils::formatDate(notification.createdAt->toUTC().toString(Qt::ISODateWithMs),
+                             QStringLiteral("d MMM · h:mm a"));
 }
 
 int NotificationTile::recordHeight(const AppNotification& notification, int width) const
@@ -123,9 +131,8 @@ void NotificationTile::paintRecord(QPainter* painter, const QStyleOptionViewItem
     }
 
     // Positions are laid out from the start and mirrored under right-to-left.
-    const auto placed = [&](qreal start, qreal width) {
-        return rightToLeft ? card.right() - start - width : card.left() + start;
-    };
+    const auto placed
+        = [&](qreal start, qreal width) { return rightToLeft ? card.right() - start - width : card.left() + start; };
     const QRectF badge(placed(padding, badgeSize), card.top() + padding, badgeSize, badgeSize);
     painter->setPen(Qt::NoPen);
     painter->setBrush(unread ? AppColors::primary : AppColors::sage);
@@ -144,7 +151,9 @@ void NotificationTile::paintRecord(QPainter* painter, const QStyleOptionViewItem
         // (an English title keeps its full stop at its end on an Urdu page).
         const qreal width = first ? inner - dotGap - dotSize : inner;
         TextBlock block(part.text, part.style,
-                        {.wrap = true, .maxLines = part.maxLines, .alignment = start | Qt::AlignAbsolute,
+                        {.wrap = true,
+                         .maxLines = part.maxLines,
+                         .alignment = start | Qt::AlignAbsolute,
                          .direction = naturalDirection(part.text)});
         block.layout(width);
         y += first ? 0 : lineGap;

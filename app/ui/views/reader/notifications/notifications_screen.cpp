@@ -58,7 +58,9 @@ QCoro::Task<void> refreshAccount(std::shared_ptr<AccountSync> sync)
 }  // namespace
 
 NotificationsScreen::NotificationsScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_repository(container.read(notificationsRepository))
+    : QWidget(parent),
+      m_container(container),
+      m_repository(container.read(notificationsRepository))
 {
     setObjectName(QStringLiteral("notificationsScreen"));
     m_notifications = new PagedListController<AppNotification>(
@@ -68,10 +70,11 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, QWidget* 
                               AppButtonStyle::Plain,
                               {.height = 36_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()});
     m_markAll->setObjectName(QStringLiteral("markAllRead"));
-    connect(m_markAll, &QAbstractButton::clicked, this,
-            guarded("notifications mark all", [this] { spawn(markAllRead(), QStringLiteral("notifications mark all")); }));
-    auto* header = new SubPageHeader(tr2(QStringLiteral("Notifications"), QStringLiteral("اطلاعات")),
-                                     {.trailing = m_markAll});
+    connect(m_markAll, &QAbstractButton::clicked, this, guarded("notifications mark all", [this] {
+                spawn(markAllRead(), QStringLiteral("notifications mark all"));
+            }));
+    auto* header
+        = new SubPageHeader(tr2(QStringLiteral("Notifications"), QStringLiteral("اطلاعات")), {.trailing = m_markAll});
     header->takeBackKeysOf(this);
 
     // The prompt's texts are English in both languages.
@@ -145,8 +148,8 @@ void NotificationsScreen::showUser(const std::optional<User>& user)
 void NotificationsScreen::showMarkAll()
 {
     const auto& items = m_notifications->items();
-    const bool anyUnread =
-        std::any_of(items.cbegin(), items.cend(), [](const AppNotification& item) { return item.isUnread(); });
+    const bool anyUnread
+        = std::any_of(items.cbegin(), items.cend(), [](const AppNotification& item) { return item.isUnread(); });
     const bool enabled = anyUnread && !m_markingAll;
     m_markAll->setVisible(m_shownUserId.has_value());
     m_markAll->setEnabled(enabled);
@@ -201,7 +204,8 @@ QCoro::Task<void> NotificationsScreen::remove(qsizetype record)
         if (notification.isUnread())
             refreshBellOf(container);
         if (self && ScreenTask::isOpen(self))
-            CustomToast::showSnack(self, tr2(QStringLiteral("Notification deleted"), QStringLiteral("اطلاع حذف کر دی گئی")));
+            CustomToast::showSnack(self,
+                                   tr2(QStringLiteral("Notification deleted"), QStringLiteral("اطلاع حذف کر دی گئی")));
         co_return;
     }
     if (!self || !ScreenTask::isOpen(self))
@@ -209,9 +213,8 @@ QCoro::Task<void> NotificationsScreen::remove(qsizetype record)
     // Back where it was, unless the list was loaded anew meanwhile (it then shows what
     // the service holds).
     if (m_notifications->generation() == generation) {
-        m_notifications->editItems([&](QList<AppNotification>& items) {
-            items.insert(qMin(record, items.size()), notification);
-        });
+        m_notifications->editItems(
+            [&](QList<AppNotification>& items) { items.insert(qMin(record, items.size()), notification); });
     }
     CustomToast::showSnack(this, *failure, true);
 }
@@ -250,6 +253,7 @@ QCoro::Task<void> NotificationsScreen::markAllRead()
                 item = item.copyWith(now);
         }
     });
-    CustomToast::showSnack(this, tr2(QStringLiteral("All notifications marked as read"),
-                                     QStringLiteral("تمام اطلاعات پڑھی ہوئی کر دی گئیں")));
+    CustomToast::showSnack(
+        this,
+        tr2(QStringLiteral("All notifications marked as read"), QStringLiteral("تمام اطلاعات پڑھی ہوئی کر دی گئیں")));
 }

@@ -56,8 +56,14 @@ QStringList serverKeysOf(const QString& field)
 }
 
 // Either of two fields will do: editing one answers the service's word on both.
-QStringList contactFields() { return {QStringLiteral("phone"), QStringLiteral("email")}; }
-QStringList accountFields() { return {QStringLiteral("accountNumber"), QStringLiteral("iban")}; }
+QStringList contactFields()
+{
+    return {QStringLiteral("phone"), QStringLiteral("email")};
+}
+QStringList accountFields()
+{
+    return {QStringLiteral("accountNumber"), QStringLiteral("iban")};
+}
 
 QString dotted(const QStringList& parts)
 {
@@ -71,7 +77,10 @@ bool isBlank(const QString& text)
     return text.trimmed().isEmpty();
 }
 
-QString selectText() { return tr2(QStringLiteral("Select"), QStringLiteral("منتخب کریں")); }
+QString selectText()
+{
+    return tr2(QStringLiteral("Select"), QStringLiteral("منتخب کریں"));
+}
 
 QString contactMissing()
 {
@@ -97,7 +106,8 @@ QWidget* sectionTitle(AppIcon icon, const QString& text, QWidget* parent)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, int(22_h), 0, int(10_h));
     layout->setSpacing(int(8_w));
-    auto* label = new AppLabel(text, appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), row);
+    auto* label = new AppLabel(
+        text, appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), row);
     label->setWordWrap(true);
     auto* iconView = new IconView(icon, 20_r, AppColors::primary, row);
     iconView->centreOnFirstLineOf(label);
@@ -240,9 +250,12 @@ PlatformAccountCard::PlatformAccountCard(QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(box->contentsMargins());
     column->setSpacing(int(8_h));
-    auto* intro = new AppLabel(tr2(QStringLiteral("Pay the plan fee to this ZARVO account, then add the reference number and a screenshot of the payment."),
-                                   QStringLiteral("پلان کی فیس اس ZARVO اکاؤنٹ میں ادا کریں، پھر ریفرنس نمبر اور ادائیگی کا اسکرین شاٹ شامل کریں۔")),
-                               appTextStyle(TypeScale::label, {.color = AppColors::muted}), box);
+    auto* intro = new AppLabel(
+        tr2(QStringLiteral("Pay the plan fee to this ZARVO account, then add the reference number and a screenshot of "
+                           "the payment."),
+            QStringLiteral(
+                "پلان کی فیس اس ZARVO اکاؤنٹ میں ادا کریں، پھر ریفرنس نمبر اور ادائیگی کا اسکرین شاٹ شامل کریں۔")),
+        appTextStyle(TypeScale::label, {.color = AppColors::muted}), box);
     intro->setWordWrap(true);
     column->addWidget(intro);
     m_rows = new CardColumn(int(2_h), box);
@@ -261,8 +274,10 @@ void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
         std::optional<QString> value;
     } rows[] = {
         {QStringLiteral("Bank"), tr2(QStringLiteral("Bank"), QStringLiteral("بینک")), details.bankName},
-        {QStringLiteral("Account title"), tr2(QStringLiteral("Account title"), QStringLiteral("اکاؤنٹ ٹائٹل")), details.accountTitle},
-        {QStringLiteral("Account number"), tr2(QStringLiteral("Account number"), QStringLiteral("اکاؤنٹ نمبر")), details.accountNumber},
+        {QStringLiteral("Account title"), tr2(QStringLiteral("Account title"), QStringLiteral("اکاؤنٹ ٹائٹل")),
+         details.accountTitle},
+        {QStringLiteral("Account number"), tr2(QStringLiteral("Account number"), QStringLiteral("اکاؤنٹ نمبر")),
+         details.accountNumber},
         {QStringLiteral("IBAN"), QStringLiteral("IBAN"), details.iban},
     };
     for (const auto& row : rows) {
@@ -275,17 +290,19 @@ void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
         layout->setSpacing(int(8_w));
         auto* label = new AppLabel(row.label, appTextStyle(TypeScale::label, {.color = AppColors::muted}), line);
         label->setFixedWidth(int(110_w));
-        auto* shown = new AppLabel(value, appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), line);
+        auto* shown = new AppLabel(
+            value, appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), line);
         shown->setObjectName(QStringLiteral("accountValue"));
         shown->setWordWrap(true);
         // Account numbers and names are written as the bank gives them.
         readInOwnDirection(shown);
-        auto* copy = new PlainIconButton(AppIcon::ContentCopy, tr2(QStringLiteral("Copy"), QStringLiteral("کاپی کریں")) + QStringLiteral(" ") + row.label,
+        auto* copy = new PlainIconButton(AppIcon::ContentCopy,
+                                         tr2(QStringLiteral("Copy"), QStringLiteral("کاپی کریں")) + QStringLiteral(" ")
+                                             + row.label,
                                          {.iconSize = 18_r, .color = AppColors::primary, .boxSize = 34_r}, line);
         copy->setObjectName(QStringLiteral("copy ") + row.key);
-        connect(copy, &QAbstractButton::clicked, this, guarded("copy account value", [value] {
-            QApplication::clipboard()->setText(value);
-        }));
+        connect(copy, &QAbstractButton::clicked, this,
+                guarded("copy account value", [value] { QApplication::clipboard()->setText(value); }));
         layout->addWidget(label, 0, Qt::AlignVCenter);
         layout->addWidget(shown, 1, Qt::AlignVCenter);
         layout->addWidget(copy, 0, Qt::AlignVCenter);
@@ -314,8 +331,11 @@ OwnerApplicationForm::OwnerApplicationForm(QWidget* parent) : QWidget(parent)
     column->setSpacing(0);
 
     auto* intro = new AppLabel(
-        tr2(QStringLiteral("Apply to manage your library on ZARVO. Choose a platform plan and add your library and bank details — ZARVO reviews every request before owner access is granted."),
-            QStringLiteral("ZARVO پر اپنی لائبریری کا انتظام کرنے کے لیے درخواست دیں۔ پلیٹ فارم پلان منتخب کریں اور لائبریری اور بینک کی تفصیلات شامل کریں — مالک کی رسائی دینے سے پہلے ZARVO ہر درخواست کا جائزہ لیتا ہے۔")),
+        tr2(QStringLiteral("Apply to manage your library on ZARVO. Choose a platform plan and add your library and "
+                           "bank details — ZARVO reviews every request before owner access is granted."),
+            QStringLiteral(
+                "ZARVO پر اپنی لائبریری کا انتظام کرنے کے لیے درخواست دیں۔ پلیٹ فارم پلان منتخب کریں اور لائبریری اور "
+                "بینک کی تفصیلات شامل کریں — مالک کی رسائی دینے سے پہلے ZARVO ہر درخواست کا جائزہ لیتا ہے۔")),
         appTextStyle(TypeScale::body, {.color = AppColors::muted}), this);
     intro->setObjectName(QStringLiteral("ownerIntro"));
     intro->setWordWrap(true);
@@ -324,28 +344,32 @@ OwnerApplicationForm::OwnerApplicationForm(QWidget* parent) : QWidget(parent)
     m_cardSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_cardSlot);
 
-    column->addWidget(sectionTitle(AppIcon::WorkspacePremium, tr2(QStringLiteral("Platform plan"), QStringLiteral("پلیٹ فارم پلان")), this));
+    column->addWidget(sectionTitle(AppIcon::WorkspacePremium,
+                                   tr2(QStringLiteral("Platform plan"), QStringLiteral("پلیٹ فارم پلان")), this));
     auto* plan = addField(QStringLiteral("plan"),
                           new AppTextField({.label = tr2(QStringLiteral("Plan"), QStringLiteral("پلان")),
                                             .hint = selectText(),
                                             .validator = [this](const QString&) -> std::optional<QString> {
                                                 if (m_plan)
                                                     return std::nullopt;
-                                                return tr2(QStringLiteral("Select a plan."), QStringLiteral("پلان منتخب کریں۔"));
+                                                return tr2(QStringLiteral("Select a plan."),
+                                                           QStringLiteral("پلان منتخب کریں۔"));
                                             },
                                             .readOnly = true,
                                             .picker = true,
                                             .suffix = downArrow(),
                                             .required = true},
                                            this));
-    connect(plan, &AppTextField::tapped, this, guarded("owner plan picker", [this] { spawn(pickPlan(), QStringLiteral("owner plan picker")); }));
+    connect(plan, &AppTextField::tapped, this,
+            guarded("owner plan picker", [this] { spawn(pickPlan(), QStringLiteral("owner plan picker")); }));
     column->addWidget(plan);
     // The plan's summary under the field, once one is chosen.
     m_planHelper = new QWidget(this);
     auto* helperRow = new QHBoxLayout(m_planHelper);
     helperRow->setContentsMargins(0, int(6_h), 0, 0);
     helperRow->setSpacing(int(6_w));
-    m_planSummary = new AppLabel(QString(), appTextStyle(TypeScale::footnote, {.color = AppColors::muted, .height = 1.3}), m_planHelper);
+    m_planSummary = new AppLabel(
+        QString(), appTextStyle(TypeScale::footnote, {.color = AppColors::muted, .height = 1.3}), m_planHelper);
     m_planSummary->setObjectName(QStringLiteral("planSummary"));
     m_planSummary->setWordWrap(true);
     auto* helperIcon = new IconView(AppIcon::InfoOutline, 13_r, AppColors::muted, m_planHelper);
@@ -360,17 +384,21 @@ OwnerApplicationForm::OwnerApplicationForm(QWidget* parent) : QWidget(parent)
     column->addWidget(buildBank());
 
     column->addSpacing(int(26_h));
-    m_submit = new AppButton(tr2(QStringLiteral("Submit request"), QStringLiteral("درخواست جمع کرائیں")), AppButtonStyle::Primary,
-                             AppButtonOptions{.height = 50_h}, this);
+    m_submit = new AppButton(tr2(QStringLiteral("Submit request"), QStringLiteral("درخواست جمع کرائیں")),
+                             AppButtonStyle::Primary, AppButtonOptions{.height = 50_h}, this);
     m_submit->setObjectName(QStringLiteral("submitOwnerRequest"));
-    connect(m_submit, &QAbstractButton::clicked, this, guarded("submit owner request", [this] { Q_EMIT submitRequested(); }));
+    connect(m_submit, &QAbstractButton::clicked, this,
+            guarded("submit owner request", [this] { Q_EMIT submitRequested(); }));
     column->addWidget(m_submit);
     column->addSpacing(int(14_h));
     auto* lockRow = new QHBoxLayout;
     lockRow->setSpacing(int(8_w));
-    auto* lockText = new AppLabel(tr2(QStringLiteral("Submitting doesn’t grant owner access. After approval, manage your library from the ZARVO website."),
-                                      QStringLiteral("درخواست جمع کرانے سے مالک کی رسائی نہیں ملتی۔ منظوری کے بعد اپنی لائبریری کا انتظام ZARVO ویب سائٹ سے کریں۔")),
-                                  appTextStyle(TypeScale::note, {.color = AppColors::muted}), this);
+    auto* lockText = new AppLabel(
+        tr2(QStringLiteral(
+                "Submitting doesn’t grant owner access. After approval, manage your library from the ZARVO website."),
+            QStringLiteral("درخواست جمع کرانے سے مالک کی رسائی نہیں ملتی۔ منظوری کے بعد اپنی لائبریری کا انتظام ZARVO "
+                           "ویب سائٹ سے کریں۔")),
+        appTextStyle(TypeScale::note, {.color = AppColors::muted}), this);
     lockText->setObjectName(QStringLiteral("ownerAccessNote"));
     lockText->setWordWrap(true);
     auto* lock = new IconView(AppIcon::LockOutline, 16_r, AppColors::muted, this);
@@ -409,10 +437,13 @@ QWidget* OwnerApplicationForm::buildPayment()
     auto* column = new QVBoxLayout(m_payment);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(sectionTitle(AppIcon::Payments, tr2(QStringLiteral("Payment"), QStringLiteral("ادائیگی")), m_payment));
+    column->addWidget(
+        sectionTitle(AppIcon::Payments, tr2(QStringLiteral("Payment"), QStringLiteral("ادائیگی")), m_payment));
     m_paymentNote = new InfoNote(
-        tr2(QStringLiteral("ZARVO payment details aren’t set up yet, so paid plans can’t be requested right now. Choose a free plan or try again later."),
-            QStringLiteral("ZARVO کی ادائیگی کی تفصیلات ابھی ترتیب نہیں دی گئیں، اس لیے فی الحال ادا شدہ پلان کی درخواست نہیں دی جا سکتی۔ مفت پلان منتخب کریں یا بعد میں کوشش کریں۔")),
+        tr2(QStringLiteral("ZARVO payment details aren’t set up yet, so paid plans can’t be requested right now. "
+                           "Choose a free plan or try again later."),
+            QStringLiteral("ZARVO کی ادائیگی کی تفصیلات ابھی ترتیب نہیں دی گئیں، اس لیے فی الحال ادا شدہ پلان کی "
+                           "درخواست نہیں دی جا سکتی۔ مفت پلان منتخب کریں یا بعد میں کوشش کریں۔")),
         InfoNoteOptions{.icon = AppIcon::InfoOutline, .outlined = true}, m_payment);
     m_paymentNote->setObjectName(QStringLiteral("paymentNotSetUp"));
     column->addWidget(m_paymentNote);
@@ -424,26 +455,27 @@ QWidget* OwnerApplicationForm::buildPayment()
     m_accountCard = new PlatformAccountCard(m_paymentFields);
     fields->addWidget(m_accountCard);
     fields->addSpacing(int(14_h));
-    auto* reference = addField(QStringLiteral("reference"),
-                               new AppTextField({.label = tr2(QStringLiteral("Transaction / reference number"),
-                                                              QStringLiteral("ٹرانزیکشن / ریفرنس نمبر")),
-                                                 .hint = tr2(QStringLiteral("As shown on your receipt"),
-                                                             QStringLiteral("جیسا آپ کی رسید پر درج ہے")),
-                                                 .validator = [this](const QString& text) -> std::optional<QString> {
-                                                     if (!asksForPayment() || !isBlank(text))
-                                                         return std::nullopt;
-                                                     return tr2(QStringLiteral("Enter the transaction reference."),
-                                                                QStringLiteral("ٹرانزیکشن ریفرنس درج کریں۔"));
-                                                 },
-                                                 .textInputAction = TextInputAction::Next,
-                                                 .required = true},
-                                                m_paymentFields));
+    auto* reference = addField(
+        QStringLiteral("reference"),
+        new AppTextField(
+            {.label = tr2(QStringLiteral("Transaction / reference number"), QStringLiteral("ٹرانزیکشن / ریفرنس نمبر")),
+             .hint = tr2(QStringLiteral("As shown on your receipt"), QStringLiteral("جیسا آپ کی رسید پر درج ہے")),
+             .validator = [this](const QString& text) -> std::optional<QString> {
+                 if (!asksForPayment() || !isBlank(text))
+                     return std::nullopt;
+                 return tr2(QStringLiteral("Enter the transaction reference."),
+                            QStringLiteral("ٹرانزیکشن ریفرنس درج کریں۔"));
+             },
+             .textInputAction = TextInputAction::Next,
+             .required = true},
+            m_paymentFields));
     fields->addWidget(reference);
     clearOnEdit(QStringLiteral("reference"));
     fields->addSpacing(int(14_h));
 
-    auto* screenshotLabel = new AppLabel(tr2(QStringLiteral("Payment screenshot *"), QStringLiteral("ادائیگی کا اسکرین شاٹ *")),
-                                         appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), m_paymentFields);
+    auto* screenshotLabel = new AppLabel(
+        tr2(QStringLiteral("Payment screenshot *"), QStringLiteral("ادائیگی کا اسکرین شاٹ *")),
+        appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), m_paymentFields);
     screenshotLabel->setWordWrap(true);
     fields->addWidget(screenshotLabel);
     fields->addSpacing(int(8_h));
@@ -452,10 +484,12 @@ QWidget* OwnerApplicationForm::buildPayment()
     m_thumbnail = new ProofThumbnail(m_paymentFields);
     pickRow->addWidget(m_thumbnail);
     m_screenshotButton = new AppButton(QString(), AppButtonStyle::Outline,
-                                       AppButtonOptions{.icon = AppIcon::PhotoCamera, .height = 44_h, .expand = false}, m_paymentFields);
+                                       AppButtonOptions{.icon = AppIcon::PhotoCamera, .height = 44_h, .expand = false},
+                                       m_paymentFields);
     m_screenshotButton->setObjectName(QStringLiteral("pickScreenshot"));
-    connect(m_screenshotButton, &QAbstractButton::clicked, this,
-            guarded("owner screenshot", [this] { spawn(pickScreenshot(), QStringLiteral("owner screenshot picker")); }));
+    connect(m_screenshotButton, &QAbstractButton::clicked, this, guarded("owner screenshot", [this] {
+                spawn(pickScreenshot(), QStringLiteral("owner screenshot picker"));
+            }));
     pickRow->addWidget(m_screenshotButton, 0, Qt::AlignVCenter);
     pickRow->addStretch(1);
     fields->addLayout(pickRow);
@@ -473,26 +507,30 @@ QWidget* OwnerApplicationForm::buildLibrary()
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(sectionTitle(AppIcon::LocalLibrary, tr2(QStringLiteral("Your library"), QStringLiteral("آپ کی لائبریری")), section));
+    column->addWidget(sectionTitle(AppIcon::LocalLibrary,
+                                   tr2(QStringLiteral("Your library"), QStringLiteral("آپ کی لائبریری")), section));
 
-    column->addWidget(addField(QStringLiteral("libraryName"),
-                               new AppTextField({.label = tr2(QStringLiteral("Library name"), QStringLiteral("لائبریری کا نام")),
-                                                 .hint = tr2(QStringLiteral("Enter your library’s name"), QStringLiteral("اپنی لائبریری کا نام درج کریں")),
-                                                 .validator = [](const QString& text) -> std::optional<QString> {
-                                                     if (!isBlank(text))
-                                                         return std::nullopt;
-                                                     return tr2(QStringLiteral("Please enter your library’s name."),
-                                                                QStringLiteral("براہ کرم اپنی لائبریری کا نام درج کریں۔"));
-                                                 },
-                                                 .textInputAction = TextInputAction::Next,
-                                                 .textCapitalization = TextCapitalization::Words,
-                                                 .required = true},
-                                                section)));
+    column->addWidget(addField(
+        QStringLiteral("libraryName"),
+        new AppTextField(
+            {.label = tr2(QStringLiteral("Library name"), QStringLiteral("لائبریری کا نام")),
+             .hint = tr2(QStringLiteral("Enter your library’s name"), QStringLiteral("اپنی لائبریری کا نام درج کریں")),
+             .validator = [](const QString& text) -> std::optional<QString> {
+                 if (!isBlank(text))
+                     return std::nullopt;
+                 return tr2(QStringLiteral("Please enter your library’s name."),
+                            QStringLiteral("براہ کرم اپنی لائبریری کا نام درج کریں۔"));
+             },
+             .textInputAction = TextInputAction::Next,
+             .textCapitalization = TextCapitalization::Words,
+             .required = true},
+            section)));
     clearOnEdit(QStringLiteral("libraryName"));
     column->addSpacing(int(14_h));
 
-    auto* typeLabel = new AppLabel(tr2(QStringLiteral("Library type"), QStringLiteral("لائبریری کی قسم")),
-                                   appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), section);
+    auto* typeLabel = new AppLabel(
+        tr2(QStringLiteral("Library type"), QStringLiteral("لائبریری کی قسم")),
+        appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), section);
     column->addWidget(typeLabel);
     column->addSpacing(int(8_h));
     auto* chips = new QWidget(section);
@@ -501,7 +539,8 @@ QWidget* OwnerApplicationForm::buildLibrary()
         auto* chip = new AppChoiceChip(libraryTypeLabel(type), false, chips);
         chip->setObjectName(QStringLiteral("type_") + type);
         chip->setAccessibleDescription(typeLabel->text());
-        connect(chip, &QAbstractButton::clicked, this, guarded("owner library type", [this, type] { setLibraryType(type); }));
+        connect(chip, &QAbstractButton::clicked, this,
+                guarded("owner library type", [this, type] { setLibraryType(type); }));
         chipRow->addWidget(chip);
         m_typeChips << chip;
     }
@@ -520,7 +559,8 @@ QWidget* OwnerApplicationForm::buildLibrary()
                                                .validator = [this](const QString&) -> std::optional<QString> {
                                                    if (m_country)
                                                        return std::nullopt;
-                                                   return tr2(QStringLiteral("Select your country."), QStringLiteral("اپنا ملک منتخب کریں۔"));
+                                                   return tr2(QStringLiteral("Select your country."),
+                                                              QStringLiteral("اپنا ملک منتخب کریں۔"));
                                                },
                                                .readOnly = true,
                                                .picker = true,
@@ -535,57 +575,62 @@ QWidget* OwnerApplicationForm::buildLibrary()
                                             .validator = [this](const QString&) -> std::optional<QString> {
                                                 if (m_city)
                                                     return std::nullopt;
-                                                return tr2(QStringLiteral("Select your city."), QStringLiteral("اپنا شہر منتخب کریں۔"));
+                                                return tr2(QStringLiteral("Select your city."),
+                                                           QStringLiteral("اپنا شہر منتخب کریں۔"));
                                             },
                                             .readOnly = true,
                                             .picker = true,
                                             .suffix = downArrow(),
                                             .required = true},
                                            section));
-    connect(city, &AppTextField::tapped, this, guarded("owner city picker", [this] { spawn(pickCity(), QStringLiteral("owner city picker")); }));
+    connect(city, &AppTextField::tapped, this,
+            guarded("owner city picker", [this] { spawn(pickCity(), QStringLiteral("owner city picker")); }));
     places->addWidget(country, 1, Qt::AlignTop);
     places->addWidget(city, 1, Qt::AlignTop);
     column->addLayout(places);
     column->addSpacing(int(14_h));
 
-    column->addWidget(addField(QStringLiteral("address"),
-                               new AppTextField({.label = tr2(QStringLiteral("Address"), QStringLiteral("پتہ")),
-                                                 .badge = tr2(QStringLiteral("Optional"), QStringLiteral("اختیاری")),
-                                                 .hint = tr2(QStringLiteral("Street and area"), QStringLiteral("گلی اور علاقہ")),
-                                                 .textInputAction = TextInputAction::Next,
-                                                 .textCapitalization = TextCapitalization::Words},
-                                                section)));
+    column->addWidget(
+        addField(QStringLiteral("address"),
+                 new AppTextField({.label = tr2(QStringLiteral("Address"), QStringLiteral("پتہ")),
+                                   .badge = tr2(QStringLiteral("Optional"), QStringLiteral("اختیاری")),
+                                   .hint = tr2(QStringLiteral("Street and area"), QStringLiteral("گلی اور علاقہ")),
+                                   .textInputAction = TextInputAction::Next,
+                                   .textCapitalization = TextCapitalization::Words},
+                                  section)));
     clearOnEdit(QStringLiteral("address"));
     column->addSpacing(int(14_h));
 
-    column->addWidget(addField(QStringLiteral("phone"),
-                               new AppTextField({.label = tr2(QStringLiteral("Library phone"), QStringLiteral("لائبریری کا فون")),
-                                                 .hint = QStringLiteral("03XX XXXXXXX"),
-                                                 .validator = [this](const QString& text) -> std::optional<QString> {
-                                                     if (isBlank(text) && isBlank(m_fields.value(QStringLiteral("email"))->text()))
-                                                         return contactMissing();
-                                                     return std::nullopt;
-                                                 },
-                                                 .keyboardType = KeyboardType::Phone,
-                                                 .textInputAction = TextInputAction::Next,
-                                                 .inputFormatters = {&phoneCharacters}},
-                                                section)));
+    column->addWidget(
+        addField(QStringLiteral("phone"),
+                 new AppTextField({.label = tr2(QStringLiteral("Library phone"), QStringLiteral("لائبریری کا فون")),
+                                   .hint = QStringLiteral("03XX XXXXXXX"),
+                                   .validator = [this](const QString& text) -> std::optional<QString> {
+                                       if (isBlank(text) && isBlank(m_fields.value(QStringLiteral("email"))->text()))
+                                           return contactMissing();
+                                       return std::nullopt;
+                                   },
+                                   .keyboardType = KeyboardType::Phone,
+                                   .textInputAction = TextInputAction::Next,
+                                   .inputFormatters = {&phoneCharacters}},
+                                  section)));
     clearOnEdit(QStringLiteral("phone"), contactFields());
     column->addSpacing(int(14_h));
 
-    column->addWidget(addField(QStringLiteral("email"),
-                               new AppTextField({.label = tr2(QStringLiteral("Library email"), QStringLiteral("لائبریری کی ای میل")),
-                                                 .hint = QStringLiteral("library@example.com"),
-                                                 .validator = [this](const QString& text) -> std::optional<QString> {
-                                                     if (!isBlank(text))
-                                                         return AuthFlow::validateEmail(loc(), text);
-                                                     if (isBlank(m_fields.value(QStringLiteral("phone"))->text()))
-                                                         return contactMissing();
-                                                     return std::nullopt;
-                                                 },
-                                                 .keyboardType = KeyboardType::EmailAddress,
-                                                 .textInputAction = TextInputAction::Next},
-                                                section)));
+    column->addWidget(
+        addField(QStringLiteral("email"),
+                 new AppTextField({.label = tr2(QStringLiteral("Library email"), QStringLiteral("لائبریری کی ای میل")),
+                                   .hint = QStringLiteral("library@example.com"),
+                                   .validator = [this](const QString& text) -> std::optional<QString> {
+                                       if (!isBlank(text))
+                                           return AuthFlow::validateEmail(loc(), text);
+                                       if (isBlank(m_fields.value(QStringLiteral("phone"))->text()))
+                                           return contactMissing();
+                                       return std::nullopt;
+                                   },
+                                   .keyboardType = KeyboardType::EmailAddress,
+                                   .textInputAction = TextInputAction::Next},
+                                  section)));
     clearOnEdit(QStringLiteral("email"), contactFields());
     return section;
 }
@@ -596,11 +641,15 @@ QWidget* OwnerApplicationForm::buildBank()
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(sectionTitle(AppIcon::AccountBalance,
-                                   tr2(QStringLiteral("Library bank details"), QStringLiteral("لائبریری کے بینک کی تفصیلات")), section));
-    auto* note = new AppLabel(tr2(QStringLiteral("The library’s official account. Payments from paid library memberships are recorded against it."),
-                                  QStringLiteral("لائبریری کا سرکاری اکاؤنٹ۔ ادا شدہ لائبریری رکنیتوں کی ادائیگیاں اسی کے تحت درج ہوتی ہیں۔")),
-                              appTextStyle(TypeScale::label, {.color = AppColors::muted}), section);
+    column->addWidget(sectionTitle(
+        AppIcon::AccountBalance,
+        tr2(QStringLiteral("Library bank details"), QStringLiteral("لائبریری کے بینک کی تفصیلات")), section));
+    auto* note = new AppLabel(
+        tr2(QStringLiteral(
+                "The library’s official account. Payments from paid library memberships are recorded against it."),
+            QStringLiteral(
+                "لائبریری کا سرکاری اکاؤنٹ۔ ادا شدہ لائبریری رکنیتوں کی ادائیگیاں اسی کے تحت درج ہوتی ہیں۔")),
+        appTextStyle(TypeScale::label, {.color = AppColors::muted}), section);
     note->setWordWrap(true);
     column->addWidget(note);
     column->addSpacing(int(12_h));
@@ -610,40 +659,45 @@ QWidget* OwnerApplicationForm::buildBank()
     };
     column->addWidget(addField(QStringLiteral("bank"),
                                new AppTextField({.label = tr2(QStringLiteral("Bank"), QStringLiteral("بینک")),
-                                                 .validator = required(tr2(QStringLiteral("Enter the bank name."), QStringLiteral("بینک کا نام درج کریں۔"))),
+                                                 .validator = required(tr2(QStringLiteral("Enter the bank name."),
+                                                                           QStringLiteral("بینک کا نام درج کریں۔"))),
                                                  .textInputAction = TextInputAction::Next,
                                                  .textCapitalization = TextCapitalization::Words,
                                                  .required = true},
                                                 section)));
     clearOnEdit(QStringLiteral("bank"));
     column->addSpacing(int(14_h));
-    column->addWidget(addField(QStringLiteral("accountTitle"),
-                               new AppTextField({.label = tr2(QStringLiteral("Account title"), QStringLiteral("اکاؤنٹ ٹائٹل")),
-                                                 .validator = required(tr2(QStringLiteral("Enter the account title."), QStringLiteral("اکاؤنٹ ٹائٹل درج کریں۔"))),
-                                                 .textInputAction = TextInputAction::Next,
-                                                 .textCapitalization = TextCapitalization::Words,
-                                                 .required = true},
-                                                section)));
+    column->addWidget(
+        addField(QStringLiteral("accountTitle"),
+                 new AppTextField({.label = tr2(QStringLiteral("Account title"), QStringLiteral("اکاؤنٹ ٹائٹل")),
+                                   .validator = required(tr2(QStringLiteral("Enter the account title."),
+                                                             QStringLiteral("اکاؤنٹ ٹائٹل درج کریں۔"))),
+                                   .textInputAction = TextInputAction::Next,
+                                   .textCapitalization = TextCapitalization::Words,
+                                   .required = true},
+                                  section)));
     clearOnEdit(QStringLiteral("accountTitle"));
     column->addSpacing(int(14_h));
-    column->addWidget(addField(QStringLiteral("accountNumber"),
-                               new AppTextField({.label = tr2(QStringLiteral("Account number"), QStringLiteral("اکاؤنٹ نمبر")),
-                                                 .validator = [this](const QString& text) -> std::optional<QString> {
-                                                     if (isBlank(text) && isBlank(m_fields.value(QStringLiteral("iban"))->text()))
-                                                         return tr2(QStringLiteral("Add an account number or an IBAN."),
-                                                                    QStringLiteral("اکاؤنٹ نمبر یا IBAN شامل کریں۔"));
-                                                     return std::nullopt;
-                                                 },
-                                                 .textInputAction = TextInputAction::Next},
-                                                section)));
+    column->addWidget(
+        addField(QStringLiteral("accountNumber"),
+                 new AppTextField({.label = tr2(QStringLiteral("Account number"), QStringLiteral("اکاؤنٹ نمبر")),
+                                   .validator = [this](const QString& text) -> std::optional<QString> {
+                                       if (isBlank(text) && isBlank(m_fields.value(QStringLiteral("iban"))->text()))
+                                           return tr2(QStringLiteral("Add an account number or an IBAN."),
+                                                      QStringLiteral("اکاؤنٹ نمبر یا IBAN شامل کریں۔"));
+                                       return std::nullopt;
+                                   },
+                                   .textInputAction = TextInputAction::Next},
+                                  section)));
     clearOnEdit(QStringLiteral("accountNumber"), accountFields());
     column->addSpacing(int(14_h));
     // Upper case as it is typed or pasted, the way IBANs are written.
-    column->addWidget(addField(QStringLiteral("iban"),
-                               new AppTextField({.label = QStringLiteral("IBAN"),
-                                                 .textCapitalization = TextCapitalization::Characters,
-                                                 .inputFormatters = {[](const QString& text) { return text.toUpper(); }}},
-                                                section)));
+    column->addWidget(
+        addField(QStringLiteral("iban"),
+                 new AppTextField({.label = QStringLiteral("IBAN"),
+                                   .textCapitalization = TextCapitalization::Characters,
+                                   .inputFormatters = {[](const QString& text) { return text.toUpper(); }}},
+                                  section)));
     clearOnEdit(QStringLiteral("iban"), accountFields());
     return section;
 }
@@ -715,13 +769,15 @@ void OwnerApplicationForm::showPlan()
 void OwnerApplicationForm::showScreenshot()
 {
     m_thumbnail->setPath(m_screenshot);
-    m_screenshotButton->setLabel(m_screenshot ? tr2(QStringLiteral("Change image"), QStringLiteral("تصویر تبدیل کریں"))
-                                              : tr2(QStringLiteral("Choose image"), QStringLiteral("تصویر منتخب کریں")));
+    m_screenshotButton->setLabel(m_screenshot
+                                     ? tr2(QStringLiteral("Change image"), QStringLiteral("تصویر تبدیل کریں"))
+                                     : tr2(QStringLiteral("Choose image"), QStringLiteral("تصویر منتخب کریں")));
     std::optional<QString> error = m_screenshotProblem;
     if (!error)
         error = m_screenshotServerError;
     if (!error && m_submitAttempted && !m_screenshot)
-        error = tr2(QStringLiteral("Add a screenshot of the payment."), QStringLiteral("ادائیگی کا اسکرین شاٹ شامل کریں۔"));
+        error = tr2(QStringLiteral("Add a screenshot of the payment."),
+                    QStringLiteral("ادائیگی کا اسکرین شاٹ شامل کریں۔"));
     showError(m_screenshotError, error);
 }
 
@@ -855,7 +911,8 @@ QCoro::Task<void> OwnerApplicationForm::pickCity()
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
     if (!m_country) {
-        CustomToast::showSnack(this, tr2(QStringLiteral("Choose your country first."), QStringLiteral("پہلے اپنا ملک منتخب کریں۔")));
+        CustomToast::showSnack(
+            this, tr2(QStringLiteral("Choose your country first."), QStringLiteral("پہلے اپنا ملک منتخب کریں۔")));
         co_return;
     }
     // The chosen country as it is offered now: only cities with an id.

@@ -37,22 +37,28 @@ OwnerStatusTexts ownerStatusTexts(const OwnerRequestData& application)
     OwnerStatusTexts texts;
     if (application.status == QStringLiteral("approved")) {
         texts.pill = tr2(QStringLiteral("Approved"), QStringLiteral("منظور شدہ"));
-        texts.explanation = tr2(QStringLiteral("Your owner account is ready. Sign in on the ZARVO website to manage your library."),
-                                QStringLiteral("آپ کا مالک اکاؤنٹ تیار ہے۔ اپنی لائبریری کا انتظام کرنے کے لیے ZARVO ویب سائٹ پر سائن ان کریں۔"));
+        texts.explanation = tr2(
+            QStringLiteral("Your owner account is ready. Sign in on the ZARVO website to manage your library."),
+            QStringLiteral(
+                "آپ کا مالک اکاؤنٹ تیار ہے۔ اپنی لائبریری کا انتظام کرنے کے لیے ZARVO ویب سائٹ پر سائن ان کریں۔"));
     } else if (application.status == QStringLiteral("rejected")) {
         texts.pill = tr2(QStringLiteral("Not approved"), QStringLiteral("منظور نہیں ہوئی"));
-        texts.explanation = tr2(QStringLiteral("Your last request wasn’t approved. You can submit a new one below."),
-                                QStringLiteral("آپ کی پچھلی درخواست منظور نہیں ہوئی۔ آپ نیچے نئی درخواست جمع کرا سکتے ہیں۔"));
+        texts.explanation
+            = tr2(QStringLiteral("Your last request wasn’t approved. You can submit a new one below."),
+                  QStringLiteral("آپ کی پچھلی درخواست منظور نہیں ہوئی۔ آپ نیچے نئی درخواست جمع کرا سکتے ہیں۔"));
     } else {
         texts.pill = tr2(QStringLiteral("Under review"), QStringLiteral("زیرِ جائزہ"));
-        texts.explanation = tr2(QStringLiteral("ZARVO is reviewing your request. You can’t submit another one until it’s decided."),
-                                QStringLiteral("ZARVO آپ کی درخواست کا جائزہ لے رہا ہے۔ فیصلہ ہونے تک آپ دوسری درخواست جمع نہیں کرا سکتے۔"));
+        texts.explanation
+            = tr2(QStringLiteral("ZARVO is reviewing your request. You can’t submit another one until it’s decided."),
+                  QStringLiteral(
+                      "ZARVO آپ کی درخواست کا جائزہ لے رہا ہے۔ فیصلہ ہونے تک آپ دوسری درخواست جمع نہیں کرا سکتے۔"));
     }
     const QString plan = application.planName.value_or(QString());
     if (!plan.trimmed().isEmpty())
         texts.lines << plan;
-    const QString place = joinNonBlank({application.libraryCity.value_or(QString()), application.libraryCountry.value_or(QString())},
-                                      QStringLiteral(", "));
+    const QString place
+        = joinNonBlank({application.libraryCity.value_or(QString()), application.libraryCountry.value_or(QString())},
+                       QStringLiteral(", "));
     const QString library = joinNonBlank({application.libraryName.value_or(QString()), place}, QStringLiteral(" · "));
     if (!library.isEmpty())
         texts.lines << library;
@@ -63,8 +69,8 @@ OwnerStatusTexts ownerStatusTexts(const OwnerRequestData& application)
 }
 
 OwnerStatusCard::OwnerStatusCard(const OwnerRequestData& application, QWidget* parent)
-    : DecoratedBox({.fill = AppColors::surface, .border = AppColors::outline, .radius = 16_r}, QMarginsF(18_w, 16_h, 18_w, 16_h),
-                   parent)
+    : DecoratedBox({.fill = AppColors::surface, .border = AppColors::outline, .radius = 16_r},
+                   QMarginsF(18_w, 16_h, 18_w, 16_h), parent)
 {
     setObjectName(QStringLiteral("ownerStatusCard"));
     const OwnerStatusTexts texts = ownerStatusTexts(application);
@@ -74,8 +80,9 @@ OwnerStatusCard::OwnerStatusCard(const OwnerRequestData& application, QWidget* p
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(int(10_w));
-    auto* title = new AppLabel(tr2(QStringLiteral("Your owner request"), QStringLiteral("آپ کی مالک کی درخواست")),
-                               appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* title
+        = new AppLabel(tr2(QStringLiteral("Your owner request"), QStringLiteral("آپ کی مالک کی درخواست")),
+                       appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     title->setObjectName(QStringLiteral("ownerStatusTitle"));
     title->setWordWrap(true);
     heading->addWidget(title, 1);

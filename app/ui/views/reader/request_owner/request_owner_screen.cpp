@@ -21,7 +21,9 @@
 #include <QPointer>
 #include <QStackedLayout>
 
-RequestOwnerScreen::RequestOwnerScreen(ProviderContainer& container, QWidget* parent) : QWidget(parent), m_container(container)
+RequestOwnerScreen::RequestOwnerScreen(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent),
+      m_container(container)
 {
     setObjectName(QStringLiteral("requestOwnerScreen"));
     auto* page = new QVBoxLayout(this);
@@ -43,11 +45,12 @@ RequestOwnerScreen::RequestOwnerScreen(ProviderContainer& container, QWidget* pa
     loading->addWidget(spinner, 0, Qt::AlignCenter);
     m_views->addWidget(m_loading);
 
-    m_failure = new MessageStateView(AppIcon::InfoOutline,
-                                     tr2(QStringLiteral("Couldn’t load the owner request form."),
-                                         QStringLiteral("مالک کی درخواست کا فارم لوڈ نہیں ہو سکا۔")),
-                                     {.actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
-                                      .onAction = [this] { m_container.invalidate(requestOwnerFormProvider); }});
+    m_failure
+        = new MessageStateView(AppIcon::InfoOutline,
+                               tr2(QStringLiteral("Couldn’t load the owner request form."),
+                                   QStringLiteral("مالک کی درخواست کا فارم لوڈ نہیں ہو سکا۔")),
+                               {.actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
+                                .onAction = [this] { m_container.invalidate(requestOwnerFormProvider); }});
     m_failure->setObjectName(QStringLiteral("ownerFormFailure"));
     m_views->addWidget(m_failure);
 
@@ -68,14 +71,15 @@ RequestOwnerScreen::RequestOwnerScreen(ProviderContainer& container, QWidget* pa
     addBusyOverlay(container, this);
     m_submission = container.listen(apiRequestOwnerNotifierProvider, this,
                                     [this](const auto*, const auto& state) { submissionChanged(state); });
-    m_formData = container.listen(requestOwnerFormProvider, this,
-                                  [this](const AsyncValue<RequestOwnerFormData>*, const AsyncValue<RequestOwnerFormData>& value) {
-                                      formDataChanged(value);
-                                      // An approval may have made the reader staff: read the account again.
-                                      if (value.hasValue() && !value.isLoading() && !value.hasError()
-                                          && value.value()->latest && value.value()->latest->status == QStringLiteral("approved"))
-                                          spawn(m_container.read(accountSyncProvider)->refresh(true), QStringLiteral("owner approved"));
-                                  });
+    m_formData = container.listen(
+        requestOwnerFormProvider, this,
+        [this](const AsyncValue<RequestOwnerFormData>*, const AsyncValue<RequestOwnerFormData>& value) {
+            formDataChanged(value);
+            // An approval may have made the reader staff: read the account again.
+            if (value.hasValue() && !value.isLoading() && !value.hasError() && value.value()->latest
+                && value.value()->latest->status == QStringLiteral("approved"))
+                spawn(m_container.read(accountSyncProvider)->refresh(true), QStringLiteral("owner approved"));
+        });
     formDataChanged(container.read(requestOwnerFormProvider));
 }
 
@@ -140,7 +144,8 @@ QCoro::Task<void> RequestOwnerScreen::submit()
     co_await notifier.apiRequestOwner(*request);
 }
 
-void RequestOwnerScreen::submissionChanged(const ApiStatesModel<std::variant<RequestOwnerResponse, DataException>>& state)
+void RequestOwnerScreen::submissionChanged(
+    const ApiStatesModel<std::variant<RequestOwnerResponse, DataException>>& state)
 {
     switch (state.state) {
     case States::Data: {

@@ -21,7 +21,13 @@ class RequestOwnerScreen : public QWidget
     Q_OBJECT
 
 public:
-    enum class Shows { Loading, Failed, Status, Form };
+    enum class Shows
+    {
+        Loading,
+        Failed,
+        Status,
+        Form
+    };
 
     explicit RequestOwnerScreen(ProviderContainer& container, QWidget* parent = nullptr);
 

@@ -49,8 +49,9 @@ MemberViewBar::MemberViewBar(QWidget* parent) : KitInteraction<QAbstractButton>(
     row->setContentsMargins(int(16_w), int(8_h), int(12_w), int(8_h));
     row->setSpacing(int(10_w));
     row->addWidget(new IconView(AppIcon::LocalLibrary, 20_r, AppColors::onPrimary, this), 0, Qt::AlignVCenter);
-    auto* label = new AppLabel(text(), appTextStyle(TypeScale::bodySmall, {.color = AppColors::onPrimary, .fontWeight = QFont::DemiBold}),
-                               this);
+    auto* label = new AppLabel(
+        text(), appTextStyle(TypeScale::bodySmall, {.color = AppColors::onPrimary, .fontWeight = QFont::DemiBold}),
+        this);
     label->setObjectName(QStringLiteral("memberViewText"));
     label->setWordWrap(true);
     label->setMaxLines(2);
@@ -117,9 +118,8 @@ MainShellScreen::MainShellScreen(ProviderContainer& container, QWidget* parent)
     column->addWidget(m_memberBar);
     column->addWidget(m_bottomBar);
 
-    connect(m_bottomBar, &AppBottomNavBar::tapped, this, guarded("MainShell tab bar", [this](int index) {
-                m_container.set(navigationIndexProvider, index);
-            }));
+    connect(m_bottomBar, &AppBottomNavBar::tapped, this,
+            guarded("MainShell tab bar", [this](int index) { m_container.set(navigationIndexProvider, index); }));
     connect(m_memberBar, &QAbstractButton::clicked, this,
             guarded("MainShell member view bar", [this] { StaffView::toStaff(m_container); }));
 
@@ -149,17 +149,21 @@ QWidget* MainShellScreen::buildTab(int index)
 {
     const bool staff = isStaff();
     switch (index) {
-    case homeTab: return new HomeScreen(m_container);
+    case homeTab:
+        return new HomeScreen(m_container);
     case myBooksTab:
         if (staff)
             return new StaffReaderNotice(m_container, tr2(QStringLiteral("My Books"), QStringLiteral("میری کتابیں")));
         return new MyBooksScreen(m_container);
     case myLibraryTab:
         if (staff)
-            return new StaffReaderNotice(m_container, tr2(QStringLiteral("My Library"), QStringLiteral("میری لائبریری")));
+            return new StaffReaderNotice(m_container,
+                                         tr2(QStringLiteral("My Library"), QStringLiteral("میری لائبریری")));
         return new MyLibrariesScreen(m_container);
-    case eventsTab: return new EventsScreen(m_container);
-    case profileTab: return new ProfileScreen(m_container);
+    case eventsTab:
+        return new EventsScreen(m_container);
+    case profileTab:
+        return new ProfileScreen(m_container);
     }
     return nullptr;
 }

@@ -96,7 +96,8 @@ void RadioOption::selectionChanged()
 // --- PlanOption
 
 PlanOption::PlanOption(const MembershipPlan& plan, bool selected, QWidget* parent)
-    : RadioOption(plan.name.value_or(QString()), selected, QMargins(int(14_w), int(12_h), int(14_w), int(12_h)), parent),
+    : RadioOption(plan.name.value_or(QString()), selected, QMargins(int(14_w), int(12_h), int(14_w), int(12_h)),
+                  parent),
       m_plan(plan)
 {
     setObjectName(QStringLiteral("planOption"));
@@ -104,12 +105,15 @@ PlanOption::PlanOption(const MembershipPlan& plan, bool selected, QWidget* paren
     setAccessibleName(plan.name.value_or(QString()) + QStringLiteral(", ") + price);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(3_h));
-    texts->addWidget(ownOrderLabel(plan.name.value_or(QString()),
-                                   appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "planName", this));
-    texts->addWidget(ownOrderLabel(planDetailsText(plan), appTextStyle(TypeScale::label, {.color = AppColors::muted}), "planDetails", this));
+    texts->addWidget(ownOrderLabel(
+        plan.name.value_or(QString()),
+        appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), "planName", this));
+    texts->addWidget(ownOrderLabel(planDetailsText(plan), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
+                                   "planDetails", this));
     row()->addLayout(texts, 1);
-    AppLabel* priceLabel = ownOrderLabel(price, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::primary, .fontWeight = QFont::Bold}),
-                                         "planPrice", this);
+    AppLabel* priceLabel = ownOrderLabel(
+        price, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::primary, .fontWeight = QFont::Bold}),
+        "planPrice", this);
     priceLabel->setWordWrap(false);
     row()->addWidget(priceLabel, 0, Qt::AlignVCenter);
 }
@@ -136,10 +140,11 @@ PaymentMethodOption::PaymentMethodOption(const PaymentMethod& method, bool selec
       m_method(method)
 {
     setObjectName(QStringLiteral("paymentMethodOption"));
-    row()->addWidget(ownOrderLabel(method.name.value_or(QString()),
-                                   appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
-                                   "paymentMethodName", this),
-                     1);
+    row()->addWidget(
+        ownOrderLabel(method.name.value_or(QString()),
+                      appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+                      "paymentMethodName", this),
+        1);
 }
 
 void PaymentMethodOption::paintEvent(QPaintEvent*)

@@ -131,10 +131,12 @@ QWidget* SubscribeScreen::buildForm()
     column->setContentsMargins(int(16_w), int(4_h), int(16_w), int(28_h));
     column->setSpacing(int(14_h));
 
-    column->addWidget(ownOrderLabel(m_args.libraryDisplayName, displayTextStyle(TypeScale::heading), "libraryName", form));
+    column->addWidget(
+        ownOrderLabel(m_args.libraryDisplayName, displayTextStyle(TypeScale::heading), "libraryName", form));
     column->addWidget(ownOrderLabel(QStringLiteral("Choose a membership plan. The library reviews your request; "
-                                               "your membership starts once they approve it."),
-                                appTextStyle(TypeScale::body, {.color = AppColors::muted}), "subscribeIntro", form));
+                                                   "your membership starts once they approve it."),
+                                    appTextStyle(TypeScale::body, {.color = AppColors::muted}), "subscribeIntro",
+                                    form));
 
     auto* plans = new QWidget;
     auto* planColumn = new QVBoxLayout(plans);
@@ -142,7 +144,8 @@ QWidget* SubscribeScreen::buildForm()
     planColumn->setSpacing(int(10_h));
     for (const MembershipPlan& plan : m_args.plans) {
         auto* option = new PlanOption(plan, m_plan && m_plan->id == plan.id, plans);
-        connect(option, &QAbstractButton::clicked, this, guarded("SubscribeScreen plan", [this, plan] { choosePlan(plan); }));
+        connect(option, &QAbstractButton::clicked, this,
+                guarded("SubscribeScreen plan", [this, plan] { choosePlan(plan); }));
         planColumn->addWidget(option);
         m_planOptions << option;
     }
@@ -157,16 +160,16 @@ QWidget* SubscribeScreen::buildForm()
     m_freeNote = new InfoNote(ownReadingOrder(QStringLiteral("This plan is free — no payment is needed.")), form);
     m_freeNote->setObjectName(QStringLiteral("freePlanNote"));
     column->addWidget(m_freeNote);
-    auto* pendingNote = new InfoNote(ownReadingOrder(QStringLiteral("Your request shows as Pending in My Library until the library approves it.")),
-                                     {.icon = AppIcon::InfoOutline}, form);
+    auto* pendingNote = new InfoNote(
+        ownReadingOrder(QStringLiteral("Your request shows as Pending in My Library until the library approves it.")),
+        {.icon = AppIcon::InfoOutline}, form);
     pendingNote->setObjectName(QStringLiteral("pendingNote"));
     column->addWidget(pendingNote);
 
     m_send = new AppButton(QString(), AppButtonStyle::Primary, AppButtonOptions{.height = 50_h}, form);
     m_send->setObjectName(QStringLiteral("sendMembershipRequest"));
-    connect(m_send, &QAbstractButton::clicked, this, guarded("SubscribeScreen send", [this] {
-        spawn(submit(), QStringLiteral("SubscribeScreen send"));
-    }));
+    connect(m_send, &QAbstractButton::clicked, this,
+            guarded("SubscribeScreen send", [this] { spawn(submit(), QStringLiteral("SubscribeScreen send")); }));
     column->addWidget(m_send);
     column->addStretch(1);
 
@@ -199,8 +202,8 @@ QWidget* SubscribeScreen::buildPayment()
                                     AppButtonOptions{.icon = AppIcon::PhotoCamera, .height = 46_h}, box);
     m_receiptButton->setObjectName(QStringLiteral("receiptButton"));
     connect(m_receiptButton, &QAbstractButton::clicked, this, guarded("SubscribeScreen receipt", [this] {
-        spawn(pickReceipt(), QStringLiteral("SubscribeScreen receipt"));
-    }));
+                spawn(pickReceipt(), QStringLiteral("SubscribeScreen receipt"));
+            }));
     column->addWidget(m_receiptButton);
 
     m_receiptErrorLabel = ownOrderLabel(QString(), errorStyle(), "receiptError", box);
@@ -266,17 +269,19 @@ void SubscribeScreen::showMethods()
         spinner->setObjectName(QStringLiteral("paymentMethodsLoading"));
         m_methodsColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     } else if (m_methodsFailed) {
-        m_retry = new AppButton(tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")), AppButtonStyle::Outline,
+        m_retry = new AppButton(tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
+                                AppButtonStyle::Outline,
                                 AppButtonOptions{.icon = AppIcon::Refresh, .height = 42_h, .expand = false}, box);
         m_retry->setObjectName(QStringLiteral("retryPaymentMethods"));
         connect(m_retry, &QAbstractButton::clicked, this, guarded("SubscribeScreen retry", [this] {
-            spawn(loadMethods(), QStringLiteral("SubscribeScreen payment methods"));
-        }));
+                    spawn(loadMethods(), QStringLiteral("SubscribeScreen payment methods"));
+                }));
         m_methodsColumn->addWidget(m_retry, 0, Qt::AlignLeading);
     } else if (m_methods->isEmpty()) {
         m_methodsColumn->addWidget(ownOrderLabel(QStringLiteral("This library hasn’t added a payment method yet. "
-                                                            "Please contact the library."),
-                                             appTextStyle(TypeScale::body, {.color = AppColors::muted}), "noPaymentMethods", box));
+                                                                "Please contact the library."),
+                                                 appTextStyle(TypeScale::body, {.color = AppColors::muted}),
+                                                 "noPaymentMethods", box));
     }
     for (const PaymentMethod& method : m_methods.value_or(QList<PaymentMethod>())) {
         auto* option = new PaymentMethodOption(method, false, box);
@@ -291,8 +296,9 @@ void SubscribeScreen::showMethods()
         details->setWordWrap(true);
         details->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         // Each paragraph reads in its own direction, all of them starting where the page does.
-        details->setAlignment(Qt::AlignAbsolute | Qt::AlignTop
-                              | (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        details->setAlignment(
+            Qt::AlignAbsolute | Qt::AlignTop
+            | (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         applyTextStyle(details, appTextStyle(TypeScale::bodySmall, {.color = AppColors::bodyText}));
         // Under the name, past the mark (the layout mirrors the indent under Urdu).
         auto* indented = new QHBoxLayout;
@@ -428,12 +434,13 @@ QCoro::Task<void> SubscribeScreen::submit()
     const std::shared_ptr<MemberActionsRepository> repository = m_container.read(memberActionsRepository);
     const QPointer<SubscribeScreen> self(this);
     try {
-        const std::optional<QString> message =
-            co_await m_request.run(repository->apiSubscribe(libraryId, methodId, planId, receipt));
+        const std::optional<QString> message
+            = co_await m_request.run(repository->apiSubscribe(libraryId, methodId, planId, receipt));
         if (!self || !message)
             co_return;
-        CustomToast::showSnack(this, message->isEmpty() ? QStringLiteral("Membership request sent. The library will review it.")
-                                                        : *message);
+        CustomToast::showSnack(
+            this,
+            message->isEmpty() ? QStringLiteral("Membership request sent. The library will review it.") : *message);
         Navigator* stack = Navigator::of(this);
         QWidget* top = stack ? stack->currentPage() : nullptr;
         if (top && (top == this || top->isAncestorOf(this)))

@@ -63,11 +63,11 @@ void StaffBooksTab::addRows(QVBoxLayout* rows)
     heroColumn->addWidget(m_hero);
     rows->addWidget(m_heroRow);
 
-    auto* search = new StaffSearchField(
-        tr2(QStringLiteral("Search title, author, ISBN or barcode"),
-            QStringLiteral("عنوان، مصنف، آئی ایس بی این یا بارکوڈ تلاش کریں")),
-        m_container.read(staffCopiesSearchProvider),
-        [this](const QString& text) { m_container.set(staffCopiesSearchProvider, text); });
+    auto* search = new StaffSearchField(tr2(QStringLiteral("Search title, author, ISBN or barcode"),
+                                            QStringLiteral("عنوان، مصنف، آئی ایس بی این یا بارکوڈ تلاش کریں")),
+                                        m_container.read(staffCopiesSearchProvider), [this](const QString& text) {
+                                            m_container.set(staffCopiesSearchProvider, text);
+                                        });
     search->setObjectName(QStringLiteral("staffBooksSearch"));
     setSearchField(search);
     rows->addWidget(search);
@@ -75,9 +75,11 @@ void StaffBooksTab::addRows(QVBoxLayout* rows)
 
     addChipSlot(rows);
     showChips();
-    m_status = m_container.watch(staffCopiesStatusProvider, this, [this](const std::optional<QString>&) { showChips(); });
+    m_status
+        = m_container.watch(staffCopiesStatusProvider, this, [this](const std::optional<QString>&) { showChips(); });
 
-    m_count = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::muted, .fontWeight = QFont::DemiBold}));
+    m_count = new AppLabel(QString(),
+                           appTextStyle(TypeScale::label, {.color = AppColors::muted, .fontWeight = QFont::DemiBold}));
     m_count->setObjectName(QStringLiteral("staffBooksCount"));
     m_count->setContentsMargins(2, 14, 2, 0);
     m_count->hide();
@@ -85,8 +87,9 @@ void StaffBooksTab::addRows(QVBoxLayout* rows)
     rows->addSpacing(12);
 
     if (!m_addBook) {
-        m_addBook = new StaffAddBookButton(tr2(QStringLiteral("Add book"), QStringLiteral("کتاب شامل کریں")),
-                                           [this] { push(RouteNames::staffAddCopy); }, this);
+        m_addBook = new StaffAddBookButton(
+            tr2(QStringLiteral("Add book"), QStringLiteral("کتاب شامل کریں")),
+            [this] { push(RouteNames::staffAddCopy); }, this);
     }
 }
 
@@ -106,36 +109,41 @@ StaffTileDelegate::Source StaffBooksTab::tileSource()
         return &list->rows()[row].records[tile];
     };
     return {
-        .tileHeight = [copyAt](qsizetype row, int tile, int width) {
-            const StaffCopy* copy = copyAt(row, tile);
-            return copy ? StaffCopyTileLook::height(*copy, width) : 0;
-        },
-        .paintTile = [this, copyAt](QPainter& painter, const QRect& rect, qsizetype row, int tile,
-                                    const QStyleOptionViewItem& option, bool focused) {
-            if (const StaffCopy* copy = copyAt(row, tile))
-                StaffCopyTileLook::paint(painter, rect, *copy, option.direction, *m_loader,
-                                         PagedListDelegate::repaintTarget(option), focused);
-        },
-        .tileText = [copyAt](qsizetype row, int tile) {
-            const StaffCopy* copy = copyAt(row, tile);
-            return copy ? StaffCopyTileLook::accessibleText(*copy) : QString();
-        },
+        .tileHeight =
+            [copyAt](qsizetype row, int tile, int width) {
+                const StaffCopy* copy = copyAt(row, tile);
+                return copy ? StaffCopyTileLook::height(*copy, width) : 0;
+            },
+        .paintTile =
+            [this, copyAt](QPainter& painter, const QRect& rect, qsizetype row, int tile,
+                           const QStyleOptionViewItem& option, bool focused) {
+                if (const StaffCopy* copy = copyAt(row, tile))
+                    StaffCopyTileLook::paint(painter, rect, *copy, option.direction, *m_loader,
+                                             PagedListDelegate::repaintTarget(option), focused);
+            },
+        .tileText =
+            [copyAt](qsizetype row, int tile) {
+                const StaffCopy* copy = copyAt(row, tile);
+                return copy ? StaffCopyTileLook::accessibleText(*copy) : QString();
+            },
     };
 }
 
 QWidget* StaffBooksTab::emptyView(QWidget* parent)
 {
-    const bool filtered = m_container.read(staffCopiesStatusProvider).has_value() ||
-                          !m_container.read(staffCopiesSearchProvider).trimmed().isEmpty();
+    const bool filtered = m_container.read(staffCopiesStatusProvider).has_value()
+        || !m_container.read(staffCopiesSearchProvider).trimmed().isEmpty();
     MessageStateView* view;
     if (filtered) {
-        view = new MessageStateView(AppIcon::MenuBook, tr2(QStringLiteral("No books match."), QStringLiteral("کوئی کتاب نہیں ملی۔")),
+        view = new MessageStateView(AppIcon::MenuBook,
+                                    tr2(QStringLiteral("No books match."), QStringLiteral("کوئی کتاب نہیں ملی۔")),
                                     {.compact = true}, parent);
     } else {
         view = new MessageStateView(
             AppIcon::MenuBook, tr2(QStringLiteral("No books yet"), QStringLiteral("ابھی کوئی کتاب نہیں")),
-            {.message = tr2(QStringLiteral("Add your first book with its ISBN, or import a list on the website."),
-                            QStringLiteral("اپنی پہلی کتاب آئی ایس بی این سے شامل کریں، یا ویب سائٹ پر فہرست درآمد کریں۔")),
+            {.message
+             = tr2(QStringLiteral("Add your first book with its ISBN, or import a list on the website."),
+                   QStringLiteral("اپنی پہلی کتاب آئی ایس بی این سے شامل کریں، یا ویب سائٹ پر فہرست درآمد کریں۔")),
              .actionLabel = tr2(QStringLiteral("Add book"), QStringLiteral("کتاب شامل کریں")),
              .onAction = [this] { push(RouteNames::staffAddCopy); },
              .compact = true},

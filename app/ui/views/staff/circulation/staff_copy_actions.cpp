@@ -69,10 +69,11 @@ QCoro::Task<T> withBlockingLoader(QWidget* context, QCoro::Task<T> load)
     auto layer = std::make_unique<BlockingLoader>();
     const QPointer<QWidget> shown = layer.get();
     // Not dismissible: Escape and clicks on it do nothing.
-    spawn([](OverlayHost* overlay, std::unique_ptr<QWidget> content) -> QCoro::Task<void> {
-        co_await overlay->show(std::move(content), OverlayOptions{OverlayOptions::Placement::Center, false});
-    }(host, std::move(layer)),
-          QStringLiteral("pickStaffRack loader"));
+    spawn(
+        [](OverlayHost* overlay, std::unique_ptr<QWidget> content) -> QCoro::Task<void> {
+            co_await overlay->show(std::move(content), OverlayOptions{OverlayOptions::Placement::Center, false});
+        }(host, std::move(layer)),
+        QStringLiteral("pickStaffRack loader"));
     const QPointer<OverlayHost> overlay(host);
     std::exception_ptr failure;
     std::optional<T> result;
@@ -147,8 +148,9 @@ QCoro::Task<std::optional<StaffRackChoice>> pickStaffRack(QWidget* context, Prov
     if (!screen || !state)
         co_return std::nullopt;
     if (rooms.isEmpty()) {
-        CustomToast::showSnack(screen, tr2(QStringLiteral("This library has no Rooms yet. Add one in the Library tab."),
-                                           QStringLiteral("اس لائبریری میں ابھی کوئی کمرہ نہیں۔ لائبریری ٹیب میں شامل کریں۔")),
+        CustomToast::showSnack(screen,
+                               tr2(QStringLiteral("This library has no Rooms yet. Add one in the Library tab."),
+                                   QStringLiteral("اس لائبریری میں ابھی کوئی کمرہ نہیں۔ لائبریری ٹیب میں شامل کریں۔")),
                                true);
         co_return std::nullopt;
     }
@@ -173,8 +175,9 @@ QCoro::Task<std::optional<StaffRackChoice>> pickStaffRack(QWidget* context, Prov
     if (!screen)
         co_return std::nullopt;
     if (shelves.isEmpty()) {
-        CustomToast::showSnack(screen, tr2(QStringLiteral("This Room has no Racks yet. Add one in the Library tab."),
-                                           QStringLiteral("اس کمرے میں ابھی کوئی ریک نہیں۔ لائبریری ٹیب میں شامل کریں۔")),
+        CustomToast::showSnack(screen,
+                               tr2(QStringLiteral("This Room has no Racks yet. Add one in the Library tab."),
+                                   QStringLiteral("اس کمرے میں ابھی کوئی ریک نہیں۔ لائبریری ٹیب میں شامل کریں۔")),
                                true);
         co_return std::nullopt;
     }
@@ -227,7 +230,8 @@ private:
 StaffDoneSheet::StaffDoneSheet(const QString& title, const std::optional<QString>& subtitle, QWidget* parent)
     : QWidget(parent),
       m_scanNext(new AppButton(tr2(QStringLiteral("Scan next book"), QStringLiteral("اگلی کتاب اسکین کریں")),
-                               AppButtonStyle::Primary, AppButtonOptions{.icon = AppIcon::QrCodeScanner, .height = 52_h})),
+                               AppButtonStyle::Primary,
+                               AppButtonOptions{.icon = AppIcon::QrCodeScanner, .height = 52_h})),
       m_done(new AppButton(tr2(QStringLiteral("Done"), QStringLiteral("ہو گیا")), AppButtonStyle::Outline,
                            AppButtonOptions{.height = 48_h}))
 {
@@ -257,7 +261,8 @@ StaffDoneSheet::StaffDoneSheet(const QString& title, const std::optional<QString
         if (OverlayHost* host = OverlayHost::find(this))
             host->close(this, scanNext);
     };
-    connect(m_scanNext, &QAbstractButton::clicked, this, guarded("StaffDoneSheet scan next", [closeWith] { closeWith(true); }));
+    connect(m_scanNext, &QAbstractButton::clicked, this,
+            guarded("StaffDoneSheet scan next", [closeWith] { closeWith(true); }));
     connect(m_done, &QAbstractButton::clicked, this, guarded("StaffDoneSheet done", [closeWith] { closeWith(false); }));
 }
 

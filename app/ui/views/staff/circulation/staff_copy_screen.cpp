@@ -43,7 +43,8 @@ QString dueText(const std::optional<QDateTime>& due)
 
 QString cannotIssue(const StaffCopy& copy)
 {
-    return tr2(QStringLiteral("This book is %1 and can't be issued."), QStringLiteral("یہ کتاب %1 ہے اور جاری نہیں ہو سکتی۔"))
+    return tr2(QStringLiteral("This book is %1 and can't be issued."),
+               QStringLiteral("یہ کتاب %1 ہے اور جاری نہیں ہو سکتی۔"))
         .arg(copy.statusLabel.value_or(QString()));
 }
 
@@ -165,7 +166,8 @@ void StaffCopyScreen::render()
     if (copy) {
         body = buildContent(*copy, value);
     } else if (value.hasError() && !value.isLoading()) {
-        body = new StaffLoadError(m_container, value.error(), [this] { spawn(refresh(), QStringLiteral("StaffCopyScreen retry")); });
+        body = new StaffLoadError(m_container, value.error(),
+                                  [this] { spawn(refresh(), QStringLiteral("StaffCopyScreen retry")); });
     } else {
         body = new StaffListLoading;
     }
@@ -196,8 +198,8 @@ QWidget* StaffCopyScreen::buildContent(const StaffCopy& copy, const AsyncValue<S
 
     auto* secondary = staffRow();
     secondary->setSpacing(12);
-    m_edit = new AppButton(tr2(QStringLiteral("Edit details"), QStringLiteral("تفصیلات میں ترمیم")), AppButtonStyle::Outline,
-                           AppButtonOptions{.icon = AppIcon::Edit, .height = 46_h});
+    m_edit = new AppButton(tr2(QStringLiteral("Edit details"), QStringLiteral("تفصیلات میں ترمیم")),
+                           AppButtonStyle::Outline, AppButtonOptions{.icon = AppIcon::Edit, .height = 46_h});
     m_edit->setObjectName(QStringLiteral("staffCopyEdit"));
     // The sheet sends both numbers; only the loaded record is sure to hold them.
     m_edit->setEnabled(value.hasValue() || m_answered.has_value());
@@ -205,13 +207,13 @@ QWidget* StaffCopyScreen::buildContent(const StaffCopy& copy, const AsyncValue<S
                            AppButtonOptions{.icon = AppIcon::SwapHoriz, .height = 46_h});
     m_move->setObjectName(QStringLiteral("staffCopyMove"));
     connect(m_edit, &QAbstractButton::clicked, this, guarded("StaffCopyScreen edit", [this] {
-        if (const std::optional<StaffCopy> shown = shownCopy())
-            spawn(edit(*shown), QStringLiteral("StaffCopyScreen edit"));
-    }));
+                if (const std::optional<StaffCopy> shown = shownCopy())
+                    spawn(edit(*shown), QStringLiteral("StaffCopyScreen edit"));
+            }));
     connect(m_move, &QAbstractButton::clicked, this, guarded("StaffCopyScreen move", [this] {
-        if (const std::optional<StaffCopy> shown = shownCopy())
-            spawn(move(*shown), QStringLiteral("StaffCopyScreen move"));
-    }));
+                if (const std::optional<StaffCopy> shown = shownCopy())
+                    spawn(move(*shown), QStringLiteral("StaffCopyScreen move"));
+            }));
     secondary->addWidget(m_edit, 1);
     secondary->addWidget(m_move, 1);
     column->addLayout(secondary);
@@ -229,7 +231,8 @@ QWidget* StaffCopyScreen::buildHeader(const StaffCopy& copy)
     auto* header = new QWidget;
     auto* row = staffRow(header);
     row->setSpacing(16);
-    row->addWidget(new StaffJacket(m_loader, copy.title, copy.authors, copy.coverUrl, 92, 132, header), 0, Qt::AlignTop);
+    row->addWidget(new StaffJacket(m_loader, copy.title, copy.authors, copy.coverUrl, 92, 132, header), 0,
+                   Qt::AlignTop);
     auto* column = staffColumn();
     column->setSpacing(6);
     auto* title = new AppLabel(copy.title.value_or(QString()), displayTextStyle(TypeScale::heading), header);
@@ -244,8 +247,8 @@ QWidget* StaffCopyScreen::buildHeader(const StaffCopy& copy)
     if (copy.publicationYear)
         publication << staffLeftToRight(QString::number(*copy.publicationYear));
     if (!publication.isEmpty())
-        column->addWidget(new AppLabel(publication.join(QStringLiteral(" · ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
-                                       header));
+        column->addWidget(new AppLabel(publication.join(QStringLiteral(" · ")),
+                                       appTextStyle(TypeScale::label, {.color = AppColors::muted}), header));
     auto* pill = staffRow();
     pill->addWidget(new StaffCopyStatusPill(copy, header));
     pill->addStretch();
@@ -253,20 +256,21 @@ QWidget* StaffCopyScreen::buildHeader(const StaffCopy& copy)
     if (const QString location = copy.location(); !location.isEmpty())
         column->addWidget(new AppLabel(location, appTextStyle(TypeScale::label, {.color = AppColors::muted}), header));
     if (copy.coverUrl.value_or(QString()).isEmpty()) {
-        m_cover = new AppButton(m_uploading ? tr2(QStringLiteral("Uploading…"), QStringLiteral("اپ لوڈ ہو رہی ہے…"))
-                                            : tr2(QStringLiteral("Add cover photo"), QStringLiteral("سرورق کی تصویر شامل کریں")),
-                                AppButtonStyle::Plain,
-                                AppButtonOptions{.icon = m_uploading ? std::nullopt : std::optional<AppIcon>(AppIcon::PhotoCamera),
-                                                 .height = 36_h,
-                                                 .fontSize = TypeScale::body,
-                                                 .expand = false,
-                                                 .look = textButtonLook()},
-                                header);
+        m_cover = new AppButton(
+            m_uploading ? tr2(QStringLiteral("Uploading…"), QStringLiteral("اپ لوڈ ہو رہی ہے…"))
+                        : tr2(QStringLiteral("Add cover photo"), QStringLiteral("سرورق کی تصویر شامل کریں")),
+            AppButtonStyle::Plain,
+            AppButtonOptions{.icon = m_uploading ? std::nullopt : std::optional<AppIcon>(AppIcon::PhotoCamera),
+                             .height = 36_h,
+                             .fontSize = TypeScale::body,
+                             .expand = false,
+                             .look = textButtonLook()},
+            header);
         m_cover->setObjectName(QStringLiteral("staffCopyAddCover"));
         m_cover->setEnabled(!m_uploading);
         connect(m_cover, &QAbstractButton::clicked, this, guarded("StaffCopyScreen cover", [this] {
-            spawn(addCover(), QStringLiteral("StaffCopyScreen cover"));
-        }));
+                    spawn(addCover(), QStringLiteral("StaffCopyScreen cover"));
+                }));
         auto* coverRow = staffRow();
         if (m_uploading) {
             auto* spinner = new ProgressSpinner(AppColors::primary, header);
@@ -293,11 +297,14 @@ QWidget* StaffCopyScreen::buildLoanCard(const StaffCopy& copy)
     column->setSpacing(3);
     column->addWidget(new AppLabel(tr2(QStringLiteral("On loan to"), QStringLiteral("جاری کی گئی")),
                                    appTextStyle(TypeScale::note, {.color = AppColors::muted}), content));
-    column->addWidget(new AppLabel(loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),
-                                   appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content));
-    const QString contact = loan.borrower ? loan.borrower->phone.value_or(loan.borrower->email.value_or(QString())) : QString();
+    column->addWidget(new AppLabel(
+        loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),
+        appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content));
+    const QString contact
+        = loan.borrower ? loan.borrower->phone.value_or(loan.borrower->email.value_or(QString())) : QString();
     if (!contact.isEmpty())
-        column->addWidget(new AppLabel(staffLeftToRight(contact), appTextStyle(TypeScale::label, {.color = AppColors::bodyText}), content));
+        column->addWidget(new AppLabel(staffLeftToRight(contact),
+                                       appTextStyle(TypeScale::label, {.color = AppColors::bodyText}), content));
     QString due;
     QColor dueColour = AppColors::primary;
     if (loan.isOverdue) {
@@ -308,15 +315,18 @@ QWidget* StaffCopyScreen::buildLoanCard(const StaffCopy& copy)
     } else {
         due = dueText(loan.dueAt);
     }
-    auto* dueLabel = new AppLabel(due, appTextStyle(TypeScale::body, {.color = dueColour, .fontWeight = QFont::DemiBold}), content);
+    auto* dueLabel = new AppLabel(
+        due, appTextStyle(TypeScale::body, {.color = dueColour, .fontWeight = QFont::DemiBold}), content);
     dueLabel->setObjectName(QStringLiteral("staffCopyDue"));
     column->addWidget(dueLabel);
     if (loan.returnRequestedAt)
-        column->addWidget(new AppLabel(tr2(QStringLiteral("Asked to return %1"), QStringLiteral("واپسی کی درخواست %1"))
-                                           .arg(staffDate(loan.returnRequestedAt)),
-                                       appTextStyle(TypeScale::label, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), content));
+        column->addWidget(new AppLabel(
+            tr2(QStringLiteral("Asked to return %1"), QStringLiteral("واپسی کی درخواست %1"))
+                .arg(staffDate(loan.returnRequestedAt)),
+            appTextStyle(TypeScale::label, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), content));
     row->addLayout(column, 1);
-    auto* card = new StaffCard(content, {}, StaffCard::defaultPadding, loan.isOverdue ? AppColors::warningFill : AppColors::chipFill);
+    auto* card = new StaffCard(content, {}, StaffCard::defaultPadding,
+                               loan.isOverdue ? AppColors::warningFill : AppColors::chipFill);
     card->setObjectName(QStringLiteral("staffCopyLoanCard"));
     return card;
 }
@@ -337,14 +347,14 @@ QWidget* StaffCopyScreen::buildPrimary(const StaffCopy& copy)
     // Until a reload succeeds, after a change without the service's copy of it.
     m_primary->setEnabled(!(m_reloadAwaited && !m_answered) && !m_answerFromLoan);
     connect(m_primary, &QAbstractButton::clicked, this, guarded("StaffCopyScreen primary", [this, returning] {
-        const std::optional<StaffCopy> shown = shownCopy();
-        if (!shown)
-            return;
-        if (returning)
-            spawn(startReturn(*shown), QStringLiteral("StaffCopyScreen return"));
-        else
-            spawn(startIssue(*shown), QStringLiteral("StaffCopyScreen issue"));
-    }));
+                const std::optional<StaffCopy> shown = shownCopy();
+                if (!shown)
+                    return;
+                if (returning)
+                    spawn(startReturn(*shown), QStringLiteral("StaffCopyScreen return"));
+                else
+                    spawn(startIssue(*shown), QStringLiteral("StaffCopyScreen issue"));
+            }));
     return m_primary;
 }
 
@@ -389,16 +399,19 @@ QWidget* StaffCopyScreen::buildHistory(const AsyncValue<StaffCopyDetail>& value)
         row->addWidget(new StaffAvatar(m_loader, loan.borrower, 32, history));
         auto* text = staffColumn();
         text->setSpacing(2);
-        text->addWidget(new AppLabel(loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),
-                                     appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), history));
-        const QString dates = loan.returnedAt ? staffDate(loan.issuedAt) + QStringLiteral(" – ") + staffDate(loan.returnedAt)
-                                              : staffDate(loan.issuedAt) + QStringLiteral(" · ") + dueText(loan.dueAt);
+        text->addWidget(new AppLabel(
+            loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),
+            appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), history));
+        const QString dates = loan.returnedAt
+            ? staffDate(loan.issuedAt) + QStringLiteral(" – ") + staffDate(loan.returnedAt)
+            : staffDate(loan.issuedAt) + QStringLiteral(" · ") + dueText(loan.dueAt);
         auto* line = new AppLabel(dates, appTextStyle(TypeScale::note, {.color = AppColors::muted}), history);
         line->setObjectName(QStringLiteral("staffHistoryDates"));
         text->addWidget(line);
         row->addLayout(text, 1);
         if (!loan.conditionIn.value_or(QString()).isEmpty())
-            row->addWidget(new AppLabel(*loan.conditionIn, appTextStyle(TypeScale::caption, {.color = AppColors::hint}), history));
+            row->addWidget(
+                new AppLabel(*loan.conditionIn, appTextStyle(TypeScale::caption, {.color = AppColors::hint}), history));
         column->addLayout(row);
     }
     return history;
@@ -413,8 +426,8 @@ void StaffCopyScreen::runAutoAction()
     const StaffCopy& copy = *m_args.copy;
     if (m_args.autoAction == StaffCopyAutoAction::ReturnCopy) {
         if (!copy.canReturn)
-            CustomToast::showSnack(this, tr2(QStringLiteral("This book isn't on loan."), QStringLiteral("یہ کتاب جاری نہیں ہے۔")),
-                                   true);
+            CustomToast::showSnack(
+                this, tr2(QStringLiteral("This book isn't on loan."), QStringLiteral("یہ کتاب جاری نہیں ہے۔")), true);
         else
             spawn(startReturn(copy), QStringLiteral("StaffCopyScreen auto return"));
         return;
@@ -439,8 +452,8 @@ QCoro::Task<void> StaffCopyScreen::startReturn(StaffCopy copy)
     const StaffCopy returned = answer.value<StaffCopy>();
     changed(returned);
     const QString title = returned.status == QStringLiteral("lost")
-                              ? tr2(QStringLiteral("Return recorded · marked Lost"), QStringLiteral("واپسی درج · گم شدہ"))
-                              : tr2(QStringLiteral("Return confirmed"), QStringLiteral("واپسی کی تصدیق ہو گئی"));
+        ? tr2(QStringLiteral("Return recorded · marked Lost"), QStringLiteral("واپسی درج · گم شدہ"))
+        : tr2(QStringLiteral("Return confirmed"), QStringLiteral("واپسی کی تصدیق ہو گئی"));
     co_await showStaffDoneSheet(this, returned.location(), StaffScanIntent::ReturnCopy, title);
 }
 
@@ -480,8 +493,9 @@ QCoro::Task<void> StaffCopyScreen::move(StaffCopy copy)
         co_return;
     const StaffCopy moved = answer.value<StaffCopy>();
     changed(moved);
-    CustomToast::showSnack(this, tr2(QStringLiteral("Moved to %1"), QStringLiteral("%1 میں منتقل ہو گئی"))
-                                     .arg(moved.shelfName.value_or(QString())));
+    CustomToast::showSnack(this,
+                           tr2(QStringLiteral("Moved to %1"), QStringLiteral("%1 میں منتقل ہو گئی"))
+                               .arg(moved.shelfName.value_or(QString())));
 }
 
 QCoro::Task<void> StaffCopyScreen::addCover()
@@ -500,7 +514,8 @@ QCoro::Task<void> StaffCopyScreen::addCover()
         refreshStaffCirculation(m_container);
         m_uploading = false;
         changed(covered);
-        CustomToast::showSnack(this, tr2(QStringLiteral("Cover photo added."), QStringLiteral("سرورق کی تصویر شامل ہو گئی۔")));
+        CustomToast::showSnack(
+            this, tr2(QStringLiteral("Cover photo added."), QStringLiteral("سرورق کی تصویر شامل ہو گئی۔")));
     } catch (const DataException& error) {
         if (!self || !ScreenTask::isOpen(self))
             co_return;

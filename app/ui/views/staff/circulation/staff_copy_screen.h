@@ -35,7 +35,7 @@ public:
     AppButton* primaryButton() const { return m_primary; }
     AppButton* editButton() const { return m_edit; }
     AppButton* moveButton() const { return m_move; }
-    AppButton* coverButton() const { return m_cover; }   // null when the copy has a cover
+    AppButton* coverButton() const { return m_cover; }  // null when the copy has a cover
     bool isUploadingCover() const { return m_uploading; }
 
 protected:

@@ -93,26 +93,28 @@ QCoro::Task<void> sendChange(QWidget* sheet, ProviderContainer& container, QCoro
 }  // namespace
 
 QWidget* staffChoiceRow(const QStringList& values, const QString& selected, QList<AppChoiceChip*>& chips,
-                   const std::function<void(const QString&)>& onChoose)
+                        const std::function<void(const QString&)>& onChoose)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     for (const QString& value : values) {
-        const QString label = value == QLatin1String("available")  ? tr2(QStringLiteral("Available"), QStringLiteral("دستیاب"))
-                              : value == QLatin1String("in_use")   ? tr2(QStringLiteral("In use"), QStringLiteral("زیر استعمال"))
-                              : value == QLatin1String("lost")     ? tr2(QStringLiteral("Lost"), QStringLiteral("گم شدہ"))
-                                                                   : staffConditionLabel(value);
+        const QString label = value == QLatin1String("available")
+            ? tr2(QStringLiteral("Available"), QStringLiteral("دستیاب"))
+            : value == QLatin1String("in_use") ? tr2(QStringLiteral("In use"), QStringLiteral("زیر استعمال"))
+            : value == QLatin1String("lost")   ? tr2(QStringLiteral("Lost"), QStringLiteral("گم شدہ"))
+                                               : staffConditionLabel(value);
         auto* chip = new AppChoiceChip(label, value == selected, row);
         chip->setObjectName(QStringLiteral("staffChoice_") + value);
         chips << chip;
         layout->addWidget(chip);
-        QObject::connect(chip, &QAbstractButton::clicked, row, guarded("staff sheet choice", [chips = &chips, chip, value, onChoose] {
-            for (AppChoiceChip* each : *chips)
-                each->setSelected(each == chip);
-            onChoose(value);
-        }));
+        QObject::connect(chip, &QAbstractButton::clicked, row,
+                         guarded("staff sheet choice", [chips = &chips, chip, value, onChoose] {
+                             for (AppChoiceChip* each : *chips)
+                                 each->setSelected(each == chip);
+                             onChoose(value);
+                         }));
     }
     layout->addStretch();
     return row;
@@ -129,10 +131,10 @@ std::optional<double> staffFineFrom(const QString& text)
     const QString fraction = match.captured(2);
     bool ok = true;
     const double amount = (whole.isEmpty() && fraction.isEmpty())
-                              ? 0.0
-                              : QString(QStringLiteral("%1.%2")).arg(whole.isEmpty() ? QStringLiteral("0") : whole,
-                                                                      fraction.isEmpty() ? QStringLiteral("0") : fraction)
-                                    .toDouble(&ok);
+        ? 0.0
+        : QString(QStringLiteral("%1.%2"))
+              .arg(whole.isEmpty() ? QStringLiteral("0") : whole, fraction.isEmpty() ? QStringLiteral("0") : fraction)
+              .toDouble(&ok);
     return ok ? std::optional<double>(amount) : std::nullopt;
 }
 
@@ -144,20 +146,20 @@ StaffReturnSheet::StaffReturnSheet(ProviderContainer& container, const StaffCopy
       m_container(container),
       m_copy(copy),
       m_loanId(loanId),
-      m_lostNote(new InfoNote(tr2(QStringLiteral("The book will be marked Lost."),
-                                  QStringLiteral("کتاب گم شدہ درج ہو جائے گی۔")),
-                              InfoNoteOptions{.icon = AppIcon::Info})),
-      m_fine(new AppTextField(AppTextFieldOptions{
-          .label = tr2(QStringLiteral("Fine"), QStringLiteral("جرمانہ")),
-          .badge = optionalBadge(),
-          .keyboardType = KeyboardType::Number,
-          .inputFormatters = {[](const QString& text) {
-              QString kept;
-              for (const QChar c : text)
-                  if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(','))
-                      kept += c;
-              return kept;
-          }}})),
+      m_lostNote(new InfoNote(
+          tr2(QStringLiteral("The book will be marked Lost."), QStringLiteral("کتاب گم شدہ درج ہو جائے گی۔")),
+          InfoNoteOptions{.icon = AppIcon::Info})),
+      m_fine(new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Fine"), QStringLiteral("جرمانہ")),
+                                                  .badge = optionalBadge(),
+                                                  .keyboardType = KeyboardType::Number,
+                                                  .inputFormatters = {[](const QString& text) {
+                                                      QString kept;
+                                                      for (const QChar c : text)
+                                                          if ((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                                                              || c == QLatin1Char('.') || c == QLatin1Char(','))
+                                                              kept += c;
+                                                      return kept;
+                                                  }}})),
       m_paidRow(new QWidget),
       m_paid(new AppCheckbox(false, m_paidRow)),
       m_note(new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Note"), QStringLiteral("نوٹ")),
@@ -165,8 +167,8 @@ StaffReturnSheet::StaffReturnSheet(ProviderContainer& container, const StaffCopy
                                                   .textCapitalization = TextCapitalization::Sentences,
                                                   .maxLines = 2})),
       m_error(errorLine()),
-      m_confirm(primaryButton(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")), AppIcon::Inbox,
-                              52_h))
+      m_confirm(primaryButton(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")),
+                              AppIcon::Inbox, 52_h))
 {
     setObjectName(QStringLiteral("staffReturnSheet"));
     m_fine->setObjectName(QStringLiteral("staffFine"));
@@ -174,8 +176,8 @@ StaffReturnSheet::StaffReturnSheet(ProviderContainer& container, const StaffCopy
     m_paid->setObjectName(QStringLiteral("staffFinePaid"));
     m_confirm->setObjectName(QStringLiteral("staffConfirmReturn"));
     const QString borrower = copy.activeLoan && copy.activeLoan->borrower
-                                 ? copy.activeLoan->borrower->name.value_or(QString())
-                                 : QString();
+        ? copy.activeLoan->borrower->name.value_or(QString())
+        : QString();
     QStringList subtitle;
     for (const QString& part : {copy.title.value_or(QString()), borrower})
         if (!part.isEmpty())
@@ -185,18 +187,19 @@ StaffReturnSheet::StaffReturnSheet(ProviderContainer& container, const StaffCopy
     column->addWidget(new StaffSheetHeader(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق")),
                                            subtitle.join(QStringLiteral(" · "))));
     column->addWidget(boldLabel(tr2(QStringLiteral("Condition on return"), QStringLiteral("واپسی پر حالت"))));
-    column->addWidget(staffChoiceRow({QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Damaged"),
-                                 QStringLiteral("Lost")},
-                                m_condition, m_chips, [this](const QString& value) { choose(value); }));
+    column->addWidget(staffChoiceRow(
+        {QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Damaged"), QStringLiteral("Lost")},
+        m_condition, m_chips, [this](const QString& value) { choose(value); }));
     column->addWidget(m_lostNote);
     m_lostNote->hide();
     column->addWidget(m_fine);
     auto* paidLayout = new QHBoxLayout(m_paidRow);
     paidLayout->setContentsMargins(0, 0, 0, 0);
-    paidLayout->addWidget(new AppLabel(tr2(QStringLiteral("Fine paid"), QStringLiteral("جرمانہ ادا ہو گیا")),
-                                       appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
-                                       m_paidRow),
-                          1);
+    paidLayout->addWidget(
+        new AppLabel(tr2(QStringLiteral("Fine paid"), QStringLiteral("جرمانہ ادا ہو گیا")),
+                     appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+                     m_paidRow),
+        1);
     paidLayout->addWidget(m_paid);
     m_paid->setAccessibleName(tr2(QStringLiteral("Fine paid"), QStringLiteral("جرمانہ ادا ہو گیا")));
     column->addWidget(m_paidRow);
@@ -207,13 +210,12 @@ StaffReturnSheet::StaffReturnSheet(ProviderContainer& container, const StaffCopy
     // Enter records the defaults; no field is there to catch a scanner's burst.
     setFocusProxy(m_confirm);
 
-    connect(m_paid, &AppCheckbox::changed, this, guarded("StaffReturnSheet paid", [this](bool paid) {
-        m_paid->setValue(paid);
-    }));
+    connect(m_paid, &AppCheckbox::changed, this,
+            guarded("StaffReturnSheet paid", [this](bool paid) { m_paid->setValue(paid); }));
     connect(m_fine, &AppTextField::textChanged, this, guarded("StaffReturnSheet fine", [this] { fineEdited(); }));
     connect(m_confirm, &QAbstractButton::clicked, this, guarded("StaffReturnSheet confirm", [this] {
-        spawn(submit(), QStringLiteral("StaffReturnSheet submit"));
-    }));
+                spawn(submit(), QStringLiteral("StaffReturnSheet submit"));
+            }));
 }
 
 void StaffReturnSheet::showEvent(QShowEvent* event)
@@ -243,7 +245,8 @@ void StaffReturnSheet::setBusy(bool busy)
 {
     m_busy = busy;
     m_confirm->setEnabled(!busy);
-    m_confirm->setLabel(busy ? savingLabel() : tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")));
+    m_confirm->setLabel(busy ? savingLabel()
+                             : tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")));
 }
 
 QCoro::Task<void> StaffReturnSheet::submit()
@@ -332,24 +335,25 @@ StaffEditCopySheet::StaffEditCopySheet(ProviderContainer& container, const Staff
                                            copy.title.value_or(QString())));
     column->addWidget(boldLabel(tr2(QStringLiteral("Status"), QStringLiteral("حیثیت"))));
     if (copy.activeLoan) {
-        column->addWidget(new InfoNote(tr2(QStringLiteral("This book is on loan. Record the return first to change its status."),
-                                           QStringLiteral("یہ کتاب جاری ہے۔ حیثیت بدلنے کے لیے پہلے واپسی درج کریں۔")),
-                                       InfoNoteOptions{.icon = AppIcon::Info}));
+        column->addWidget(
+            new InfoNote(tr2(QStringLiteral("This book is on loan. Record the return first to change its status."),
+                             QStringLiteral("یہ کتاب جاری ہے۔ حیثیت بدلنے کے لیے پہلے واپسی درج کریں۔")),
+                         InfoNoteOptions{.icon = AppIcon::Info}));
     } else {
-        column->addWidget(staffChoiceRow({QStringLiteral("available"), QStringLiteral("in_use"), QStringLiteral("lost")},
-                                    m_status.value_or(QString()), m_statusChips,
-                                    [this](const QString& value) { m_status = value; }));
+        column->addWidget(staffChoiceRow(
+            {QStringLiteral("available"), QStringLiteral("in_use"), QStringLiteral("lost")},
+            m_status.value_or(QString()), m_statusChips, [this](const QString& value) { m_status = value; }));
     }
     column->addWidget(boldLabel(tr2(QStringLiteral("Condition"), QStringLiteral("حالت"))));
-    column->addWidget(staffChoiceRow({QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Damaged")}, m_condition,
-                                m_conditionChips, [this](const QString& value) { m_condition = value; }));
+    column->addWidget(staffChoiceRow({QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Damaged")},
+                                     m_condition, m_conditionChips,
+                                     [this](const QString& value) { m_condition = value; }));
     column->addWidget(m_accession);
     column->addWidget(m_callNumber);
     column->addWidget(m_error);
     column->addWidget(m_save);
-    connect(m_save, &QAbstractButton::clicked, this, guarded("StaffEditCopySheet save", [this] {
-        spawn(save(), QStringLiteral("StaffEditCopySheet save"));
-    }));
+    connect(m_save, &QAbstractButton::clicked, this,
+            guarded("StaffEditCopySheet save", [this] { spawn(save(), QStringLiteral("StaffEditCopySheet save")); }));
 }
 
 void StaffEditCopySheet::setBusy(bool busy)
@@ -375,15 +379,15 @@ QCoro::Task<void> StaffEditCopySheet::save()
     body["accession_number"] = accession.isEmpty() ? Json(nullptr) : Json(accession.toStdString());
     body["call_number"] = callNumber.isEmpty() ? Json(nullptr) : Json(callNumber.toStdString());
     const auto repository = m_container.read(staffRepository);
-    co_await sendChange(this, m_container, repository->apiUpdateCopy(m_copy.id, std::move(body)),
-                        [this](const DataException& error) {
-                            if (error.statusCode() == 401)
-                                showStaffSessionExpired(m_container);
-                            setBusy(false);
-                            showError(m_error, error.fieldError(QStringLiteral("accession_number"))
-                                                   .value_or(error.fieldError(QStringLiteral("status"))
-                                                                 .value_or(error.message())));
-                        });
+    co_await sendChange(
+        this, m_container, repository->apiUpdateCopy(m_copy.id, std::move(body)), [this](const DataException& error) {
+            if (error.statusCode() == 401)
+                showStaffSessionExpired(m_container);
+            setBusy(false);
+            showError(m_error,
+                      error.fieldError(QStringLiteral("accession_number"))
+                          .value_or(error.fieldError(QStringLiteral("status")).value_or(error.message())));
+        });
 }
 
 // --- StaffMoveCopySheet
@@ -403,7 +407,8 @@ StaffMoveCopySheet::StaffMoveCopySheet(ProviderContainer& container, const Staff
       m_copy(copy),
       m_rackHint(new AppLabel(tr2(QStringLiteral("Choose Rack"), QStringLiteral("ریک منتخب کریں")),
                               appTextStyle(TypeScale::bodyLarge, {.color = AppColors::hint}))),
-      m_rackLabel(new AppLabel(QString(), appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}))),
+      m_rackLabel(new AppLabel(
+          QString(), appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}))),
       m_reason(new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Reason"), QStringLiteral("وجہ")),
                                                     .badge = optionalBadge(),
                                                     .textCapitalization = TextCapitalization::Sentences})),
@@ -426,16 +431,16 @@ StaffMoveCopySheet::StaffMoveCopySheet(ProviderContainer& container, const Staff
     m_rackCard->setAccessibleName(tr2(QStringLiteral("Choose Rack"), QStringLiteral("ریک منتخب کریں")));
 
     auto* column = sheetColumn(this);
-    column->addWidget(new StaffSheetHeader(tr2(QStringLiteral("Move"), QStringLiteral("منتقل کریں")),
-                                           tr2(QStringLiteral("Now: %1"), QStringLiteral("ابھی: %1")).arg(copy.location())));
+    column->addWidget(
+        new StaffSheetHeader(tr2(QStringLiteral("Move"), QStringLiteral("منتقل کریں")),
+                             tr2(QStringLiteral("Now: %1"), QStringLiteral("ابھی: %1")).arg(copy.location())));
     column->addWidget(m_rackCard);
     column->addWidget(m_reason);
     column->addWidget(m_error);
     column->addWidget(m_move);
     m_move->setEnabled(false);
-    connect(m_move, &QAbstractButton::clicked, this, guarded("StaffMoveCopySheet move", [this] {
-        spawn(save(), QStringLiteral("StaffMoveCopySheet save"));
-    }));
+    connect(m_move, &QAbstractButton::clicked, this,
+            guarded("StaffMoveCopySheet move", [this] { spawn(save(), QStringLiteral("StaffMoveCopySheet save")); }));
 }
 
 void StaffMoveCopySheet::setBusy(bool busy)

@@ -24,7 +24,8 @@ TextStyle actionTitleStyle(bool primary)
 
 TextStyle actionSubtitleStyle(bool primary)
 {
-    return appTextStyle(TypeScale::note, {.color = primary ? withOpacity(AppColors::onPrimary, 0.82) : AppColors::amber});
+    return appTextStyle(TypeScale::note,
+                        {.color = primary ? withOpacity(AppColors::onPrimary, 0.82) : AppColors::amber});
 }
 
 }  // namespace
@@ -33,7 +34,10 @@ TextStyle actionSubtitleStyle(bool primary)
 
 StaffScanAction::StaffScanAction(AppIcon glyph, const QString& title, const QString& subtitle,
                                  std::function<void()> onTap, bool primary, QWidget* parent)
-    : KitInteraction<QAbstractButton>(parent), m_glyph(glyph), m_subtitle(subtitle), m_primary(primary)
+    : KitInteraction<QAbstractButton>(parent),
+      m_glyph(glyph),
+      m_subtitle(subtitle),
+      m_primary(primary)
 {
     setObjectName(QStringLiteral("staffScanAction"));
     setLabelText(title);
@@ -41,9 +45,9 @@ StaffScanAction::StaffScanAction(AppIcon glyph, const QString& title, const QStr
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(this, &QAbstractButton::clicked, this, guarded("StaffScanAction tap", [onTap] {
-        if (onTap)
-            onTap();
-    }));
+                if (onTap)
+                    onTap();
+            }));
 }
 
 QSize StaffScanAction::sizeHint() const
@@ -63,8 +67,8 @@ int StaffScanAction::heightForWidth(int width) const
     TextBlock subtitle(m_subtitle, actionSubtitleStyle(m_primary), {.wrap = true, .maxLines = 3});
     title.layout(room);
     subtitle.layout(room);
-    return int(std::ceil(actionPadding + glyphBox + 12 + title.size().height() + 2 + subtitle.size().height() +
-                         actionPadding));
+    return int(std::ceil(actionPadding + glyphBox + 12 + title.size().height() + 2 + subtitle.size().height()
+                         + actionPadding));
 }
 
 void StaffScanAction::paintEvent(QPaintEvent*)
@@ -76,7 +80,8 @@ void StaffScanAction::paintEvent(QPaintEvent*)
         QPainterPath shape;
         shape.addRoundedRect(card, 18, 18);
         painter.fillPath(shape, m_primary ? AppColors::primary : AppColors::amberPale);
-        painter.fillPath(shape, withOpacity(m_primary ? AppColors::onPrimary : AppColors::primary, stateLayerOpacity()));
+        painter.fillPath(shape,
+                         withOpacity(m_primary ? AppColors::onPrimary : AppColors::primary, stateLayerOpacity()));
 
         const Qt::LayoutDirection direction = layoutDirection();
         const bool rtl = direction == Qt::RightToLeft;
@@ -89,7 +94,8 @@ void StaffScanAction::paintEvent(QPaintEvent*)
         const qreal scanner = 24;
         const QRectF scannerBox(rtl ? card.left() + actionPadding : card.right() - actionPadding - scanner,
                                 box.center().y() - scanner / 2, scanner, scanner);
-        paintIcon(painter, scannerBox, AppIcon::QrCodeScanner, scanner, m_primary ? AppColors::amberPale : AppColors::amber, direction);
+        paintIcon(painter, scannerBox, AppIcon::QrCodeScanner, scanner,
+                  m_primary ? AppColors::amberPale : AppColors::amber, direction);
 
         const qreal room = card.width() - 2 * actionPadding;
         TextBlock title(text(), actionTitleStyle(m_primary), {.wrap = true, .maxLines = 2, .direction = direction});
@@ -114,9 +120,9 @@ StaffAddBookButton::StaffAddBookButton(const QString& label, std::function<void(
     setAccessibleName(label);
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, guarded("StaffAddBookButton press", [onPressed] {
-        if (onPressed)
-            onPressed();
-    }));
+                if (onPressed)
+                    onPressed();
+            }));
 }
 
 QSize StaffAddBookButton::sizeHint() const
@@ -131,7 +137,8 @@ void StaffAddBookButton::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF circle(6, 4, diameter, diameter);
-        paintBoxShadow(painter, circle, diameter / 2.0, BoxShadow::forElevation(6, withOpacity(AppColors::shade, 0.25)));
+        paintBoxShadow(painter, circle, diameter / 2.0,
+                       BoxShadow::forElevation(6, withOpacity(AppColors::shade, 0.25)));
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppColors::gold);
         painter.drawEllipse(circle);

@@ -37,8 +37,8 @@ QString loanStateLabel(const QString& state)
 bool staffLoanOffersReturn(const StaffLoan& loan)
 {
     const QString state = loan.state.value_or(QString());
-    return (state == QLatin1String("overdue") || state == QLatin1String("return_requested")) && loan.copyId &&
-           !loan.returnedAt;
+    return (state == QLatin1String("overdue") || state == QLatin1String("return_requested")) && loan.copyId
+        && !loan.returnedAt;
 }
 
 StaffLoansTab::StaffLoansTab(ProviderContainer& container, QWidget* parent)
@@ -55,14 +55,16 @@ void StaffLoansTab::addRows(QVBoxLayout* rows)
     auto* scans = new QHBoxLayout(m_scanRow);
     scans->setContentsMargins(0, 0, 0, 14);
     scans->setSpacing(12);
-    const QString subtitle = tr2(QStringLiteral("Scan the book to start"), QStringLiteral("شروع کرنے کے لیے کتاب اسکین کریں"));
+    const QString subtitle
+        = tr2(QStringLiteral("Scan the book to start"), QStringLiteral("شروع کرنے کے لیے کتاب اسکین کریں"));
     const auto scan = [this](StaffScanIntent intent) {
         return [this, intent] {
-            push(RouteNames::staffScan, QVariant::fromValue(StaffScanArgs{.mode = StaffScanMode::Copy, .intent = intent}));
+            push(RouteNames::staffScan,
+                 QVariant::fromValue(StaffScanArgs{.mode = StaffScanMode::Copy, .intent = intent}));
         };
     };
-    auto* issue = new StaffScanAction(AppIcon::Outbox, tr2(QStringLiteral("Issue"), QStringLiteral("جاری کریں")), subtitle,
-                                      scan(StaffScanIntent::Issue), true, m_scanRow);
+    auto* issue = new StaffScanAction(AppIcon::Outbox, tr2(QStringLiteral("Issue"), QStringLiteral("جاری کریں")),
+                                      subtitle, scan(StaffScanIntent::Issue), true, m_scanRow);
     issue->setObjectName(QStringLiteral("staffScanIssue"));
     auto* giveBack = new StaffScanAction(AppIcon::Inbox, tr2(QStringLiteral("Return"), QStringLiteral("واپس لیں")),
                                          subtitle, scan(StaffScanIntent::ReturnCopy), false, m_scanRow);
@@ -72,9 +74,10 @@ void StaffLoansTab::addRows(QVBoxLayout* rows)
     rows->addWidget(m_scanRow);
 
     // The stored search at the time the tab is built.
-    auto* search = new StaffSearchField(tr2(QStringLiteral("Search member or title"), QStringLiteral("ممبر یا عنوان تلاش کریں")),
-                                        m_container.read(staffLoansSearchProvider),
-                                        [this](const QString& text) { m_container.set(staffLoansSearchProvider, text); });
+    auto* search
+        = new StaffSearchField(tr2(QStringLiteral("Search member or title"), QStringLiteral("ممبر یا عنوان تلاش کریں")),
+                               m_container.read(staffLoansSearchProvider),
+                               [this](const QString& text) { m_container.set(staffLoansSearchProvider, text); });
     search->setObjectName(QStringLiteral("staffLoansSearch"));
     setSearchField(search);
     rows->addWidget(search);
@@ -95,16 +98,17 @@ StaffTileFeed* StaffLoansTab::makeFeed()
         currentMoved();
     });
     if (!m_confirm) {
-        m_confirm = new AppButton(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")),
-                                  AppButtonStyle::Outline, AppButtonOptions{.height = 40_h, .fontSize = TypeScale::body});
+        m_confirm
+            = new AppButton(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")),
+                            AppButtonStyle::Outline, AppButtonOptions{.height = 40_h, .fontSize = TypeScale::body});
         m_confirm->setObjectName(QStringLiteral("staffConfirmReturn"));
         connect(m_confirm, &QAbstractButton::clicked, this, guarded("staff loans confirm return", [this] {
-            if (!list() || !tiles())
-                return;
-            const qsizetype row = list()->listModel()->recordOf(list()->currentIndex().row());
-            if (const StaffLoan* loan = loanAt(row, tiles()->currentTileOf(row)))
-                spawn(confirmReturn(*loan), QStringLiteral("staff loans confirm return"));
-        }));
+                    if (!list() || !tiles())
+                        return;
+                    const qsizetype row = list()->listModel()->recordOf(list()->currentIndex().row());
+                    if (const StaffLoan* loan = loanAt(row, tiles()->currentTileOf(row)))
+                        spawn(confirmReturn(*loan), QStringLiteral("staff loans confirm return"));
+                }));
     }
     return feed;
 }
@@ -120,24 +124,28 @@ const StaffLoan* StaffLoansTab::loanAt(qsizetype row, int tile) const
 StaffTileDelegate::Source StaffLoansTab::tileSource()
 {
     return {
-        .tileHeight = [this](qsizetype row, int tile, int width) {
-            const StaffLoan* loan = loanAt(row, tile);
-            return loan ? StaffLoanTileLook::height(*loan, width, staffLoanOffersReturn(*loan)) : 0;
-        },
-        .paintTile = [this](QPainter& painter, const QRect& rect, qsizetype row, int tile,
-                            const QStyleOptionViewItem& option, bool focused) {
-            if (const StaffLoan* loan = loanAt(row, tile))
-                StaffLoanTileLook::paint(painter, rect, *loan, staffLoanOffersReturn(*loan), option.direction, *m_loader,
-                                         PagedListDelegate::repaintTarget(option), focused);
-        },
-        .tileText = [this](qsizetype row, int tile) {
-            const StaffLoan* loan = loanAt(row, tile);
-            return loan ? StaffLoanTileLook::accessibleText(*loan) : QString();
-        },
-        .offersReturn = [this](qsizetype row, int tile) {
-            const StaffLoan* loan = loanAt(row, tile);
-            return loan && staffLoanOffersReturn(*loan);
-        },
+        .tileHeight =
+            [this](qsizetype row, int tile, int width) {
+                const StaffLoan* loan = loanAt(row, tile);
+                return loan ? StaffLoanTileLook::height(*loan, width, staffLoanOffersReturn(*loan)) : 0;
+            },
+        .paintTile =
+            [this](QPainter& painter, const QRect& rect, qsizetype row, int tile, const QStyleOptionViewItem& option,
+                   bool focused) {
+                if (const StaffLoan* loan = loanAt(row, tile))
+                    StaffLoanTileLook::paint(painter, rect, *loan, staffLoanOffersReturn(*loan), option.direction,
+                                             *m_loader, PagedListDelegate::repaintTarget(option), focused);
+            },
+        .tileText =
+            [this](qsizetype row, int tile) {
+                const StaffLoan* loan = loanAt(row, tile);
+                return loan ? StaffLoanTileLook::accessibleText(*loan) : QString();
+            },
+        .offersReturn =
+            [this](qsizetype row, int tile) {
+                const StaffLoan* loan = loanAt(row, tile);
+                return loan && staffLoanOffersReturn(*loan);
+            },
     };
 }
 
@@ -181,19 +189,20 @@ QCoro::Task<void> StaffLoansTab::confirmReturn(StaffLoan loan)
                    .coverUrl = loan.coverUrl,
                    .libraryName = loan.libraryName,
                    .shelfName = loan.shelfName,
-                   .activeLoan = StaffCopyLoan{.borrower = loan.borrower, .dueAt = loan.dueAt, .isOverdue = loan.isOverdue},
+                   .activeLoan
+                   = StaffCopyLoan{.borrower = loan.borrower, .dueAt = loan.dueAt, .isOverdue = loan.isOverdue},
                    .canIssue = false,
                    .canReturn = true};
     const QPointer<StaffLoansTab> self(this);
     // The sheet records the return against the loan and refreshes the lists itself.
-    const QVariant answer =
-        co_await showStaffSheet(this, std::make_unique<StaffReturnSheet>(m_container, copy, std::optional<qint64>(loan.id)));
+    const QVariant answer = co_await showStaffSheet(
+        this, std::make_unique<StaffReturnSheet>(m_container, copy, std::optional<qint64>(loan.id)));
     if (!self || answer.metaType() != QMetaType::fromType<StaffCopy>())
         co_return;
     const StaffCopy returned = answer.value<StaffCopy>();
     const QString title = returned.status == QStringLiteral("lost")
-                              ? tr2(QStringLiteral("Return recorded · marked Lost"), QStringLiteral("واپسی درج · گم شدہ"))
-                              : tr2(QStringLiteral("Return confirmed"), QStringLiteral("واپسی کی تصدیق ہو گئی"));
+        ? tr2(QStringLiteral("Return recorded · marked Lost"), QStringLiteral("واپسی درج · گم شدہ"))
+        : tr2(QStringLiteral("Return confirmed"), QStringLiteral("واپسی کی تصدیق ہو گئی"));
     co_await showStaffDoneSheet(this, returned.location(), StaffScanIntent::ReturnCopy, title);
 }
 
@@ -229,8 +238,8 @@ void StaffLoansTab::currentMoved()
     }
     const QList<QRect> rects = staffTileRects(view->recordRect(row), feed()->columns(), view->layoutDirection());
     m_confirm->setGeometry(StaffLoanTileLook::confirmReturnRect(rects.value(tile)));
-    m_confirm->setAccessibleName(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")) +
-                                 QStringLiteral(": ") + loan->title.value_or(QString()));
+    m_confirm->setAccessibleName(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں"))
+                                 + QStringLiteral(": ") + loan->title.value_or(QString()));
     m_confirm->show();
 }
 
@@ -240,11 +249,10 @@ void StaffLoansTab::showChips()
         return;
     const QString current = m_container.read(staffLoansStatusProvider);
     const StaffLoansFeed* list = feed();
-    const QMap<QString, qint64> counts =
-        list && list->shownPage() ? list->shownPage()->stats : QMap<QString, qint64>();
+    const QMap<QString, qint64> counts = list && list->shownPage() ? list->shownPage()->stats : QMap<QString, qint64>();
     QList<QString> states;
-    for (const QString& state : {QStringLiteral("active"), QStringLiteral("overdue"), QStringLiteral("return_requested"),
-                                QStringLiteral("returned")}) {
+    for (const QString& state : {QStringLiteral("active"), QStringLiteral("overdue"),
+                                 QStringLiteral("return_requested"), QStringLiteral("returned")}) {
         if (state == QLatin1String("return_requested") && state != current && counts.value(state) < 1)
             continue;
         states << state;
@@ -256,16 +264,19 @@ void StaffLoansTab::showChips()
     };
     QStringList labels;
     for (const QString& state : states)
-        labels << loanStateLabel(state) + (countOf(state) ? QStringLiteral(" · ") + Utils::formatCount(*countOf(state)) : QString());
-    const std::optional<int> selected = states.contains(current) ? std::optional<int>(int(states.indexOf(current))) : std::nullopt;
+        labels << loanStateLabel(state)
+                + (countOf(state) ? QStringLiteral(" · ") + Utils::formatCount(*countOf(state)) : QString());
+    const std::optional<int> selected
+        = states.contains(current) ? std::optional<int>(int(states.indexOf(current))) : std::nullopt;
     // The same chips stay: a rebuild would lose the row's scroll and the focus.
     if (chips() && labels == m_chipLabels && selected == m_chipSelected)
         return;
     m_chipLabels = labels;
     m_chipSelected = selected;
-    StaffFilterChipRow* chips = makeStaffFilterChips<QString>(
-        states, current, loanStateLabel, countOf,
-        [this](const QString& state) { m_container.set(staffLoansStatusProvider, state); });
+    StaffFilterChipRow* chips
+        = makeStaffFilterChips<QString>(states, current, loanStateLabel, countOf, [this](const QString& state) {
+              m_container.set(staffLoansStatusProvider, state);
+          });
     chips->setObjectName(QStringLiteral("staffLoansChips"));
     replaceChips(chips);
 }

@@ -123,9 +123,8 @@ StaffScanScreen::StaffScanScreen(ProviderContainer& container, const StaffScanAr
     : QWidget(parent),
       m_container(container),
       m_args(args),
-      m_field(new AppTextField(AppTextFieldOptions{.hint = fieldHintFor(args.mode),
-                                                   .textInputAction = TextInputAction::Done,
-                                                   .prefixIcon = AppIcon::Keyboard})),
+      m_field(new AppTextField(AppTextFieldOptions{
+          .hint = fieldHintFor(args.mode), .textInputAction = TextInputAction::Done, .prefixIcon = AppIcon::Keyboard})),
       m_keys(new UsLayoutKeyReader(m_field->lineEdit())),
       m_progress(new StaffThinProgress),
       m_error(new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = AppColors::error}))),
@@ -155,8 +154,9 @@ StaffScanScreen::StaffScanScreen(ProviderContainer& container, const StaffScanAr
     items->setContentsMargins(pageRowInset, 32, pageRowInset, 24);
     items->setSpacing(16);
     items->addWidget(new IconView(AppIcon::QrCodeScanner, 96_r, AppColors::primary, column), 0, Qt::AlignHCenter);
-    auto* headline = new AppLabel(headlineFor(args.mode),
-                                  appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), column);
+    auto* headline = new AppLabel(
+        headlineFor(args.mode),
+        appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), column);
     headline->setAlignment(Qt::AlignHCenter);
     items->addWidget(headline);
     items->addWidget(m_field);
@@ -168,8 +168,8 @@ StaffScanScreen::StaffScanScreen(ProviderContainer& container, const StaffScanAr
 
     setFocusProxy(m_field->lineEdit());
     connect(m_field, &AppTextField::submitted, this, guarded("StaffScanScreen submit", [this](const QString&) {
-        spawn(submit(), QStringLiteral("StaffScanScreen submit"));
-    }));
+                spawn(submit(), QStringLiteral("StaffScanScreen submit"));
+            }));
 }
 
 QLineEdit* StaffScanScreen::lineEdit() const
@@ -280,19 +280,20 @@ QCoro::Task<void> StaffScanScreen::resolve(QString code)
     }
     if (result->copy) {
         const StaffCopy copy = *result->copy;
-        stack->pushReplacementNamed(RouteNames::staffCopy,
-                                    QVariant::fromValue(StaffCopyArgs{.copyId = copy.id,
-                                                                      .copy = copy,
-                                                                      .autoAction = staffCopyAutoActionFor(m_args.intent)}));
+        stack->pushReplacementNamed(
+            RouteNames::staffCopy,
+            QVariant::fromValue(
+                StaffCopyArgs{.copyId = copy.id, .copy = copy, .autoAction = staffCopyAutoActionFor(m_args.intent)}));
         co_return;
     }
     const std::optional<StaffScannedShelf> shelf = result->shelf;
     if (shelf && shelf->libraryId && shelf->roomId) {
-        CustomToast::showSnack(this, tr2(QStringLiteral("Rack "), QStringLiteral("ریک ")) + shelf->name.value_or(QString())
-                                         + QStringLiteral(" · ") + shelf->roomName.value_or(QString()));
-        stack->pushReplacementNamed(RouteNames::staffRoom,
-                                    QVariant::fromValue(StaffRoomArgs{.libraryId = *shelf->libraryId,
-                                                                      .roomId = *shelf->roomId}));
+        CustomToast::showSnack(this,
+                               tr2(QStringLiteral("Rack "), QStringLiteral("ریک ")) + shelf->name.value_or(QString())
+                                   + QStringLiteral(" · ") + shelf->roomName.value_or(QString()));
+        stack->pushReplacementNamed(
+            RouteNames::staffRoom,
+            QVariant::fromValue(StaffRoomArgs{.libraryId = *shelf->libraryId, .roomId = *shelf->roomId}));
         co_return;
     }
     setBusy(false);

@@ -118,7 +118,10 @@ ScannerKey scannerKeyOf(const QKeyEvent& event)
 }
 
 StaffBarcodeListener::StaffBarcodeListener(QWidget* area, const LoadingWidget* busy)
-    : QObject(area), m_area(area), m_busy(busy), m_holdTimer(new QTimer(this))
+    : QObject(area),
+      m_area(area),
+      m_busy(busy),
+      m_holdTimer(new QTimer(this))
 {
     m_holdTimer->setSingleShot(true);
     m_holdTimer->setTimerType(Qt::PreciseTimer);
@@ -152,21 +155,24 @@ QWindow* StaffBarcodeListener::areaWindow() const
 
 bool StaffBarcodeListener::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("StaffBarcodeListener::eventFilter", [&] {
-        const QEvent::Type type = event->type();
-        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || m_replaying)
-            return false;
-        // Qt offers a key to the filter again for every widget it travels through:
-        // each key is judged once, where it reaches a window.
-        if (!watched->isWindowType())
-            return false;
-        if (watched != areaWindow()) {
-            // Another window has the keys.
-            stopJudging();
-            return false;
-        }
-        return judge(static_cast<QKeyEvent*>(event));
-    }, false);
+    return runGuarded(
+        "StaffBarcodeListener::eventFilter",
+        [&] {
+            const QEvent::Type type = event->type();
+            if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || m_replaying)
+                return false;
+            // Qt offers a key to the filter again for every widget it travels through:
+            // each key is judged once, where it reaches a window.
+            if (!watched->isWindowType())
+                return false;
+            if (watched != areaWindow()) {
+                // Another window has the keys.
+                stopJudging();
+                return false;
+            }
+            return judge(static_cast<QKeyEvent*>(event));
+        },
+        false);
 }
 
 bool StaffBarcodeListener::covered() const
@@ -213,8 +219,7 @@ bool StaffBarcodeListener::judge(QKeyEvent* event)
     // A burst keeps the destination of its first key.
     const bool outsideBurstGoesOn = m_buffer.continuesAt(key.timestampMs);
     const bool fieldBurstGoesOn = !outsideBurstGoesOn && m_fieldBurst && m_fieldBurstAt
-                                  && key.timestampMs - *m_fieldBurstAt >= 0
-                                  && key.timestampMs - *m_fieldBurstAt <= ScannerKeyBuffer::maxGapMs;
+        && key.timestampMs - *m_fieldBurstAt >= 0 && key.timestampMs - *m_fieldBurstAt <= ScannerKeyBuffer::maxGapMs;
     if (fieldBurstGoesOn || (!outsideBurstGoesOn && focusedTextField()))
         return judgeInField(event, key, fieldBurstGoesOn);
     m_fieldBurst = nullptr;

@@ -119,7 +119,9 @@ StaffCopyStatusPill::StaffCopyStatusPill(const StaffCopy& copy, QWidget* parent)
 
 StaffCard::StaffCard(QWidget* content, std::function<void()> onTap, qreal padding, const QColor& background,
                      QWidget* parent)
-    : KitInteraction<QAbstractButton>(parent), m_onTap(std::move(onTap)), m_background(background)
+    : KitInteraction<QAbstractButton>(parent),
+      m_onTap(std::move(onTap)),
+      m_background(background)
 {
     setObjectName(QStringLiteral("staffCard"));
     if (!m_onTap) {
@@ -128,9 +130,9 @@ StaffCard::StaffCard(QWidget* content, std::function<void()> onTap, qreal paddin
         setAttribute(Qt::WA_Hover, false);
     } else {
         connect(this, &QAbstractButton::clicked, this, guarded("StaffCard tap", [this] {
-            if (m_onTap)
-                m_onTap();
-        }));
+                    if (m_onTap)
+                        m_onTap();
+                }));
     }
     auto* layout = staffColumn(this);
     const int inset = qRound(padding);
@@ -184,7 +186,8 @@ void StaffCard::paintEvent(QPaintEvent*)
 // --- StaffInfoRow
 
 StaffInfoRow::StaffInfoRow(AppIcon icon, const QString& label, const QString& value, QWidget* parent)
-    : QWidget(parent), m_value(value)
+    : QWidget(parent),
+      m_value(value)
 {
     setObjectName(QStringLiteral("staffInfoRow"));
     auto* row = staffRow(this);
@@ -196,8 +199,9 @@ StaffInfoRow::StaffInfoRow(AppIcon icon, const QString& label, const QString& va
     }
     auto* name = new AppLabel(label, appTextStyle(TypeScale::label, {.color = AppColors::muted}), this);
     name->setFixedWidth(labelWidth);
-    auto* shown = new AppLabel(staffLeftToRight(value),
-                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
+    auto* shown = new AppLabel(
+        staffLeftToRight(value),
+        appTextStyle(TypeScale::bodySmall, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
     auto* glyph = new IconView(icon, 16_r, AppColors::muted, this);
     glyph->centreOnFirstLineOf(shown);
     row->addWidget(glyph);
@@ -232,7 +236,8 @@ StaffJacket::StaffJacket(std::shared_ptr<ImageLoader> loader, const std::optiona
     : QWidget(parent)
 {
     const Book book{.title = title,
-                    .author = authors.isEmpty() ? std::nullopt : std::optional<QString>(authors.join(QStringLiteral(", "))),
+                    .author
+                    = authors.isEmpty() ? std::nullopt : std::optional<QString>(authors.join(QStringLiteral(", "))),
                     .coverUrl = coverUrl};
     auto* row = staffRow(this);
     row->addWidget(new BookCover(std::move(loader), book, ScreenUtil::w(width), ScreenUtil::w(height), this));
@@ -276,15 +281,16 @@ void StaffAvatar::paint(QPainter& painter, const QRectF& box, const QString& ini
         .source = photo ? pictureSourceOf(*photo) : PictureSource{},
         .fit = PictureFit::Cover,
         .radius = box.width() / 2,
-        .standIn = [initials](QPainter& p, const QRectF& r) {
-            QPainterPath circle;
-            circle.addEllipse(r);
-            p.fillPath(circle, AppColors::sage);
-            QFont font = appTextStyle(0.4 * r.width(), {.fontWeight = QFont::Bold}).font;
-            p.setFont(font);
-            p.setPen(AppColors::primary);
-            p.drawText(r, Qt::AlignCenter, initials);
-        },
+        .standIn =
+            [initials](QPainter& p, const QRectF& r) {
+                QPainterPath circle;
+                circle.addEllipse(r);
+                p.fillPath(circle, AppColors::sage);
+                QFont font = appTextStyle(0.4 * r.width(), {.fontWeight = QFont::Bold}).font;
+                p.setFont(font);
+                p.setPen(AppColors::primary);
+                p.drawText(r, Qt::AlignCenter, initials);
+            },
         .backdrop = AppColors::sage,
     };
     paintPicture(painter, box, look, loader, requester);
@@ -365,8 +371,7 @@ QSizeF StaffBarcodeTag::sizeFor(const QString& barcode)
     return {tagPadding * 2 + tagIconSize + 4 + text, QFontMetricsF(style.font).height() + 6};
 }
 
-void StaffBarcodeTag::paint(QPainter& painter, const QRectF& box, const QString& barcode,
-                            Qt::LayoutDirection direction)
+void StaffBarcodeTag::paint(QPainter& painter, const QRectF& box, const QString& barcode, Qt::LayoutDirection direction)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -429,13 +434,14 @@ QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
     auto* column = staffColumn();
     column->setSpacing(4);
     auto* title = new AppLabel(copy.title.value_or(QString()),
-                               appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                               appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                               content);
     title->setMaxLines(2);
     title->setObjectName(QStringLiteral("staffCopyTitle"));
     column->addWidget(title);
     if (!copy.authors.isEmpty()) {
-        auto* authors = new AppLabel(copy.authors.join(QStringLiteral(", ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
-                                     content);
+        auto* authors = new AppLabel(copy.authors.join(QStringLiteral(", ")),
+                                     appTextStyle(TypeScale::label, {.color = AppColors::muted}), content);
         authors->setMaxLines(1);
         column->addWidget(authors);
     }
@@ -448,9 +454,10 @@ QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
     column->addLayout(badges);
     if (const std::optional<StaffCopyDetailLine> line = staffCopyDetailLine(copy)) {
         const QColor colour = line->alarming ? AppColors::error : AppColors::bodyText;
-        QWidget* detail = iconLine(line->icon, line->text,
-                                   appTextStyle(TypeScale::note, {.color = colour,
-                                                          .fontWeight = line->alarming ? QFont::DemiBold : QFont::Normal}));
+        QWidget* detail
+            = iconLine(line->icon, line->text,
+                       appTextStyle(TypeScale::note,
+                                    {.color = colour, .fontWeight = line->alarming ? QFont::DemiBold : QFont::Normal}));
         detail->setObjectName(QStringLiteral("staffCopyDetailLine"));
         column->addWidget(detail);
     }
@@ -476,7 +483,8 @@ StaffLoanStateLine staffLoanStateLine(const StaffLoan& loan)
 {
     const QString state = loan.state.value_or(QString());
     if (state == QLatin1String("returned"))
-        return {tr2(QStringLiteral("Returned %1"), QStringLiteral("واپس %1")).arg(staffDate(loan.returnedAt)), AppColors::muted};
+        return {tr2(QStringLiteral("Returned %1"), QStringLiteral("واپس %1")).arg(staffDate(loan.returnedAt)),
+                AppColors::muted};
     if (state == QLatin1String("return_requested"))
         return {tr2(QStringLiteral("Asked to return %1"), QStringLiteral("واپسی کی درخواست %1"))
                     .arg(staffDate(loan.returnRequestedAt)),
@@ -499,7 +507,8 @@ QWidget* loanTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
     auto* text = staffColumn();
     text->setSpacing(5);
     auto* title = new AppLabel(loan.title.value_or(QString()),
-                               appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                               appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                               content);
     title->setMaxLines(2);
     text->addWidget(title);
     auto* borrower = staffRow();
@@ -511,8 +520,8 @@ QWidget* loanTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
     borrower->addWidget(name, 1);
     text->addLayout(borrower);
     const StaffLoanStateLine state = staffLoanStateLine(loan);
-    QWidget* line = iconLine(state.icon, state.text, appTextStyle(TypeScale::note, {.color = state.color,
-                                                                          .fontWeight = QFont::DemiBold}));
+    QWidget* line = iconLine(state.icon, state.text,
+                             appTextStyle(TypeScale::note, {.color = state.color, .fontWeight = QFont::DemiBold}));
     line->setObjectName(QStringLiteral("staffLoanStateLine"));
     line->setAccessibleName(state.text);
     text->addWidget(line);
@@ -528,8 +537,9 @@ AppButton* makeConfirmReturnButton(const StaffLoan& loan, const std::function<vo
 {
     if (!onConfirmReturn || loan.returnedAt)
         return nullptr;
-    auto* button = new AppButton(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")),
-                                 AppButtonStyle::Outline, AppButtonOptions{.height = 40_h, .fontSize = TypeScale::body});
+    auto* button
+        = new AppButton(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")),
+                        AppButtonStyle::Outline, AppButtonOptions{.height = 40_h, .fontSize = TypeScale::body});
     button->setObjectName(QStringLiteral("staffConfirmReturn"));
     QObject::connect(button, &QAbstractButton::clicked, button,
                      guarded("StaffLoanTile confirm return", [onConfirmReturn] { onConfirmReturn(); }));
@@ -552,7 +562,8 @@ StaffLoanTile::StaffLoanTile(std::shared_ptr<ImageLoader> loader, const StaffLoa
 
 StaffFilterChipRow::StaffFilterChipRow(const QStringList& labels, std::optional<int> selected,
                                        std::function<void(int)> onChoose, QWidget* parent)
-    : QWidget(parent), m_scroll(new QScrollArea(this))
+    : QWidget(parent),
+      m_scroll(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("staffFilterChips"));
     auto* strip = new QWidget;
@@ -561,7 +572,8 @@ StaffFilterChipRow::StaffFilterChipRow(const QStringList& labels, std::optional<
     for (int i = 0; i < labels.size(); ++i) {
         auto* chip = new AppChoiceChip(labels[i], selected == i, strip);
         chip->setObjectName(QStringLiteral("staffFilterChip"));
-        connect(chip, &QAbstractButton::clicked, this, guarded("StaffFilterChips choose", [onChoose, i] { onChoose(i); }));
+        connect(chip, &QAbstractButton::clicked, this,
+                guarded("StaffFilterChips choose", [onChoose, i] { onChoose(i); }));
         row->addWidget(chip);
         m_chips << chip;
     }
@@ -604,9 +616,9 @@ StaffLoadMoreFooter::StaffLoadMoreFooter(qint64 page, qint64 lastPage, bool load
     if (page >= lastPage)
         return;
     m_shows = loadMoreFailed ? Shows::Retry : Shows::LoadMore;
-    const QString label = loadMoreFailed ? tr2(QStringLiteral("Couldn't load more. Try again"),
-                                               QStringLiteral("مزید لوڈ نہیں ہو سکا۔ دوبارہ کوشش کریں"))
-                                         : tr2(QStringLiteral("Load more"), QStringLiteral("مزید دکھائیں"));
+    const QString label = loadMoreFailed
+        ? tr2(QStringLiteral("Couldn't load more. Try again"), QStringLiteral("مزید لوڈ نہیں ہو سکا۔ دوبارہ کوشش کریں"))
+        : tr2(QStringLiteral("Load more"), QStringLiteral("مزید دکھائیں"));
     const QColor colour = loadMoreFailed ? AppColors::errorText : AppColors::primary;
     m_button = new AppButton(label, AppButtonStyle::Plain,
                              AppButtonOptions{.icon = loadMoreFailed ? AppIcon::Refresh : AppIcon::ArrowDownward,
@@ -617,8 +629,8 @@ StaffLoadMoreFooter::StaffLoadMoreFooter(qint64 page, qint64 lastPage, bool load
                              this);
     m_button->setObjectName(QStringLiteral("staffLoadMore"));
     connect(m_button, &QAbstractButton::clicked, this, guarded("StaffLoadMoreFooter", [onLoadMore] {
-        if (onLoadMore)
-            onLoadMore();
-    }));
+                if (onLoadMore)
+                    onLoadMore();
+            }));
     row->addWidget(m_button, 0, Qt::AlignCenter);
 }

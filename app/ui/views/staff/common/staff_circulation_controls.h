@@ -125,7 +125,7 @@ class StaffSheetHeader : public QWidget
 public:
     explicit StaffSheetHeader(const QString& title, const QString& subtitle = {}, QWidget* parent = nullptr);
 
-    AppLabel* subtitleLabel() const { return m_subtitle; }   // null without a subtitle
+    AppLabel* subtitleLabel() const { return m_subtitle; }  // null without a subtitle
 
 private:
     AppLabel* m_subtitle = nullptr;
@@ -203,7 +203,7 @@ struct StaffCopyDetailLine
 {
     AppIcon icon = AppIcon::Place;
     QString text;
-    bool alarming = false;   // overdue: red and heavier
+    bool alarming = false;  // overdue: red and heavier
 };
 std::optional<StaffCopyDetailLine> staffCopyDetailLine(const StaffCopy& copy);
 
@@ -237,7 +237,7 @@ public:
     StaffLoanTile(std::shared_ptr<ImageLoader> loader, const StaffLoan& loan, std::function<void()> onTap,
                   std::function<void()> onConfirmReturn = {}, QWidget* parent = nullptr);
 
-    AppButton* confirmReturnButton() const { return m_confirm; }   // null when not offered
+    AppButton* confirmReturnButton() const { return m_confirm; }  // null when not offered
 
 private:
     AppButton* m_confirm = nullptr;
@@ -280,7 +280,8 @@ StaffFilterChipRow* makeStaffFilterChips(const QList<T>& values, const std::opti
         if (selected && values[i] == *selected && !selectedAt)
             selectedAt = i;
     }
-    return new StaffFilterChipRow(labels, selectedAt, [values, onChoose](int at) { onChoose(values.at(at)); }, parent);
+    return new StaffFilterChipRow(
+        labels, selectedAt, [values, onChoose](int at) { onChoose(values.at(at)); }, parent);
 }
 
 // The last item of a paged staff list: a spinner while more loads, nothing on the
@@ -290,7 +291,13 @@ class StaffLoadMoreFooter : public QWidget
     Q_OBJECT
 
 public:
-    enum class Shows { Nothing, Spinner, LoadMore, Retry };
+    enum class Shows
+    {
+        Nothing,
+        Spinner,
+        LoadMore,
+        Retry
+    };
 
     StaffLoadMoreFooter(qint64 page, qint64 lastPage, bool loadingMore, bool loadMoreFailed,
                         std::function<void()> onLoadMore, QWidget* parent = nullptr);

@@ -11,7 +11,9 @@ bool isStaffWideLayout(const QWidget* widget)
 }
 
 StaffLayoutWatch::StaffLayoutWatch(QWidget* widget, std::function<void(bool wide)> changed)
-    : QObject(widget), m_widget(widget), m_changed(std::move(changed))
+    : QObject(widget),
+      m_widget(widget),
+      m_changed(std::move(changed))
 {
     widget->installEventFilter(this);
     if (widget->isVisible())
@@ -43,18 +45,23 @@ void StaffLayoutWatch::check()
 
 bool StaffLayoutWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("StaffLayoutWatch::eventFilter", [&] {
-        const QEvent::Type type = event->type();
-        if (watched == m_widget && (type == QEvent::Show || type == QEvent::ParentChange))
-            follow();
-        else if (watched == m_window && type == QEvent::Resize)
-            check();
-        return QObject::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "StaffLayoutWatch::eventFilter",
+        [&] {
+            const QEvent::Type type = event->type();
+            if (watched == m_widget && (type == QEvent::Show || type == QEvent::ParentChange))
+                follow();
+            else if (watched == m_window && type == QEvent::Resize)
+                check();
+            return QObject::eventFilter(watched, event);
+        },
+        false);
 }
 
 StaffPageFrame::StaffPageFrame(QWidget* page, PageKind kind, QWidget* parent)
-    : QWidget(parent), m_page(page), m_kind(kind)
+    : QWidget(parent),
+      m_page(page),
+      m_kind(kind)
 {
     setObjectName(QStringLiteral("staffPageFrame"));
     // The stack focuses the page it shows: the focus goes on to the page inside.
@@ -92,9 +99,12 @@ void StaffPageFrame::resizeEvent(QResizeEvent* event)
 
 bool StaffPageFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("StaffPageFrame::eventFilter", [&] {
-        if (watched == m_page && event->type() == QEvent::LayoutRequest)
-            placeColumn();
-        return QWidget::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "StaffPageFrame::eventFilter",
+        [&] {
+            if (watched == m_page && event->type() == QEvent::LayoutRequest)
+                placeColumn();
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }

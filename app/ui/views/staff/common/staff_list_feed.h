@@ -48,7 +48,9 @@ public:
     using Row = StaffTileRow<Record>;
 
     StaffListFeed(ProviderContainer& container, const Provider& provider, QObject* parent = nullptr)
-        : StaffTileFeed(parent), m_container(container), m_provider(provider)
+        : StaffTileFeed(parent),
+          m_container(container),
+          m_provider(provider)
     {
         m_subscription = container.listen(
             provider, this, [this](const Value* previous, const Value& next) { follow(previous, next); }, true);
@@ -75,10 +77,7 @@ public:
         Q_EMIT changed();
     }
 
-    QCoro::Task<void> loadMore() override
-    {
-        co_await m_container.notifier(m_provider).loadMore();
-    }
+    QCoro::Task<void> loadMore() override { co_await m_container.notifier(m_provider).loadMore(); }
 
     // The list anew with the same filters; completes when page 1 is in. A failure
     // ends the wait quietly: the list shows it.
@@ -89,8 +88,7 @@ public:
         container.invalidate(provider);
         try {
             co_await container.future(provider);
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 
 private:

@@ -18,8 +18,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
-StaffListTab::StaffListTab(ProviderContainer& container, const QString& title, const QMargins& margins,
-                           QWidget* parent)
+StaffListTab::StaffListTab(ProviderContainer& container, const QString& title, const QMargins& margins, QWidget* parent)
     : QWidget(parent),
       m_container(container),
       m_loader(container.read(imageLoaderProvider)),
@@ -99,12 +98,10 @@ void StaffListTab::build()
     m_tiles = new StaffTileDelegate(std::move(source));
     m_list = new PagedListView(
         m_feed, m_tiles,
-        staffListViewOptions({.headers = {top},
-                              .padding = QMarginsF(m_margins.left(), m_margins.top(), m_margins.right(),
-                                                   m_margins.bottom()),
-                              .footerFor = [this](PagedListFooter state, QWidget* parent) {
-                                  return makeListFooter(state, parent);
-                              }}));
+        staffListViewOptions(
+            {.headers = {top},
+             .padding = QMarginsF(m_margins.left(), m_margins.top(), m_margins.right(), m_margins.bottom()),
+             .footerFor = [this](PagedListFooter state, QWidget* parent) { return makeListFooter(state, parent); }}));
     m_list->setObjectName(QStringLiteral("staffTileList"));
     m_list->viewport()->setBackgroundRole(QPalette::Window);
     m_feed->setParent(m_list);
@@ -170,8 +167,9 @@ QWidget* staffListFooter(ProviderContainer& container, StaffTileFeed* feed, Page
 
 QWidget* StaffListTab::makeListFooter(PagedListFooter state, QWidget* parent)
 {
-    return staffListFooter(m_container, m_feed, state, parent, [this] { refresh(); },
-                           [this](QWidget* parent) { return emptyView(parent); });
+    return staffListFooter(
+        m_container, m_feed, state, parent, [this] { refresh(); },
+        [this](QWidget* parent) { return emptyView(parent); });
 }
 
 void StaffListTab::refresh()
@@ -217,10 +215,12 @@ void StaffListTab::setCurrentTile(int tile)
 bool StaffListTab::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_list && event->type() == QEvent::KeyPress)
-        return runGuarded("StaffListTab keys", [&] { return listKey(static_cast<QKeyEvent*>(event)); }, false);
+        return runGuarded(
+            "StaffListTab keys", [&] { return listKey(static_cast<QKeyEvent*>(event)); }, false);
     // The view lays its rows out when it handles the resize: after this filter.
     if (watched == m_list && event->type() == QEvent::Resize)
-        QMetaObject::invokeMethod(this, [this] { currentMoved(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { currentMoved(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

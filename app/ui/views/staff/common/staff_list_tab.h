@@ -59,9 +59,9 @@ protected:
     virtual void activate(qsizetype row, StaffTileHit hit) = 0;
     // After a build and whenever the window crosses the wide breakpoint (the tiles
     // already stand two a row on wide windows).
-    virtual void layoutChanged(bool wide) {}
+    virtual void layoutChanged(bool wide) { }
     // The current row or tile moved, or the rows changed or were laid out anew.
-    virtual void currentMoved() {}
+    virtual void currentMoved() { }
 
     // The place of the filter chips in the rows; the chips are swapped whole when the
     // filter or its counts change.

@@ -52,16 +52,15 @@ Book bookOf(const std::optional<QString>& title, const QStringList& authors, con
 struct Line
 {
     std::unique_ptr<TextBlock> block;
-    qreal width = 0;    // laid out in: its lines align within it for their direction
+    qreal width = 0;  // laid out in: its lines align within it for their direction
     qreal height = 0;
 };
 
 Line lineOf(const QString& text, const TextStyle& style, int maxLines, qreal width, Qt::LayoutDirection direction)
 {
     Line line;
-    line.block = std::make_unique<TextBlock>(text, style,
-                                             TextBlock::Options{.wrap = maxLines > 1, .maxLines = maxLines,
-                                                                .direction = direction});
+    line.block = std::make_unique<TextBlock>(
+        text, style, TextBlock::Options{.wrap = maxLines > 1, .maxLines = maxLines, .direction = direction});
     line.width = qMax<qreal>(1, width);
     line.block->layout(line.width);
     line.height = line.block->size().height();
@@ -103,8 +102,9 @@ CopyLayout layOutCopy(const StaffCopy& copy, int width, Qt::LayoutDirection dire
     layout.title = lineOf(copy.title.value_or(QString()), titleStyle(), 2, layout.textWidth, direction);
     qreal height = layout.title.height;
     if (!copy.authors.isEmpty()) {
-        layout.authors = lineOf(copy.authors.join(QStringLiteral(", ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}), 1,
-                                layout.textWidth, direction);
+        layout.authors
+            = lineOf(copy.authors.join(QStringLiteral(", ")),
+                     appTextStyle(TypeScale::label, {.color = AppColors::muted}), 1, layout.textWidth, direction);
         height += columnGap + layout.authors.height;
     }
     const StaffCopyPillLook look = staffCopyPillLook(copy);
@@ -119,11 +119,11 @@ CopyLayout layOutCopy(const StaffCopy& copy, int width, Qt::LayoutDirection dire
     layout.detail = staffCopyDetailLine(copy);
     if (layout.detail) {
         const QColor colour = layout.detail->alarming ? AppColors::error : AppColors::bodyText;
-        layout.detailText = lineOf(layout.detail->text,
-                                   appTextStyle(TypeScale::note, {.color = colour, .fontWeight = layout.detail->alarming
-                                                                                   ? QFont::DemiBold
-                                                                                   : QFont::Normal}),
-                                   1, layout.textWidth - 15_r - 6, direction);
+        layout.detailText = lineOf(
+            layout.detail->text,
+            appTextStyle(TypeScale::note,
+                         {.color = colour, .fontWeight = layout.detail->alarming ? QFont::DemiBold : QFont::Normal}),
+            1, layout.textWidth - 15_r - 6, direction);
         height += columnGap + layout.detailText.height;
     }
     layout.textHeight = height;
@@ -168,11 +168,11 @@ LoanLayout layOutLoan(const StaffLoan& loan, int width, Qt::LayoutDirection dire
                          appTextStyle(TypeScale::label, {.color = AppColors::bodyText}), 1,
                          layout.textWidth - ScreenUtil::r(avatarSize) - 6, direction);
     layout.state = staffLoanStateLine(loan);
-    layout.stateText = lineOf(layout.state.text,
-                              appTextStyle(TypeScale::note, {.color = layout.state.color, .fontWeight = QFont::DemiBold}), 1,
-                              layout.textWidth - 15_r - 6, direction);
-    const qreal text = layout.title.height + 5 + qMax(ScreenUtil::r(avatarSize), layout.name.height) + 5 +
-                       layout.stateText.height;
+    layout.stateText = lineOf(
+        layout.state.text, appTextStyle(TypeScale::note, {.color = layout.state.color, .fontWeight = QFont::DemiBold}),
+        1, layout.textWidth - 15_r - 6, direction);
+    const qreal text
+        = layout.title.height + 5 + qMax(ScreenUtil::r(avatarSize), layout.name.height) + 5 + layout.stateText.height;
     layout.rowHeight = qMax(ScreenUtil::w(loanJacketHeight), text);
     return layout;
 }
@@ -219,14 +219,15 @@ void StaffCopyTileLook::paint(QPainter& painter, const QRect& tile, const StaffC
     const CopyLayout layout = layOutCopy(copy, tile.width(), direction);
     const qreal left = tile.left();
     const qreal top = tile.top() + tilePadding;
-    BookCover::paint(painter,
-                     placed(tile, direction, QRectF(left + tilePadding, top, ScreenUtil::w(copyJacketWidth),
-                                                     ScreenUtil::w(copyJacketHeight))),
-                     bookOf(copy.title, copy.authors, copy.coverUrl), loader, requester);
+    BookCover::paint(
+        painter,
+        placed(tile, direction,
+               QRectF(left + tilePadding, top, ScreenUtil::w(copyJacketWidth), ScreenUtil::w(copyJacketHeight))),
+        bookOf(copy.title, copy.authors, copy.coverUrl), loader, requester);
     const qreal textLeft = left + layout.textLeft;
     qreal y = top;
-    layout.title.block->draw(painter,
-                             placed(tile, direction, QRectF(textLeft, y, layout.textWidth, layout.title.height)).topLeft());
+    layout.title.block->draw(
+        painter, placed(tile, direction, QRectF(textLeft, y, layout.textWidth, layout.title.height)).topLeft());
     y += layout.title.height;
     if (layout.authors.block) {
         y += columnGap;
@@ -245,12 +246,12 @@ void StaffCopyTileLook::paint(QPainter& painter, const QRect& tile, const StaffC
     if (!layout.barcode.isEmpty()) {
         const qreal room = layout.textWidth - layout.pillSize.width() - 6;
         if (room > 40) {
-            StaffBarcodeTag::paint(painter,
-                                   placed(tile, direction,
-                                          QRectF(textLeft + layout.pillSize.width() + 6,
-                                                 y + (badges - tagSize.height()) / 2, qMin(room, tagSize.width()),
-                                                 tagSize.height())),
-                                   layout.barcode, direction);
+            StaffBarcodeTag::paint(
+                painter,
+                placed(tile, direction,
+                       QRectF(textLeft + layout.pillSize.width() + 6, y + (badges - tagSize.height()) / 2,
+                              qMin(room, tagSize.width()), tagSize.height())),
+                layout.barcode, direction);
         }
     }
     y += badges;
@@ -260,10 +261,11 @@ void StaffCopyTileLook::paint(QPainter& painter, const QRect& tile, const StaffC
                       layout.detail->alarming ? AppColors::error : AppColors::bodyText, layout.detailText);
     }
     const qreal chevron = 20_r;
-    paintIcon(painter,
-              placed(tile, direction,
-                     QRectF(tile.right() + 1 - tilePadding - chevron, tile.center().y() - chevron / 2, chevron, chevron)),
-              AppIcon::ChevronRight, chevron, AppColors::hint, direction);
+    paintIcon(
+        painter,
+        placed(tile, direction,
+               QRectF(tile.right() + 1 - tilePadding - chevron, tile.center().y() - chevron / 2, chevron, chevron)),
+        AppIcon::ChevronRight, chevron, AppColors::hint, direction);
 }
 
 QString StaffCopyTileLook::accessibleText(const StaffCopy& copy)
@@ -298,23 +300,26 @@ void StaffLoanTileLook::paint(QPainter& painter, const QRect& tile, const StaffL
     paintCard(painter, tile, focused);
     const LoanLayout layout = layOutLoan(loan, tile.width(), direction);
     const qreal top = tile.top() + tilePadding;
-    BookCover::paint(painter,
-                     placed(tile, direction, QRectF(tile.left() + tilePadding, top, ScreenUtil::w(loanJacketWidth),
-                                                     ScreenUtil::w(loanJacketHeight))),
-                     bookOf(loan.title, loan.authors, loan.coverUrl), loader, requester);
+    BookCover::paint(
+        painter,
+        placed(tile, direction,
+               QRectF(tile.left() + tilePadding, top, ScreenUtil::w(loanJacketWidth), ScreenUtil::w(loanJacketHeight))),
+        bookOf(loan.title, loan.authors, loan.coverUrl), loader, requester);
     const qreal textLeft = tile.left() + layout.textLeft;
     qreal y = top;
-    layout.title.block->draw(painter,
-                             placed(tile, direction, QRectF(textLeft, y, layout.textWidth, layout.title.height)).topLeft());
+    layout.title.block->draw(
+        painter, placed(tile, direction, QRectF(textLeft, y, layout.textWidth, layout.title.height)).topLeft());
     y += layout.title.height + 5;
     const qreal avatar = ScreenUtil::r(avatarSize);
     const qreal borrowerRow = qMax(avatar, layout.name.height);
-    StaffAvatar::paint(painter, placed(tile, direction, QRectF(textLeft, y + (borrowerRow - avatar) / 2, avatar, avatar)),
+    StaffAvatar::paint(painter,
+                       placed(tile, direction, QRectF(textLeft, y + (borrowerRow - avatar) / 2, avatar, avatar)),
                        loan.borrower, loader, requester);
-    layout.name.block->draw(painter, placed(tile, direction,
-                                            QRectF(textLeft + avatar + 6, y + (borrowerRow - layout.name.height) / 2,
-                                                   layout.textWidth - avatar - 6, layout.name.height))
-                                         .topLeft());
+    layout.name.block->draw(painter,
+                            placed(tile, direction,
+                                   QRectF(textLeft + avatar + 6, y + (borrowerRow - layout.name.height) / 2,
+                                          layout.textWidth - avatar - 6, layout.name.height))
+                                .topLeft());
     y += borrowerRow + 5;
     paintIconLine(painter, tile, direction, textLeft, y, layout.state.icon, layout.state.color, layout.stateText);
 
@@ -332,8 +337,9 @@ void StaffLoanTileLook::paint(QPainter& painter, const QRect& tile, const StaffL
                     appTextStyle(TypeScale::body, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}),
                     {.wrap = false, .direction = direction});
     label.layout(-1);
-    label.draw(painter, QPointF(button.center().x() - label.size().width() / 2,
-                                button.center().y() - label.size().height() / 2));
+    label.draw(
+        painter,
+        QPointF(button.center().x() - label.size().width() / 2, button.center().y() - label.size().height() / 2));
     painter.restore();
 }
 
@@ -349,9 +355,9 @@ QString StaffLoanTileLook::accessibleText(const StaffLoan& loan)
 // --- StaffTileDelegate
 
 StaffTileDelegate::StaffTileDelegate(Source source, QObject* parent)
-    : PagedListDelegate(parent), m_source(std::move(source))
-{
-}
+    : PagedListDelegate(parent),
+      m_source(std::move(source))
+{ }
 
 int StaffTileDelegate::rowHeight(qsizetype record, int width) const
 {
@@ -390,8 +396,8 @@ int StaffTileDelegate::rowActionAt(qsizetype record, const QStyleOptionViewItem&
     for (int tile = 0; tile < m_source.tileCount(record) && tile < tiles.size(); ++tile) {
         if (!tiles[tile].contains(position))
             continue;
-        const bool onButton = m_source.offersReturn && m_source.offersReturn(record, tile) &&
-                              StaffLoanTileLook::confirmReturnRect(tiles[tile]).contains(position);
+        const bool onButton = m_source.offersReturn && m_source.offersReturn(record, tile)
+            && StaffLoanTileLook::confirmReturnRect(tiles[tile]).contains(position);
         return StaffTileHit{.tile = tile, .part = onButton ? StaffTileHit::ConfirmReturn : StaffTileHit::Open}.action();
     }
     return 0;

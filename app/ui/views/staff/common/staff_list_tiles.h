@@ -20,7 +20,11 @@ class ImageLoader;
 // itself or its "Confirm return".
 struct StaffTileHit
 {
-    enum Part { Open = 0, ConfirmReturn = 1 };
+    enum Part
+    {
+        Open = 0,
+        ConfirmReturn = 1
+    };
     int tile = 0;
     Part part = Open;
 

@@ -48,13 +48,34 @@ TextStyle captionStyle(const QColor& colour)
     return appTextStyle(TypeScale::chartAxis, {.color = colour, .fontWeight = QFont::Bold, .letterSpacing = 1.2});
 }
 
-TextStyle planNameStyle() { return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
-TextStyle planLimitStyle() { return appTextStyle(TypeScale::note, {.color = AppColors::muted}); }
-TextStyle freeStyle() { return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::success, .fontWeight = QFont::Bold}); }
-TextStyle amountStyle() { return displayTextStyle(TypeScale::dialogTitle, AppColors::amber); }
-TextStyle proofTitleStyle() { return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
-TextStyle proofLineStyle() { return appTextStyle(TypeScale::note, {.color = AppColors::muted}); }
-TextStyle factValueStyle() { return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
+TextStyle planNameStyle()
+{
+    return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold});
+}
+TextStyle planLimitStyle()
+{
+    return appTextStyle(TypeScale::note, {.color = AppColors::muted});
+}
+TextStyle freeStyle()
+{
+    return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::success, .fontWeight = QFont::Bold});
+}
+TextStyle amountStyle()
+{
+    return displayTextStyle(TypeScale::dialogTitle, AppColors::amber);
+}
+TextStyle proofTitleStyle()
+{
+    return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::Bold});
+}
+TextStyle proofLineStyle()
+{
+    return appTextStyle(TypeScale::note, {.color = AppColors::muted});
+}
+TextStyle factValueStyle()
+{
+    return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::Bold});
+}
 
 TextStyle factNoteStyle(const StaffFact& fact)
 {
@@ -80,12 +101,18 @@ bool isFree(const std::optional<QString>& amount)
     return !amount || amount->trimmed().isEmpty();
 }
 
-QString proofTitleText() { return tr2(QStringLiteral("Payment proof"), QStringLiteral("ادائیگی کا ثبوت")); }
+QString proofTitleText()
+{
+    return tr2(QStringLiteral("Payment proof"), QStringLiteral("ادائیگی کا ثبوت"));
+}
 QString proofLineText()
 {
     return tr2(QStringLiteral("Tap to check the receipt"), QStringLiteral("رسید دیکھنے کے لیے ٹیپ کریں"));
 }
-QString reasonCaption() { return tr2(QStringLiteral("Reason"), QStringLiteral("وجہ")); }
+QString reasonCaption()
+{
+    return tr2(QStringLiteral("Reason"), QStringLiteral("وجہ"));
+}
 
 bool hasMethod(const std::optional<QString>& paymentMethod)
 {
@@ -115,22 +142,24 @@ class LabelStandIn : public QLayoutItem
 public:
     LabelStandIn(const QString& text, const TextStyle& style, bool wrap, Qt::LayoutDirection direction,
                  Qt::Alignment alignment = {})
-        : QLayoutItem(alignment), m_text(text), m_style(style), m_options(StaffMeasure::labelOptions(wrap, direction)),
+        : QLayoutItem(alignment),
+          m_text(text),
+          m_style(style),
+          m_options(StaffMeasure::labelOptions(wrap, direction)),
           m_hint(AppLabel::naturalSize(text, style, m_options))
-    {
-    }
+    { }
 
     QSize sizeHint() const override { return m_hint; }
     QSize minimumSize() const override
     {
         const QFontMetricsF metrics(m_style.font);
-        const int narrowest = int(std::ceil(m_options.wrap ? metrics.averageCharWidth() * 6
-                                                            : metrics.horizontalAdvance(QChar(0x2026))));
+        const int narrowest = int(
+            std::ceil(m_options.wrap ? metrics.averageCharWidth() * 6 : metrics.horizontalAdvance(QChar(0x2026))));
         return {qMin(m_hint.width(), narrowest), m_hint.height()};
     }
     QSize maximumSize() const override { return {QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX}; }
     Qt::Orientations expandingDirections() const override { return {}; }
-    void setGeometry(const QRect&) override {}
+    void setGeometry(const QRect&) override { }
     QRect geometry() const override { return {}; }
     bool isEmpty() const override { return false; }
     bool hasHeightForWidth() const override { return m_options.wrap; }
@@ -148,7 +177,7 @@ private:
 class FixedStandIn : public QLayoutItem
 {
 public:
-    explicit FixedStandIn(QSize size, Qt::Alignment alignment = {}) : QLayoutItem(alignment), m_size(size) {}
+    explicit FixedStandIn(QSize size, Qt::Alignment alignment = {}) : QLayoutItem(alignment), m_size(size) { }
 
     QSize sizeHint() const override { return m_size; }
     QSize minimumSize() const override { return m_size; }
@@ -158,7 +187,7 @@ public:
                 alignment() & Qt::AlignVertical_Mask ? QLAYOUTSIZE_MAX : m_size.height()};
     }
     Qt::Orientations expandingDirections() const override { return {}; }
-    void setGeometry(const QRect&) override {}
+    void setGeometry(const QRect&) override { }
     QRect geometry() const override { return {}; }
     bool isEmpty() const override { return false; }
 
@@ -183,9 +212,8 @@ TextBlock::Options StaffMeasure::labelOptions(bool wrap, Qt::LayoutDirection dir
 
 int StaffMeasure::lineHeight(const QString& text, const TextStyle& style, Qt::LayoutDirection direction)
 {
-    const bool latin = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() < 0x250;
-    });
+    const bool latin = !text.isEmpty()
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x250; });
     if (latin)
         return int(std::ceil(lineBoxHeight(style)));
     return AppLabel::naturalSize(text, style, labelOptions(false, direction)).height();
@@ -252,8 +280,8 @@ StaffPlanPanel::StaffPlanPanel(const std::optional<QString>& planName, const std
 }
 
 int StaffPlanPanel::heightFor(const std::optional<QString>& planName, const std::optional<QString>& amount,
-                              const std::optional<QString>& paymentMethod, std::optional<qint64> borrowingLimit, int width,
-                              Qt::LayoutDirection direction)
+                              const std::optional<QString>& paymentMethod, std::optional<qint64> borrowingLimit,
+                              int width, Qt::LayoutDirection direction)
 {
     // The panel's own rows of stand-ins: the name's width follows from the same
     // sharing out of the row as the widget's.
@@ -278,8 +306,9 @@ int StaffPlanPanel::heightFor(const std::optional<QString>& planName, const std:
         end->addItem(new LabelStandIn(*amount, amountStyle(), false, direction, Qt::AlignTrailing));
     if (hasMethod(paymentMethod)) {
         const QSizeF pill = PillBadge::sizeFor(*paymentMethod, PillBadgeOptions{.compact = true});
-        end->addItem(new FixedStandIn(QSize(qMin(int(std::ceil(pill.width())), staffWidestPill), int(std::ceil(pill.height()))),
-                                      Qt::AlignTrailing));
+        end->addItem(
+            new FixedStandIn(QSize(qMin(int(std::ceil(pill.width())), staffWidestPill), int(std::ceil(pill.height()))),
+                             Qt::AlignTrailing));
     }
     end->addStretch();
     row.addLayout(end);
@@ -307,10 +336,10 @@ StaffProofTile::StaffProofTile(std::shared_ptr<ImageLoader> loader, const std::o
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    auto* thumbnail = new AppImage(std::move(loader), imageUrl,
-                                   {.width = 52, .height = 52, .radius = 10, .fit = PictureFit::Cover,
-                                    .placeholderIcon = AppIcon::ReceiptLong},
-                                   this);
+    auto* thumbnail = new AppImage(
+        std::move(loader), imageUrl,
+        {.width = 52, .height = 52, .radius = 10, .fit = PictureFit::Cover, .placeholderIcon = AppIcon::ReceiptLong},
+        this);
     thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(thumbnail);
     auto* lines = new QVBoxLayout;
@@ -326,15 +355,15 @@ StaffProofTile::StaffProofTile(std::shared_ptr<ImageLoader> loader, const std::o
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(arrow);
     connect(this, &QAbstractButton::clicked, this, guarded("StaffProofTile tap", [onTap] {
-        if (onTap)
-            onTap();
-    }));
+                if (onTap)
+                    onTap();
+            }));
 }
 
 int StaffProofTile::heightFor(Qt::LayoutDirection direction)
 {
-    const int lines = StaffMeasure::lineHeight(proofTitleText(), proofTitleStyle(), direction) + 2 +
-                      StaffMeasure::lineHeight(proofLineText(), proofLineStyle(), direction);
+    const int lines = StaffMeasure::lineHeight(proofTitleText(), proofTitleStyle(), direction) + 2
+        + StaffMeasure::lineHeight(proofLineText(), proofLineStyle(), direction);
     return 10 + qMax(52, lines) + 10;
 }
 
@@ -409,12 +438,14 @@ QList<QRect> StaffFactStrip::columnRects() const
 
 int StaffFactStrip::heightForWidth(int width) const
 {
-    const QList<QRect> columns = staffFactColumns(QRect(0, 0, width - padding, 1), int(m_columns.size()), Qt::LeftToRight);
+    const QList<QRect> columns
+        = staffFactColumns(QRect(0, 0, width - padding, 1), int(m_columns.size()), Qt::LeftToRight);
     int tallest = 0;
     for (int i = 0; i < m_columns.size(); ++i) {
         QLayout* lines = m_columns[i]->layout();
-        tallest = qMax(tallest, lines->hasHeightForWidth() ? lines->heightForWidth(columns[i].width())
-                                                          : lines->sizeHint().height());
+        tallest
+            = qMax(tallest,
+                   lines->hasHeightForWidth() ? lines->heightForWidth(columns[i].width()) : lines->sizeHint().height());
     }
     return tallest + 2 * padding;
 }
@@ -427,8 +458,8 @@ int StaffFactStrip::heightFor(const QList<StaffFact>& facts, int width, Qt::Layo
     for (int i = 0; i < facts.size(); ++i) {
         const StaffFact& fact = facts[i];
         const int inner = columns[i].width() - 2 * factColumnInset;
-        int height = captionHeight(fact.label, direction) + factLineGap +
-                     AppLabel::heightAt(fact.value, factValueStyle(), wrapped, inner);
+        int height = captionHeight(fact.label, direction) + factLineGap
+            + AppLabel::heightAt(fact.value, factValueStyle(), wrapped, inner);
         if (fact.note && !fact.note->isEmpty())
             height += factLineGap + AppLabel::heightAt(*fact.note, factNoteStyle(fact), wrapped, inner);
         tallest = qMax(tallest, height);
@@ -451,8 +482,8 @@ QSize StaffFactStrip::minimumSizeHint() const
 int StaffFactStrip::compactHeight() const
 {
     const Qt::LayoutDirection direction = layoutDirection();
-    return 2 * padding + StaffMeasure::lineHeight(QStringLiteral("A"), captionStyle(AppColors::muted), direction) +
-           factLineGap + StaffMeasure::lineHeight(QStringLiteral("A"), factValueStyle(), direction);
+    return 2 * padding + StaffMeasure::lineHeight(QStringLiteral("A"), captionStyle(AppColors::muted), direction)
+        + factLineGap + StaffMeasure::lineHeight(QStringLiteral("A"), factValueStyle(), direction);
 }
 
 void StaffFactStrip::resizeEvent(QResizeEvent* event)
@@ -546,7 +577,8 @@ void StaffCardNumber::paintEvent(QPaintEvent*)
 // --- StaffReasonNote
 
 StaffReasonNote::StaffReasonNote(const QString& reason, const QColor& accent, QWidget* parent)
-    : QWidget(parent), m_accent(accent)
+    : QWidget(parent),
+      m_accent(accent)
 {
     setObjectName(QStringLiteral("staffReasonNote"));
     auto* column = new QVBoxLayout(this);
@@ -562,9 +594,9 @@ StaffReasonNote::StaffReasonNote(const QString& reason, const QColor& accent, QW
 int StaffReasonNote::heightFor(const QString& reason, int width, Qt::LayoutDirection direction)
 {
     const int inner = width - reasonMargins.left() - reasonMargins.right();
-    return reasonMargins.top() + captionHeight(reasonCaption(), direction) + factLineGap +
-           AppLabel::heightAt(reason, reasonStyle(), StaffMeasure::labelOptions(true, direction), inner) +
-           reasonMargins.bottom();
+    return reasonMargins.top() + captionHeight(reasonCaption(), direction) + factLineGap
+        + AppLabel::heightAt(reason, reasonStyle(), StaffMeasure::labelOptions(true, direction), inner)
+        + reasonMargins.bottom();
 }
 
 QSize StaffReasonNote::sizeHint() const

@@ -55,9 +55,9 @@ public:
     // Its height comes from heightForWidth: the hint does not lay the name out at the
     // width of its one long line.
     QSize sizeHint() const override;
-    AppLabel* limitLabel() const { return m_limit; }     // null without a limit
+    AppLabel* limitLabel() const { return m_limit; }  // null without a limit
     AppLabel* amountLabel() const { return m_amount; }
-    QWidget* methodPill() const { return m_method; }     // null without a method
+    QWidget* methodPill() const { return m_method; }  // null without a method
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -167,7 +167,7 @@ public:
     static int heightFor(const QString& reason, int width, Qt::LayoutDirection direction);
 
     QColor accent() const { return m_accent; }
-    QSize sizeHint() const override;   // as the plan panel's
+    QSize sizeHint() const override;  // as the plan panel's
     // The bar's place in the note.
     QRect barRect() const;
 

@@ -29,14 +29,17 @@
 
 namespace {
 
-constexpr qreal dragStart = 8;   // pixels before a press becomes a swipe
+constexpr qreal dragStart = 8;  // pixels before a press becomes a swipe
 
 // One count in a small pill.
 class CountChip : public QWidget
 {
 public:
     CountChip(AppIcon icon, const QString& label, bool highlighted, QWidget* parent)
-        : QWidget(parent), m_icon(icon), m_label(label), m_highlighted(highlighted)
+        : QWidget(parent),
+          m_icon(icon),
+          m_label(label),
+          m_highlighted(highlighted)
     {
         setAccessibleName(label);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -62,11 +65,13 @@ protected:
             painter.setBrush(fill);
             painter.drawPath(roundedBox(insideStroke(rect(), 1), height()));
             const qreal icon = 14_r;
-            paintIcon(painter, QRectF(visualX(this, 8_w, icon), (height() - icon) / 2, icon, icon), m_icon, icon, iconColor);
+            paintIcon(painter, QRectF(visualX(this, 8_w, icon), (height() - icon) / 2, icon, icon), m_icon, icon,
+                      iconColor);
             TextBlock text(m_label, style(ink), {.wrap = false, .direction = layoutDirection()});
             text.layout(-1);
             const qreal left = 8_w + icon + 5_w;
-            text.draw(painter, QPointF(visualX(this, left, text.size().width()), (height() - text.size().height()) / 2));
+            text.draw(painter,
+                      QPointF(visualX(this, left, text.size().width()), (height() - text.size().height()) / 2));
         });
     }
 
@@ -91,8 +96,7 @@ std::optional<DataException> dataExceptionOf(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const DataException& failure) {
         return failure;
-    } catch (...) {
-    }
+    } catch (...) { }
     return std::nullopt;
 }
 
@@ -117,7 +121,8 @@ QString staffBookCount(int books)
 
 StaffLoadError::StaffLoadError(ProviderContainer& container, std::exception_ptr error, std::function<void()> onRetry,
                                QWidget* parent)
-    : QWidget(parent), m_sessionCheck([&container, error] {
+    : QWidget(parent),
+      m_sessionCheck([&container, error] {
           const std::optional<DataException> failure = dataExceptionOf(error);
           if (failure && failure->statusCode() == 401)
               showStaffSessionExpired(container);
@@ -163,14 +168,16 @@ StaffSectionHeader::StaffSectionHeader(const QString& title, const QString& acti
     setObjectName(QStringLiteral("staffSectionHeader"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* label = new AppLabel(title, appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
+    auto* label = new AppLabel(
+        title, appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     label->setObjectName(QStringLiteral("sectionTitle"));
     label->setWordWrap(true);
     row->addWidget(label, 1);
     if (actionLabel.isEmpty())
         return;
-    m_action = new AppButton(actionLabel, AppButtonStyle::Primary,
-                             {.icon = AppIcon::Add, .height = 36_h, .fontSize = TypeScale::label, .expand = false, .radius = 10_r}, this);
+    m_action = new AppButton(
+        actionLabel, AppButtonStyle::Primary,
+        {.icon = AppIcon::Add, .height = 36_h, .fontSize = TypeScale::label, .expand = false, .radius = 10_r}, this);
     m_action->setObjectName(QStringLiteral("sectionActionButton"));
     m_action->setEnabled(bool(onAction));
     if (onAction)
@@ -187,7 +194,8 @@ QString statusText(const QString& status)
 
 }  // namespace
 
-StaffStatusBadge::StaffStatusBadge(const QString& status, QWidget* parent) : StaffStatusBadge(status, false, parent) {}
+StaffStatusBadge::StaffStatusBadge(const QString& status, QWidget* parent) : StaffStatusBadge(status, false, parent)
+{ }
 
 StaffStatusBadge::StaffStatusBadge(const QString& status, bool compact, QWidget* parent)
     : PillBadge(statusText(status), PillTone::Amber, {.compact = compact, .look = statusPillLook()}, parent)
@@ -222,7 +230,8 @@ StaffCountChips::StaffCountChips(std::optional<int> racks, int books, QWidget* p
 StaffPlaceCard::StaffPlaceCard(const StaffPlaceCardOptions& options, QWidget* parent)
     : KitInteraction(parent),
       m_options(options),
-      m_face(new DecoratedBox({AppColors::surface, AppColors::outline, 1, 14_r}, QMarginsF(12_w, 12_h, 8_w, 12_h), this)),
+      m_face(
+          new DecoratedBox({AppColors::surface, AppColors::outline, 1, 14_r}, QMarginsF(12_w, 12_h, 8_w, 12_h), this)),
       m_edit(new PlainIconButton(AppIcon::Edit, options.editTooltip, {.iconSize = 20_r}, m_face)),
       m_slide(new QVariantAnimation(this))
 {
@@ -237,7 +246,9 @@ StaffPlaceCard::StaffPlaceCard(const StaffPlaceCardOptions& options, QWidget* pa
     row->addWidget(new IconTile(options.icon, 44_r, m_face), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(int(4_h));
-    auto* title = new AppLabel(options.title, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}), m_face);
+    auto* title = new AppLabel(options.title,
+                               appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                               m_face);
     title->setObjectName(QStringLiteral("placeTitle"));
     title->setWordWrap(true);
     title->setMaxLines(2);
@@ -259,9 +270,9 @@ StaffPlaceCard::StaffPlaceCard(const StaffPlaceCardOptions& options, QWidget* pa
     row->addLayout(column, 1);
     m_edit->setObjectName(QStringLiteral("editPlaceButton"));
     connect(m_edit, &QAbstractButton::clicked, this, guarded("StaffPlaceCard edit", [this] {
-        if (m_options.onEdit)
-            m_options.onEdit();
-    }));
+                if (m_options.onEdit)
+                    m_options.onEdit();
+            }));
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
     if (options.onTap) {
         auto* chevron = new IconView(AppIcon::ChevronRight, 22_r, AppColors::muted, m_face);
@@ -352,17 +363,19 @@ void StaffPlaceCard::paintEvent(QPaintEvent*)
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppColors::error);
             painter.drawPath(roundedBox(rect(), 14_r));
-            const TextStyle style = appTextStyle(TypeScale::body, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold});
+            const TextStyle style
+                = appTextStyle(TypeScale::body, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold});
             TextBlock word(tr2(QStringLiteral("Delete"), QStringLiteral("حذف کریں")), style,
                            {.wrap = false, .direction = layoutDirection()});
             word.layout(-1);
             const qreal icon = 22_r;
             const qreal span = icon + 8_w + word.size().width();
-            const qreal start = width() - 20_w - span;   // laid out from the start, at the end
+            const qreal start = width() - 20_w - span;  // laid out from the start, at the end
             const qreal cy = height() / 2.0;
-            paintIcon(painter, QRectF(visualX(this, start, icon), cy - icon / 2, icon, icon), AppIcon::DeleteOutline, icon,
-                      AppColors::onPrimary);
-            word.draw(painter, QPointF(visualX(this, start + icon + 8_w, word.size().width()), cy - word.size().height() / 2));
+            paintIcon(painter, QRectF(visualX(this, start, icon), cy - icon / 2, icon, icon), AppIcon::DeleteOutline,
+                      icon, AppColors::onPrimary);
+            word.draw(painter,
+                      QPointF(visualX(this, start + icon + 8_w, word.size().width()), cy - word.size().height() / 2));
         }
         if (m_options.onTap && stateLayerOpacity() > 0) {
             // The press tint lies on the card's face.

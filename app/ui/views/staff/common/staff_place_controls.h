@@ -71,7 +71,7 @@ public:
     StaffSectionHeader(const QString& title, const QString& actionLabel = {}, std::function<void()> onAction = {},
                        QWidget* parent = nullptr);
 
-    AppButton* actionButton() const { return m_action; }   // null without a label
+    AppButton* actionButton() const { return m_action; }  // null without a label
 
 private:
     AppButton* m_action = nullptr;
@@ -113,16 +113,16 @@ struct StaffPlaceCardOptions
 {
     AppIcon icon = AppIcon::MeetingRoom;
     QString title = {};
-    QStringList lines = {};                 // secondary lines; blank ones are left out
-    std::function<void()> onTap = {};       // none: the card ignores taps, no chevron
+    QStringList lines = {};  // secondary lines; blank ones are left out
+    std::function<void()> onTap = {};  // none: the card ignores taps, no chevron
     std::function<void()> onEdit = {};
-    QString editTooltip = {};               // "Edit Room", "Edit Rack"
+    QString editTooltip = {};  // "Edit Room", "Edit Rack"
     std::optional<int> racks = std::nullopt;
     int books = 0;
     // Asked when the card is swiped away or deleted with the Delete key; true
     // removes it.
     std::function<QCoro::Task<bool>()> onDelete = {};
-    QString dismissKey = {};                // "room-7", "shelf-3"
+    QString dismissKey = {};  // "room-7", "shelf-3"
 };
 
 // The card of a room or a rack: its tile, name, lines and counts, an edit button and,

@@ -79,15 +79,14 @@ StaffSearchField::StaffSearchField(const QString& hint, const QString& initialTe
 
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(debounceMs);
-    connect(m_debounce, &QTimer::timeout, this, guarded("StaffSearchField debounce", [this] {
-        report(m_pendingText);
-    }));
+    connect(m_debounce, &QTimer::timeout, this,
+            guarded("StaffSearchField debounce", [this] { report(m_pendingText); }));
     connect(m_field, &AppSearchField::textChanged, this,
             guarded("StaffSearchField text", [this](const QString& text) { changed(text); }));
     connect(m_field, &AppSearchField::submitted, this, guarded("StaffSearchField submit", [this](const QString& text) {
-        m_debounce->stop();
-        report(text);
-    }));
+                m_debounce->stop();
+                report(text);
+            }));
     connect(&DesktopSearch::instance(), &DesktopRequestCounter::requested, this,
             guarded("StaffSearchField Ctrl+F", [this] { desktopSearch(); }));
     m_field->lineEdit()->installEventFilter(this);
@@ -148,7 +147,7 @@ bool StaffSearchField::readBurstKey(QKeyEvent* event)
     }
     const ScannerKey key = scannerKeyOf(*event);
     const bool goesOn = m_burst && key.timestampMs - m_burst->lastKeyAt >= 0
-                        && key.timestampMs - m_burst->lastKeyAt <= ScannerKeyBuffer::maxGapMs;
+        && key.timestampMs - m_burst->lastKeyAt <= ScannerKeyBuffer::maxGapMs;
     if (key.isEnter) {
         // A burst ended by Enter was a scanner's: its characters by key position.
         if (goesOn && m_burst->usText.size() > 1) {
@@ -190,7 +189,9 @@ constexpr qreal heroTile = 64;
 
 StaffScanHero::StaffScanHero(const QString& title, const QString& subtitle, std::function<void()> onTap,
                              QWidget* parent)
-    : KitInteraction<QAbstractButton>(parent), m_subtitle(subtitle), m_line(new QVariantAnimation(this))
+    : KitInteraction<QAbstractButton>(parent),
+      m_subtitle(subtitle),
+      m_line(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("staffScanHero"));
     setLabelText(title);
@@ -208,9 +209,9 @@ StaffScanHero::StaffScanHero(const QString& title, const QString& subtitle, std:
     runWhileSeen(m_line, this);
     m_line->start();
     connect(this, &QAbstractButton::clicked, this, guarded("StaffScanHero tap", [onTap] {
-        if (onTap)
-            onTap();
-    }));
+                if (onTap)
+                    onTap();
+            }));
 }
 
 qreal StaffScanHero::linePosition() const
@@ -228,7 +229,8 @@ QSize StaffScanHero::sizeHint() const
 int StaffScanHero::heightForWidth(int width) const
 {
     const qreal textWidth = qMax<qreal>(1, width - 2 * 18 - heroTile - 14 - 40 - 12);
-    TextBlock title(text(), appTextStyle(TypeScale::sectionTitle, {.fontWeight = QFont::Bold}), {.wrap = false, .maxLines = 1});
+    TextBlock title(text(), appTextStyle(TypeScale::sectionTitle, {.fontWeight = QFont::Bold}),
+                    {.wrap = false, .maxLines = 1});
     TextBlock subtitle(m_subtitle, appTextStyle(TypeScale::label), {.wrap = true, .maxLines = 2});
     title.layout(textWidth);
     subtitle.layout(textWidth);
@@ -276,9 +278,11 @@ void StaffScanHero::paintEvent(QPaintEvent*)
         const qreal textEnd = rtl ? tile.left() - 14 : badgeBox.left() - 12;
         const qreal textWidth = qMax<qreal>(0, textEnd - textStart);
         const Qt::LayoutDirection direction = layoutDirection();
-        TextBlock title(text(), appTextStyle(TypeScale::sectionTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}),
-                        {.wrap = false, .maxLines = 1, .direction = direction});
-        TextBlock subtitle(m_subtitle, appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.82)}),
+        TextBlock title(
+            text(), appTextStyle(TypeScale::sectionTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}),
+            {.wrap = false, .maxLines = 1, .direction = direction});
+        TextBlock subtitle(m_subtitle,
+                           appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.82)}),
                            {.wrap = true, .maxLines = 2, .direction = direction});
         title.layout(textWidth);
         subtitle.layout(textWidth);
@@ -298,7 +302,7 @@ PagedListViewOptions staffListViewOptions(PagedListViewOptions options)
 void staffOnScrollNearEnd(PagedListView* view, std::function<void()> action)
 {
     QObject::connect(view, &PagedListView::nearEnd, view, guarded("staffOnScrollNearEnd", [action] {
-        if (action)
-            action();
-    }));
+                         if (action)
+                             action();
+                     }));
 }

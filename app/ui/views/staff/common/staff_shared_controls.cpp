@@ -48,7 +48,8 @@ TextBlock::Options labelOptions(const QWidget* box)
 }  // namespace
 
 StaffTabHeader::StaffTabHeader(const QString& title, const std::optional<QString>& subtitle, QWidget* parent)
-    : QWidget(parent), m_wordmark(new ZarvoWordmark(TypeScale::heading, this))
+    : QWidget(parent),
+      m_wordmark(new ZarvoWordmark(TypeScale::heading, this))
 {
     setObjectName(QStringLiteral("staffTabHeader"));
     auto* row = new QHBoxLayout(this);
@@ -109,15 +110,22 @@ TextStyle StaffLibraryBox::labelStyle() const
     return appTextStyle(TypeScale::body, {.color = color, .fontWeight = QFont::DemiBold});
 }
 
-qreal StaffLibraryBox::labelStart() const { return boxPadding + boxIcon + boxGap; }
+qreal StaffLibraryBox::labelStart() const
+{
+    return boxPadding + boxIcon + boxGap;
+}
 
-qreal StaffLibraryBox::labelEnd() const { return m_choosable ? boxGap + boxIcon + boxPadding : boxPadding; }
+qreal StaffLibraryBox::labelEnd() const
+{
+    return m_choosable ? boxGap + boxIcon + boxPadding : boxPadding;
+}
 
 bool StaffLibraryBox::isLabelCut() const
 {
     TextBlock label(text(), labelStyle(), labelOptions(this));
     label.layout(width() - labelStart() - labelEnd());
-    return label.lineTexts().join(QLatin1Char(' ')) != QString(text()).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+    return label.lineTexts().join(QLatin1Char(' '))
+        != QString(text()).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
 }
 
 QSize StaffLibraryBox::sizeHint() const
@@ -157,9 +165,8 @@ void StaffLibraryBox::paintEvent(QPaintEvent*)
                         }
                     });
         const qreal cy = height() / 2.0;
-        const auto iconAt = [&](qreal left) {
-            return QRectF(visualX(this, left, boxIcon), cy - boxIcon / 2, boxIcon, boxIcon);
-        };
+        const auto iconAt
+            = [&](qreal left) { return QRectF(visualX(this, left, boxIcon), cy - boxIcon / 2, boxIcon, boxIcon); };
         paintIcon(painter, iconAt(boxPadding), AppIcon::AccountBalance, boxIcon, ink);
         const qreal room = width() - labelStart() - labelEnd();
         if (m_choosable)
@@ -173,14 +180,14 @@ void StaffLibraryBox::paintEvent(QPaintEvent*)
 }
 
 StaffLibrarySwitcher::StaffLibrarySwitcher(ProviderContainer& container, bool onDark, QWidget* parent)
-    : StaffLibraryBox(onDark, parent), m_container(container)
+    : StaffLibraryBox(onDark, parent),
+      m_container(container)
 {
     setObjectName(QStringLiteral("staffLibrarySwitcher"));
     m_profile = container.watch(staffProfileProvider, this, [this](const auto&) { showState(); });
     m_selected = container.watch(selectedStaffLibraryProvider, this, [this](const auto&) { showState(); });
-    connect(this, &QAbstractButton::clicked, this, guarded("StaffLibrarySwitcher", [this] {
-        spawn(pick(), QStringLiteral("StaffLibrarySwitcher pick"));
-    }));
+    connect(this, &QAbstractButton::clicked, this,
+            guarded("StaffLibrarySwitcher", [this] { spawn(pick(), QStringLiteral("StaffLibrarySwitcher pick")); }));
     showState();
 }
 
@@ -191,8 +198,8 @@ void StaffLibrarySwitcher::showState()
     const std::optional<StaffLibrary> selected = m_container.read(selectedStaffLibraryProvider);
     const QString name = selected ? selected->name.value_or(QString()) : QString();
     setLabel(name.isEmpty() ? allLibraries() : name);
-    setAccessibleName(tr2(QStringLiteral("Switch library"), QStringLiteral("لائبریری تبدیل کریں")) + QStringLiteral(": ")
-                      + text());
+    setAccessibleName(tr2(QStringLiteral("Switch library"), QStringLiteral("لائبریری تبدیل کریں"))
+                      + QStringLiteral(": ") + text());
 }
 
 QCoro::Task<void> StaffLibrarySwitcher::pick()
@@ -230,10 +237,12 @@ StaffNoLibraryView::StaffNoLibraryView(ProviderContainer& container, QWidget* pa
     const bool owner = profile && profile->isOwner();
     const bool mayCreate = profile && profile->permissions.canCreateLibrary;
     MessageStateViewOptions options{
-        .message = owner ? tr2(QStringLiteral("Create your first library to start managing books, loans and members."),
-                               QStringLiteral("کتابوں، اجرا اور اراکین کا انتظام شروع کرنے کے لیے اپنی پہلی لائبریری بنائیں۔"))
-                         : tr2(QStringLiteral("You don't have a library yet. Ask your library owner to add one."),
-                               QStringLiteral("آپ کے پاس ابھی کوئی لائبریری نہیں ہے۔ اپنے لائبریری مالک سے لائبریری شامل کرنے کو کہیں۔")),
+        .message = owner
+            ? tr2(QStringLiteral("Create your first library to start managing books, loans and members."),
+                  QStringLiteral("کتابوں، اجرا اور اراکین کا انتظام شروع کرنے کے لیے اپنی پہلی لائبریری بنائیں۔"))
+            : tr2(QStringLiteral("You don't have a library yet. Ask your library owner to add one."),
+                  QStringLiteral(
+                      "آپ کے پاس ابھی کوئی لائبریری نہیں ہے۔ اپنے لائبریری مالک سے لائبریری شامل کرنے کو کہیں۔")),
     };
     if (mayCreate) {
         options.actionLabel = tr2(QStringLiteral("Create library"), QStringLiteral("لائبریری بنائیں"));
@@ -253,7 +262,9 @@ StaffNoLibraryView::StaffNoLibraryView(ProviderContainer& container, QWidget* pa
 }
 
 StaffTileRows::StaffTileRows(const QList<QWidget*>& tiles, int gap, QWidget* parent)
-    : QWidget(parent), m_tiles(tiles), m_grid(new QGridLayout(this))
+    : QWidget(parent),
+      m_tiles(tiles),
+      m_grid(new QGridLayout(this))
 {
     setObjectName(QStringLiteral("staffTileRows"));
     m_grid->setContentsMargins(0, 0, 0, gap);

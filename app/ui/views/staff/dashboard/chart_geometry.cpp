@@ -11,7 +11,10 @@ namespace ChartGeometry {
 
 namespace {
 
-qint64 nonNegative(qint64 value) { return std::max<qint64>(value, 0); }
+qint64 nonNegative(qint64 value)
+{
+    return std::max<qint64>(value, 0);
+}
 
 bool overlaps(const QRectF& a, const QRectF& b)
 {

@@ -54,10 +54,10 @@ struct BarLayout
     qint64 ceiling = 4;
     qreal plotHeight = 0;
     QList<GridLine> grid{};
-    qreal slot = 0;                      // width of one group; 0 without a plot
-    std::optional<int> selected{};       // the selection, when it names a group
+    qreal slot = 0;  // width of one group; 0 without a plot
+    std::optional<int> selected{};  // the selection, when it names a group
     std::optional<QRectF> selectionBand{};
-    QList<Bar> bars{};                   // bars of 0 are left out
+    QList<Bar> bars{};  // bars of 0 are left out
 };
 
 // Grid, selection band and bars at a size, with the bars grown to `growth` (0 to 1).

@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 TextStyle figureStyle(qreal size)
@@ -39,16 +38,18 @@ class Segment : public SelectableButton
 {
 public:
     Segment(const QString& label, bool selected, bool compact, QWidget* parent)
-        : SelectableButton(label, selected, parent), m_compact(compact), m_fill(new QVariantAnimation(this))
+        : SelectableButton(label, selected, parent),
+          m_compact(compact),
+          m_fill(new QVariantAnimation(this))
     {
         m_fill->setDuration(180);
         m_fill->setStartValue(selected ? 1.0 : 0.0);
         m_fill->setEndValue(selected ? 1.0 : 0.0);
         m_shown = selected ? 1 : 0;
         connect(m_fill, &QVariantAnimation::valueChanged, this, guarded("segment fill", [this](const QVariant& v) {
-            m_shown = v.toReal();
-            update();
-        }));
+                    m_shown = v.toReal();
+                    update();
+                }));
         setSizePolicy(compact ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -99,7 +100,8 @@ private:
 }  // namespace
 
 SegmentedChoice::SegmentedChoice(const QStringList& labels, int selected, bool compact, QWidget* parent)
-    : QWidget(parent), m_selected(selected)
+    : QWidget(parent),
+      m_selected(selected)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(3, 3, 3, 3);
@@ -123,19 +125,22 @@ void SegmentedChoice::setSelected(int index)
 
 bool SegmentedChoice::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("SegmentedChoice::eventFilter", [&] {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Left && key != Qt::Key_Right)
-            return false;
-        const int at = int(m_segments.indexOf(static_cast<SelectableButton*>(watched)));
-        // Left and Right follow the reading direction of the row.
-        const bool forward = (key == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight);
-        const int next = std::clamp(at + (forward ? 1 : -1), 0, int(m_segments.size()) - 1);
-        m_segments[next]->setFocus(Qt::TabFocusReason);
-        return true;
-    }, false);
+    return runGuarded(
+        "SegmentedChoice::eventFilter",
+        [&] {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Left && key != Qt::Key_Right)
+                return false;
+            const int at = int(m_segments.indexOf(static_cast<SelectableButton*>(watched)));
+            // Left and Right follow the reading direction of the row.
+            const bool forward = (key == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight);
+            const int next = std::clamp(at + (forward ? 1 : -1), 0, int(m_segments.size()) - 1);
+            m_segments[next]->setFocus(Qt::TabFocusReason);
+            return true;
+        },
+        false);
 }
 
 void SegmentedChoice::paintEvent(QPaintEvent*)
@@ -163,7 +168,8 @@ QString activityCaption(const StaffInsights& insights, std::optional<int> select
             .arg(insights.period);
     const QDateTime start = insights.trend[*selected].start;
     if (insights.weekly)
-        return tr2(QStringLiteral("Week of %1"), QStringLiteral("%1 والا ہفتہ")).arg(serviceDate(start, QStringLiteral("d MMM")));
+        return tr2(QStringLiteral("Week of %1"), QStringLiteral("%1 والا ہفتہ"))
+            .arg(serviceDate(start, QStringLiteral("d MMM")));
     return serviceDate(start, QStringLiteral("EEE d MMM"));
 }
 
@@ -186,7 +192,8 @@ QWidget* legendFigure(const QColor& colour, const QString& label, CountUp** coun
 }  // namespace
 
 DashboardPeriodPicker::DashboardPeriodPicker(ProviderContainer& container, QWidget* parent)
-    : SegmentedChoice({tr2(QStringLiteral("7D"), QStringLiteral("7 دن")), tr2(QStringLiteral("30D"), QStringLiteral("30 دن")),
+    : SegmentedChoice({tr2(QStringLiteral("7D"), QStringLiteral("7 دن")),
+                       tr2(QStringLiteral("30D"), QStringLiteral("30 دن")),
                        tr2(QStringLiteral("90D"), QStringLiteral("90 دن"))},
                       int(periods.indexOf(container.read(staffDashboardPeriodProvider))), true, parent),
       m_container(container)
@@ -205,7 +212,10 @@ void DashboardPeriodPicker::setPeriod(int days)
     spawn(m_container.notifier(apiStaffDashboardNotifierProvider).load(false), QStringLiteral("dashboard period"));
 }
 
-QString activityCardTitle() { return tr2(QStringLiteral("Lending activity"), QStringLiteral("قرض کی سرگرمی")); }
+QString activityCardTitle()
+{
+    return tr2(QStringLiteral("Lending activity"), QStringLiteral("قرض کی سرگرمی"));
+}
 
 ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent) : QWidget(parent)
 {
@@ -216,8 +226,12 @@ ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent) : QWid
     auto* column = bareColumn(content, 0);
     auto* legend = new QHBoxLayout;
     legend->setSpacing(12);
-    legend->addWidget(legendFigure(AppColors::primary, tr2(QStringLiteral("Issued"), QStringLiteral("جاری کیے")), &m_issued, content), 1);
-    legend->addWidget(legendFigure(AppColors::gold, tr2(QStringLiteral("Returned"), QStringLiteral("واپس آئے")), &m_returned, content), 1);
+    legend->addWidget(
+        legendFigure(AppColors::primary, tr2(QStringLiteral("Issued"), QStringLiteral("جاری کیے")), &m_issued, content),
+        1);
+    legend->addWidget(legendFigure(AppColors::gold, tr2(QStringLiteral("Returned"), QStringLiteral("واپس آئے")),
+                                   &m_returned, content),
+                      1);
     column->addLayout(legend);
     column->addSpacing(6);
     m_caption = new CrossFadeCaption(dashboardMuted(TypeScale::note), content);
@@ -226,25 +240,23 @@ ActivityCard::ActivityCard(ProviderContainer& container, QWidget* parent) : QWid
     column->addSpacing(14);
     m_chart = new GroupedBarChart(AppColors::primary, AppColors::gold, content);
     m_chart->setObjectName(QStringLiteral("activityChart"));
-    connect(m_chart, &GroupedBarChart::selectRequested, this, guarded("chart selection", [this](std::optional<int> index) {
-        toggle(index);
-    }));
+    connect(m_chart, &GroupedBarChart::selectRequested, this,
+            guarded("chart selection", [this](std::optional<int> index) { toggle(index); }));
     column->addWidget(m_chart);
 
     // The empty-period note lies over the chart, centred, 50 below its top.
     m_emptyNote = new QWidget(m_chart);
     auto* noteRow = new QHBoxLayout(m_emptyNote);
     noteRow->setContentsMargins(10, 5, 10, 5);
-    noteRow->addWidget(new AppLabel(tr2(QStringLiteral("No loans in this period yet."),
-                                        QStringLiteral("اس مدت میں ابھی کوئی قرض نہیں۔")),
-                                    dashboardMuted(TypeScale::note), m_emptyNote));
+    noteRow->addWidget(new AppLabel(
+        tr2(QStringLiteral("No loans in this period yet."), QStringLiteral("اس مدت میں ابھی کوئی قرض نہیں۔")),
+        dashboardMuted(TypeScale::note), m_emptyNote));
     m_emptyNote->setAttribute(Qt::WA_StyledBackground);
     m_emptyNote->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(AppColors::surface.name()));
     m_emptyNote->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_chart->installEventFilter(this);
 
-    auto* card = new DashboardCard(activityCardTitle(), QString(),
-                                   m_picker, content, this);
+    auto* card = new DashboardCard(activityCardTitle(), QString(), m_picker, content, this);
     fillWith(this, card);
 }
 
@@ -289,10 +301,22 @@ void ActivityCard::showSelection()
     m_chart->setSelected(valid ? m_selection : std::nullopt);
 }
 
-QString ActivityCard::caption() const { return m_caption->text(); }
-qint64 ActivityCard::issuedShown() const { return m_issued->value(); }
-qint64 ActivityCard::returnedShown() const { return m_returned->value(); }
-bool ActivityCard::showsEmptyNote() const { return !m_emptyNote->isHidden(); }
+QString ActivityCard::caption() const
+{
+    return m_caption->text();
+}
+qint64 ActivityCard::issuedShown() const
+{
+    return m_issued->value();
+}
+qint64 ActivityCard::returnedShown() const
+{
+    return m_returned->value();
+}
+bool ActivityCard::showsEmptyNote() const
+{
+    return !m_emptyNote->isHidden();
+}
 
 namespace {
 
@@ -362,8 +386,9 @@ CollectionCard::CollectionCard(ProviderContainer& container, QWidget* parent) : 
     auto* centreColumn = bareColumn(centre, 0);
     m_centre = new CountUp(0, figureStyle(TypeScale::heading), centre);
     centreColumn->addWidget(m_centre, 0, Qt::AlignHCenter);
-    centreColumn->addWidget(new AppLabel(tr2(QStringLiteral("books"), QStringLiteral("کتابیں")), dashboardMuted(TypeScale::caption), centre), 0,
-                            Qt::AlignHCenter);
+    centreColumn->addWidget(new AppLabel(tr2(QStringLiteral("books"), QStringLiteral("کتابیں")),
+                                         dashboardMuted(TypeScale::caption), centre),
+                            0, Qt::AlignHCenter);
     m_ring = new DonutChart(centre);
     m_ring->setObjectName(QStringLiteral("collectionRing"));
 
@@ -386,8 +411,8 @@ CollectionCard::CollectionCard(ProviderContainer& container, QWidget* parent) : 
         legend->addWidget(new TintedIcon(AppIcon::Check, Qt::transparent, 0, slices[i].second, 10, 5, content), i, 0);
         auto* label = oneLineLabel(slices[i].first, appTextStyle(TypeScale::label, {.color = AppColors::ink}), content);
         legend->addWidget(label, i, 1);
-        auto* value = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = AppColors::ink,
-                                                                              .fontWeight = QFont::Bold}), content);
+        auto* value = new AppLabel(
+            QString(), appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
         legend->addWidget(value, i, 2);
         auto* percent = new AppLabel(QString(), dashboardMuted(TypeScale::note), content);
         percent->setFixedWidth(44);
@@ -431,7 +456,8 @@ void CollectionCard::setDashboard(const StaffDashboard& dashboard)
     for (int i = 0; i < values.size(); ++i) {
         slices.append({values[i], colours[i]});
         m_values[i]->setText(Utils::formatCount(values[i]));
-        m_percents[i]->setText(Utils::formatCount(ChartGeometry::percentOf(values[i], dashboard.copies)) + QLatin1Char('%'));
+        m_percents[i]->setText(Utils::formatCount(ChartGeometry::percentOf(values[i], dashboard.copies))
+                               + QLatin1Char('%'));
     }
     m_ring->setSlices(slices);
     m_centre->setValue(dashboard.copies);
@@ -444,7 +470,8 @@ QStringList CollectionCard::legendTexts() const
 {
     QStringList texts;
     for (int i = 0; i < m_labels.size(); ++i)
-        texts << m_labels[i]->text() + QLatin1Char(' ') + m_values[i]->text() + QLatin1Char(' ') + m_percents[i]->text();
+        texts << m_labels[i]->text() + QLatin1Char(' ') + m_values[i]->text() + QLatin1Char(' ')
+                + m_percents[i]->text();
     return texts;
 }
 
@@ -478,8 +505,8 @@ public:
         column->setSpacing(6);
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
-        auto* label = oneLineLabel(name, appTextStyle(TypeScale::body, {.color = AppColors::ink,
-                                                                      .fontWeight = QFont::DemiBold}), this);
+        auto* label = oneLineLabel(
+            name, appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
         if (withLibrary && !library.isEmpty())
             label->setTrailingText(QStringLiteral("  ·  ") + library, AppColors::muted);
         top->addWidget(label, 1);
@@ -558,8 +585,8 @@ PopularCard::PopularCard(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("popularCard"));
     m_list = new QWidget;
     bareColumn(m_list, 12);
-    m_card = new DashboardCard(tr2(QStringLiteral("Most borrowed"), QStringLiteral("سب سے زیادہ لی گئی کتابیں")), QString(),
-                               nullptr, m_list, this);
+    m_card = new DashboardCard(tr2(QStringLiteral("Most borrowed"), QStringLiteral("سب سے زیادہ لی گئی کتابیں")),
+                               QString(), nullptr, m_list, this);
     fillWith(this, m_card);
 }
 
@@ -569,9 +596,9 @@ void PopularCard::setInsights(const StaffInsights& insights)
     clearLayout(m_list->layout());
     m_rowTexts.clear();
     if (insights.popularTitles.isEmpty()) {
-        m_list->layout()->addWidget(new AppLabel(tr2(QStringLiteral("No loans in this period yet."),
-                                                     QStringLiteral("اس مدت میں ابھی کوئی قرض نہیں۔")),
-                                                 dashboardMuted(TypeScale::label), m_list));
+        m_list->layout()->addWidget(new AppLabel(
+            tr2(QStringLiteral("No loans in this period yet."), QStringLiteral("اس مدت میں ابھی کوئی قرض نہیں۔")),
+            dashboardMuted(TypeScale::label), m_list));
         return;
     }
     qint64 largest = 1;
@@ -583,8 +610,11 @@ void PopularCard::setInsights(const StaffInsights& insights)
         auto* row = new QWidget(m_list);
         auto* line = bareRow(row, 12);
         const bool first = rank == 1;
-        auto* badge = new AppLabel(QString::number(rank), appTextStyle(TypeScale::note, {.color = first ? AppColors::onPrimary : AppColors::amber,
-                                                                                        .fontWeight = QFont::Bold}), row);
+        auto* badge = new AppLabel(
+            QString::number(rank),
+            appTextStyle(TypeScale::note,
+                         {.color = first ? AppColors::onPrimary : AppColors::amber, .fontWeight = QFont::Bold}),
+            row);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(28, 28);
         badge->setAttribute(Qt::WA_StyledBackground);
@@ -594,8 +624,8 @@ void PopularCard::setInsights(const StaffInsights& insights)
         auto* middle = new QVBoxLayout;
         middle->setSpacing(6);
         const QString name = title.title.value_or(QString());
-        middle->addWidget(oneLineLabel(name, appTextStyle(TypeScale::body, {.color = AppColors::ink,
-                                                                         .fontWeight = QFont::DemiBold}), row));
+        middle->addWidget(oneLineLabel(
+            name, appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), row));
         middle->addWidget(new DashboardProgressBar(double(title.loans) / double(largest), AppColors::gold, row));
         line->addLayout(middle, 1);
         const QString loans = loanCount(title.loans);
@@ -605,7 +635,10 @@ void PopularCard::setInsights(const StaffInsights& insights)
     }
 }
 
-QStringList PopularCard::rowTexts() const { return m_rowTexts; }
+QStringList PopularCard::rowTexts() const
+{
+    return m_rowTexts;
+}
 
 PeopleCard::PeopleCard(QWidget* parent) : QWidget(parent)
 {
@@ -621,7 +654,8 @@ PeopleCard::PeopleCard(QWidget* parent) : QWidget(parent)
         auto* tile = new QWidget(content);
         tile->setAttribute(Qt::WA_StyledBackground);
         tile->setObjectName(QStringLiteral("peopleTile"));
-        tile->setStyleSheet(QStringLiteral("#peopleTile { background: %1; border-radius: 14px; }").arg(AppColors::chipFill.name()));
+        tile->setStyleSheet(
+            QStringLiteral("#peopleTile { background: %1; border-radius: 14px; }").arg(AppColors::chipFill.name()));
         auto* column = new QVBoxLayout(tile);
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(4);
@@ -634,7 +668,8 @@ PeopleCard::PeopleCard(QWidget* parent) : QWidget(parent)
         m_counts << count;
         m_labels << label;
     }
-    auto* card = new DashboardCard(tr2(QStringLiteral("People"), QStringLiteral("افراد")), QString(), nullptr, content, this);
+    auto* card
+        = new DashboardCard(tr2(QStringLiteral("People"), QStringLiteral("افراد")), QString(), nullptr, content, this);
     fillWith(this, card);
 }
 

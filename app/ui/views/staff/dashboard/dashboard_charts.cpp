@@ -25,7 +25,10 @@
 
 namespace {
 
-TextStyle axisStyle() { return appTextStyle(TypeScale::chartAxis, {.color = AppColors::muted}); }
+TextStyle axisStyle()
+{
+    return appTextStyle(TypeScale::chartAxis, {.color = AppColors::muted});
+}
 TextStyle selectedLabelStyle()
 {
     return appTextStyle(TypeScale::chartAxis, {.color = AppColors::ink, .fontWeight = QFont::Bold});
@@ -79,8 +82,8 @@ constexpr qreal barRadius = 4;
 constexpr qreal dimmedBarOpacity = 0.3;
 
 // Sets the painter up for one bar.
-void takeBarLook(QPainter& painter, const ChartGeometry::BarLayout& layout, const ChartGeometry::Bar& bar, const QColor& a,
-                 const QColor& b)
+void takeBarLook(QPainter& painter, const ChartGeometry::BarLayout& layout, const ChartGeometry::Bar& bar,
+                 const QColor& a, const QColor& b)
 {
     const bool dimmed = layout.selected && *layout.selected != bar.group;
     painter.setOpacity(dimmed ? dimmedBarOpacity : 1);
@@ -107,26 +110,27 @@ QImage seriesImage(const ChartGeometry::BarLayout& layout, bool second, const QC
                    qreal ratio, const QString& look)
 {
     const QSize pixels(int(std::lround(plot.width() * ratio)), int(std::lround(plot.height() * ratio)));
-    return keptImage(pixels, ratio, QStringLiteral("groupedBarsSeries/%1/").arg(int(second)) + look, [&](QImage& image) {
-        {
-            QPainter picture(&image);
-            picture.setRenderHint(QPainter::Antialiasing);
-            picture.setPen(Qt::NoPen);
-            for (const ChartGeometry::Bar& bar : layout.bars) {
-                if (bar.second != second)
-                    continue;
-                takeBarLook(picture, layout, bar, a, b);
-                // A path, as the bar's own is: a rectangle is filled by another rasteriser.
-                const QRectF row(bar.rect.left(), 0, bar.rect.width(), 1 / ratio);
-                QPainterPath path;
-                path.addPolygon(QPolygonF(row));
-                picture.drawPath(path);
-            }
-        }
-        const qsizetype rowBytes = image.bytesPerLine();
-        for (int y = 1; y < image.height(); ++y)
-            std::memcpy(image.scanLine(y), image.constScanLine(0), size_t(rowBytes));
-    });
+    return keptImage(pixels, ratio, QStringLiteral("groupedBarsSeries/%1/").arg(int(second)) + look,
+                     [&](QImage& image) {
+                         {
+                             QPainter picture(&image);
+                             picture.setRenderHint(QPainter::Antialiasing);
+                             picture.setPen(Qt::NoPen);
+                             for (const ChartGeometry::Bar& bar : layout.bars) {
+                                 if (bar.second != second)
+                                     continue;
+                                 takeBarLook(picture, layout, bar, a, b);
+                                 // A path, as the bar's own is: a rectangle is filled by another rasteriser.
+                                 const QRectF row(bar.rect.left(), 0, bar.rect.width(), 1 / ratio);
+                                 QPainterPath path;
+                                 path.addPolygon(QPolygonF(row));
+                                 picture.drawPath(path);
+                             }
+                         }
+                         const qsizetype rowBytes = image.bytesPerLine();
+                         for (int y = 1; y < image.height(); ++y)
+                             std::memcpy(image.scanLine(y), image.constScanLine(0), size_t(rowBytes));
+                     });
 }
 
 }  // namespace
@@ -153,12 +157,13 @@ void paintGrowingBars(QPainter& painter, const ChartGeometry::BarLayout& layout,
     // sharing a pixel blend as before.
     const qreal ratio = devicePixelRatioOf(painter);
     const QSizeF plot(width, layout.plotHeight);
-    if (layout.bars.isEmpty() || !liesOnWholePixels(painter, QRectF(QPointF(0, 0), plot)) || !seriesStandApart(layout, ratio)) {
+    if (layout.bars.isEmpty() || !liesOnWholePixels(painter, QRectF(QPointF(0, 0), plot))
+        || !seriesStandApart(layout, ratio)) {
         paintBars(painter, layout, a, b);
         return;
     }
-    const QImage series[2] = {seriesImage(layout, false, a, b, plot, ratio, look),
-                              seriesImage(layout, true, a, b, plot, ratio, look)};
+    const QImage series[2]
+        = {seriesImage(layout, false, a, b, plot, ratio, look), seriesImage(layout, true, a, b, plot, ratio, look)};
     painter.save();
     painter.setPen(Qt::NoPen);
     for (const ChartGeometry::Bar& bar : layout.bars) {
@@ -168,14 +173,17 @@ void paintGrowingBars(QPainter& painter, const ChartGeometry::BarLayout& layout,
         if (parts.body.isEmpty())
             continue;
         painter.setOpacity(1);
-        painter.drawImage(QRectF(QPointF(parts.body.topLeft()) / ratio, QSizeF(parts.body.size()) / ratio), series[bar.second],
-                          parts.body);
+        painter.drawImage(QRectF(QPointF(parts.body.topLeft()) / ratio, QSizeF(parts.body.size()) / ratio),
+                          series[bar.second], parts.body);
     }
     painter.restore();
 }
 
 GroupedBarChart::GroupedBarChart(const QColor& colorA, const QColor& colorB, QWidget* parent)
-    : QWidget(parent), m_colorA(colorA), m_colorB(colorB), m_grow(growthAnimation(650, this, m_growth))
+    : QWidget(parent),
+      m_colorA(colorA),
+      m_colorB(colorB),
+      m_grow(growthAnimation(650, this, m_growth))
 {
     // The axes read left to right in both languages.
     setLayoutDirection(Qt::LeftToRight);
@@ -215,14 +223,18 @@ void GroupedBarChart::finish()
 
 ChartGeometry::BarLayout GroupedBarChart::currentLayout() const
 {
-    return ChartGeometry::layoutBars(m_groups, QSizeF(width(), height() - topInset - bottomInset), m_selected, m_growth);
+    return ChartGeometry::layoutBars(m_groups, QSizeF(width(), height() - topInset - bottomInset), m_selected,
+                                     m_growth);
 }
 
 QSize GroupedBarChart::sizeHint() const
 {
     return QSize(300, int(ScreenUtil::h(150) + ChartGeometry::labelBand) + topInset + bottomInset);
 }
-QSize GroupedBarChart::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+QSize GroupedBarChart::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
 
 void GroupedBarChart::updateAccessibleText()
 {
@@ -277,12 +289,13 @@ void GroupedBarChart::paintParts(QPainter& painter, const ChartGeometry::BarLayo
     const QRectF band(0, topInset + layout.plotHeight, width(), height() - topInset - layout.plotHeight);
     // The labels depend on the groups' names alone, not their figures: a new answer for the
     // same days keeps their picture, and its first frame lays out no text again.
-    const QString labelsLook =
-        QStringLiteral("%1/%2/%3").arg(m_labelsKey).arg(m_selected.value_or(-1)).arg(QLocale().name());
-    paintCached(painter, band, QStringLiteral("groupedBarsLabels/") + labelsLook, [&](QPainter& picture, const QRectF&) {
-        picture.translate(-band.topLeft());
-        drawLabels(picture, layout);
-    });
+    const QString labelsLook
+        = QStringLiteral("%1/%2/%3").arg(m_labelsKey).arg(m_selected.value_or(-1)).arg(QLocale().name());
+    paintCached(painter, band, QStringLiteral("groupedBarsLabels/") + labelsLook,
+                [&](QPainter& picture, const QRectF&) {
+                    picture.translate(-band.topLeft());
+                    drawLabels(picture, layout);
+                });
 }
 
 // The grid with its values, and the selected group's band.
@@ -399,8 +412,14 @@ DonutChart::DonutChart(QWidget* center, QWidget* parent) : QWidget(parent), m_gr
     }
 }
 
-qreal DonutChart::diameter() { return ScreenUtil::r(132); }
-qreal DonutChart::thickness() { return ScreenUtil::r(16); }
+qreal DonutChart::diameter()
+{
+    return ScreenUtil::r(132);
+}
+qreal DonutChart::thickness()
+{
+    return ScreenUtil::r(16);
+}
 
 QSize DonutChart::sizeHint() const
 {
@@ -442,13 +461,15 @@ void DonutChart::paintEvent(QPaintEvent*)
         // is too many rows to stroke on every repaint (Qt hands them to its thread pool),
         // and one shape in a picture of its own blends onto the card as it would drawn.
         const auto stroke = [&](const QString& look, const QPen& pen, const std::function<void(QPainter&)>& draw) {
-            paintCached(painter, rect(), QStringLiteral("donut/%1/%2/").arg(d).arg(t) + look, [&](QPainter& picture, const QRectF&) {
-                picture.setBrush(Qt::NoBrush);
-                picture.setPen(pen);
-                draw(picture);
-            });
+            paintCached(painter, rect(), QStringLiteral("donut/%1/%2/").arg(d).arg(t) + look,
+                        [&](QPainter& picture, const QRectF&) {
+                            picture.setBrush(Qt::NoBrush);
+                            picture.setPen(pen);
+                            draw(picture);
+                        });
         };
-        stroke(QStringLiteral("track/%1").arg(AppColors::track.rgba()), QPen(AppColors::track, t, Qt::SolidLine, Qt::FlatCap),
+        stroke(QStringLiteral("track/%1").arg(AppColors::track.rgba()),
+               QPen(AppColors::track, t, Qt::SolidLine, Qt::FlatCap),
                [&](QPainter& picture) { picture.drawEllipse(oval); });
         QList<qint64> values;
         for (const DonutSlice& slice : m_slices)
@@ -456,7 +477,8 @@ void DonutChart::paintEvent(QPaintEvent*)
         for (const ChartGeometry::RingArc& arc : ChartGeometry::ringArcs(values, m_growth)) {
             const QPen pen(m_slices[arc.slice].color, t, Qt::SolidLine, arc.roundCap ? Qt::RoundCap : Qt::FlatCap);
             // Qt's angles run counter-clockwise in sixteenths of a degree.
-            const auto sixteenths = [](qreal radians) { return int(std::lround(-radians * 180 / std::numbers::pi * 16)); };
+            const auto sixteenths
+                = [](qreal radians) { return int(std::lround(-radians * 180 / std::numbers::pi * 16)); };
             const int start = sixteenths(arc.start);
             const int sweep = sixteenths(arc.sweep);
             if (m_growth < 1) {
@@ -464,8 +486,12 @@ void DonutChart::paintEvent(QPaintEvent*)
                 painter.drawArc(oval, start, sweep);
                 continue;
             }
-            stroke(QStringLiteral("arc/%1/%2/%3/%4").arg(start).arg(sweep).arg(pen.color().rgba()).arg(int(pen.capStyle())), pen,
-                   [&](QPainter& picture) { picture.drawArc(oval, start, sweep); });
+            stroke(QStringLiteral("arc/%1/%2/%3/%4")
+                       .arg(start)
+                       .arg(sweep)
+                       .arg(pen.color().rgba())
+                       .arg(int(pen.capStyle())),
+                   pen, [&](QPainter& picture) { picture.drawArc(oval, start, sweep); });
         }
     });
 }

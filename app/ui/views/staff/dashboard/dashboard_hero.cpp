@@ -37,7 +37,10 @@ namespace {
 class Pill : public QWidget
 {
 public:
-    Pill(AppLabel* text, const QColor& fill, const QColor& border, QWidget* parent) : QWidget(parent), m_fill(fill), m_border(border)
+    Pill(AppLabel* text, const QColor& fill, const QColor& border, QWidget* parent)
+        : QWidget(parent),
+          m_fill(fill),
+          m_border(border)
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 3, 10, 3);
@@ -52,7 +55,8 @@ protected:
         runGuarded("Pill::paintEvent", [&] {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            const QString look = QStringLiteral("pill/%1/%2").arg(m_fill.rgba()).arg(m_border.isValid() ? m_border.rgba() : 0);
+            const QString look
+                = QStringLiteral("pill/%1/%2").arg(m_fill.rgba()).arg(m_border.isValid() ? m_border.rgba() : 0);
             paintCached(painter, rect(), look, [&](QPainter& picture, const QRectF& box) {
                 picture.setPen(m_border.isValid() ? QPen(m_border, 1) : Qt::NoPen);
                 picture.setBrush(m_fill);
@@ -76,7 +80,8 @@ QWidget* chevron(QWidget* parent)
 HeroKpi::HeroKpi(const QString& label, std::function<void()> onTap, QWidget* parent)
     : KitInteraction(parent),
       m_label(label),
-      m_count(new CountUp(0, appTextStyle(TypeScale::heading, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this))
+      m_count(new CountUp(
+          0, appTextStyle(TypeScale::heading, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this))
 {
     setAccessibleName(label);
     connect(this, &QAbstractButton::clicked, this, guarded("HeroKpi tap", std::move(onTap)));
@@ -84,7 +89,8 @@ HeroKpi::HeroKpi(const QString& label, std::function<void()> onTap, QWidget* par
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(2);
     column->addWidget(m_count);
-    column->addWidget(oneLineLabel(label, appTextStyle(TypeScale::note, {.color = withOpacity(AppColors::onPrimary, 0.8)}), this));
+    column->addWidget(
+        oneLineLabel(label, appTextStyle(TypeScale::note, {.color = withOpacity(AppColors::onPrimary, 0.8)}), this));
     column->addStretch(1);
     // As tall as the row: an Urdu label's letters set its height, and the tiles of a
     // row line up, their numbers on one line.
@@ -103,19 +109,23 @@ void HeroKpi::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor fill = withOpacity(AppColors::onPrimary, 0.11 + stateLayerOpacity());
-        paintCached(painter, rect(), QStringLiteral("heroKpi/%1").arg(fill.rgba()), [&](QPainter& picture, const QRectF& box) {
-            picture.setPen(QPen(withOpacity(AppColors::onPrimary, 0.16), 1));
-            picture.setBrush(fill);
-            picture.drawPath(roundedBox(insideStroke(box, 1), 14));
-        });
+        paintCached(painter, rect(), QStringLiteral("heroKpi/%1").arg(fill.rgba()),
+                    [&](QPainter& picture, const QRectF& box) {
+                        picture.setPen(QPen(withOpacity(AppColors::onPrimary, 0.16), 1));
+                        picture.setBrush(fill);
+                        picture.drawPath(roundedBox(insideStroke(box, 1), 14));
+                    });
     });
 }
 
 DashboardHero::DashboardHero(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
       m_container(container),
-      m_role(new AppLabel(QString(), appTextStyle(TypeScale::footnote, {.color = AppColors::amberPale, .fontWeight = QFont::DemiBold}), this)),
-      m_greeting(oneLineLabel(QString(), appTextStyle(TypeScale::body, {.color = withOpacity(AppColors::amberPale, 0.9)}), this)),
+      m_role(new AppLabel(
+          QString(), appTextStyle(TypeScale::footnote, {.color = AppColors::amberPale, .fontWeight = QFont::DemiBold}),
+          this)),
+      m_greeting(oneLineLabel(QString(),
+                              appTextStyle(TypeScale::body, {.color = withOpacity(AppColors::amberPale, 0.9)}), this)),
       m_title(new AppLabel(QString(), displayTextStyle(TypeScale::headlineLarge, AppColors::onPrimary), this)),
       m_switcher(new StaffLibrarySwitcher(container, true, this)),
       m_kpiRow(new QWidget(this))
@@ -133,10 +143,10 @@ DashboardHero::DashboardHero(ProviderContainer& container, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new TintedIcon(AppIcon::MenuBook, AppColors::amberPale, 20, Qt::transparent, 22, 0, this));
-    header->addWidget(new AppLabel(QStringLiteral("ZARVO"),
-                                   appTextStyle(TypeScale::label, {.color = AppColors::amberPale, .fontWeight = QFont::Bold,
-                                                                     .letterSpacing = 3}),
-                                   this));
+    header->addWidget(new AppLabel(
+        QStringLiteral("ZARVO"),
+        appTextStyle(TypeScale::label, {.color = AppColors::amberPale, .fontWeight = QFont::Bold, .letterSpacing = 3}),
+        this));
     header->addStretch(1);
     header->addWidget(new Pill(m_role, withOpacity(AppColors::gold, 0.22), withOpacity(AppColors::gold, 0.55), this));
     column->addLayout(header);
@@ -157,7 +167,8 @@ DashboardHero::DashboardHero(ProviderContainer& container, QWidget* parent)
         kpis->addWidget(kpi, 1);
         m_kpis << kpi;
     };
-    add("kpiOnLoan", tr2(QStringLiteral("On loan"), QStringLiteral("جاری قرض")), [this] { openStaffTab(m_container, 2); });
+    add("kpiOnLoan", tr2(QStringLiteral("On loan"), QStringLiteral("جاری قرض")),
+        [this] { openStaffTab(m_container, 2); });
     add("kpiBooks", tr2(QStringLiteral("Books"), QStringLiteral("کتابیں")), [this] { openStaffTab(m_container, 1); });
     add("kpiMembers", tr2(QStringLiteral("Members"), QStringLiteral("اراکین")),
         [this] { openStaffMembers(this, m_container, QStringLiteral("active")); });
@@ -187,8 +198,14 @@ void DashboardHero::keepNumbersPlace(bool keep)
     m_kpiRow->setSizePolicy(policy);
 }
 
-QString DashboardHero::greeting() const { return m_greeting->text(); }
-QString DashboardHero::title() const { return m_title->text(); }
+QString DashboardHero::greeting() const
+{
+    return m_greeting->text();
+}
+QString DashboardHero::title() const
+{
+    return m_title->text();
+}
 
 namespace {
 
@@ -252,7 +269,10 @@ QRectF haloBox(const QRectF& widget, int step)
 }  // namespace
 
 PulseIcon::PulseIcon(AppIcon icon, const QColor& color, bool active, QWidget* parent)
-    : QWidget(parent), m_icon(icon), m_color(color), m_active(active)
+    : QWidget(parent),
+      m_icon(icon),
+      m_color(color),
+      m_active(active)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (!active)
@@ -268,7 +288,10 @@ void PulseIcon::standOn(const SpineCard* card)
     setAttribute(Qt::WA_OpaquePaintEvent, card != nullptr);
 }
 
-bool PulseIcon::isPulsing() const { return m_frames && m_frames->isTicking(); }
+bool PulseIcon::isPulsing() const
+{
+    return m_frames && m_frames->isTicking();
+}
 
 void PulseIcon::advance()
 {
@@ -300,12 +323,14 @@ void PulseIcon::paintEvent(QPaintEvent*)
             paintCached(painter, rect(), QStringLiteral("pulseHalo/%1/%2").arg(m_color.rgba()).arg(step),
                         [&](QPainter& picture, const QRectF& box) {
                             const qreal v = step / qreal(steps);
-                            picture.fillPath(roundedBox(haloBox(box, step), 11 + 6 * v), withOpacity(m_color, (1 - v) * 0.2));
+                            picture.fillPath(roundedBox(haloBox(box, step), 11 + 6 * v),
+                                             withOpacity(m_color, (1 - v) * 0.2));
                         });
         }
         const QRectF tile(centre - QPointF(tileSide / 2, tileSide / 2), QSizeF(tileSide, tileSide));
         const Qt::LayoutDirection direction = layoutDirection();
-        const QString look = QStringLiteral("pulseTile/%1/%2/%3").arg(int(m_icon)).arg(m_color.rgba()).arg(int(direction));
+        const QString look
+            = QStringLiteral("pulseTile/%1/%2/%3").arg(int(m_icon)).arg(m_color.rgba()).arg(int(direction));
         paintCached(painter, tile, look, [&](QPainter& picture, const QRectF& box) {
             picture.fillPath(roundedBox(box, 11), withOpacity(m_color, 0.12));
             paintIcon(picture, box, m_icon, 20, m_color, direction);
@@ -338,8 +363,10 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
     header->setContentsMargins(room.left(), 0, room.right(), 8);
     // Its own gap: the column's spacing is taken back by the cards' shadow room.
     header->setSpacing(8);
-    header->addWidget(new AppLabel(tr2(QStringLiteral("Needs attention"), QStringLiteral("توجہ طلب")), dashboardHeading(), this));
-    m_pillText = new AppLabel(QString(), appTextStyle(TypeScale::caption, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this);
+    header->addWidget(
+        new AppLabel(tr2(QStringLiteral("Needs attention"), QStringLiteral("توجہ طلب")), dashboardHeading(), this));
+    m_pillText = new AppLabel(
+        QString(), appTextStyle(TypeScale::caption, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this);
     m_pill = new Pill(m_pillText, AppColors::error, QColor(), this);
     m_pill->setObjectName(QStringLiteral("attentionTotal"));
     header->addWidget(m_pill);
@@ -361,7 +388,8 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
         {"attentionOverdue", AppIcon::Schedule, tr2(QStringLiteral("Overdue"), QStringLiteral("تاخیر شدہ")),
          tr2(QStringLiteral("Books past their due date"), QStringLiteral("مقررہ تاریخ گزر چکی کتابیں")),
          AppColors::error, true, [c] { openStaffLoans(*c, QStringLiteral("overdue")); }},
-        {"attentionReturns", AppIcon::AssignmentReturn, tr2(QStringLiteral("Return requests"), QStringLiteral("واپسی کی درخواستیں")),
+        {"attentionReturns", AppIcon::AssignmentReturn,
+         tr2(QStringLiteral("Return requests"), QStringLiteral("واپسی کی درخواستیں")),
          tr2(QStringLiteral("Waiting for you to confirm"), QStringLiteral("آپ کی تصدیق کی منتظر")), AppColors::amber,
          false, [c] { openStaffLoans(*c, QStringLiteral("return_requested")); }},
         {"attentionMemberships", AppIcon::HowToReg,
@@ -378,8 +406,9 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
         row->addWidget(pulse);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(oneLineLabel(item.title, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink,
-                                                                              .fontWeight = QFont::Bold}), content));
+        texts->addWidget(oneLineLabel(
+            item.title, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+            content));
         texts->addWidget(oneLineLabel(item.subtitle, dashboardMuted(TypeScale::caption), content));
         titleLabels << texts->itemAt(0)->widget();
         subtitleLabels << texts->itemAt(1)->widget();
@@ -410,10 +439,12 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
 
     auto* caughtUp = new QWidget;
     auto* row = bareRow(caughtUp, 12);
-    row->addWidget(new TintedIcon(AppIcon::CheckCircle, AppColors::success, 24, withOpacity(AppColors::success, 0.12), 44, 12, caughtUp));
+    row->addWidget(new TintedIcon(AppIcon::CheckCircle, AppColors::success, 24, withOpacity(AppColors::success, 0.12),
+                                  44, 12, caughtUp));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new AppLabel(tr2(QStringLiteral("All caught up"), QStringLiteral("سب کچھ مکمل ہے")), dashboardHeading(TypeScale::cardTitle), caughtUp));
+    texts->addWidget(new AppLabel(tr2(QStringLiteral("All caught up"), QStringLiteral("سب کچھ مکمل ہے")),
+                                  dashboardHeading(TypeScale::cardTitle), caughtUp));
     auto* note = new AppLabel(tr2(QStringLiteral("No overdue loans or waiting requests."),
                                   QStringLiteral("کوئی تاخیر شدہ قرض یا زیرِ التوا درخواست نہیں۔")),
                               dashboardMuted(TypeScale::label), caughtUp);
@@ -435,7 +466,7 @@ void DashboardAttention::setDashboard(const StaffDashboard& dashboard)
         const bool show = counts[i] > 0;
         if (show) {
             total = counts[i] > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max()
-                                                                            : total + counts[i];
+                                                                           : total + counts[i];
             m_counts[i]->setValue(counts[i]);
             if (!m_entered[i]) {
                 m_entered[i] = true;
@@ -464,11 +495,14 @@ QStringList DashboardAttention::shownItems() const
 
 std::optional<qint64> DashboardAttention::total() const
 {
-    return m_pill->isHidden() ? std::nullopt : std::optional<qint64>(m_pillText->text().remove(QLatin1Char(',')).toLongLong());
+    return m_pill->isHidden() ? std::nullopt
+                              : std::optional<qint64>(m_pillText->text().remove(QLatin1Char(',')).toLongLong());
 }
 
 RevenueShareBar::RevenueShareBar(qreal height, bool membershipsWhite, QWidget* parent)
-    : QWidget(parent), m_height(height), m_membershipsWhite(membershipsWhite)
+    : QWidget(parent),
+      m_height(height),
+      m_membershipsWhite(membershipsWhite)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -480,7 +514,10 @@ void RevenueShareBar::setReport(const StaffRevenue& report)
     update();
 }
 
-QSize RevenueShareBar::sizeHint() const { return QSize(100, int(std::ceil(m_height))); }
+QSize RevenueShareBar::sizeHint() const
+{
+    return QSize(100, int(std::ceil(m_height)));
+}
 
 void RevenueShareBar::paintEvent(QPaintEvent*)
 {
@@ -493,8 +530,8 @@ void RevenueShareBar::paintEvent(QPaintEvent*)
         for (int i = 0; i < spans.size(); ++i) {
             const auto source = revenueSources[size_t(m_weights[i].index)];
             const QColor colour = m_membershipsWhite && source == RevenueSource::Memberships
-                                      ? AppColors::onPrimary
-                                      : revenueSourceLook(source).color;
+                ? AppColors::onPrimary
+                : revenueSourceLook(source).color;
             // Sources run from the start edge; a hairline still gets a pixel.
             const qreal span = std::max<qreal>(spans[i].second, 1);
             painter.fillRect(QRectF(visualX(this, spans[i].first, span), bar.top(), span, bar.height()), colour);
@@ -513,7 +550,7 @@ RevenueTeaser::RevenueTeaser(ProviderContainer& container, QWidget* parent) : QW
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(oneLineLabel(tr2(QStringLiteral("Revenue · last 30 days"), QStringLiteral("آمدنی · پچھلے 30 دن")),
-                             dashboardMuted(TypeScale::note), content));
+                                  dashboardMuted(TypeScale::note), content));
     m_amount = oneLineLabel(QString(), dashboardHeading(TypeScale::pageTitle), content);
     m_amount->setObjectName(QStringLiteral("teaserAmount"));
     texts->addWidget(m_amount);
@@ -524,10 +561,13 @@ RevenueTeaser::RevenueTeaser(ProviderContainer& container, QWidget* parent) : QW
     m_shareBar->setObjectName(QStringLiteral("teaserShareBar"));
     column->addWidget(m_shareBar);
 
-    m_card = new SpineCard(AppColors::gold, content, [this] {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->pushNamed(RouteNames::staffRevenue);
-    }, this);
+    m_card = new SpineCard(
+        AppColors::gold, content,
+        [this] {
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->pushNamed(RouteNames::staffRevenue);
+        },
+        this);
     m_card->setObjectName(QStringLiteral("revenueTeaserCard"));
     fillWith(this, m_card);
     hide();
@@ -554,11 +594,14 @@ void RevenueTeaser::showReport(const StaffRevenue& report)
 {
     m_amount->setText(Utils::formatAmount(report.total, report.currency));
     static_cast<RevenueShareBar*>(m_shareBar)->setReport(report);
-    m_card->setAccessibleName(tr2(QStringLiteral("Revenue · last 30 days"), QStringLiteral("آمدنی · پچھلے 30 دن")) +
-                              QStringLiteral(": ") + m_amount->text());
+    m_card->setAccessibleName(tr2(QStringLiteral("Revenue · last 30 days"), QStringLiteral("آمدنی · پچھلے 30 دن"))
+                              + QStringLiteral(": ") + m_amount->text());
 }
 
-QString RevenueTeaser::amountText() const { return m_amount->text(); }
+QString RevenueTeaser::amountText() const
+{
+    return m_amount->text();
+}
 
 namespace {
 
@@ -575,8 +618,8 @@ public:
         column->setSpacing(8);
         column->addWidget(new TintedIcon(icon, AppColors::primary, 24, AppColors::sage, 48, 14, this), 0,
                           Qt::AlignHCenter);
-        auto* text = new AppLabel(label, appTextStyle(TypeScale::caption, {.color = AppColors::ink,
-                                                                          .fontWeight = QFont::DemiBold}), this);
+        auto* text = new AppLabel(
+            label, appTextStyle(TypeScale::caption, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this);
         text->setWordWrap(true);
         text->setMaxLines(2);
         text->setEvenBaseline(true);

@@ -29,7 +29,10 @@ namespace {
 
 constexpr qreal cardRadius = 16;
 // A card's face inside its border.
-const QColor& cardFace() { return AppColors::cream; }
+const QColor& cardFace()
+{
+    return AppColors::cream;
+}
 constexpr int countMs = 700;
 
 const BoxShadow& cardShadow()
@@ -117,7 +120,10 @@ TextStyle dashboardMuted(qreal size)
     return appTextStyle(size, {.color = AppColors::muted});
 }
 
-QMargins dashboardCardShadowRoom() { return shadowRoom(); }
+QMargins dashboardCardShadowRoom()
+{
+    return shadowRoom();
+}
 
 TintedIcon::TintedIcon(AppIcon icon, const QColor& iconColor, qreal iconSize, const QColor& fill, qreal tileSize,
                        qreal radius, QWidget* parent)
@@ -179,8 +185,8 @@ void drawDashboardCard(QPainter& painter, const QRectF& box)
         return path;
     };
     const QRectF centres = box.adjusted(corner, corner, -corner, -corner);
-    const std::pair<QPointF, qreal> corners[] = {{centres.topLeft(), 90}, {centres.topRight(), 0},
-                                                 {centres.bottomRight(), 270}, {centres.bottomLeft(), 180}};
+    const std::pair<QPointF, qreal> corners[]
+        = {{centres.topLeft(), 90}, {centres.topRight(), 0}, {centres.bottomRight(), 270}, {centres.bottomLeft(), 180}};
     for (const auto& [centre, angle] : corners) {
         painter.fillPath(quarter(centre, corner, angle), AppColors::outline);
         painter.fillPath(quarter(centre, corner - 1, angle), cardFace());
@@ -201,9 +207,8 @@ void paintDashboardCard(QPainter& painter, const QRectF& box)
 {
     // A screen of cards repaints the same few sizes: they are copied from kept images.
     const QMarginsF room(shadowRoom());
-    paintCached(painter, box.marginsAdded(room), QStringLiteral("dashboardCard"), [&](QPainter& picture, const QRectF& area) {
-        drawDashboardCard(picture, area.marginsRemoved(room));
-    });
+    paintCached(painter, box.marginsAdded(room), QStringLiteral("dashboardCard"),
+                [&](QPainter& picture, const QRectF& area) { drawDashboardCard(picture, area.marginsRemoved(room)); });
 }
 
 void paintDashboardCardPart(QPainter& painter, const QRectF& part, bool first, bool last)
@@ -258,8 +263,14 @@ void DashboardCard::setSubtitle(const QString& subtitle)
     m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
-QString DashboardCard::title() const { return m_title->text(); }
-QString DashboardCard::subtitle() const { return m_subtitle->text(); }
+QString DashboardCard::title() const
+{
+    return m_title->text();
+}
+QString DashboardCard::subtitle() const
+{
+    return m_subtitle->text();
+}
 
 void DashboardCard::paintEvent(QPaintEvent*)
 {
@@ -271,7 +282,9 @@ void DashboardCard::paintEvent(QPaintEvent*)
 }
 
 SpineCard::SpineCard(const QColor& spine, QWidget* content, std::function<void()> onTap, QWidget* parent)
-    : KitInteraction(parent), m_spine(spine), m_onTap(std::move(onTap))
+    : KitInteraction(parent),
+      m_spine(spine),
+      m_onTap(std::move(onTap))
 {
     if (m_onTap) {
         connect(this, &QAbstractButton::clicked, this, guarded("SpineCard tap", [this] { m_onTap(); }));
@@ -285,8 +298,14 @@ SpineCard::SpineCard(const QColor& spine, QWidget* content, std::function<void()
     row->addWidget(content);
 }
 
-QSize SpineCard::sizeHint() const { return layout()->sizeHint(); }
-QSize SpineCard::minimumSizeHint() const { return layout()->minimumSize(); }
+QSize SpineCard::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+QSize SpineCard::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
 
 void SpineCard::paintEvent(QPaintEvent*)
 {
@@ -325,13 +344,16 @@ void SpineCard::paintFace(QPainter& painter, const QRectF& area) const
 }
 
 CountUp::CountUp(qint64 value, const TextStyle& style, QWidget* parent)
-    : QWidget(parent), m_value(value), m_style(style), m_count(easing(countMs, this))
+    : QWidget(parent),
+      m_value(value),
+      m_style(style),
+      m_count(easing(countMs, this))
 {
     setAccessibleName(Utils::formatCount(value));
     connect(m_count, &QVariantAnimation::valueChanged, this, guarded("CountUp frame", [this](const QVariant& shown) {
-        m_shown = shown.toReal();
-        update();
-    }));
+                m_shown = shown.toReal();
+                update();
+            }));
 }
 
 void CountUp::setValue(qint64 value)
@@ -403,7 +425,10 @@ qreal progressFill(qreal fraction)
 }
 
 CrossFadeCaption::CrossFadeCaption(const TextStyle& style, QWidget* parent)
-    : QWidget(parent), m_style(style), m_height(int(std::ceil(lineBoxHeight(style)))), m_fade(new QVariantAnimation(this))
+    : QWidget(parent),
+      m_style(style),
+      m_height(int(std::ceil(lineBoxHeight(style)))),
+      m_fade(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_fade->setDuration(180);
@@ -450,7 +475,10 @@ QSize CrossFadeCaption::sizeHint() const
     return QSize(100, m_height);
 }
 
-QSize CrossFadeCaption::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+QSize CrossFadeCaption::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
 
 void CrossFadeCaption::paintEvent(QPaintEvent*)
 {
@@ -472,13 +500,16 @@ void CrossFadeCaption::paintEvent(QPaintEvent*)
 }
 
 DashboardProgressBar::DashboardProgressBar(qreal fraction, const QColor& color, QWidget* parent)
-    : QWidget(parent), m_target(fraction), m_color(color), m_fill(easing(countMs, this))
+    : QWidget(parent),
+      m_target(fraction),
+      m_color(color),
+      m_fill(easing(countMs, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_fill, &QVariantAnimation::valueChanged, this, guarded("progress frame", [this](const QVariant& value) {
-        m_shown = value.toReal();
-        update();
-    }));
+                m_shown = value.toReal();
+                update();
+            }));
     m_fill->setStartValue(0.0);
     m_fill->setEndValue(progressFill(fraction));
     m_fill->start();
@@ -500,7 +531,10 @@ void DashboardProgressBar::finish()
     update();
 }
 
-QSize DashboardProgressBar::sizeHint() const { return QSize(120, 8); }
+QSize DashboardProgressBar::sizeHint() const
+{
+    return QSize(120, 8);
+}
 
 void DashboardProgressBar::paintEvent(QPaintEvent*)
 {

@@ -72,8 +72,8 @@ class TintedIcon : public QWidget
     Q_OBJECT
 
 public:
-    TintedIcon(AppIcon icon, const QColor& iconColor, qreal iconSize, const QColor& fill, qreal tileSize,
-               qreal radius, QWidget* parent = nullptr);
+    TintedIcon(AppIcon icon, const QColor& iconColor, qreal iconSize, const QColor& fill, qreal tileSize, qreal radius,
+               QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -7,9 +7,11 @@ RevenueSourceLook revenueSourceLook(RevenueSource source)
 {
     switch (source) {
     case RevenueSource::Memberships:
-        return {tr2(QStringLiteral("Memberships"), QStringLiteral("رکنیتیں")), AppColors::primary, AppIcon::WorkspacePremium};
+        return {tr2(QStringLiteral("Memberships"), QStringLiteral("رکنیتیں")), AppColors::primary,
+                AppIcon::WorkspacePremium};
     case RevenueSource::Sales:
-        return {tr2(QStringLiteral("Book sales"), QStringLiteral("کتابوں کی فروخت")), AppColors::gold, AppIcon::MenuBook};
+        return {tr2(QStringLiteral("Book sales"), QStringLiteral("کتابوں کی فروخت")), AppColors::gold,
+                AppIcon::MenuBook};
     case RevenueSource::Events:
         return {tr2(QStringLiteral("Events"), QStringLiteral("تقریبات")), AppColors::eventsAccent, AppIcon::Event};
     case RevenueSource::Fines:

@@ -90,13 +90,13 @@ DashboardBody::DashboardBody(ProviderContainer& container, QWidget* parent)
     // between their boxes stay 16.
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16 - room.top() - room.bottom());
-    for (QWidget* card : std::initializer_list<QWidget*>{m_attention, m_teaser, m_quickActions, m_activity, m_collection,
-                                                         m_rooms, m_popular, m_people})
+    for (QWidget* card : std::initializer_list<QWidget*>{m_attention, m_teaser, m_quickActions, m_activity,
+                                                         m_collection, m_rooms, m_popular, m_people})
         column->addWidget(card);
     m_dim->setDuration(200);
     connect(m_dim, &QVariantAnimation::valueChanged, this, guarded("dashboard dim", [this](const QVariant& opacity) {
-        static_cast<Veil*>(m_veil)->setStrength(1 - opacity.toReal());
-    }));
+                static_cast<Veil*>(m_veil)->setStrength(1 - opacity.toReal());
+            }));
     m_veil->raise();
 }
 
@@ -161,7 +161,8 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
     // The cards keep room for their shadows, which the margin gives back.
     const QMargins room = dashboardCardShadowRoom();
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(dashboardPageMargin - room.left(), dashboardPageTop, dashboardPageMargin - room.right(), 28);
+    column->setContentsMargins(dashboardPageMargin - room.left(), dashboardPageTop, dashboardPageMargin - room.right(),
+                               28);
     column->setSpacing(0);
     m_hero = new DashboardHero(container, content);
     auto* heroRow = new QHBoxLayout;
@@ -180,8 +181,8 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
     // open and nothing on the page moves.
     m_periodContent = new QWidget;
     bareColumn(m_periodContent);
-    m_periodCard = new DashboardCard(activityCardTitle(), QString(), new DashboardPeriodPicker(container), m_periodContent,
-                                     m_host);
+    m_periodCard = new DashboardCard(activityCardTitle(), QString(), new DashboardPeriodPicker(container),
+                                     m_periodContent, m_host);
     m_periodCard->setObjectName(QStringLiteral("dashboardPeriodCard"));
     m_periodCard->hide();
     m_spinner = new QWidget(m_host);
@@ -200,13 +201,13 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
     m_page->setContent(content);
     m_refresh = new AppRefreshIndicator(m_page->scrollArea(), [this] { return load(); });
 
-    m_state = container.listen(apiStaffDashboardNotifierProvider, this,
-                               [this](const ApiStatesModel<StaffDashboard>* previous, const ApiStatesModel<StaffDashboard>& next) {
-                                   if (next.state == States::SessionExpired &&
-                                       (!previous || previous->state != States::SessionExpired))
-                                       showStaffSessionExpired(m_container);
-                                   rebuild();
-                               });
+    m_state = container.listen(
+        apiStaffDashboardNotifierProvider, this,
+        [this](const ApiStatesModel<StaffDashboard>* previous, const ApiStatesModel<StaffDashboard>& next) {
+            if (next.state == States::SessionExpired && (!previous || previous->state != States::SessionExpired))
+                showStaffSessionExpired(m_container);
+            rebuild();
+        });
     m_profile = container.watch(staffProfileProvider, this, [this](const auto&) { rebuild(); });
     m_selected = container.watch(selectedStaffLibraryProvider, this, [this](const auto&) { rebuild(); });
     rebuild();
@@ -219,13 +220,17 @@ QCoro::Task<void> StaffDashboardScreen::load()
 
 bool StaffDashboardScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    return runGuarded("StaffDashboardScreen::eventFilter", [&] {
-        // The place follows the activity card, and the card its own content's height.
-        const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
-        if ((moved && watched != m_periodCard) || (watched == m_periodCard && event->type() == QEvent::LayoutRequest))
-            placePeriodCard();
-        return QWidget::eventFilter(watched, event);
-    }, false);
+    return runGuarded(
+        "StaffDashboardScreen::eventFilter",
+        [&] {
+            // The place follows the activity card, and the card its own content's height.
+            const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+            if ((moved && watched != m_periodCard)
+                || (watched == m_periodCard && event->type() == QEvent::LayoutRequest))
+                placePeriodCard();
+            return QWidget::eventFilter(watched, event);
+        },
+        false);
 }
 
 void StaffDashboardScreen::placePeriodCard()
@@ -236,8 +241,9 @@ void StaffDashboardScreen::placePeriodCard()
     ActivityCard* activity = m_body->activity();
     const QRect place = activity->isHidden() ? QRect(m_body->geometry().topLeft(), QSize(m_body->width(), 0))
                                              : QRect(activity->mapTo(m_host, QPoint()), activity->size());
-    const int height = qMax(place.height(), m_periodCard->hasHeightForWidth() ? m_periodCard->heightForWidth(place.width())
-                                                                              : m_periodCard->sizeHint().height());
+    const int height = qMax(place.height(),
+                            m_periodCard->hasHeightForWidth() ? m_periodCard->heightForWidth(place.width())
+                                                              : m_periodCard->sizeHint().height());
     m_periodCard->setGeometry(QRect(place.topLeft(), QSize(place.width(), height)));
     m_periodCard->raise();
 }
@@ -280,16 +286,18 @@ void StaffDashboardScreen::rebuild()
     QWidget* place = periodSwitch ? m_periodContent : m_host;
     if (m_spinner->parentWidget() != place)
         place->layout()->addWidget(m_spinner);
-    if (view == DashboardView::Error &&
-        (!m_error || m_view != DashboardView::Error || m_errorMessage != state.message || m_error->parentWidget() != place)) {
+    if (view == DashboardView::Error
+        && (!m_error || m_view != DashboardView::Error || m_errorMessage != state.message
+            || m_error->parentWidget() != place)) {
         delete m_error;
         m_errorMessage = state.message;
-        auto* error = new MessageStateView(AppIcon::ErrorOutline,
-                                           tr2(QStringLiteral("Couldn't load the dashboard."), QStringLiteral("ڈیش بورڈ لوڈ نہیں ہو سکا۔")),
-                                           {.message = state.message,
-                                            .actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
-                                            .onAction = [this] { spawn(load(), QStringLiteral("dashboard retry")); }},
-                                           place);
+        auto* error = new MessageStateView(
+            AppIcon::ErrorOutline,
+            tr2(QStringLiteral("Couldn't load the dashboard."), QStringLiteral("ڈیش بورڈ لوڈ نہیں ہو سکا۔")),
+            {.message = state.message,
+             .actionLabel = tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
+             .onAction = [this] { spawn(load(), QStringLiteral("dashboard retry")); }},
+            place);
         error->setObjectName(QStringLiteral("dashboardError"));
         place->layout()->addWidget(error);
         m_error = error;

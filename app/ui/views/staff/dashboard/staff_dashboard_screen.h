@@ -27,7 +27,13 @@ class RoomsCard;
 class ScrollingPage;
 
 // What the dashboard shows under its hero.
-enum class DashboardView { Spinner, Error, Body, NoLibrary };
+enum class DashboardView
+{
+    Spinner,
+    Error,
+    Body,
+    NoLibrary
+};
 
 // The view for a kept dashboard (or none), the request's state and whether the profile
 // lists libraries. Before the first load has begun (IDLE) the spinner shows.

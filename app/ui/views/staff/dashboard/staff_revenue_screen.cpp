@@ -41,7 +41,10 @@ namespace {
 
 constexpr qreal barArea = 130;
 
-QString plainAmount(double amount) { return Utils::formatAmount(amount); }
+QString plainAmount(double amount)
+{
+    return Utils::formatAmount(amount);
+}
 
 }  // namespace
 
@@ -98,12 +101,18 @@ TextStyle paymentTitleStyle()
 {
     return appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold});
 }
-TextStyle paymentDetailStyle() { return dashboardMuted(TypeScale::caption); }
+TextStyle paymentDetailStyle()
+{
+    return dashboardMuted(TypeScale::caption);
+}
 TextStyle paymentAmountStyle()
 {
     return appTextStyle(TypeScale::body, {.color = AppColors::success, .fontWeight = QFont::Bold});
 }
-QString paymentAmount(const RevenueEntry& entry) { return Utils::formatAmount(entry.amount, entry.currency); }
+QString paymentAmount(const RevenueEntry& entry)
+{
+    return Utils::formatAmount(entry.amount, entry.currency);
+}
 
 }  // namespace
 
@@ -134,8 +143,8 @@ int RevenuePaymentRow::heightFor(const RevenueEntry& entry, Qt::LayoutDirection 
     const auto lineHeight = [](const QString& text, const TextStyle& style, Qt::LayoutDirection in) {
         return AppLabel::naturalSize(text, style, StaffMeasure::labelOptions(false, in)).height();
     };
-    const int texts = lineHeight(entry.title, paymentTitleStyle(), naturalDirection(entry.title)) + paymentLineGap +
-                      lineHeight(revenueDetailLine(entry), paymentDetailStyle(), direction);
+    const int texts = lineHeight(entry.title, paymentTitleStyle(), naturalDirection(entry.title)) + paymentLineGap
+        + lineHeight(revenueDetailLine(entry), paymentDetailStyle(), direction);
     const int amount = lineHeight(paymentAmount(entry), paymentAmountStyle(), direction);
     return 2 * paymentPadding + std::max({paymentBadge, texts, amount});
 }
@@ -145,9 +154,9 @@ RevenueTotal::RevenueTotal(QWidget* parent) : QWidget(parent), m_count(new QVari
     m_count->setDuration(700);
     m_count->setEasingCurve(easeOutCubic());
     connect(m_count, &QVariantAnimation::valueChanged, this, guarded("revenue total", [this](const QVariant& value) {
-        m_shown = value.toReal();
-        update();
-    }));
+                m_shown = value.toReal();
+                update();
+            }));
     runWhileSeen(m_count, this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -177,7 +186,10 @@ QString RevenueTotal::shownText() const
     return Utils::formatAmount(std::round(m_shown), m_currency);
 }
 
-QString RevenueTotal::finalText() const { return Utils::formatAmount(m_total, m_currency); }
+QString RevenueTotal::finalText() const
+{
+    return Utils::formatAmount(m_total, m_currency);
+}
 
 void RevenueTotal::finish()
 {
@@ -211,7 +223,8 @@ QVariantAnimation* progressOver(int durationMs, QWidget* widget)
     animation->setDuration(durationMs);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, widget, guarded("monthly bars", [widget] { widget->update(); }));
+    QObject::connect(animation, &QVariantAnimation::valueChanged, widget,
+                     guarded("monthly bars", [widget] { widget->update(); }));
     runWhileSeen(animation, widget);
     return animation;
 }
@@ -224,7 +237,9 @@ qreal progressOf(const QVariantAnimation* animation)
 }  // namespace
 
 MonthlyBars::MonthlyBars(QWidget* parent)
-    : QWidget(parent), m_grow(progressOver(600, this)), m_fade(progressOver(150, this))
+    : QWidget(parent),
+      m_grow(progressOver(600, this)),
+      m_fade(progressOver(150, this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -278,8 +293,8 @@ void MonthlyBars::setSelected(std::optional<int> selected)
     if (selected)
         m_cursor = *selected;
     setAccessibleDescription(selected && *selected < m_months.size()
-                                 ? serviceDate(m_months[*selected].month, QStringLiteral("yMMMM")) +
-                                       tr2(QStringLiteral(", selected"), QStringLiteral("، منتخب"))
+                                 ? serviceDate(m_months[*selected].month, QStringLiteral("yMMMM"))
+                                     + tr2(QStringLiteral(", selected"), QStringLiteral("، منتخب"))
                                  : QString());
     update();
 }
@@ -291,7 +306,10 @@ void MonthlyBars::finish()
     update();
 }
 
-QSize MonthlyBars::sizeHint() const { return QSize(300, int(ScreenUtil::h(barArea) + ScreenUtil::h(30))); }
+QSize MonthlyBars::sizeHint() const
+{
+    return QSize(300, int(ScreenUtil::h(barArea) + ScreenUtil::h(30)));
+}
 
 void MonthlyBars::paintEvent(QPaintEvent*)
 {
@@ -305,7 +323,8 @@ void MonthlyBars::paintEvent(QPaintEvent*)
         QList<qreal> heights;
         for (int i = 0; i < m_months.size(); ++i)
             heights << shownHeight(i);
-        const QList<ChartGeometry::MonthBar> bars = ChartGeometry::layoutMonths(amounts, width(), area, ScreenUtil::w(22), heights);
+        const QList<ChartGeometry::MonthBar> bars
+            = ChartGeometry::layoutMonths(amounts, width(), area, ScreenUtil::w(22), heights);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         // Months run from the start edge: under Urdu the latest stands at the left.
         const auto place = [&](const QRectF& rect) {
@@ -325,8 +344,9 @@ void MonthlyBars::paintEvent(QPaintEvent*)
             }
             painter.setOpacity(1);
             const bool chosen = m_selected == i;
-            const TextStyle style = appTextStyle(TypeScale::caption, {.color = chosen ? AppColors::ink : AppColors::muted,
-                                                                     .fontWeight = chosen ? QFont::Bold : QFont::Medium});
+            const TextStyle style = appTextStyle(TypeScale::caption,
+                                                 {.color = chosen ? AppColors::ink : AppColors::muted,
+                                                  .fontWeight = chosen ? QFont::Bold : QFont::Medium});
             painter.setFont(style.font);
             painter.setPen(style.color);
             const QRectF column = place(bar.column);
@@ -377,7 +397,7 @@ namespace {
 class ReportCard : public QWidget
 {
 public:
-    ReportCard(QColor fill, QWidget* parent) : QWidget(parent), m_fill(fill) {}
+    ReportCard(QColor fill, QWidget* parent) : QWidget(parent), m_fill(fill) { }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -414,12 +434,16 @@ public:
     qreal fittedSize(qreal width) const
     {
         qreal size = TypeScale::pageTitle;
-        while (size > TypeScale::pageTitle / 2 && QFontMetricsF(dashboardHeading(size).font).horizontalAdvance(m_text) > width)
+        while (size > TypeScale::pageTitle / 2
+               && QFontMetricsF(dashboardHeading(size).font).horizontalAdvance(m_text) > width)
             size -= 0.5;
         return size;
     }
 
-    QSize sizeHint() const override { return QSize(80, int(std::ceil(lineBoxHeight(dashboardHeading(TypeScale::pageTitle))))); }
+    QSize sizeHint() const override
+    {
+        return QSize(80, int(std::ceil(lineBoxHeight(dashboardHeading(TypeScale::pageTitle)))));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -450,13 +474,15 @@ public:
         auto* top = new QHBoxLayout;
         top->addWidget(new TintedIcon(look.icon, look.color, 20, withOpacity(look.color, 0.12), 36, 11, this));
         top->addStretch(1);
-        m_share = new AppLabel(QString(), appTextStyle(TypeScale::note, {.color = look.color, .fontWeight = QFont::Bold}), this);
+        m_share = new AppLabel(QString(),
+                               appTextStyle(TypeScale::note, {.color = look.color, .fontWeight = QFont::Bold}), this);
         top->addWidget(m_share, 0, Qt::AlignTop);
         column->addLayout(top);
         m_amount = new FittedText(this);
         column->addWidget(m_amount);
-        column->addWidget(oneLineLabel(look.label, appTextStyle(TypeScale::label, {.color = AppColors::ink,
-                                                                                     .fontWeight = QFont::DemiBold}), this));
+        column->addWidget(oneLineLabel(
+            look.label, appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+            this));
         m_count = oneLineLabel(QString(), dashboardMuted(TypeScale::caption), this);
         column->addWidget(m_count);
         m_label = look.label;
@@ -501,14 +527,17 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
     totalColumn->setContentsMargins(room + QMargins(20, 18, 20, 18));
     totalColumn->setSpacing(6);
     const QString heading = tr2(QStringLiteral("Total earned"), QStringLiteral("کل آمدنی"));
-    totalColumn->addWidget(new AppLabel(loc().isUrdu() ? heading : heading.toUpper(),
-                                        appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.8),
-                                                                         .fontWeight = QFont::Bold, .letterSpacing = 1.2}),
-                                        totalCard));
+    totalColumn->addWidget(new AppLabel(
+        loc().isUrdu() ? heading : heading.toUpper(),
+        appTextStyle(
+            TypeScale::caption,
+            {.color = withOpacity(AppColors::onPrimary, 0.8), .fontWeight = QFont::Bold, .letterSpacing = 1.2}),
+        totalCard));
     m_total = new RevenueTotal(totalCard);
     m_total->setObjectName(QStringLiteral("revenueTotal"));
     totalColumn->addWidget(m_total);
-    m_caption = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.85)}), totalCard);
+    m_caption = new AppLabel(
+        QString(), appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.85)}), totalCard);
     totalColumn->addWidget(m_caption);
     m_others = new QWidget(totalCard);
     bareColumn(m_others, 2);
@@ -536,12 +565,15 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
     m_outstanding = new QWidget(this);
     m_outstanding->setObjectName(QStringLiteral("outstandingNote"));
     m_outstanding->setAttribute(Qt::WA_StyledBackground);
-    m_outstanding->setStyleSheet(QStringLiteral("#outstandingNote { background: %1; border-radius: 12px; }").arg(AppColors::owedFill.name()));
+    m_outstanding->setStyleSheet(
+        QStringLiteral("#outstandingNote { background: %1; border-radius: 12px; }").arg(AppColors::owedFill.name()));
     auto* note = new QHBoxLayout(m_outstanding);
     note->setContentsMargins(14, 12, 14, 12);
     note->setSpacing(10);
-    note->addWidget(new TintedIcon(AppIcon::InfoOutline, AppColors::owedInk, 20, Qt::transparent, 22, 0, m_outstanding), 0, Qt::AlignTop);
-    m_outstandingText = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::owedInk}), m_outstanding);
+    note->addWidget(new TintedIcon(AppIcon::InfoOutline, AppColors::owedInk, 20, Qt::transparent, 22, 0, m_outstanding),
+                    0, Qt::AlignTop);
+    m_outstandingText
+        = new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = AppColors::owedInk}), m_outstanding);
     m_outstandingText->setWordWrap(true);
     note->addWidget(m_outstandingText, 1);
     auto* noteHolder = new QWidget(this);
@@ -554,7 +586,8 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
     auto* monthlyColumn = bareColumn(monthly, 12);
     m_bars = new MonthlyBars(monthly);
     m_bars->setObjectName(QStringLiteral("monthlyBars"));
-    connect(m_bars, &MonthlyBars::columnChosen, this, guarded("month chosen", [this](int index) { chooseMonth(index); }));
+    connect(m_bars, &MonthlyBars::columnChosen, this,
+            guarded("month chosen", [this](int index) { chooseMonth(index); }));
     monthlyColumn->addWidget(m_bars);
     auto* legend = new QGridLayout;
     legend->setHorizontalSpacing(16);
@@ -564,7 +597,8 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
         const RevenueSourceLook look = revenueSourceLook(source);
         auto* entry = new QWidget(monthly);
         auto* row = bareRow(entry, 6);
-        row->addWidget(new TintedIcon(AppIcon::Check, Qt::transparent, 0, look.color, 9, 3, entry), 0, Qt::AlignVCenter);
+        row->addWidget(new TintedIcon(AppIcon::Check, Qt::transparent, 0, look.color, 9, 3, entry), 0,
+                       Qt::AlignVCenter);
         auto* label = oneLineLabel(look.label, dashboardMuted(TypeScale::note), entry);
         row->addWidget(label, 1);
         legend->addWidget(entry, i / 2, i % 2);
@@ -572,8 +606,8 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
         ++i;
     }
     monthlyColumn->addLayout(legend);
-    m_monthly = new DashboardCard(tr2(QStringLiteral("Last 6 months"), QStringLiteral("پچھلے 6 ماہ")), QString(), nullptr,
-                                  monthly, this);
+    m_monthly = new DashboardCard(tr2(QStringLiteral("Last 6 months"), QStringLiteral("پچھلے 6 ماہ")), QString(),
+                                  nullptr, monthly, this);
     m_monthly->setObjectName(QStringLiteral("monthlyCard"));
     column->addWidget(m_monthly);
     // The latest payments follow as the rows of the screen's list.
@@ -605,19 +639,20 @@ void RevenueReport::setReport(const StaffRevenue& report, const QString& period)
     }
     for (const RevenueCurrencyTotal& other : report.otherCurrencies)
         // A left-to-right mark keeps the "+" before the amount in Urdu too.
-        others->addWidget(new AppLabel(QStringLiteral("\u200E+ ") + Utils::formatAmount(other.total, other.currency),
-                                       appTextStyle(TypeScale::label, {.color = AppColors::onPrimary, .fontWeight = QFont::DemiBold}),
-                                       m_others));
+        others->addWidget(new AppLabel(
+            QStringLiteral("\u200E+ ") + Utils::formatAmount(other.total, other.currency),
+            appTextStyle(TypeScale::label, {.color = AppColors::onPrimary, .fontWeight = QFont::DemiBold}), m_others));
     m_others->setVisible(!report.otherCurrencies.isEmpty());
     m_share->setReport(report);
     for (int i = 0; i < m_tiles.size(); ++i) {
         const RevenueSource source = revenueSources[size_t(i)];
-        static_cast<SourceTile*>(m_tiles[i])->show(report.totals.value(source, 0), report.counts.value(source, 0),
-                                                   report.total, report.currency);
+        static_cast<SourceTile*>(m_tiles[i])
+            ->show(report.totals.value(source, 0), report.counts.value(source, 0), report.total, report.currency);
     }
     m_outstanding->parentWidget()->setVisible(report.finesOutstanding > 0);
-    m_outstandingText->setText(Utils::formatAmount(report.finesOutstanding, report.currency) +
-                               tr2(QStringLiteral(" in fines not paid yet"), QStringLiteral(" جرمانے ابھی ادا نہیں ہوئے")));
+    m_outstandingText->setText(
+        Utils::formatAmount(report.finesOutstanding, report.currency)
+        + tr2(QStringLiteral(" in fines not paid yet"), QStringLiteral(" جرمانے ابھی ادا نہیں ہوئے")));
 
     // A refresh keeps the chosen month unless the new list no longer has it.
     m_bars->setMonths(report.monthly);
@@ -638,21 +673,25 @@ void RevenueReport::showMonth()
     const bool chosen = selected && *selected < m_report.monthly.size();
     if (chosen) {
         const RevenueMonth& month = m_report.monthly[*selected];
-        m_monthly->setSubtitle(serviceDate(month.month, QStringLiteral("yMMMM")) + QStringLiteral(" · ") +
-                               Utils::formatAmount(month.total(), m_report.currency));
+        m_monthly->setSubtitle(serviceDate(month.month, QStringLiteral("yMMMM")) + QStringLiteral(" · ")
+                               + Utils::formatAmount(month.total(), m_report.currency));
     } else {
-        m_monthly->setSubtitle(tr2(QStringLiteral("Tap a month for its breakdown"),
-                                   QStringLiteral("تفصیل کے لیے کسی مہینے پر ٹیپ کریں")));
+        m_monthly->setSubtitle(
+            tr2(QStringLiteral("Tap a month for its breakdown"), QStringLiteral("تفصیل کے لیے کسی مہینے پر ٹیپ کریں")));
     }
     for (int i = 0; i < m_legend.size(); ++i) {
         const RevenueSource source = revenueSources[size_t(i)];
         const QString label = revenueSourceLook(source).label;
-        m_legend[i]->setText(chosen ? label + QLatin1Char(' ') + plainAmount(m_report.monthly[*selected].amounts.value(source, 0))
+        m_legend[i]->setText(chosen ? label + QLatin1Char(' ')
+                                     + plainAmount(m_report.monthly[*selected].amounts.value(source, 0))
                                     : label);
     }
 }
 
-QString RevenueReport::monthlySubtitle() const { return m_monthly->subtitle(); }
+QString RevenueReport::monthlySubtitle() const
+{
+    return m_monthly->subtitle();
+}
 
 QStringList RevenueReport::legendTexts() const
 {
@@ -670,13 +709,19 @@ QStringList RevenueReport::tileTexts() const
     return texts;
 }
 
-bool RevenueReport::showsOutstanding() const { return !m_outstanding->parentWidget()->isHidden(); }
+bool RevenueReport::showsOutstanding() const
+{
+    return !m_outstanding->parentWidget()->isHidden();
+}
 
 // --- the latest payments
 
 namespace {
 
-QString latestPaymentsTitle() { return tr2(QStringLiteral("Latest payments"), QStringLiteral("تازہ ادائیگیاں")); }
+QString latestPaymentsTitle()
+{
+    return tr2(QStringLiteral("Latest payments"), QStringLiteral("تازہ ادائیگیاں"));
+}
 
 // The card of the latest payments as DashboardCard lays it out: its padding, the gap
 // under its title, and the gap between it and the monthly card above.
@@ -690,13 +735,16 @@ int gapAboveCard()
     return 14 - room.top() - room.bottom();
 }
 
-TextBlock::Options titleOptions(Qt::LayoutDirection direction) { return StaffMeasure::labelOptions(true, direction); }
+TextBlock::Options titleOptions(Qt::LayoutDirection direction)
+{
+    return StaffMeasure::labelOptions(true, direction);
+}
 
 // Where the card's title and the payment of a row stand, from the row's top.
 struct PaymentRowLayout
 {
-    int cardTop = 0;      // where the row's part of the card starts
-    int titleTop = -1;    // the first row only
+    int cardTop = 0;  // where the row's part of the card starts
+    int titleTop = -1;  // the first row only
     int dividerTop = -1;  // every row after the first
     int paymentTop = 0;
     int paymentHeight = 0;
@@ -740,13 +788,15 @@ QWidget* noPaymentsCard(QWidget* parent)
     auto* emptyColumn = bareColumn(empty, 6);
     emptyColumn->addWidget(new TintedIcon(AppIcon::Receipt, AppColors::muted, 28, Qt::transparent, 32, 0, empty), 0,
                            Qt::AlignHCenter);
-    auto* title = new AppLabel(tr2(QStringLiteral("No revenue yet"), QStringLiteral("ابھی کوئی آمدنی نہیں")), dashboardHeading(TypeScale::bodyLarge), empty);
+    auto* title = new AppLabel(tr2(QStringLiteral("No revenue yet"), QStringLiteral("ابھی کوئی آمدنی نہیں")),
+                               dashboardHeading(TypeScale::bodyLarge), empty);
     title->setObjectName(QStringLiteral("noPaymentsTitle"));
     title->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(title);
-    auto* line = new AppLabel(tr2(QStringLiteral("Paid memberships, book sales, paid events and collected fines show up here."),
-                                  QStringLiteral("ادا شدہ رکنیتیں، کتابوں کی فروخت، ادا شدہ تقریبات اور وصول شدہ جرمانے یہاں نظر آئیں گے۔")),
-                              dashboardMuted(TypeScale::label), empty);
+    auto* line = new AppLabel(
+        tr2(QStringLiteral("Paid memberships, book sales, paid events and collected fines show up here."),
+            QStringLiteral("ادا شدہ رکنیتیں، کتابوں کی فروخت، ادا شدہ تقریبات اور وصول شدہ جرمانے یہاں نظر آئیں گے۔")),
+        dashboardMuted(TypeScale::label), empty);
     line->setWordWrap(true);
     line->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(line);
@@ -764,9 +814,9 @@ class RevenuePayments : public PagedListControllerBase
 {
 public:
     RevenuePayments(std::function<QCoro::Task<void>()> refresh, QObject* parent)
-        : PagedListControllerBase(parent), m_refresh(std::move(refresh))
-    {
-    }
+        : PagedListControllerBase(parent),
+          m_refresh(std::move(refresh))
+    { }
 
     // The payments of a report; the same ones again (a refresh) leave the list as it is.
     void show(const QList<RevenueEntry>& entries)
@@ -814,9 +864,11 @@ struct RevenuePaymentDelegate::Drawn
 };
 
 RevenuePaymentDelegate::RevenuePaymentDelegate(EntryAt entryAt, Count count, QObject* parent)
-    : PagedListDelegate(parent), m_entryAt(std::move(entryAt)), m_count(std::move(count)), m_drawn(std::make_unique<Drawn>())
-{
-}
+    : PagedListDelegate(parent),
+      m_entryAt(std::move(entryAt)),
+      m_count(std::move(count)),
+      m_drawn(std::make_unique<Drawn>())
+{ }
 
 RevenuePaymentDelegate::~RevenuePaymentDelegate() = default;
 
@@ -825,7 +877,8 @@ int RevenuePaymentDelegate::rowHeight(qsizetype record, int width) const
     const RevenueEntry* entry = m_entryAt(record);
     if (!entry)
         return 0;
-    return layOutPaymentRow(*entry, record == 0, record == m_count() - 1, width, QGuiApplication::layoutDirection()).height;
+    return layOutPaymentRow(*entry, record == 0, record == m_count() - 1, width, QGuiApplication::layoutDirection())
+        .height;
 }
 
 QRect RevenuePaymentDelegate::paymentRect(const QRect& row, qsizetype record) const
@@ -833,8 +886,8 @@ QRect RevenuePaymentDelegate::paymentRect(const QRect& row, qsizetype record) co
     const RevenueEntry* entry = m_entryAt(record);
     if (!entry)
         return {};
-    const PaymentRowLayout layout =
-        layOutPaymentRow(*entry, record == 0, record == m_count() - 1, row.width(), QGuiApplication::layoutDirection());
+    const PaymentRowLayout layout = layOutPaymentRow(*entry, record == 0, record == m_count() - 1, row.width(),
+                                                     QGuiApplication::layoutDirection());
     const QMargins room = dashboardCardShadowRoom();
     return QRect(row.left() + room.left() + cardPadding, row.top() + layout.paymentTop,
                  row.width() - room.left() - room.right() - 2 * cardPadding, layout.paymentHeight);
@@ -847,7 +900,8 @@ void RevenuePaymentDelegate::paintRow(QPainter* painter, const QStyleOptionViewI
         return;
     const QRect row = option.rect;
     const bool first = record == 0;
-    const PaymentRowLayout layout = layOutPaymentRow(*entry, first, record == m_count() - 1, row.width(), option.direction);
+    const PaymentRowLayout layout
+        = layOutPaymentRow(*entry, first, record == m_count() - 1, row.width(), option.direction);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     paintDashboardCardPart(*painter, QRectF(row.adjusted(0, layout.cardTop, 0, 0)), first, record == m_count() - 1);
@@ -881,7 +935,9 @@ QString RevenuePaymentDelegate::rowAccessibleText(qsizetype record) const
 // --- the screen
 
 StaffRevenueScreen::StaffRevenueScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_payments(new RevenuePayments([this] { return refresh(); }, this))
+    : QWidget(parent),
+      m_container(container),
+      m_payments(new RevenuePayments([this] { return refresh(); }, this))
 {
     setObjectName(QStringLiteral("staffRevenue"));
     auto* column = bareColumn(this, 0);
@@ -912,8 +968,8 @@ StaffRevenueScreen::StaffRevenueScreen(ProviderContainer& container, QWidget* pa
                                  int(periods.indexOf(container.read(staffRevenuePeriodProvider))), false, content);
     m_tabs->setObjectName(QStringLiteral("revenuePeriodTabs"));
     connect(m_tabs, &SegmentedChoice::chosen, this, guarded("revenue period", [this, periods](int i) {
-        m_container.set(staffRevenuePeriodProvider, periods[i]);
-    }));
+                m_container.set(staffRevenuePeriodProvider, periods[i]);
+            }));
     auto* tabs = new QWidget(content);
     auto* tabRow = bareRow(tabs, 0);
     tabRow->setContentsMargins(room.left(), 0, room.right(), 0);
@@ -935,12 +991,13 @@ StaffRevenueScreen::StaffRevenueScreen(ProviderContainer& container, QWidget* pa
                                 // The cards' faces, inside their shadows' room, stand on the page's
                                 // row edge.
                                 .padding = QMarginsF(pageRowInset - room.left(), 8, pageRowInset - room.right(), 28),
-                                .footerFor = [payments](PagedListFooter state, QWidget* parent) {
-                                    // The report's own views show loading and failure.
-                                    return state == PagedListFooter::Empty && payments && payments->isLoaded()
-                                               ? noPaymentsCard(parent)
-                                               : new QWidget(parent);
-                                }},
+                                .footerFor =
+                                    [payments](PagedListFooter state, QWidget* parent) {
+                                        // The report's own views show loading and failure.
+                                        return state == PagedListFooter::Empty && payments && payments->isLoaded()
+                                            ? noPaymentsCard(parent)
+                                            : new QWidget(parent);
+                                    }},
                                this);
     m_list->setObjectName(QStringLiteral("revenueList"));
     column->addWidget(m_list, 1);
@@ -956,7 +1013,10 @@ StaffRevenueScreen::~StaffRevenueScreen()
     delete m_list;
 }
 
-AppRefreshIndicator* StaffRevenueScreen::refresher() const { return m_list->refreshIndicator(); }
+AppRefreshIndicator* StaffRevenueScreen::refresher() const
+{
+    return m_list->refreshIndicator();
+}
 
 QStringList StaffRevenueScreen::recentTexts() const
 {
@@ -977,7 +1037,8 @@ void StaffRevenueScreen::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    m_revenue = m_container.watch(staffRevenueProvider, this, [this](const AsyncValue<StaffRevenue>& value) { show(value); });
+    m_revenue
+        = m_container.watch(staffRevenueProvider, this, [this](const AsyncValue<StaffRevenue>& value) { show(value); });
     show(m_container.read(staffRevenueProvider));
 }
 
@@ -1016,8 +1077,8 @@ void StaffRevenueScreen::show(const AsyncValue<StaffRevenue>& value)
         m_error = nullptr;
     }
     if (view == View::Error && !m_error) {
-        m_error = new StaffLoadError(m_container, value.error(), [this] { spawn(refresh(), QStringLiteral("revenue retry")); },
-                                     m_host);
+        m_error = new StaffLoadError(
+            m_container, value.error(), [this] { spawn(refresh(), QStringLiteral("revenue retry")); }, m_host);
         m_error->setObjectName(QStringLiteral("revenueError"));
         m_host->layout()->addWidget(m_error);
     }

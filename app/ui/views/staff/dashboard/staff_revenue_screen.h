@@ -212,7 +212,12 @@ public:
     explicit StaffRevenueScreen(ProviderContainer& container, QWidget* parent = nullptr);
     ~StaffRevenueScreen() override;
 
-    enum class View { Loading, Error, Report };
+    enum class View
+    {
+        Loading,
+        Error,
+        Report
+    };
     View view() const { return m_view; }
     RevenueReport* report() const { return m_report; }
     SegmentedChoice* periodTabs() const { return m_tabs; }

@@ -36,11 +36,23 @@ namespace {
 constexpr int titleLimit = 120;
 constexpr int messageLimit = 500;
 
-QString chooseLibraryText() { return tr2(QStringLiteral("Choose a library"), QStringLiteral("لائبریری منتخب کریں")); }
+QString chooseLibraryText()
+{
+    return tr2(QStringLiteral("Choose a library"), QStringLiteral("لائبریری منتخب کریں"));
+}
 
-TextStyle titleStyle() { return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
-TextStyle bodyStyle() { return appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}); }
-TextStyle detailStyle() { return appTextStyle(TypeScale::caption, {.color = AppColors::hint}); }
+TextStyle titleStyle()
+{
+    return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold});
+}
+TextStyle bodyStyle()
+{
+    return appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted});
+}
+TextStyle detailStyle()
+{
+    return appTextStyle(TypeScale::caption, {.color = AppColors::hint});
+}
 
 // A sent notification on a white card: title, body and the detail line.
 class SentNotificationDelegate : public RecordDelegate<StaffSentNotification>
@@ -63,7 +75,8 @@ public:
         return int(std::ceil(height));
     }
 
-    void paintRecord(QPainter* painter, const QStyleOptionViewItem& option, const StaffSentNotification& record) const override
+    void paintRecord(QPainter* painter, const QStyleOptionViewItem& option,
+                     const StaffSentNotification& record) const override
     {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -78,8 +91,11 @@ public:
             // page's start; a text reads in its own direction (an English title keeps
             // its full stop at its end on an Urdu page).
             const Qt::Alignment start = option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-            TextBlock block(text, style, {.wrap = true, .maxLines = 0, .alignment = start | Qt::AlignAbsolute,
-                                          .direction = naturalDirection(text)});
+            TextBlock block(text, style,
+                            {.wrap = true,
+                             .maxLines = 0,
+                             .alignment = start | Qt::AlignAbsolute,
+                             .direction = naturalDirection(text)});
             block.layout(inner);
             block.draw(*painter, QPointF(card.left() + padding, y));
             y += block.size().height() + 4;
@@ -120,7 +136,8 @@ QString sentNotificationDetail(const StaffSentNotification& notification)
     QStringList parts;
     if (notification.libraryName && !notification.libraryName->isEmpty())
         parts << *notification.libraryName;
-    parts << countedText(notification.recipientsCount, tr2(QStringLiteral("1 recipient"), QStringLiteral("1 وصول کنندہ")),
+    parts << countedText(notification.recipientsCount,
+                         tr2(QStringLiteral("1 recipient"), QStringLiteral("1 وصول کنندہ")),
                          tr2(QStringLiteral(" recipients"), QStringLiteral(" وصول کنندگان")));
     if (notification.sentAt)
         parts << serviceDate(notification.sentAt->toLocalTime(), QStringLiteral("d MMM yyyy · h:mm a"));
@@ -136,7 +153,9 @@ QString sentNotificationDetail(const StaffSentNotification& notification)
 }
 
 StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_request(this, {})
+    : QWidget(parent),
+      m_container(container),
+      m_request(this, {})
 {
     setObjectName(QStringLiteral("staffSendNotification"));
     const std::optional<User> user = container.read(currentUserProvider);
@@ -161,21 +180,23 @@ StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& cont
     form->setObjectName(QStringLiteral("staffSendNotificationForm"));
     auto* column = bareColumn(form, 0);
     column->setContentsMargins(0, 8, 0, 8);
-    column->addWidget(new InfoNote(tr2(QStringLiteral("Members and active subscribers of the library get a push notification and an in-app message."),
-                                       QStringLiteral("لائبریری کے ممبرز اور فعال سبسکرائبرز کو پش نوٹیفکیشن اور ایپ میں پیغام ملے گا۔")),
-                                   {.icon = AppIcon::InfoOutline}));
+    column->addWidget(new InfoNote(
+        tr2(QStringLiteral(
+                "Members and active subscribers of the library get a push notification and an in-app message."),
+            QStringLiteral("لائبریری کے ممبرز اور فعال سبسکرائبرز کو پش نوٹیفکیشن اور ایپ میں پیغام ملے گا۔")),
+        {.icon = AppIcon::InfoOutline}));
     column->addSpacing(18);
-    column->addWidget(new AppLabel(tr2(QStringLiteral("Library"), QStringLiteral("لائبریری")),
-                                   appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), form));
+    column->addWidget(
+        new AppLabel(tr2(QStringLiteral("Library"), QStringLiteral("لائبریری")),
+                     appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), form));
     column->addSpacing(8);
     m_chooser = new StaffLibraryBox(false, form);
     m_chooser->setObjectName(QStringLiteral("libraryChooser"));
     m_chooser->setChoosable(m_libraries.size() >= 2);
     showLibrary();
     m_chooser->setAccessibleName(tr2(QStringLiteral("Library"), QStringLiteral("لائبریری")));
-    connect(m_chooser, &QAbstractButton::clicked, this, guarded("choose library", [this] {
-        spawn(pickLibrary(), QStringLiteral("choose library"));
-    }));
+    connect(m_chooser, &QAbstractButton::clicked, this,
+            guarded("choose library", [this] { spawn(pickLibrary(), QStringLiteral("choose library")); }));
     column->addWidget(m_chooser, 0, Qt::AlignLeading);
     m_libraryErrorLabel = new AppLabel(QString(), appTextStyle(TypeScale::note, {.color = AppColors::errorText}), form);
     m_libraryErrorLabel->setObjectName(QStringLiteral("libraryError"));
@@ -190,26 +211,28 @@ StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& cont
             return text.trimmed().isEmpty() ? std::optional<QString>(message) : std::nullopt;
         };
     };
-    m_title = new AppTextField({.label = tr2(QStringLiteral("Title"), QStringLiteral("عنوان")),
-                                .hint = tr2(QStringLiteral("e.g. Library closed on Friday"), QStringLiteral("مثلاً جمعہ کو لائبریری بند ہے")),
-                                .validator = required(tr2(QStringLiteral("Enter a title"), QStringLiteral("عنوان لکھیں"))),
-                                .textInputAction = TextInputAction::Next,
-                                .textCapitalization = TextCapitalization::Sentences,
-                                .inputFormatters = {InputFormatters::lengthLimit(titleLimit)},
-                                .required = true},
-                               form);
+    m_title = new AppTextField(
+        {.label = tr2(QStringLiteral("Title"), QStringLiteral("عنوان")),
+         .hint = tr2(QStringLiteral("e.g. Library closed on Friday"), QStringLiteral("مثلاً جمعہ کو لائبریری بند ہے")),
+         .validator = required(tr2(QStringLiteral("Enter a title"), QStringLiteral("عنوان لکھیں"))),
+         .textInputAction = TextInputAction::Next,
+         .textCapitalization = TextCapitalization::Sentences,
+         .inputFormatters = {InputFormatters::lengthLimit(titleLimit)},
+         .required = true},
+        form);
     m_title->setObjectName(QStringLiteral("notificationTitle"));
     column->addWidget(m_title);
     column->addSpacing(14);
-    m_message = new AppTextField({.label = tr2(QStringLiteral("Message"), QStringLiteral("پیغام")),
-                                  .hint = tr2(QStringLiteral("What members should know"), QStringLiteral("ممبرز کو کیا بتانا ہے")),
-                                  .validator = required(tr2(QStringLiteral("Enter a message"), QStringLiteral("پیغام لکھیں"))),
-                                  .keyboardType = KeyboardType::Multiline,
-                                  .textCapitalization = TextCapitalization::Sentences,
-                                  .inputFormatters = {InputFormatters::lengthLimit(messageLimit)},
-                                  .maxLines = 5,
-                                  .required = true},
-                                 form);
+    m_message = new AppTextField(
+        {.label = tr2(QStringLiteral("Message"), QStringLiteral("پیغام")),
+         .hint = tr2(QStringLiteral("What members should know"), QStringLiteral("ممبرز کو کیا بتانا ہے")),
+         .validator = required(tr2(QStringLiteral("Enter a message"), QStringLiteral("پیغام لکھیں"))),
+         .keyboardType = KeyboardType::Multiline,
+         .textCapitalization = TextCapitalization::Sentences,
+         .inputFormatters = {InputFormatters::lengthLimit(messageLimit)},
+         .maxLines = 5,
+         .required = true},
+        form);
     m_message->setObjectName(QStringLiteral("notificationMessage"));
     column->addWidget(m_message);
     m_form.add(m_title);
@@ -218,9 +241,8 @@ StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& cont
     m_send = new AppButton(tr2(QStringLiteral("Send now"), QStringLiteral("ابھی بھیجیں")), AppButtonStyle::Primary,
                            AppButtonOptions{.icon = AppIcon::Send}, form);
     m_send->setObjectName(QStringLiteral("sendNow"));
-    connect(m_send, &QAbstractButton::clicked, this, guarded("send notification", [this] {
-        spawn(send(), QStringLiteral("send notification"));
-    }));
+    connect(m_send, &QAbstractButton::clicked, this,
+            guarded("send notification", [this] { spawn(send(), QStringLiteral("send notification")); }));
     column->addWidget(m_send);
     column->addSpacing(24);
     column->addWidget(new AppLabel(tr2(QStringLiteral("Sent notifications"), QStringLiteral("بھیجی گئی اطلاعات")),
@@ -228,12 +250,13 @@ StaffSendNotificationScreen::StaffSendNotificationScreen(ProviderContainer& cont
     column->addSpacing(4);
 
     auto* delegate = new SentNotificationDelegate(m_history, this);
-    m_list = new PagedListView(m_history, delegate,
-                               {.emptyIcon = AppIcon::Send,
-                                .emptyTitle = tr2(QStringLiteral("Nothing sent yet"), QStringLiteral("ابھی کچھ نہیں بھیجا گیا")),
-                                .headers = {form},
-                                .padding = QMarginsF(pageRowInset, 4_h, pageRowInset, 24_h)},
-                               this);
+    m_list = new PagedListView(
+        m_history, delegate,
+        {.emptyIcon = AppIcon::Send,
+         .emptyTitle = tr2(QStringLiteral("Nothing sent yet"), QStringLiteral("ابھی کچھ نہیں بھیجا گیا")),
+         .headers = {form},
+         .padding = QMarginsF(pageRowInset, 4_h, pageRowInset, 24_h)},
+        this);
     m_list->setObjectName(QStringLiteral("sentHistory"));
     auto* page = bareColumn(this, 0);
     page->addWidget(new SubPageHeader(tr2(QStringLiteral("Send notification"), QStringLiteral("اطلاع بھیجیں"))));
@@ -293,8 +316,9 @@ QCoro::Task<void> StaffSendNotificationScreen::send()
 {
     if (m_sending)
         co_return;
-    setLibraryError(m_library ? std::nullopt : std::optional<QString>(tr2(QStringLiteral("Choose a library first"),
-                                                                          QStringLiteral("پہلے لائبریری منتخب کریں"))));
+    setLibraryError(m_library ? std::nullopt
+                              : std::optional<QString>(tr2(QStringLiteral("Choose a library first"),
+                                                           QStringLiteral("پہلے لائبریری منتخب کریں"))));
     const bool fieldsValid = m_form.validate();
     if (!fieldsValid || !m_library)
         co_return;

@@ -41,7 +41,10 @@
 
 namespace {
 
-QString libraryTitle() { return tr2("Library", "لائبریری"); }
+QString libraryTitle()
+{
+    return tr2("Library", "لائبریری");
+}
 
 // A count of the hero: the number over its label.
 QWidget* heroStat(qint64 value, const QString& label, QWidget* parent)
@@ -51,12 +54,14 @@ QWidget* heroStat(qint64 value, const QString& label, QWidget* parent)
     stat->setAccessibleName(label + QStringLiteral(": ") + Utils::formatCount(value));
     auto* column = staffColumn(stat);
     column->setSpacing(int(2_h));
-    auto* number = new AppLabel(Utils::formatCount(value), appTextStyle(TypeScale::heading, {.color = AppColors::onPrimary, .fontWeight = QFont::ExtraBold}),
-                                stat);
+    auto* number = new AppLabel(
+        Utils::formatCount(value),
+        appTextStyle(TypeScale::heading, {.color = AppColors::onPrimary, .fontWeight = QFont::ExtraBold}), stat);
     number->setObjectName(QStringLiteral("heroStatValue"));
     number->setAlignment(Qt::AlignHCenter);
     column->addWidget(number);
-    auto* caption = new AppLabel(label, appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.78)}), stat);
+    auto* caption = new AppLabel(
+        label, appTextStyle(TypeScale::caption, {.color = withOpacity(AppColors::onPrimary, 0.78)}), stat);
     caption->setMaxLines(1);
     caption->setAlignment(Qt::AlignHCenter);
     column->addWidget(caption);
@@ -136,7 +141,8 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
         auto* row = staffRow();
         row->setSpacing(int(10_w));
         row->addWidget(new ThinRule(Qt::Vertical, this, AppColors::gold, 3));
-        auto* about = new AppLabel(description, appTextStyle(TypeScale::body, {.color = withOpacity(AppColors::onPrimary, 0.88)}), this);
+        auto* about = new AppLabel(
+            description, appTextStyle(TypeScale::body, {.color = withOpacity(AppColors::onPrimary, 0.88)}), this);
         about->setObjectName(QStringLiteral("heroDescription"));
         about->setWordWrap(true);
         about->setMaxLines(4);
@@ -172,8 +178,8 @@ void StaffLibraryHero::paintEvent(QPaintEvent*)
 
 // --- StaffLibraryDetailsCard
 
-StaffLibraryDetailsCard::StaffLibraryDetailsCard(std::shared_ptr<ImageLoader> loader, const StaffManagedLibrary& library,
-                                                 QWidget* parent)
+StaffLibraryDetailsCard::StaffLibraryDetailsCard(std::shared_ptr<ImageLoader> loader,
+                                                 const StaffManagedLibrary& library, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("libraryDetailsCard"));
@@ -208,14 +214,15 @@ StaffLibraryDetailsCard::StaffLibraryDetailsCard(std::shared_ptr<ImageLoader> lo
                                {.icon = AppIcon::Edit, .height = 48_h}, this);
         m_edit->setObjectName(QStringLiteral("editLibraryButton"));
         connect(m_edit, &QAbstractButton::clicked, this, guarded("Edit library", [this, library] {
-            if (Navigator* stack = Navigator::of(this))
-                stack->pushNamed(RouteNames::staffLibraryForm, QVariant::fromValue(library));
-        }));
+                    if (Navigator* stack = Navigator::of(this))
+                        stack->pushNamed(RouteNames::staffLibraryForm, QVariant::fromValue(library));
+                }));
         column->addWidget(m_edit);
     } else {
-        m_note = new InfoNote(tr2("Only the library owner can edit library details. You can manage its Rooms and Racks.",
-                                   "لائبریری کی تفصیلات صرف مالک بدل سکتا ہے۔ آپ اس کے کمرے اور ریک سنبھال سکتے ہیں۔"),
-                              {.icon = AppIcon::Lock}, this);
+        m_note
+            = new InfoNote(tr2("Only the library owner can edit library details. You can manage its Rooms and Racks.",
+                               "لائبریری کی تفصیلات صرف مالک بدل سکتا ہے۔ آپ اس کے کمرے اور ریک سنبھال سکتے ہیں۔"),
+                           {.icon = AppIcon::Lock}, this);
         m_note->setObjectName(QStringLiteral("ownerOnlyNote"));
         column->addWidget(m_note);
     }
@@ -265,10 +272,12 @@ void StaffLibraryDetailScreen::showEvent(QShowEvent* event)
         if (m_watching)
             return;
         m_watching = true;
-        m_librarySubscription = m_container.watch(staffLibraryDetailProvider(m_libraryId), this,
-                                                  [this](const AsyncValue<StaffManagedLibrary>& value) { libraryChanged(value); });
-        m_roomsSubscription = m_container.watch(staffRoomsProvider(m_libraryId), this,
-                                                [this](const AsyncValue<QList<StaffRoom>>& value) { roomsChanged(value); });
+        m_librarySubscription
+            = m_container.watch(staffLibraryDetailProvider(m_libraryId), this,
+                                [this](const AsyncValue<StaffManagedLibrary>& value) { libraryChanged(value); });
+        m_roomsSubscription
+            = m_container.watch(staffRoomsProvider(m_libraryId), this,
+                                [this](const AsyncValue<QList<StaffRoom>>& value) { roomsChanged(value); });
         libraryChanged(m_container.read(staffLibraryDetailProvider(m_libraryId)));
         roomsChanged(m_container.read(staffRoomsProvider(m_libraryId)));
     });
@@ -285,12 +294,10 @@ QCoro::Task<void> StaffLibraryDetailScreen::refresh()
     // Both loads end before the refresh does; their failures show in their parts.
     try {
         co_await std::move(library);
-    } catch (...) {
-    }
+    } catch (...) { }
     try {
         co_await std::move(rooms);
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void StaffLibraryDetailScreen::retry()
@@ -361,8 +368,8 @@ void StaffLibraryDetailScreen::showRooms()
         section->setObjectName(QStringLiteral("roomsSection"));
         auto* column = staffColumn(section);
         column->setSpacing(int(12_h));
-        column->addWidget(new StaffSectionHeader(tr2("Rooms", "کمرے"), tr2("Add Room", "کمرہ شامل کریں"),
-                                                 [this] { openRoomForm(); }, section));
+        column->addWidget(new StaffSectionHeader(
+            tr2("Rooms", "کمرے"), tr2("Add Room", "کمرہ شامل کریں"), [this] { openRoomForm(); }, section));
         m_column->insertWidget(1, section);
         m_roomsSection = section;
     }
@@ -399,12 +406,12 @@ QWidget* StaffLibraryDetailScreen::buildRooms()
         return new StaffListLoading;
     const QList<StaffRoom>& rooms = *m_rooms.value();
     if (rooms.isEmpty()) {
-        auto* empty = new MessageStateView(AppIcon::MeetingRoom, tr2("No Rooms yet", "ابھی کوئی کمرہ نہیں"),
-                                           {.message = tr2("Add a Room, then add its Racks.",
-                                                            "پہلے کمرہ شامل کریں، پھر اس کے ریک۔"),
-                                            .actionLabel = tr2("Add Room", "کمرہ شامل کریں"),
-                                            .onAction = [this] { openRoomForm(); },
-                                            .compact = true});
+        auto* empty = new MessageStateView(
+            AppIcon::MeetingRoom, tr2("No Rooms yet", "ابھی کوئی کمرہ نہیں"),
+            {.message = tr2("Add a Room, then add its Racks.", "پہلے کمرہ شامل کریں، پھر اس کے ریک۔"),
+             .actionLabel = tr2("Add Room", "کمرہ شامل کریں"),
+             .onAction = [this] { openRoomForm(); },
+             .compact = true});
         empty->setObjectName(QStringLiteral("noRoomsView"));
         return empty;
     }
@@ -435,7 +442,8 @@ QWidget* StaffLibraryDetailScreen::buildRooms()
              .dismissKey = key},
             list);
         connect(card, &StaffPlaceCard::dismissed, this,
-                guarded("StaffLibraryDetailScreen room dismissed", [this](const QString& dismissed) { dropRoomCard(dismissed); }));
+                guarded("StaffLibraryDetailScreen room dismissed",
+                        [this](const QString& dismissed) { dropRoomCard(dismissed); }));
         column->addWidget(card);
     }
     return list;
@@ -455,8 +463,9 @@ void StaffLibraryDetailScreen::openRoomForm(const std::optional<StaffRoom>& room
 {
     // The form refreshes the library's values itself when it saves or deletes.
     if (Navigator* stack = Navigator::of(this))
-        stack->pushNamed(RouteNames::staffPlaceForm,
-                         QVariant::fromValue(StaffPlaceFormArgs{.room = room, .isShelf = false, .libraryId = m_libraryId}));
+        stack->pushNamed(
+            RouteNames::staffPlaceForm,
+            QVariant::fromValue(StaffPlaceFormArgs{.room = room, .isShelf = false, .libraryId = m_libraryId}));
 }
 
 QCoro::Task<bool> StaffLibraryDetailScreen::deleteRoom(StaffRoom room)

@@ -32,7 +32,8 @@ class StaffLibraryHero : public QWidget
     Q_OBJECT
 
 public:
-    StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const StaffManagedLibrary& library, QWidget* parent = nullptr);
+    StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const StaffManagedLibrary& library,
+                     QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -44,12 +44,19 @@ constexpr qreal photoRadius = 14;
 // The service's name for the photo in its field errors.
 const QString photoKey = QStringLiteral("image");
 
-QString optionalBadge() { return tr2("Optional", "اختیاری"); }
-QString photoTitle() { return tr2("Library photo", "لائبریری کی تصویر"); }
+QString optionalBadge()
+{
+    return tr2("Optional", "اختیاری");
+}
+QString photoTitle()
+{
+    return tr2("Library photo", "لائبریری کی تصویر");
+}
 
 AppLabel* sectionLabel(const QString& label, QWidget* parent)
 {
-    return new AppLabel(label, appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), parent);
+    return new AppLabel(label, appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
+                        parent);
 }
 
 // A chosen photo file, filling its box and clipped to rounded corners.
@@ -163,7 +170,9 @@ std::optional<QString> validateLibraryPhone(const QString& phone)
 // --- LibraryPhotoBlock
 
 LibraryPhotoBlock::LibraryPhotoBlock(std::shared_ptr<ImageLoader> loader, QWidget* parent)
-    : QWidget(parent), m_loader(std::move(loader)), m_frameSlot(staffColumn())
+    : QWidget(parent),
+      m_loader(std::move(loader)),
+      m_frameSlot(staffColumn())
 {
     setObjectName(QStringLiteral("libraryPhoto"));
     auto* column = staffColumn(this);
@@ -179,18 +188,25 @@ LibraryPhotoBlock::LibraryPhotoBlock(std::shared_ptr<ImageLoader> loader, QWidge
     auto* buttons = staffRow();
     buttons->setSpacing(8);
     m_pick = new AppButton(tr2("Add photo", "تصویر شامل کریں"), AppButtonStyle::Plain,
-                           {.icon = AppIcon::PhotoCamera, .height = 40_h, .fontSize = TypeScale::body, .expand = false,
+                           {.icon = AppIcon::PhotoCamera,
+                            .height = 40_h,
+                            .fontSize = TypeScale::body,
+                            .expand = false,
                             .look = textButtonLook()},
                            this);
     m_pick->setObjectName(QStringLiteral("pickPhotoButton"));
-    connect(m_pick, &QAbstractButton::clicked, this, guarded("LibraryPhotoBlock pick", [this] { Q_EMIT pickRequested(); }));
+    connect(m_pick, &QAbstractButton::clicked, this,
+            guarded("LibraryPhotoBlock pick", [this] { Q_EMIT pickRequested(); }));
     buttons->addWidget(m_pick);
     m_undo = new AppButton(tr2("Undo", "واپس لیں"), AppButtonStyle::Plain,
-                           {.height = 40_h, .fontSize = TypeScale::body, .expand = false,
+                           {.height = 40_h,
+                            .fontSize = TypeScale::body,
+                            .expand = false,
                             .look = AppButtonLook{Qt::transparent, AppColors::error, {}, 0}},
                            this);
     m_undo->setObjectName(QStringLiteral("undoPhotoButton"));
-    connect(m_undo, &QAbstractButton::clicked, this, guarded("LibraryPhotoBlock undo", [this] { Q_EMIT undoRequested(); }));
+    connect(m_undo, &QAbstractButton::clicked, this,
+            guarded("LibraryPhotoBlock undo", [this] { Q_EMIT undoRequested(); }));
     buttons->addWidget(m_undo);
     buttons->addStretch(1);
     column->addLayout(buttons);
@@ -200,8 +216,9 @@ void LibraryPhotoBlock::display(const std::optional<QString>& photoPath, const s
                                 const std::optional<QString>& error, bool pickEnabled)
 {
     const QString url = imageUrl.value_or(QString());
-    const QString shows = photoPath ? QStringLiteral("file") : !url.isEmpty() ? QStringLiteral("picture")
-                                                                              : QStringLiteral("placeholder");
+    const QString shows = photoPath ? QStringLiteral("file")
+        : !url.isEmpty()            ? QStringLiteral("picture")
+                                    : QStringLiteral("placeholder");
     if (!m_frame || shows != m_shows || photoPath != m_shownPath || imageUrl != m_shownUrl) {
         auto* frame = static_cast<WideFrame*>(m_frame.data());
         if (!frame) {
@@ -213,8 +230,8 @@ void LibraryPhotoBlock::display(const std::optional<QString>& photoPath, const s
         if (photoPath)
             frame->setPicture(new LocalPhoto(*photoPath, frame));
         else
-            frame->setPicture(new AppImage(m_loader, url, {.radius = photoRadius, .placeholderIcon = AppIcon::LocalLibrary},
-                                           frame));
+            frame->setPicture(
+                new AppImage(m_loader, url, {.radius = photoRadius, .placeholderIcon = AppIcon::LocalLibrary}, frame));
         m_shows = shows;
         m_shownPath = photoPath;
         m_shownUrl = imageUrl;
@@ -240,14 +257,15 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
     : QWidget(parent),
       m_container(container),
       m_library(library),
-      m_type(library && library->type == QStringLiteral("private") ? QStringLiteral("private") : QStringLiteral("public")),
+      m_type(library && library->type == QStringLiteral("private") ? QStringLiteral("private")
+                                                                   : QStringLiteral("public")),
       m_countryId(library ? library->countryId : std::nullopt),
       m_cityId(library ? library->cityId : std::nullopt)
 {
     setObjectName(QStringLiteral("staffLibraryForm"));
-    auto* page = new FormPage(new SubPageHeader(isNew() ? tr2("New library", "نئی لائبریری")
-                                                        : tr2("Edit library", "لائبریری میں ترمیم")),
-                              QMargins(20, 8, 20, 28), this);
+    auto* page = new FormPage(
+        new SubPageHeader(isNew() ? tr2("New library", "نئی لائبریری") : tr2("Edit library", "لائبریری میں ترمیم")),
+        QMargins(20, 8, 20, 28), this);
     auto* layout = staffColumn(this);
     layout->addWidget(page);
     QVBoxLayout* column = page->column();
@@ -273,7 +291,8 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
         auto* chip = new AppChoiceChip(label, value == m_type, typeBlock);
         chip->setObjectName(QStringLiteral("typeChip_") + value);
         chip->setProperty("typeValue", value);
-        connect(chip, &QAbstractButton::clicked, this, guarded("Library type", [this, value = value] { chooseType(value); }));
+        connect(chip, &QAbstractButton::clicked, this,
+                guarded("Library type", [this, value = value] { chooseType(value); }));
         chips->addWidget(chip);
         m_chips << chip;
     }
@@ -281,14 +300,15 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
     typeColumn->addLayout(chips);
     column->addWidget(typeBlock);
 
-    m_description = addField(column, "libraryDescriptionField",
-                             {.label = tr2("Description", "تفصیل"),
-                              .badge = optionalBadge(),
-                              .hint = tr2("Share a short introduction to this library", "اس لائبریری کا مختصر تعارف لکھیں"),
-                              .keyboardType = KeyboardType::Multiline,
-                              .textCapitalization = TextCapitalization::Sentences,
-                              .maxLines = 3},
-                             {QStringLiteral("description")});
+    m_description
+        = addField(column, "libraryDescriptionField",
+                   {.label = tr2("Description", "تفصیل"),
+                    .badge = optionalBadge(),
+                    .hint = tr2("Share a short introduction to this library", "اس لائبریری کا مختصر تعارف لکھیں"),
+                    .keyboardType = KeyboardType::Multiline,
+                    .textCapitalization = TextCapitalization::Sentences,
+                    .maxLines = 3},
+                   {QStringLiteral("description")});
     m_city = addField(column, "libraryCityField",
                       {.label = tr2("City", "شہر"),
                        .badge = optionalBadge(),
@@ -298,9 +318,8 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
                        .suffix = new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted)},
                       {QStringLiteral("city_id"), QStringLiteral("country_id"), QStringLiteral("library_city"),
                        QStringLiteral("library_country")});
-    connect(m_city, &AppTextField::tapped, this, guarded("Library city", [this] {
-        spawn(pickCity(), QStringLiteral("library city"));
-    }));
+    connect(m_city, &AppTextField::tapped, this,
+            guarded("Library city", [this] { spawn(pickCity(), QStringLiteral("library city")); }));
     m_location = addField(column, "libraryAddressField",
                           {.label = tr2("Address", "پتہ"),
                            .badge = optionalBadge(),
@@ -345,25 +364,24 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
     }
     // Typing in these fields drops the service's messages of the last save.
     for (AppTextField* field : {m_name, m_mapLink, m_email, m_phone})
-        connect(field, &AppTextField::textChanged, this, guarded("Library form typing", [this] { clearServerErrors(); }));
+        connect(field, &AppTextField::textChanged, this,
+                guarded("Library form typing", [this] { clearServerErrors(); }));
 
     m_photo = new LibraryPhotoBlock(container.read(imageLoaderProvider));
-    connect(m_photo, &LibraryPhotoBlock::pickRequested, this, guarded("Library photo pick", [this] {
-        spawn(pickPhoto(), QStringLiteral("library photo"));
-    }));
+    connect(m_photo, &LibraryPhotoBlock::pickRequested, this,
+            guarded("Library photo pick", [this] { spawn(pickPhoto(), QStringLiteral("library photo")); }));
     connect(m_photo, &LibraryPhotoBlock::undoRequested, this, guarded("Library photo undo", [this] {
-        m_photoPath.reset();
-        showPhoto();
-        m_photo->pickButton()->setFocus(Qt::OtherFocusReason);
-    }));
+                m_photoPath.reset();
+                showPhoto();
+                m_photo->pickButton()->setFocus(Qt::OtherFocusReason);
+            }));
     column->addWidget(m_photo);
     showPhoto();
 
     m_save = new AppButton(QString(), AppButtonStyle::Primary);
     m_save->setObjectName(QStringLiteral("saveLibraryButton"));
-    connect(m_save, &QAbstractButton::clicked, this, guarded("Library save", [this] {
-        spawn(save(), QStringLiteral("library save"));
-    }));
+    connect(m_save, &QAbstractButton::clicked, this,
+            guarded("Library save", [this] { spawn(save(), QStringLiteral("library save")); }));
     column->addSpacing(int(4_h));
     column->addWidget(m_save);
     column->addStretch(1);
@@ -422,8 +440,9 @@ void StaffLibraryFormScreen::setSaving(bool saving)
 {
     m_saving = saving;
     m_save->setEnabled(!saving);
-    m_save->setLabel(saving ? tr2("Saving…", "محفوظ ہو رہا ہے…")
-                            : isNew() ? tr2("Create library", "لائبریری بنائیں") : tr2("Save", "محفوظ کریں"));
+    m_save->setLabel(saving        ? tr2("Saving…", "محفوظ ہو رہا ہے…")
+                         : isNew() ? tr2("Create library", "لائبریری بنائیں")
+                                   : tr2("Save", "محفوظ کریں"));
     showPhoto();
 }
 
@@ -547,8 +566,7 @@ QCoro::Task<void> StaffLibraryFormScreen::pickCity()
     try {
         cities = co_await m_container.future(libraryCityOptionsProvider);
         loaded = true;
-    } catch (...) {
-    }
+    } catch (...) { }
     if (!self || !ScreenTask::isOpen(self))
         co_return;
     if (!loaded) {
@@ -587,9 +605,10 @@ QCoro::Task<void> StaffLibraryFormScreen::pickPhoto()
     std::optional<QString> path;
     std::optional<QString> failure;
     try {
-        path = co_await pickStaffPhoto(this, photoTitle(),
-                                       tr2("A photo of the entrance or reading room helps members recognise the library.",
-                                            "داخلی دروازے یا مطالعہ گاہ کی تصویر سے ممبرز لائبریری پہچان سکتے ہیں۔"));
+        path = co_await pickStaffPhoto(
+            this, photoTitle(),
+            tr2("A photo of the entrance or reading room helps members recognise the library.",
+                "داخلی دروازے یا مطالعہ گاہ کی تصویر سے ممبرز لائبریری پہچان سکتے ہیں۔"));
     } catch (...) {
         failure = describeException(std::current_exception());
     }

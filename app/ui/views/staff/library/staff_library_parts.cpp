@@ -53,14 +53,16 @@ QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent
 
 int libraryBadgeRowHeight(const StaffManagedLibrary& library)
 {
-    int height = int(std::ceil(PillBadge::sizeFor(LibraryLabels::type(library.type), typeBadgeOptions(library)).height()));
+    int height
+        = int(std::ceil(PillBadge::sizeFor(LibraryLabels::type(library.type), typeBadgeOptions(library)).height()));
     if (!library.isActive())
         height = qMax(height, StaffStatusBadge::sizeFor(library.status.value_or(QString()), true).height());
     return height;
 }
 
 ThinRule::ThinRule(Qt::Orientation orientation, QWidget* parent, const QColor& color, int thickness)
-    : QWidget(parent), m_color(color.isValid() ? color : AppColors::divider)
+    : QWidget(parent),
+      m_color(color.isValid() ? color : AppColors::divider)
 {
     setObjectName(QStringLiteral("thinRule"));
     if (orientation == Qt::Horizontal) {

@@ -57,10 +57,22 @@ constexpr qreal pinSize = 15;
 constexpr qreal statIconSize = 16;
 constexpr int libraryGap = 12;
 
-TextStyle nameStyle() { return appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
-TextStyle addressStyle() { return appTextStyle(TypeScale::label, {.color = AppColors::muted}); }
-TextStyle statValueStyle(const QColor& ink) { return appTextStyle(TypeScale::cardTitle, {.color = ink, .fontWeight = QFont::ExtraBold}); }
-TextStyle statCaptionStyle() { return appTextStyle(TypeScale::caption, {.color = AppColors::muted}); }
+TextStyle nameStyle()
+{
+    return appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold});
+}
+TextStyle addressStyle()
+{
+    return appTextStyle(TypeScale::label, {.color = AppColors::muted});
+}
+TextStyle statValueStyle(const QColor& ink)
+{
+    return appTextStyle(TypeScale::cardTitle, {.color = ink, .fontWeight = QFont::ExtraBold});
+}
+TextStyle statCaptionStyle()
+{
+    return appTextStyle(TypeScale::caption, {.color = AppColors::muted});
+}
 
 // The spacing of the tab's and the card's columns, which they leave to the style.
 int columnSpacing()
@@ -74,8 +86,14 @@ QStringList statCaptions()
     return {tr2("Rooms", "کمرے"), tr2("Racks", "ریک"), tr2("Books", "کتابیں")};
 }
 
-QMargins topMargins() { return QMargins(int(14_w), int(14_h), int(12_w), int(12_h)); }
-QMargins statsMargins() { return QMargins(int(8_w), int(10_h), int(8_w), int(12_h)); }
+QMargins topMargins()
+{
+    return QMargins(int(14_w), int(14_h), int(12_w), int(12_h));
+}
+QMargins statsMargins()
+{
+    return QMargins(int(8_w), int(10_h), int(8_w), int(12_h));
+}
 
 }  // namespace
 
@@ -127,7 +145,8 @@ StaffLibraryStat::StaffLibraryStat(AppIcon icon, qint64 value, const QString& ca
 
 StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const StaffManagedLibrary& library,
                                    std::function<void()> onTap, QWidget* parent)
-    : StaffCard(nullptr, std::move(onTap), cardPadding, AppColors::surface, parent), m_libraryId(library.id)
+    : StaffCard(nullptr, std::move(onTap), cardPadding, AppColors::surface, parent),
+      m_libraryId(library.id)
 {
     setObjectName(QStringLiteral("libraryCard"));
     const QString name = library.name.value_or(QString());
@@ -197,12 +216,14 @@ int StaffLibraryCard::heightFor(const StaffManagedLibrary& library, int width)
     const int texts = width - 2 * inset - top.left() - top.right() - logo - chevron - 2 * between;
     const int gap = int(6_h);
     const QString name = library.name.value_or(QString());
-    int middle = AppLabel::heightAt(name, nameStyle(), StaffMeasure::labelOptions(true, naturalDirection(name), 2), texts) +
-                 gap + libraryBadgeRowHeight(library);
+    int middle
+        = AppLabel::heightAt(name, nameStyle(), StaffMeasure::labelOptions(true, naturalDirection(name), 2), texts)
+        + gap + libraryBadgeRowHeight(library);
     const QString address = staffLibraryCardAddress(library);
     if (!address.isEmpty()) {
         const int pin = int(std::ceil(ScreenUtil::r(pinSize)));
-        const int line = AppLabel::heightAt(address, addressStyle(), StaffMeasure::labelOptions(true, naturalDirection(address), 2),
+        const int line = AppLabel::heightAt(address, addressStyle(),
+                                            StaffMeasure::labelOptions(true, naturalDirection(address), 2),
                                             texts - pin - int(4_w));
         middle += gap + qMax(pin, line);
     }
@@ -210,8 +231,9 @@ int StaffLibraryCard::heightFor(const StaffManagedLibrary& library, int width)
 
     // The counts: one line of icon and number over a one-line caption.
     const TextBlock::Options oneLine = StaffMeasure::labelOptions(false, QGuiApplication::layoutDirection(), 1);
-    const int value = qMax(int(std::ceil(ScreenUtil::r(statIconSize))),
-                           AppLabel::naturalSize(QStringLiteral("0"), statValueStyle(AppColors::primary), oneLine).height());
+    const int value
+        = qMax(int(std::ceil(ScreenUtil::r(statIconSize))),
+               AppLabel::naturalSize(QStringLiteral("0"), statValueStyle(AppColors::primary), oneLine).height());
     int caption = 0;
     for (const QString& text : statCaptions())
         caption = qMax(caption, AppLabel::naturalSize(text, statCaptionStyle(), oneLine).height());
@@ -242,8 +264,9 @@ class StaffLibraryRows : public StaffTileFeed
 public:
     StaffLibraryRows(ProviderContainer& container, QObject* parent) : StaffTileFeed(parent), m_container(container)
     {
-        m_subscription = container.watch(staffLibrariesProvider, this,
-                                         [this](const AsyncValue<QList<StaffManagedLibrary>>& value) { follow(value); });
+        m_subscription
+            = container.watch(staffLibrariesProvider, this,
+                              [this](const AsyncValue<QList<StaffManagedLibrary>>& value) { follow(value); });
         follow(container.read(staffLibrariesProvider));
     }
 
@@ -343,8 +366,7 @@ public:
               // Drawn only: a click reaches the list, which opens the library.
               return std::make_unique<StaffLibraryCard>(loader, library, std::function<void()>());
           })
-    {
-    }
+    { }
 
     void paint(QPainter& painter, const QRect& tile, const StaffManagedLibrary& library, Qt::LayoutDirection direction,
                bool focused)
@@ -381,7 +403,9 @@ QString libraryText(const StaffManagedLibrary& library)
 // --- StaffLibraryTab
 
 StaffLibraryTab::StaffLibraryTab(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_loader(container.read(imageLoaderProvider)),
+    : QWidget(parent),
+      m_container(container),
+      m_loader(container.read(imageLoaderProvider)),
       m_rows(new StaffLibraryRows(container, this))
 {
     setObjectName(QStringLiteral("staffLibraryTab"));
@@ -433,28 +457,31 @@ void StaffLibraryTab::rebuild()
     m_tiles = new StaffTileDelegate({
         .columns = [feed] { return feed ? feed->columns() : 1; },
         .tileCount = [feed](qsizetype row) { return feed ? feed->tileCount(row) : 0; },
-        .tileHeight = [feed](qsizetype row, int tile, int width) {
-            const StaffManagedLibrary* library = feed ? feed->library(row, tile) : nullptr;
-            return library ? StaffLibraryCard::heightFor(*library, width) : 0;
-        },
-        .paintTile = [feed, cards](QPainter& painter, const QRect& rect, qsizetype row, int tile,
-                                   const QStyleOptionViewItem& option, bool focused) {
-            if (const StaffManagedLibrary* library = feed ? feed->library(row, tile) : nullptr)
-                cards->paint(painter, rect, *library, option.direction, focused);
-        },
-        .tileText = [feed](qsizetype row, int tile) {
-            const StaffManagedLibrary* library = feed ? feed->library(row, tile) : nullptr;
-            return library ? libraryText(*library) : QString();
-        },
+        .tileHeight =
+            [feed](qsizetype row, int tile, int width) {
+                const StaffManagedLibrary* library = feed ? feed->library(row, tile) : nullptr;
+                return library ? StaffLibraryCard::heightFor(*library, width) : 0;
+            },
+        .paintTile =
+            [feed, cards](QPainter& painter, const QRect& rect, qsizetype row, int tile,
+                          const QStyleOptionViewItem& option, bool focused) {
+                if (const StaffManagedLibrary* library = feed ? feed->library(row, tile) : nullptr)
+                    cards->paint(painter, rect, *library, option.direction, focused);
+            },
+        .tileText =
+            [feed](qsizetype row, int tile) {
+                const StaffManagedLibrary* library = feed ? feed->library(row, tile) : nullptr;
+                return library ? libraryText(*library) : QString();
+            },
         .gap = libraryGap,
     });
-    m_list = new PagedListView(m_rows, m_tiles,
-                               staffListViewOptions({.headers = {header},
-                                                     .padding = QMarginsF(20, 18, 20, 28),
-                                                     .footerFor = [this](PagedListFooter state, QWidget* parent) {
-                                                         return makeFooter(int(state), parent);
-                                                     }}),
-                               this);
+    m_list = new PagedListView(
+        m_rows, m_tiles,
+        staffListViewOptions(
+            {.headers = {header},
+             .padding = QMarginsF(20, 18, 20, 28),
+             .footerFor = [this](PagedListFooter state, QWidget* parent) { return makeFooter(int(state), parent); }}),
+        this);
     m_list->setObjectName(QStringLiteral("staffLibraryList"));
     m_list->viewport()->setBackgroundRole(QPalette::Window);
     m_tiles->setParent(m_list);
@@ -470,9 +497,9 @@ QWidget* StaffLibraryTab::makeFooter(int state, QWidget* parent)
 {
     const auto footer = PagedListFooter(state);
     if (footer != PagedListFooter::None && footer != PagedListFooter::End) {
-        m_footer = staffListFooter(m_container, m_rows, footer, parent,
-                                   [this] { spawn(refresh(), QStringLiteral("StaffLibraryTab retry")); },
-                                   [this](QWidget* parent) { return new StaffNoLibraryView(m_container, parent); });
+        m_footer = staffListFooter(
+            m_container, m_rows, footer, parent, [this] { spawn(refresh(), QStringLiteral("StaffLibraryTab retry")); },
+            [this](QWidget* parent) { return new StaffNoLibraryView(m_container, parent); });
         return m_footer;
     }
     // After the cards, for staff who may: "Create library".

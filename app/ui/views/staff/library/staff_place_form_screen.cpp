@@ -71,8 +71,9 @@ QString stillHereText(qint64 books)
     else
         count = tr2(Utils::formatCount(books) + QStringLiteral(" books are still here"),
                     QStringLiteral("یہاں ابھی ") + Utils::formatCount(books) + QStringLiteral(" کتابیں ہیں"));
-    return count + tr2(QStringLiteral(". Move them to another Rack first."),
-                       QStringLiteral("۔ پہلے انہیں کسی اور ریک میں منتقل کریں۔"));
+    return count
+        + tr2(QStringLiteral(". Move them to another Rack first."),
+              QStringLiteral("۔ پہلے انہیں کسی اور ریک میں منتقل کریں۔"));
 }
 
 QString deleteTitle(bool isShelf)
@@ -84,14 +85,17 @@ QString deleteTitle(bool isShelf)
 QString deleteQuestion(const PlaceToDelete& place)
 {
     const QString quoted = QLatin1Char('"') + place.name + QLatin1Char('"');
-    const QString undone = tr2(QStringLiteral("? This can't be undone."), QStringLiteral(" حذف کریں؟ یہ واپس نہیں ہو سکتا۔"));
+    const QString undone
+        = tr2(QStringLiteral("? This can't be undone."), QStringLiteral(" حذف کریں؟ یہ واپس نہیں ہو سکتا۔"));
     if (place.isShelf)
         return tr2(QStringLiteral("Delete Rack "), QStringLiteral("ریک ")) + quoted + undone;
     if (place.racks <= 0)
         return tr2(QStringLiteral("Delete "), QString()) + quoted + undone;
     if (loc().isUrdu())
-        return quoted + QStringLiteral(" اور اس کے ") + Utils::formatCount(place.racks) + QStringLiteral(" خالی ریک") + undone;
-    const QString racks = place.racks == 1 ? QStringLiteral("empty Rack") : Utils::formatCount(place.racks) + QStringLiteral(" empty Racks");
+        return quoted + QStringLiteral(" اور اس کے ") + Utils::formatCount(place.racks) + QStringLiteral(" خالی ریک")
+            + undone;
+    const QString racks = place.racks == 1 ? QStringLiteral("empty Rack")
+                                           : Utils::formatCount(place.racks) + QStringLiteral(" empty Racks");
     return QStringLiteral("Delete ") + quoted + QStringLiteral(" and its ") + racks + undone;
 }
 
@@ -99,7 +103,8 @@ QCoro::Task<bool> confirmDeletion(QWidget* screen, PlaceToDelete place)
 {
     co_return co_await DialogBuilder::confirm(screen, deleteTitle(place.isShelf), deleteQuestion(place),
                                               tr2(QStringLiteral("Delete"), QStringLiteral("حذف کریں")),
-                                              tr2(QStringLiteral("No"), QStringLiteral("نہیں")), AppIcon::DeleteOutline);
+                                              tr2(QStringLiteral("No"), QStringLiteral("نہیں")),
+                                              AppIcon::DeleteOutline);
 }
 
 // The books the place holds now; none when its list no longer has it. Read through the
@@ -120,7 +125,8 @@ QCoro::Task<std::optional<qint64>> freshBookCount(ProviderContainer& container, 
     container.invalidate(staffShelvesProvider(place.id));
     const auto [rooms, shelves] = co_await whenAll(container.future(staffRoomsProvider(place.listedIn)),
                                                    container.future(staffShelvesProvider(place.id)));
-    const auto room = std::find_if(rooms.begin(), rooms.end(), [&](const StaffRoom& each) { return each.id == place.id; });
+    const auto room
+        = std::find_if(rooms.begin(), rooms.end(), [&](const StaffRoom& each) { return each.id == place.id; });
     if (room == rooms.end())
         co_return std::nullopt;
     qint64 inRacks = 0;
@@ -151,14 +157,14 @@ void showDeleteFailure(QWidget* screen, ProviderContainer& container, std::excep
 enum class DeleteOutcome
 {
     Deleted,
-    HoldsBooks,   // the fresh read found books: nothing was sent
-    NotDeleted,   // a failure, or the place is no longer listed
+    HoldsBooks,  // the fresh read found books: nothing was sent
+    NotDeleted,  // a failure, or the place is no longer listed
 };
 
 struct DeleteResult
 {
     DeleteOutcome outcome = DeleteOutcome::NotDeleted;
-    qint64 books = 0;   // the fresh count, when it holds books
+    qint64 books = 0;  // the fresh count, when it holds books
 };
 
 // Runs once the user has confirmed: reads the counts again and sends the delete only
@@ -239,7 +245,10 @@ namespace {
 
 constexpr int nameLimit = 255;
 
-QString saveText() { return tr2(QStringLiteral("Save"), QStringLiteral("محفوظ کریں")); }
+QString saveText()
+{
+    return tr2(QStringLiteral("Save"), QStringLiteral("محفوظ کریں"));
+}
 
 // The rack's room when the form came with none: a rack lives in the room it was listed in.
 qint64 rackRoomOf(const StaffPlaceFormArgs& args)
@@ -251,8 +260,11 @@ qint64 rackRoomOf(const StaffPlaceFormArgs& args)
 
 }  // namespace
 
-StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const StaffPlaceFormArgs& args, QWidget* parent)
-    : QWidget(parent), m_container(container), m_args(args)
+StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const StaffPlaceFormArgs& args,
+                                           QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_args(args)
 {
     setObjectName(QStringLiteral("staffPlaceForm"));
     const bool shelf = args.isShelf;
@@ -273,22 +285,23 @@ StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const S
     QWidget* form = column->parentWidget();
     column->setSpacing(int(14_h));
 
-    m_name = new AppTextField({.label = tr2(QStringLiteral("Name"), QStringLiteral("نام")),
-                               .hint = shelf ? tr2(QStringLiteral("e.g. A1 or Fiction"), QStringLiteral("مثلاً A1 یا فکشن"))
-                                             : tr2(QStringLiteral("e.g. Reading Room"), QStringLiteral("مثلاً ریڈنگ روم")),
-                               .validator = [](const QString& text) -> std::optional<QString> {
-                                   const QString name = text.trimmed();
-                                   if (name.isEmpty())
-                                       return tr2(QStringLiteral("Enter a name."), QStringLiteral("نام درج کریں۔"));
-                                   if (name.size() > nameLimit)
-                                       return tr2(QStringLiteral("Use 255 characters or fewer."),
-                                                  QStringLiteral("255 یا اس سے کم حروف استعمال کریں۔"));
-                                   return std::nullopt;
-                               },
-                               .textInputAction = TextInputAction::Next,
-                               .textCapitalization = TextCapitalization::Sentences,
-                               .required = true},
-                              form);
+    m_name
+        = new AppTextField({.label = tr2(QStringLiteral("Name"), QStringLiteral("نام")),
+                            .hint = shelf ? tr2(QStringLiteral("e.g. A1 or Fiction"), QStringLiteral("مثلاً A1 یا فکشن"))
+                                          : tr2(QStringLiteral("e.g. Reading Room"), QStringLiteral("مثلاً ریڈنگ روم")),
+                            .validator = [](const QString& text) -> std::optional<QString> {
+                                const QString name = text.trimmed();
+                                if (name.isEmpty())
+                                    return tr2(QStringLiteral("Enter a name."), QStringLiteral("نام درج کریں۔"));
+                                if (name.size() > nameLimit)
+                                    return tr2(QStringLiteral("Use 255 characters or fewer."),
+                                               QStringLiteral("255 یا اس سے کم حروف استعمال کریں۔"));
+                                return std::nullopt;
+                            },
+                            .textInputAction = TextInputAction::Next,
+                            .textCapitalization = TextCapitalization::Sentences,
+                            .required = true},
+                           form);
     m_name->setObjectName(QStringLiteral("placeName"));
     column->addWidget(m_name);
     m_description = new AppTextField({.label = tr2(QStringLiteral("Description"), QStringLiteral("تفصیل")),
@@ -311,13 +324,14 @@ StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const S
                                        form);
         m_roomField->setObjectName(QStringLiteral("placeRoom"));
         connect(m_roomField, &AppTextField::tapped, this, guarded("StaffPlaceFormScreen pick room", [this] {
-            spawn(pickRoom(), QStringLiteral("StaffPlaceFormScreen pick room"));
-        }));
+                    spawn(pickRoom(), QStringLiteral("StaffPlaceFormScreen pick room"));
+                }));
         column->addWidget(m_roomField);
         m_form.add(m_roomField);
-        column->addWidget(new InfoNote(tr2(QStringLiteral("Pick another Room to move this Rack. Its code and books move with it."),
-                                           QStringLiteral("یہ ریک منتقل کرنے کے لیے دوسرا کمرہ چنیں۔ اس کا کوڈ اور کتابیں ساتھ منتقل ہوں گی۔")),
-                                       {.icon = AppIcon::InfoOutline}, form));
+        column->addWidget(new InfoNote(
+            tr2(QStringLiteral("Pick another Room to move this Rack. Its code and books move with it."),
+                QStringLiteral("یہ ریک منتقل کرنے کے لیے دوسرا کمرہ چنیں۔ اس کا کوڈ اور کتابیں ساتھ منتقل ہوں گی۔")),
+            {.icon = AppIcon::InfoOutline}, form));
         m_rooms = container.watch(staffRoomsProvider(args.libraryId), this,
                                   [this](const AsyncValue<QList<StaffRoom>>& value) { roomsChanged(value); });
         roomsChanged(container.read(staffRoomsProvider(args.libraryId)));
@@ -326,10 +340,12 @@ StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const S
     if (shelf) {
         const QString code = args.shelf ? args.shelf->code.value_or(QString()) : QString();
         const QString note = code.isEmpty()
-                                 ? tr2(QStringLiteral("A label code is created automatically when you save."),
-                                       QStringLiteral("محفوظ کرنے پر لیبل کوڈ خود بخود بن جائے گا۔"))
-                                 : tr2(QStringLiteral("Label code ") + code + QStringLiteral(". It never changes, so printed labels stay valid."),
-                                       QStringLiteral("لیبل کوڈ ") + code + QStringLiteral("۔ یہ کبھی نہیں بدلتا، اس لیے چھپے ہوئے لیبل درست رہتے ہیں۔"));
+            ? tr2(QStringLiteral("A label code is created automatically when you save."),
+                  QStringLiteral("محفوظ کرنے پر لیبل کوڈ خود بخود بن جائے گا۔"))
+            : tr2(QStringLiteral("Label code ") + code
+                      + QStringLiteral(". It never changes, so printed labels stay valid."),
+                  QStringLiteral("لیبل کوڈ ") + code
+                      + QStringLiteral("۔ یہ کبھی نہیں بدلتا، اس لیے چھپے ہوئے لیبل درست رہتے ہیں۔"));
         m_codeNote = new InfoNote(note, {.icon = AppIcon::QrCode2}, form);
         m_codeNote->setObjectName(QStringLiteral("labelCodeNote"));
         column->addWidget(m_codeNote);
@@ -338,16 +354,17 @@ StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const S
     m_save = new AppButton(saveText(), AppButtonStyle::Primary, form);
     m_save->setObjectName(QStringLiteral("savePlaceButton"));
     connect(m_save, &QAbstractButton::clicked, this, guarded("StaffPlaceFormScreen save", [this] {
-        spawn(save(), QStringLiteral("StaffPlaceFormScreen save"));
-    }));
+                spawn(save(), QStringLiteral("StaffPlaceFormScreen save"));
+            }));
     column->addSpacing(int(4_h));
     column->addWidget(m_save);
     if (isEditing()) {
-        m_delete = new AppButton(QString(), AppButtonStyle::Outline, AppButtonOptions{.icon = AppIcon::DeleteOutline}, form);
+        m_delete
+            = new AppButton(QString(), AppButtonStyle::Outline, AppButtonOptions{.icon = AppIcon::DeleteOutline}, form);
         m_delete->setObjectName(QStringLiteral("deletePlaceButton"));
         connect(m_delete, &QAbstractButton::clicked, this, guarded("StaffPlaceFormScreen delete", [this] {
-            spawn(remove(), QStringLiteral("StaffPlaceFormScreen delete"));
-        }));
+                    spawn(remove(), QStringLiteral("StaffPlaceFormScreen delete"));
+                }));
         column->addWidget(m_delete);
         m_booksColumn = column;
     }
@@ -363,12 +380,12 @@ StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const S
     // A service message belongs to the text it answered: editing the name forgets the
     // failure, editing another field its own message.
     connect(m_name, &AppTextField::textChanged, this, guarded("StaffPlaceFormScreen name edited", [this] {
-        m_serverError.reset();
-        clearServerErrors();
-    }));
+                m_serverError.reset();
+                clearServerErrors();
+            }));
     connect(m_description, &AppTextField::textChanged, this, guarded("StaffPlaceFormScreen description edited", [this] {
-        m_description->setServerError(std::nullopt);
-    }));
+                m_description->setServerError(std::nullopt);
+            }));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -377,7 +394,10 @@ StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const S
     updateButtons();
 }
 
-QString StaffPlaceFormScreen::title() const { return m_header->title(); }
+QString StaffPlaceFormScreen::title() const
+{
+    return m_header->title();
+}
 
 void StaffPlaceFormScreen::roomsChanged(const AsyncValue<QList<StaffRoom>>& value)
 {
@@ -510,8 +530,9 @@ QCoro::Task<void> StaffPlaceFormScreen::save()
         spawn(refreshStaffLibraries(*state), QStringLiteral("refresh libraries after a save"));
     if (!self || !ScreenTask::isOpen(self))
         co_return;
-    CustomToast::showSnack(this, created ? tr2(QStringLiteral("Added."), QStringLiteral("شامل ہو گیا۔"))
-                                         : tr2(QStringLiteral("Changes saved."), QStringLiteral("تبدیلیاں محفوظ ہو گئیں۔")));
+    CustomToast::showSnack(this,
+                           created ? tr2(QStringLiteral("Added."), QStringLiteral("شامل ہو گیا۔"))
+                                   : tr2(QStringLiteral("Changes saved."), QStringLiteral("تبدیلیاں محفوظ ہو گئیں۔")));
     // Only this form's page goes: one opened above it meanwhile (a scan) stays.
     if (Navigator* stack = Navigator::of(this))
         stack->removeRoute(this, QVariant(true));
@@ -536,8 +557,8 @@ void StaffPlaceFormScreen::showSaveFailure(const DataException& failure)
     // The fields show the messages, the focus goes to the first of them; the rest
     // (the room, which its picker hides, and keys of no field) are said in a toast.
     m_form.validate();
-    if (const std::optional<QString> others =
-            failure.fieldErrorsBesides({QStringLiteral("name"), QStringLiteral("description")}))
+    if (const std::optional<QString> others
+        = failure.fieldErrorsBesides({QStringLiteral("name"), QStringLiteral("description")}))
         CustomToast::showSnack(this, *others, true);
 }
 

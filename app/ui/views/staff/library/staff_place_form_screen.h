@@ -33,7 +33,8 @@ class SubPageHeader;
 // watches them receives new values while the deletion runs. It should not rebuild the
 // card being deleted meanwhile, and should drop the place itself when this gives true
 // (its card may have been rebuilt since).
-QCoro::Task<bool> swipeDeleteStaffPlace(QWidget* screen, ProviderContainer& container, qint64 libraryId, StaffRoom room);
+QCoro::Task<bool> swipeDeleteStaffPlace(QWidget* screen, ProviderContainer& container, qint64 libraryId,
+                                        StaffRoom room);
 
 // The same for a rack listed in a room: its fresh count is read from the room's racks.
 QCoro::Task<bool> swipeDeleteStaffPlace(QWidget* screen, ProviderContainer& container, qint64 roomId, StaffShelf shelf);
@@ -61,10 +62,10 @@ public:
 
     AppTextField* nameField() const { return m_name; }
     AppTextField* descriptionField() const { return m_description; }
-    AppTextField* roomField() const { return m_roomField; }     // null unless moving a rack
-    InfoNote* codeNote() const { return m_codeNote; }           // null for a room
+    AppTextField* roomField() const { return m_roomField; }  // null unless moving a rack
+    InfoNote* codeNote() const { return m_codeNote; }  // null for a room
     AppButton* saveButton() const { return m_save; }
-    AppButton* deleteButton() const { return m_delete; }        // null when creating
+    AppButton* deleteButton() const { return m_delete; }  // null when creating
     // "N books are still here…" under the delete button; null when creating, hidden
     // while the place is empty.
     InfoNote* booksNote() const { return m_booksNote; }

@@ -24,13 +24,21 @@
 
 namespace {
 
-QString roomText() { return tr2(QStringLiteral("Room"), QStringLiteral("کمرہ")); }
-QString addRackText() { return tr2(QStringLiteral("Add Rack"), QStringLiteral("ریک شامل کریں")); }
+QString roomText()
+{
+    return tr2(QStringLiteral("Room"), QStringLiteral("کمرہ"));
+}
+QString addRackText()
+{
+    return tr2(QStringLiteral("Add Rack"), QStringLiteral("ریک شامل کریں"));
+}
 
 }  // namespace
 
 StaffRoomScreen::StaffRoomScreen(ProviderContainer& container, const StaffRoomArgs& args, QWidget* parent)
-    : QWidget(parent), m_container(container), m_args(args)
+    : QWidget(parent),
+      m_container(container),
+      m_args(args)
 {
     setObjectName(QStringLiteral("staffRoomScreen"));
     m_page = staffColumn(this);
@@ -49,8 +57,8 @@ StaffRoomScreen::StaffRoomScreen(ProviderContainer& container, const StaffRoomAr
     m_description->setAlignment(Qt::AlignTop);
     m_description->hide();
     column->addWidget(m_description);
-    m_racksHeader = new StaffSectionHeader(tr2(QStringLiteral("Racks"), QStringLiteral("ریک")), addRackText(),
-                                           [this] { openShelfForm(); }, content);
+    m_racksHeader = new StaffSectionHeader(
+        tr2(QStringLiteral("Racks"), QStringLiteral("ریک")), addRackText(), [this] { openShelfForm(); }, content);
     if (AppButton* add = m_racksHeader->actionButton())
         add->setObjectName(QStringLiteral("addRackButton"));
     column->addWidget(m_racksHeader);
@@ -63,7 +71,10 @@ StaffRoomScreen::StaffRoomScreen(ProviderContainer& container, const StaffRoomAr
     renderRacks();
 }
 
-QString StaffRoomScreen::title() const { return m_header->title(); }
+QString StaffRoomScreen::title() const
+{
+    return m_header->title();
+}
 
 QString StaffRoomScreen::shownDescription() const
 {
@@ -122,7 +133,7 @@ void StaffRoomScreen::showTitle(const QString& title)
     // The header is made with its title: a new one takes the old one's place.
     const bool hadFocus = m_header->isAncestorOf(QApplication::focusWidget());
     auto* header = new SubPageHeader(title);
-    delete m_page->replaceWidget(m_header, header);   // the old item is ours to release
+    delete m_page->replaceWidget(m_header, header);  // the old item is ours to release
     m_header->hide();
     m_header->deleteLater();
     m_header = header;
@@ -152,8 +163,9 @@ void StaffRoomScreen::renderRacks()
                 shelves.append(shelf);
         }
     }
-    if (shown == m_shown && (shown == Shown::Loading || (shown == Shown::Racks && shelves == m_shownShelves)
-                             || (shown == Shown::Error && value.error() == m_shownError)))
+    if (shown == m_shown
+        && (shown == Shown::Loading || (shown == Shown::Racks && shelves == m_shownShelves)
+            || (shown == Shown::Error && value.error() == m_shownError)))
         return;
 
     // The focused card keeps the focus in its successor.
@@ -172,7 +184,8 @@ void StaffRoomScreen::renderRacks()
     QWidget* part = nullptr;
     switch (shown) {
     case Shown::Error:
-        part = new StaffLoadError(m_container, value.error(), [this] { spawn(refresh(), QStringLiteral("StaffRoomScreen retry")); });
+        part = new StaffLoadError(m_container, value.error(),
+                                  [this] { spawn(refresh(), QStringLiteral("StaffRoomScreen retry")); });
         break;
     case Shown::Racks:
         part = buildRackCards(shelves);
@@ -195,7 +208,8 @@ void StaffRoomScreen::renderRacks()
 QWidget* StaffRoomScreen::buildRackCards(const QList<StaffShelf>& shelves)
 {
     if (shelves.isEmpty()) {
-        auto* empty = new MessageStateView(AppIcon::ViewAgenda, tr2(QStringLiteral("No Racks yet"), QStringLiteral("ابھی کوئی ریک نہیں")),
+        auto* empty = new MessageStateView(AppIcon::ViewAgenda,
+                                           tr2(QStringLiteral("No Racks yet"), QStringLiteral("ابھی کوئی ریک نہیں")),
                                            {.message = tr2(QStringLiteral("Add a Rack to place books on it."),
                                                            QStringLiteral("کتابیں رکھنے کے لیے ریک شامل کریں۔")),
                                             .actionLabel = addRackText(),
@@ -215,17 +229,18 @@ QWidget* StaffRoomScreen::buildRackCards(const QList<StaffShelf>& shelves)
         if (!code.isEmpty())
             lines << tr2(QStringLiteral("Code "), QStringLiteral("کوڈ ")) + code;
         lines << shelf.description.value_or(QString());
-        auto* card = new StaffPlaceCard({.icon = AppIcon::ViewAgenda,
-                                         .title = shelf.name.value_or(QString()),
-                                         .lines = lines,
-                                         .onTap = {},
-                                         .onEdit = [this, shelf] { openShelfForm(shelf); },
-                                         .editTooltip = tr2(QStringLiteral("Edit Rack"), QStringLiteral("ریک میں ترمیم")),
-                                         .racks = std::nullopt,
-                                         .books = int(shelf.copiesCount),
-                                         .onDelete = [this, shelf] { return deleteShelf(shelf); },
-                                         .dismissKey = QStringLiteral("shelf-%1").arg(shelf.id)},
-                                        list);
+        auto* card
+            = new StaffPlaceCard({.icon = AppIcon::ViewAgenda,
+                                  .title = shelf.name.value_or(QString()),
+                                  .lines = lines,
+                                  .onTap = {},
+                                  .onEdit = [this, shelf] { openShelfForm(shelf); },
+                                  .editTooltip = tr2(QStringLiteral("Edit Rack"), QStringLiteral("ریک میں ترمیم")),
+                                  .racks = std::nullopt,
+                                  .books = int(shelf.copiesCount),
+                                  .onDelete = [this, shelf] { return deleteShelf(shelf); },
+                                  .dismissKey = QStringLiteral("shelf-%1").arg(shelf.id)},
+                                 list);
         column->addWidget(card);
     }
     return list;
@@ -237,11 +252,12 @@ void StaffRoomScreen::openShelfForm(const std::optional<StaffShelf>& shelf)
     if (!stack)
         return;
     // Nothing waits for the form: it reloads the shared lists itself.
-    stack->pushNamed(RouteNames::staffPlaceForm, QVariant::fromValue(StaffPlaceFormArgs{.room = std::nullopt,
-                                                                                        .shelf = shelf,
-                                                                                        .isShelf = true,
-                                                                                        .libraryId = m_args.libraryId,
-                                                                                        .roomId = m_args.roomId}));
+    stack->pushNamed(RouteNames::staffPlaceForm,
+                     QVariant::fromValue(StaffPlaceFormArgs{.room = std::nullopt,
+                                                            .shelf = shelf,
+                                                            .isShelf = true,
+                                                            .libraryId = m_args.libraryId,
+                                                            .roomId = m_args.roomId}));
 }
 
 QCoro::Task<bool> StaffRoomScreen::deleteShelf(StaffShelf shelf)
@@ -256,7 +272,13 @@ QCoro::Task<bool> StaffRoomScreen::deleteShelf(StaffShelf shelf)
         m_deleted.insert(shelf.id);
     if (m_deletions == 0) {
         // After the card's own answer (slide back, or gone), the racks as they are now.
-        QMetaObject::invokeMethod(this, [this] { if (m_deletions == 0) renderRacks(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_deletions == 0)
+                    renderRacks();
+            },
+            Qt::QueuedConnection);
     }
     co_return deleted;
 }

@@ -70,7 +70,13 @@ private:
     bool m_watching = false;
     AsyncValue<QList<StaffShelf>> m_shelvesValue = AsyncValue<QList<StaffShelf>>::loading();
     // What the racks part shows, so that an equal value does not rebuild it.
-    enum class Shown { Nothing, Loading, Error, Racks };
+    enum class Shown
+    {
+        Nothing,
+        Loading,
+        Error,
+        Racks
+    };
     Shown m_shown = Shown::Nothing;
     QList<StaffShelf> m_shownShelves;
     std::exception_ptr m_shownError;

@@ -45,7 +45,8 @@ MenuTileLook lookOf(const StaffMoreEntry& entry)
 {
     if (!entry.isWebsite())
         return {};
-    return {.iconBackground = withOpacity(AppColors::gold, 0.14), .iconColor = AppColors::gold,
+    return {.iconBackground = withOpacity(AppColors::gold, 0.14),
+            .iconColor = AppColors::gold,
             .trailingIcon = AppIcon::OpenInNew};
 }
 
@@ -55,7 +56,8 @@ QList<StaffMoreGroup> staffMoreGroups(bool hasLibraries, bool wide)
 {
     using N = RouteNames;
     QList<StaffMoreGroup> groups;
-    groups.append({QStringLiteral("accountGroup"), tr2("Account", "اکاؤنٹ"),
+    groups.append({QStringLiteral("accountGroup"),
+                   tr2("Account", "اکاؤنٹ"),
                    {{QStringLiteral("editProfileEntry"), AppIcon::Person, tr2("Edit profile", "پروفائل میں ترمیم"),
                      N::staffProfile},
                     // English only on this tab.
@@ -71,17 +73,21 @@ QList<StaffMoreGroup> staffMoreGroups(bool hasLibraries, bool wide)
         };
         // In the wide layout the sidebar offers these two.
         if (!wide) {
-            work.entries.append(StaffMoreEntry{QStringLiteral("scanEntry"), AppIcon::QrCodeScanner, tr2("Scan", "اسکین"), N::staffScan});
-            work.entries.append(
-                StaffMoreEntry{QStringLiteral("addBooksEntry"), AppIcon::Add, tr2("Add books", "کتابیں شامل کریں"), N::staffAddCopy});
+            work.entries.append(StaffMoreEntry{QStringLiteral("scanEntry"), AppIcon::QrCodeScanner,
+                                               tr2("Scan", "اسکین"), N::staffScan});
+            work.entries.append(StaffMoreEntry{QStringLiteral("addBooksEntry"), AppIcon::Add,
+                                               tr2("Add books", "کتابیں شامل کریں"), N::staffAddCopy});
         }
         groups.append(work);
 
         auto website = [](const char* name, AppIcon icon, const QString& label, const char* path) {
-            return StaffMoreEntry{.objectName = QString::fromLatin1(name), .icon = icon, .label = label,
+            return StaffMoreEntry{.objectName = QString::fromLatin1(name),
+                                  .icon = icon,
+                                  .label = label,
                                   .websitePath = QString::fromLatin1(path)};
         };
-        groups.append({QStringLiteral("websiteGroup"), tr2("On the ZARVO website", "ZARVO ویب سائٹ پر"),
+        groups.append({QStringLiteral("websiteGroup"),
+                       tr2("On the ZARVO website", "ZARVO ویب سائٹ پر"),
                        {website("importBooksEntry", AppIcon::LibraryBooks, tr2("Import books", "کتابیں درآمد کریں"),
                                 "books/import"),
                         website("labelsEntry", AppIcon::QrCode2, tr2("Barcode & QR labels", "بارکوڈ اور QR لیبل"),
@@ -91,7 +97,8 @@ QList<StaffMoreGroup> staffMoreGroups(bool hasLibraries, bool wide)
                                 "activity-logs"),
                         website("settingsEntry", AppIcon::Settings, tr2("Settings", "ترتیبات"), "settings")}});
     }
-    groups.append({QStringLiteral("legalGroup"), tr2("About & legal", "تعارف اور قانونی"),
+    groups.append({QStringLiteral("legalGroup"),
+                   tr2("About & legal", "تعارف اور قانونی"),
                    {{QStringLiteral("termsEntry"), AppIcon::InfoOutline, tr2("Terms of Use", "استعمال کی شرائط"),
                      N::contentPage, page(ContentPageType::Terms)},
                     {QStringLiteral("privacyEntry"), AppIcon::VerifiedUser, tr2("Privacy Notice", "رازداری نوٹس"),
@@ -106,9 +113,12 @@ StaffProfileCard::StaffProfileCard(ProviderContainer& container, QWidget* parent
       m_container(container),
       m_loader(container.read(imageLoaderProvider)),
       m_avatarHolder(new QWidget(this)),
-      m_name(new AppLabel(QString(), appTextStyle(TypeScale::sectionTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}), this)),
+      m_name(new AppLabel(
+          QString(), appTextStyle(TypeScale::sectionTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}),
+          this)),
       m_roleSlot(new QVBoxLayout),
-      m_email(new AppLabel(QString(), appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.82)}), this)),
+      m_email(new AppLabel(QString(),
+                           appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.82)}), this)),
       m_edit(new PlainIconButton(AppIcon::Edit, tr2("Edit profile", "پروفائل میں ترمیم"),
                                  {.iconSize = 22_r, .color = AppColors::onPrimary, .boxSize = 42_r}, this))
 {
@@ -116,7 +126,8 @@ StaffProfileCard::StaffProfileCard(ProviderContainer& container, QWidget* parent
     m_name->setObjectName(QStringLiteral("profileCardName"));
     m_email->setObjectName(QStringLiteral("profileCardEmail"));
     m_edit->setObjectName(QStringLiteral("profileCardEditButton"));
-    connect(m_edit, &QAbstractButton::clicked, this, guarded("StaffProfileCard edit", [this] { Q_EMIT editRequested(); }));
+    connect(m_edit, &QAbstractButton::clicked, this,
+            guarded("StaffProfileCard edit", [this] { Q_EMIT editRequested(); }));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(18_w), int(18_h), int(10_w), int(18_h));
@@ -204,7 +215,10 @@ void StaffProfileCard::paintEvent(QPaintEvent*)
 // --- StaffMoreTab
 
 StaffMoreTab::StaffMoreTab(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_card(new StaffProfileCard(container)), m_groupsHolder(new QWidget)
+    : QWidget(parent),
+      m_container(container),
+      m_card(new StaffProfileCard(container)),
+      m_groupsHolder(new QWidget)
 {
     setObjectName(QStringLiteral("staffMoreTab"));
     setAutoFillBackground(true);
@@ -274,11 +288,11 @@ void StaffMoreTab::rebuild()
         column->addSpacing(int(22_h));
         // Spaced capitals in English; Urdu letters join, so they are not spaced.
         const qreal spacing = AppFonts::hasUrduText(group.title) ? 0.0 : 1.0;
-        auto* title = new AppLabel(group.title.toUpper(),
-                                   appTextStyle(AppFonts::readableSize(TypeScale::footnote, group.title),
-                                                {.color = AppColors::muted, .fontWeight = QFont::Bold,
-                                                 .letterSpacing = spacing}),
-                                   groups);
+        auto* title = new AppLabel(
+            group.title.toUpper(),
+            appTextStyle(AppFonts::readableSize(TypeScale::footnote, group.title),
+                         {.color = AppColors::muted, .fontWeight = QFont::Bold, .letterSpacing = spacing}),
+            groups);
         title->setObjectName(group.objectName + QStringLiteral("Title"));
         title->setContentsMargins(int(4_w), 0, int(4_w), int(8_h));
         column->addWidget(title);

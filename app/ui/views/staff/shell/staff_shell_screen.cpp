@@ -34,9 +34,9 @@ bool isTabArea(const RouteSettings& settings)
 PageKind StaffShellScreen::pageKindOf(const QString& route)
 {
     static const QStringList formsAndReading{
-        RouteNames::staffScan,       RouteNames::staffAddCopy,          RouteNames::staffLibraryForm,
-        RouteNames::staffPlaceForm,  RouteNames::staffSendNotification, RouteNames::changePassword,
-        RouteNames::staffProfile,    RouteNames::contentPage,
+        RouteNames::staffScan,      RouteNames::staffAddCopy,          RouteNames::staffLibraryForm,
+        RouteNames::staffPlaceForm, RouteNames::staffSendNotification, RouteNames::changePassword,
+        RouteNames::staffProfile,   RouteNames::contentPage,
     };
     return formsAndReading.contains(route) ? PageKind::FormOrReading : PageKind::ListOrDetail;
 }
@@ -79,12 +79,11 @@ StaffShellScreen::StaffShellScreen(ProviderContainer& container, QWidget* parent
     m_busy->raise();
 
     m_sidebar->setPages(m_pages);
-    connect(m_sidebar, &StaffSidebar::tabPressed, this, guarded("StaffShell sidebar", [this](int index) {
-        selectFromSidebar(index);
-    }));
+    connect(m_sidebar, &StaffSidebar::tabPressed, this,
+            guarded("StaffShell sidebar", [this](int index) { selectFromSidebar(index); }));
     connect(m_bottomBar, &AppBottomNavBar::tapped, this, guarded("StaffShell bottom bar", [this](int index) {
-        m_container.set(staffNavigationIndexProvider, index);
-    }));
+                m_container.set(staffNavigationIndexProvider, index);
+            }));
     connect(m_pages, &Navigator::currentChanged, this, guarded("StaffShell pages", [this] { applyLayout(); }));
     m_scanner->onScan = [this](const QString& code) { scanned(code); };
     m_scanner->onEscape = [this] { return escape(); };
@@ -115,7 +114,15 @@ NavigatorPage StaffShellScreen::makePage(const RouteSettings& settings)
     if (page.widget) {
         const QPointer<StaffShellScreen> shell(this);
         new BackGestures(
-            page.widget.get(), [shell] { if (shell) shell->goBack(); }, [shell] { if (shell) shell->escape(); });
+            page.widget.get(),
+            [shell] {
+                if (shell)
+                    shell->goBack();
+            },
+            [shell] {
+                if (shell)
+                    shell->escape();
+            });
     }
     return page;
 }
@@ -152,8 +159,9 @@ void StaffShellScreen::scanned(const QString& code)
     if (const auto* frame = qobject_cast<StaffPageFrame*>(m_pages->currentPage()))
         if (auto* taker = dynamic_cast<StaffScanTaker*>(frame->page()); taker && taker->takeScan(code))
             return;
-    m_pages->pushNamed(RouteNames::staffScan,
-                       QVariant::fromValue(StaffScanArgs{.mode = StaffScanMode::Copy, .intent = StaffScanIntent::Any, .code = code}));
+    m_pages->pushNamed(
+        RouteNames::staffScan,
+        QVariant::fromValue(StaffScanArgs{.mode = StaffScanMode::Copy, .intent = StaffScanIntent::Any, .code = code}));
 }
 
 bool StaffShellScreen::escape()

@@ -37,12 +37,13 @@ constexpr qreal rowInset = 12_w;
 
 // An icon and a label in a row, drawn from the start of rect. The sidebar's width is
 // fixed, so a label too long for its row takes the next of `sizes` before it is cut.
-void paintIconAndLabel(QPainter& painter, const QWidget* widget, const QRectF& rect, AppIcon icon, const QColor& iconColor,
-                       const QString& label, std::initializer_list<qreal> sizes,
+void paintIconAndLabel(QPainter& painter, const QWidget* widget, const QRectF& rect, AppIcon icon,
+                       const QColor& iconColor, const QString& label, std::initializer_list<qreal> sizes,
                        const std::function<TextStyle(qreal)>& styleAt)
 {
     const qreal iconLeft = rect.left();
-    const QRectF iconBox(visualX(widget, iconLeft, rowIconSize), rect.center().y() - rowIconSize / 2, rowIconSize, rowIconSize);
+    const QRectF iconBox(visualX(widget, iconLeft, rowIconSize), rect.center().y() - rowIconSize / 2, rowIconSize,
+                         rowIconSize);
     paintIcon(painter, iconBox, icon, rowIconSize, iconColor, widget->layoutDirection());
     const qreal textLeft = iconLeft + rowIconSize + 12_w;
     const qreal textWidth = rect.right() - textLeft;
@@ -65,7 +66,8 @@ QWidget* divider(QWidget* parent)
 }  // namespace
 
 StaffNavTile::StaffNavTile(const NavBarItem& item, bool selected, QWidget* parent)
-    : SelectableButton(item.label, selected, parent), m_item(item)
+    : SelectableButton(item.label, selected, parent),
+      m_item(item)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -95,14 +97,16 @@ void StaffNavTile::paintEvent(QPaintEvent*)
         const auto styleAt = [&](qreal size) {
             return appTextStyle(size, {.color = color, .fontWeight = selected ? QFont::Bold : QFont::Medium});
         };
-        paintIconAndLabel(painter, this, box.adjusted(rowInset, 0, -rowInset, 0), selected ? m_item.activeIcon : m_item.icon,
-                          color, text(), {TypeScale::rowTitle, TypeScale::body, TypeScale::label, TypeScale::caption},
-                          styleAt);
+        paintIconAndLabel(painter, this, box.adjusted(rowInset, 0, -rowInset, 0),
+                          selected ? m_item.activeIcon : m_item.icon, color, text(),
+                          {TypeScale::rowTitle, TypeScale::body, TypeScale::label, TypeScale::caption}, styleAt);
     });
 }
 
 StaffSidebarAction::StaffSidebarAction(AppIcon icon, const QString& label, bool filled, QWidget* parent)
-    : KitInteraction(parent), m_icon(icon), m_filled(filled)
+    : KitInteraction(parent),
+      m_icon(icon),
+      m_filled(filled)
 {
     setLabelText(label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -120,30 +124,33 @@ void StaffSidebarAction::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = rect();
         // The outline is a stroke, costly to fill again on every paint: the shape is kept.
-        paintCached(painter, box, QStringLiteral("sidebarAction/%1").arg(int(m_filled)), [&](QPainter& picture, const QRectF& area) {
-            if (m_filled) {
-                picture.setPen(Qt::NoPen);
-                picture.setBrush(AppColors::gold);
-                picture.drawPath(roundedBox(area, 12_r));
-            } else {
-                picture.setPen(QPen(withOpacity(white, 0.28), 1));
-                picture.setBrush(Qt::NoBrush);
-                picture.drawPath(roundedBox(insideStroke(area, 1), 12_r));
-            }
-        });
+        paintCached(painter, box, QStringLiteral("sidebarAction/%1").arg(int(m_filled)),
+                    [&](QPainter& picture, const QRectF& area) {
+                        if (m_filled) {
+                            picture.setPen(Qt::NoPen);
+                            picture.setBrush(AppColors::gold);
+                            picture.drawPath(roundedBox(area, 12_r));
+                        } else {
+                            picture.setPen(QPen(withOpacity(white, 0.28), 1));
+                            picture.setBrush(Qt::NoBrush);
+                            picture.drawPath(roundedBox(insideStroke(area, 1), 12_r));
+                        }
+                    });
         if (const qreal tint = stateLayerOpacity(); tint > 0) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(withOpacity(white, tint * 1.5));
             painter.drawPath(roundedBox(box, 12_r));
         }
-        const auto styleAt = [](qreal size) { return appTextStyle(size, {.color = white, .fontWeight = QFont::DemiBold}); };
+        const auto styleAt
+            = [](qreal size) { return appTextStyle(size, {.color = white, .fontWeight = QFont::DemiBold}); };
         paintIconAndLabel(painter, this, box.adjusted(rowInset, 0, -rowInset, 0), m_icon, white, text(),
                           {TypeScale::body, TypeScale::label, TypeScale::caption}, styleAt);
     });
 }
 
 StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWidget* parent)
-    : QWidget(parent), m_page(new ScrollingPage(this))
+    : QWidget(parent),
+      m_page(new ScrollingPage(this))
 {
     setObjectName(QStringLiteral("staffSidebar"));
     setFixedWidth(fixedWidth);
@@ -160,10 +167,12 @@ StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWid
     header->setContentsMargins(int(6_w), 0, 0, 0);
     header->addWidget(new WhiteLogo(34, content), 0, Qt::AlignVCenter);
     header->addStretch(1);
-    auto* refresh = new PlainIconButton(AppIcon::Refresh, tr2(QStringLiteral("Refresh (F5)"), QStringLiteral("ریفریش (F5)")),
-                                        {.iconSize = 22_r, .color = white, .boxSize = 40_r}, content);
+    auto* refresh
+        = new PlainIconButton(AppIcon::Refresh, tr2(QStringLiteral("Refresh (F5)"), QStringLiteral("ریفریش (F5)")),
+                              {.iconSize = 22_r, .color = white, .boxSize = 40_r}, content);
     refresh->setObjectName(QStringLiteral("sidebarRefreshButton"));
-    connect(refresh, &QAbstractButton::clicked, this, guarded("StaffSidebar refresh", [] { DesktopRefresh::request(); }));
+    connect(refresh, &QAbstractButton::clicked, this,
+            guarded("StaffSidebar refresh", [] { DesktopRefresh::request(); }));
     header->addWidget(refresh, 0, Qt::AlignVCenter);
     column->addLayout(header);
     column->addSpacing(int(22_h));
@@ -172,7 +181,8 @@ StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWid
     for (int i = 0; i < items.size(); ++i) {
         auto* tile = new StaffNavTile(items[i], i == selectedIndex, content);
         tile->setObjectName(QStringLiteral("sidebarTab%1").arg(i));
-        connect(tile, &QAbstractButton::clicked, this, guarded("StaffSidebar tab", [this, i] { Q_EMIT tabPressed(i); }));
+        connect(tile, &QAbstractButton::clicked, this,
+                guarded("StaffSidebar tab", [this, i] { Q_EMIT tabPressed(i); }));
         column->addWidget(tile);
         m_tiles.append(tile);
     }
@@ -194,8 +204,8 @@ StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWid
     addAction("scanToReturnButton", AppIcon::QrCodeScanner,
               tr2(QStringLiteral("Scan to return"), QStringLiteral("واپسی کے لیے اسکین کریں")), false,
               [this] { scan(StaffScanIntent::ReturnCopy); });
-    addAction("addBooksButton", AppIcon::Add, tr2(QStringLiteral("Add books"), QStringLiteral("کتابیں شامل کریں")), false,
-              [this] {
+    addAction("addBooksButton", AppIcon::Add, tr2(QStringLiteral("Add books"), QStringLiteral("کتابیں شامل کریں")),
+              false, [this] {
                   if (Navigator* stack = pages())
                       stack->pushNamed(RouteNames::staffAddCopy);
               });
@@ -211,14 +221,16 @@ StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWid
     circle->setFixedSize(int(40_r), int(40_r));
     auto* circleLayout = new QVBoxLayout(circle);
     circleLayout->setContentsMargins(0, 0, 0, 0);
-    m_initials = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = white, .fontWeight = QFont::Bold}), circle);
+    m_initials
+        = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = white, .fontWeight = QFont::Bold}), circle);
     m_initials->setObjectName(QStringLiteral("sidebarInitials"));
     m_initials->setAlignment(Qt::AlignCenter);
     circleLayout->addWidget(m_initials);
     footer->addWidget(circle, 0, Qt::AlignVCenter);
     auto* who = new QVBoxLayout;
     who->setSpacing(int(2_h));
-    m_name = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = white, .fontWeight = QFont::DemiBold}), content);
+    m_name = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = white, .fontWeight = QFont::DemiBold}),
+                          content);
     m_name->setObjectName(QStringLiteral("sidebarUserName"));
     m_name->setWordWrap(true);
     m_name->setMaxLines(2);
@@ -232,9 +244,9 @@ StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWid
     m_page->setContent(content);
     // Keyboard travel into the column scrolls the focused control into view.
     connect(qApp, &QApplication::focusChanged, this, guarded("StaffSidebar focus", [this](QWidget*, QWidget* now) {
-        if (now && m_page->content() && m_page->content()->isAncestorOf(now))
-            m_page->scrollArea()->ensureWidgetVisible(now, 0, int(8_h));
-    }));
+                if (now && m_page->content() && m_page->content()->isAncestorOf(now))
+                    m_page->scrollArea()->ensureWidgetVisible(now, 0, int(8_h));
+            }));
 
     m_user = container.watch(currentUserProvider, this, [this](const std::optional<User>& user) { showUser(user); });
     m_profile = container.watch(staffProfileProvider, this, [this](const std::optional<StaffProfile>& profile) {

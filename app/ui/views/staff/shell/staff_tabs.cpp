@@ -34,7 +34,9 @@ std::unique_ptr<QWidget> makeStaffTabContent(int index, ProviderContainer& conta
 }
 
 StaffTabs::StaffTabs(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_stack(new QStackedLayout(this))
+    : QWidget(parent),
+      m_container(container),
+      m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("staffTabs"));
     for (int i = 0; i < staffTabCount; ++i) {

@@ -23,8 +23,9 @@ AppButton* textButton(const QString& label, std::optional<AppIcon> icon, const Q
 {
     AppButtonLook look = textButtonLook();
     look.foreground = color;
-    return new AppButton(label, AppButtonStyle::Plain,
-                         AppButtonOptions{.icon = icon, .height = 36_h, .fontSize = TypeScale::body, .expand = false, .look = look});
+    return new AppButton(
+        label, AppButtonStyle::Plain,
+        AppButtonOptions{.icon = icon, .height = 36_h, .fontSize = TypeScale::body, .expand = false, .look = look});
 }
 
 }  // namespace
@@ -47,7 +48,8 @@ QString staffAddBooksLabel(int copies)
     if (copies == 1)
         return tr2(QStringLiteral("Add 1 book"), QStringLiteral("1 کتاب شامل کریں"));
     const QString number = Utils::formatCount(copies);
-    return tr2(QStringLiteral("Add ") + number + QStringLiteral(" books"), number + QStringLiteral(" کتابیں شامل کریں"));
+    return tr2(QStringLiteral("Add ") + number + QStringLiteral(" books"),
+               number + QStringLiteral(" کتابیں شامل کریں"));
 }
 
 QString staffBooksAddedText(qsizetype copies)
@@ -72,19 +74,21 @@ StaffCatalogMatch::StaffCatalogMatch(std::shared_ptr<ImageLoader> loader, const 
                    Qt::AlignTop);
     auto* text = staffColumn();
     text->setSpacing(3);
-    auto* known = new AppLabel(tr2(QStringLiteral("Already in the ZARVO catalog"), QStringLiteral("ZARVO کیٹلاگ میں پہلے سے موجود")),
-                               appTextStyle(TypeScale::note, {.color = AppColors::success, .fontWeight = QFont::Bold}), content);
+    auto* known = new AppLabel(
+        tr2(QStringLiteral("Already in the ZARVO catalog"), QStringLiteral("ZARVO کیٹلاگ میں پہلے سے موجود")),
+        appTextStyle(TypeScale::note, {.color = AppColors::success, .fontWeight = QFont::Bold}), content);
     known->setObjectName(QStringLiteral("staffCatalogKnown"));
     text->addWidget(known);
     auto* name = new AppLabel(title.title.value_or(QString()),
-                              appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                              appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                              content);
     name->setObjectName(QStringLiteral("staffCatalogTitle"));
     name->setWordWrap(true);
     name->setMaxLines(2);
     text->addWidget(name);
     if (!title.authors.isEmpty()) {
-        auto* authors = new AppLabel(title.authors.join(QStringLiteral(", ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
-                                     content);
+        auto* authors = new AppLabel(title.authors.join(QStringLiteral(", ")),
+                                     appTextStyle(TypeScale::label, {.color = AppColors::muted}), content);
         authors->setObjectName(QStringLiteral("staffCatalogAuthors"));
         authors->setWordWrap(true);
         authors->setMaxLines(2);
@@ -95,9 +99,9 @@ StaffCatalogMatch::StaffCatalogMatch(std::shared_ptr<ImageLoader> loader, const 
     m_count->setObjectName(QStringLiteral("staffCatalogCount"));
     m_count->setWordWrap(true);
     text->addWidget(m_count);
-    m_notThis = textButton(tr2(QStringLiteral("Not this book? Enter the details"),
-                               QStringLiteral("یہ کتاب نہیں؟ تفصیلات درج کریں")),
-                           std::nullopt, AppColors::primary);
+    m_notThis = textButton(
+        tr2(QStringLiteral("Not this book? Enter the details"), QStringLiteral("یہ کتاب نہیں؟ تفصیلات درج کریں")),
+        std::nullopt, AppColors::primary);
     m_notThis->setObjectName(QStringLiteral("staffCatalogNotThis"));
     connect(m_notThis, &QAbstractButton::clicked, this, guarded("StaffCatalogMatch not this", std::move(onNotThis)));
     text->addWidget(m_notThis, 0, Qt::AlignLeading);
@@ -113,7 +117,9 @@ StaffCatalogMatch::StaffCatalogMatch(std::shared_ptr<ImageLoader> loader, const 
 
 StaffLocalPhoto::StaffLocalPhoto(const QString& path, const QString& title, qreal width, qreal height, qreal radius,
                                  QWidget* parent)
-    : QWidget(parent), m_title(title), m_radius(radius)
+    : QWidget(parent),
+      m_title(title),
+      m_radius(radius)
 {
     setObjectName(QStringLiteral("staffLocalPhoto"));
     setFixedSize(qCeil(ScreenUtil::w(width)), qCeil(ScreenUtil::w(height)));
@@ -160,8 +166,8 @@ StaffCoverPicker::StaffCoverPicker(std::shared_ptr<ImageLoader> loader, const St
     if (options.ownPhoto)
         preview = new StaffLocalPhoto(*options.ownPhoto, options.title, 64, 92, 6, content);
     else
-        preview = new StaffJacket(std::move(loader), options.title, {}, online ? options.onlineCover : std::nullopt, 64, 92,
-                                  content);
+        preview = new StaffJacket(std::move(loader), options.title, {}, online ? options.onlineCover : std::nullopt, 64,
+                                  92, content);
     preview->setObjectName(QStringLiteral("staffCoverPreview"));
     row->addWidget(preview, 0, Qt::AlignTop);
 
@@ -169,7 +175,8 @@ StaffCoverPicker::StaffCoverPicker(std::shared_ptr<ImageLoader> loader, const St
     text->setSpacing(6);
     QString note;
     if (options.ownPhoto)
-        note = tr2(QStringLiteral("This photo will be the book's cover."), QStringLiteral("یہ تصویر کتاب کا سرورق ہوگی۔"));
+        note = tr2(QStringLiteral("This photo will be the book's cover."),
+                   QStringLiteral("یہ تصویر کتاب کا سرورق ہوگی۔"));
     else if (online)
         note = tr2(QStringLiteral("Cover from the online lookup. Take a photo to use your own instead."),
                    QStringLiteral("یہ سرورق آن لائن تلاش سے ملا ہے۔ اپنا سرورق لگانے کے لیے تصویر لیں۔"));
@@ -181,17 +188,19 @@ StaffCoverPicker::StaffCoverPicker(std::shared_ptr<ImageLoader> loader, const St
     m_note->setWordWrap(true);
     text->addWidget(m_note);
     if (options.error) {
-        m_error = new AppLabel(*options.error, appTextStyle(TypeScale::label, {.color = AppColors::errorText}), content);
+        m_error
+            = new AppLabel(*options.error, appTextStyle(TypeScale::label, {.color = AppColors::errorText}), content);
         m_error->setObjectName(QStringLiteral("staffCoverError"));
         m_error->setWordWrap(true);
         text->addWidget(m_error);
     }
     auto* buttons = staffRow();
     buttons->setSpacing(4);
-    m_pick = options.ownPhoto ? textButton(tr2(QStringLiteral("Change photo"), QStringLiteral("تصویر تبدیل کریں")),
-                                           AppIcon::PhotoCamera, AppColors::primary)
-                              : textButton(tr2(QStringLiteral("Add cover photo"), QStringLiteral("سرورق کی تصویر شامل کریں")),
-                                           AppIcon::PhotoCamera, AppColors::primary);
+    m_pick = options.ownPhoto
+        ? textButton(tr2(QStringLiteral("Change photo"), QStringLiteral("تصویر تبدیل کریں")), AppIcon::PhotoCamera,
+                     AppColors::primary)
+        : textButton(tr2(QStringLiteral("Add cover photo"), QStringLiteral("سرورق کی تصویر شامل کریں")),
+                     AppIcon::PhotoCamera, AppColors::primary);
     m_pick->setObjectName(QStringLiteral("staffCoverPick"));
     if (options.onPick)
         connect(m_pick, &QAbstractButton::clicked, this, guarded("StaffCoverPicker pick", options.onPick));
@@ -222,7 +231,8 @@ StaffCountStepper::StaffCountStepper(int value, std::function<void(int)> onChang
       m_onChange(std::move(onChange)),
       m_minus(new PlainIconButton(AppIcon::Remove, tr2(QStringLiteral("One fewer"), QStringLiteral("ایک کم")),
                                   PlainIconButtonOptions{.iconSize = 22_r, .boxSize = 40_r}, this)),
-      m_number(new AppLabel(QString(), appTextStyle(TypeScale::dialogTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this)),
+      m_number(new AppLabel(
+          QString(), appTextStyle(TypeScale::dialogTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this)),
       m_plus(new PlainIconButton(AppIcon::Add, tr2(QStringLiteral("One more"), QStringLiteral("ایک زیادہ")),
                                  PlainIconButtonOptions{.iconSize = 22_r, .boxSize = 40_r}, this))
 {
@@ -240,13 +250,13 @@ StaffCountStepper::StaffCountStepper(int value, std::function<void(int)> onChang
     row->addWidget(m_plus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_minus, &QAbstractButton::clicked, this, guarded("StaffCountStepper minus", [this] {
-        if (m_value > minimum && m_onChange)
-            m_onChange(m_value - 1);
-    }));
+                if (m_value > minimum && m_onChange)
+                    m_onChange(m_value - 1);
+            }));
     connect(m_plus, &QAbstractButton::clicked, this, guarded("StaffCountStepper plus", [this] {
-        if (m_value < maximum && m_onChange)
-            m_onChange(m_value + 1);
-    }));
+                if (m_value < maximum && m_onChange)
+                    m_onChange(m_value + 1);
+            }));
     setValue(value);
 }
 

@@ -67,9 +67,9 @@ private:
 
 struct StaffCoverPickerOptions
 {
-    std::optional<QString> ownPhoto = std::nullopt;   // a local file chosen by the user
+    std::optional<QString> ownPhoto = std::nullopt;  // a local file chosen by the user
     std::optional<QString> onlineCover = std::nullopt;
-    QString title = {};                                // drawn on the stand-in jacket
+    QString title = {};  // drawn on the stand-in jacket
     std::optional<QString> error = std::nullopt;
     std::function<void()> onPick = {};
     std::function<void()> onRemove = {};
@@ -87,9 +87,9 @@ public:
                      QWidget* parent = nullptr);
 
     AppLabel* noteLabel() const { return m_note; }
-    AppLabel* errorLabel() const { return m_error; }   // null without an error
+    AppLabel* errorLabel() const { return m_error; }  // null without an error
     AppButton* pickButton() const { return m_pick; }
-    AppButton* removeButton() const { return m_remove; }   // null without an own photo
+    AppButton* removeButton() const { return m_remove; }  // null without an own photo
 
 private:
     AppLabel* m_note;

@@ -67,7 +67,8 @@ QString languageTitle()
 
 AppLabel* heading(const QString& text)
 {
-    auto* label = new AppLabel(text, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}));
+    auto* label
+        = new AppLabel(text, appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}));
     label->setWordWrap(true);
     return label;
 }
@@ -143,9 +144,8 @@ StaffAddCopyScreen::StaffAddCopyScreen(ProviderContainer& container, QWidget* pa
     m_saveButton = new AppButton(staffAddBooksLabel(m_copies), AppButtonStyle::Primary,
                                  AppButtonOptions{.icon = AppIcon::Add, .height = 52_h}, form);
     m_saveButton->setObjectName(QStringLiteral("staffAddCopySave"));
-    connect(m_saveButton, &QAbstractButton::clicked, this, guarded("StaffAddCopyScreen save", [this] {
-        spawn(save(), QStringLiteral("StaffAddCopyScreen save"));
-    }));
+    connect(m_saveButton, &QAbstractButton::clicked, this,
+            guarded("StaffAddCopyScreen save", [this] { spawn(save(), QStringLiteral("StaffAddCopyScreen save")); }));
     body->addWidget(m_saveButton);
     body->addStretch();
     m_page->setContent(content);
@@ -162,21 +162,24 @@ QWidget* StaffAddCopyScreen::buildIsbnCard()
     auto* content = new QWidget;
     auto* column = staffColumn(content);
     column->setSpacing(8);
-    column->addWidget(heading(tr2(QStringLiteral("Start with the ISBN"), QStringLiteral("آئی ایس بی این سے شروع کریں"))));
-    auto* intro = new AppLabel(tr2(QStringLiteral("Scan the barcode on the back cover. ZARVO fills in the details it can find."),
-                                   QStringLiteral("پچھلے سرورق کا بارکوڈ اسکین کریں۔ ZARVO جو تفصیلات ملیں خود بھر دے گا۔")),
-                               appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), content);
+    column->addWidget(
+        heading(tr2(QStringLiteral("Start with the ISBN"), QStringLiteral("آئی ایس بی این سے شروع کریں"))));
+    auto* intro = new AppLabel(
+        tr2(QStringLiteral("Scan the barcode on the back cover. ZARVO fills in the details it can find."),
+            QStringLiteral("پچھلے سرورق کا بارکوڈ اسکین کریں۔ ZARVO جو تفصیلات ملیں خود بھر دے گا۔")),
+        appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), content);
     intro->setWordWrap(true);
     column->addWidget(intro);
 
     const QString hint = tr2(QStringLiteral("ISBN-10 or ISBN-13"), QStringLiteral("آئی ایس بی این 10 یا 13"));
-    const QString scanText = tr2(QStringLiteral("Scan ISBN barcode"), QStringLiteral("آئی ایس بی این بارکوڈ اسکین کریں"));
+    const QString scanText
+        = tr2(QStringLiteral("Scan ISBN barcode"), QStringLiteral("آئی ایس بی این بارکوڈ اسکین کریں"));
     m_scan = new PlainIconButton(AppIcon::QrCodeScanner, scanText,
                                  PlainIconButtonOptions{.iconSize = 22_r, .boxSize = 36_r});
     m_scan->setObjectName(QStringLiteral("staffAddCopyScan"));
     connect(m_scan, &QAbstractButton::clicked, this, guarded("StaffAddCopyScreen scan", [this] {
-        spawn(scanIsbn(), QStringLiteral("StaffAddCopyScreen scan"));
-    }));
+                spawn(scanIsbn(), QStringLiteral("StaffAddCopyScreen scan"));
+            }));
     m_isbn = new AppTextField(AppTextFieldOptions{.hint = hint,
                                                   .keyboardType = KeyboardType::Number,
                                                   .textInputAction = TextInputAction::Search,
@@ -187,10 +190,11 @@ QWidget* StaffAddCopyScreen::buildIsbnCard()
     // A scanner types by key position whatever the keyboard layout says.
     m_isbnKeys = new UsLayoutKeyReader(m_isbn->lineEdit());
     connectEdits(m_isbn);
-    connect(m_isbn->lineEdit(), &QLineEdit::textChanged, this, guarded("StaffAddCopyScreen isbn", [this] { isbnEdited(); }));
+    connect(m_isbn->lineEdit(), &QLineEdit::textChanged, this,
+            guarded("StaffAddCopyScreen isbn", [this] { isbnEdited(); }));
     connect(m_isbn, &AppTextField::submitted, this, guarded("StaffAddCopyScreen isbn submit", [this](const QString&) {
-        spawn(lookUp(), QStringLiteral("StaffAddCopyScreen look up"));
-    }));
+                spawn(lookUp(), QStringLiteral("StaffAddCopyScreen look up"));
+            }));
 
     // As tall as the field beside it.
     m_lookUp = new AppButton(tr2(QStringLiteral("Look up"), QStringLiteral("تلاش")), AppButtonStyle::Primary,
@@ -198,8 +202,8 @@ QWidget* StaffAddCopyScreen::buildIsbnCard()
     m_lookUp->setObjectName(QStringLiteral("staffAddCopyLookUp"));
     m_lookUp->setMinimumWidth(m_lookUp->sizeHint().width());
     connect(m_lookUp, &QAbstractButton::clicked, this, guarded("StaffAddCopyScreen look up", [this] {
-        spawn(lookUp(), QStringLiteral("StaffAddCopyScreen look up"));
-    }));
+                spawn(lookUp(), QStringLiteral("StaffAddCopyScreen look up"));
+            }));
     m_lookUpSpinner = new ProgressSpinner(AppColors::onPrimary, m_lookUp);
     m_lookUpSpinner->setFixedSize(qCeil(22_r), qCeil(22_r));
     m_lookUpSpinner->hide();
@@ -224,13 +228,14 @@ QWidget* StaffAddCopyScreen::buildIsbnCard()
 AppTextField* StaffAddCopyScreen::pickerField(const QString& label, bool required, const QString& badge,
                                               FieldValidator validator)
 {
-    auto* field = new AppTextField(AppTextFieldOptions{.label = label,
-                                                       .badge = badge,
-                                                       .validator = std::move(validator),
-                                                       .readOnly = true,
-                                                       .picker = true,
-                                                       .suffix = new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted),
-                                                       .required = required});
+    auto* field = new AppTextField(
+        AppTextFieldOptions{.label = label,
+                            .badge = badge,
+                            .validator = std::move(validator),
+                            .readOnly = true,
+                            .picker = true,
+                            .suffix = new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted),
+                            .required = required});
     return field;
 }
 
@@ -252,7 +257,8 @@ QWidget* StaffAddCopyScreen::buildDetails()
     m_title->setObjectName(QStringLiteral("staffAddCopyTitle"));
     connectEdits(m_title);
     // The placeholder jacket carries the title as it is typed.
-    connect(m_title->lineEdit(), &QLineEdit::textChanged, this, guarded("StaffAddCopyScreen title", [this] { renderCover(); }));
+    connect(m_title->lineEdit(), &QLineEdit::textChanged, this,
+            guarded("StaffAddCopyScreen title", [this] { renderCover(); }));
     rows->addWidget(m_title);
 
     m_authors = new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Authors (separate with commas)"),
@@ -264,21 +270,22 @@ QWidget* StaffAddCopyScreen::buildDetails()
     connectEdits(m_authors);
     rows->addWidget(m_authors);
 
-    m_publisher = new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Publisher"), QStringLiteral("ناشر")),
-                                                       .badge = optionalBadge()},
-                                   box);
+    m_publisher
+        = new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Publisher"), QStringLiteral("ناشر")),
+                                               .badge = optionalBadge()},
+                           box);
     m_publisher->setObjectName(QStringLiteral("staffAddCopyPublisher"));
     connectEdits(m_publisher);
-    m_year = new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Year"), QStringLiteral("سال")),
-                                                  .validator = [](const QString& text) -> std::optional<QString> {
-                                                      if (!text.isEmpty() && text.size() != 4)
-                                                          return tr2(QStringLiteral("Use 4 digits"), QStringLiteral("4 ہندسے لکھیں"));
-                                                      return std::nullopt;
-                                                  },
-                                                  .keyboardType = KeyboardType::Number,
-                                                  .inputFormatters = {InputFormatters::digitsOnly(),
-                                                                      InputFormatters::lengthLimit(4)}},
-                              box);
+    m_year = new AppTextField(
+        AppTextFieldOptions{.label = tr2(QStringLiteral("Year"), QStringLiteral("سال")),
+                            .validator = [](const QString& text) -> std::optional<QString> {
+                                if (!text.isEmpty() && text.size() != 4)
+                                    return tr2(QStringLiteral("Use 4 digits"), QStringLiteral("4 ہندسے لکھیں"));
+                                return std::nullopt;
+                            },
+                            .keyboardType = KeyboardType::Number,
+                            .inputFormatters = {InputFormatters::digitsOnly(), InputFormatters::lengthLimit(4)}},
+        box);
     m_year->setObjectName(QStringLiteral("staffAddCopyYear"));
     connectEdits(m_year);
     auto* pair = staffRow();
@@ -294,14 +301,14 @@ QWidget* StaffAddCopyScreen::buildDetails()
     });
     m_materialTypeField->setObjectName(QStringLiteral("staffAddCopyMaterialType"));
     connect(m_materialTypeField, &AppTextField::tapped, this, guarded("StaffAddCopyScreen material type", [this] {
-        spawn(pickMaterialType(), QStringLiteral("StaffAddCopyScreen material type"));
-    }));
+                spawn(pickMaterialType(), QStringLiteral("StaffAddCopyScreen material type"));
+            }));
     rows->addWidget(m_materialTypeField);
     m_languageField = pickerField(languageTitle(), false, optionalBadge(), {});
     m_languageField->setObjectName(QStringLiteral("staffAddCopyLanguage"));
     connect(m_languageField, &AppTextField::tapped, this, guarded("StaffAddCopyScreen language", [this] {
-        spawn(pickLanguage(), QStringLiteral("StaffAddCopyScreen language"));
-    }));
+                spawn(pickLanguage(), QStringLiteral("StaffAddCopyScreen language"));
+            }));
     rows->addWidget(m_languageField);
     return box;
 }
@@ -319,9 +326,11 @@ QWidget* StaffAddCopyScreen::buildPlacement()
     rackRow->addWidget(new IconView(AppIcon::Place, 20_r, AppColors::primary, rackContent), 0, Qt::AlignVCenter);
     m_rackTextSlot = staffColumn();
     rackRow->addLayout(m_rackTextSlot, 1);
-    rackRow->addWidget(new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted, rackContent), 0, Qt::AlignVCenter);
-    m_rackCard = new StaffCard(rackContent, [this] { spawn(pickRack(), QStringLiteral("StaffAddCopyScreen rack")); },
-                               StaffCard::defaultPadding, AppColors::surface);
+    rackRow->addWidget(new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted, rackContent), 0,
+                       Qt::AlignVCenter);
+    m_rackCard = new StaffCard(
+        rackContent, [this] { spawn(pickRack(), QStringLiteral("StaffAddCopyScreen rack")); },
+        StaffCard::defaultPadding, AppColors::surface);
     m_rackCard->setObjectName(QStringLiteral("staffAddCopyRack"));
     m_rackCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     rows->addWidget(m_rackCard);
@@ -334,16 +343,18 @@ QWidget* StaffAddCopyScreen::buildPlacement()
     auto* countRow = staffRow();
     countRow->setSpacing(10);
     countRow->addWidget(heading(tr2(QStringLiteral("How many"), QStringLiteral("تعداد"))), 1, Qt::AlignVCenter);
-    m_stepper = new StaffCountStepper(m_copies, [this](int copies) { setCopies(copies); }, box);
+    m_stepper = new StaffCountStepper(
+        m_copies, [this](int copies) { setCopies(copies); }, box);
     countRow->addWidget(m_stepper, 0, Qt::AlignVCenter);
     rows->addSpacing(4);
     rows->addLayout(countRow);
 
     m_accessionRow = new QWidget(box);
     auto* accessionRows = staffColumn(m_accessionRow);
-    m_accession = new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Accession no."), QStringLiteral("ایکسیشن نمبر")),
-                                                       .badge = optionalBadge()},
-                                   m_accessionRow);
+    m_accession = new AppTextField(
+        AppTextFieldOptions{.label = tr2(QStringLiteral("Accession no."), QStringLiteral("ایکسیشن نمبر")),
+                            .badge = optionalBadge()},
+        m_accessionRow);
     m_accession->setObjectName(QStringLiteral("staffAddCopyAccession"));
     connectEdits(m_accession);
     accessionRows->addWidget(m_accession);
@@ -351,8 +362,9 @@ QWidget* StaffAddCopyScreen::buildPlacement()
 
     rows->addSpacing(4);
     rows->addWidget(heading(tr2(QStringLiteral("Condition"), QStringLiteral("حالت"))));
-    QWidget* chips = staffChoiceRow({QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Damaged")}, m_condition,
-                                    m_conditionChips, [this](const QString& condition) { chooseCondition(condition); });
+    QWidget* chips
+        = staffChoiceRow({QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Damaged")}, m_condition,
+                         m_conditionChips, [this](const QString& condition) { chooseCondition(condition); });
     chips->setObjectName(QStringLiteral("staffAddCopyCondition"));
     rows->addWidget(chips);
     return box;
@@ -362,11 +374,11 @@ void StaffAddCopyScreen::connectEdits(AppTextField* field)
 {
     // An edit takes away the service's message of that field and the banner.
     connect(field, &AppTextField::textChanged, this, guarded("StaffAddCopyScreen edit", [this, field] {
-        field->setServerError(std::nullopt);
-        if (field->errorText())
-            field->validate();
-        showBanner(std::nullopt);
-    }));
+                field->setServerError(std::nullopt);
+                if (field->errorText())
+                    field->validate();
+                showBanner(std::nullopt);
+            }));
 }
 
 void StaffAddCopyScreen::showEvent(QShowEvent* event)
@@ -450,17 +462,18 @@ void StaffAddCopyScreen::renderCover()
     if (!usesMatch() && m_result)
         online = m_result->metadata.coverImageUrl;
     const QString title = usesMatch() ? m_result->catalogue.title.value_or(QString()) : m_title->text();
-    m_cover = new StaffCoverPicker(m_loader, StaffCoverPickerOptions{.ownPhoto = m_photo,
-                                                                     .onlineCover = online,
-                                                                     .title = title,
-                                                                     .error = m_coverErrorText,
-                                                                     .onPick = [this] {
-                                                                         spawn(pickCover(), QStringLiteral("StaffAddCopyScreen cover"));
-                                                                     },
-                                                                     .onRemove = [this] {
-                                                                         m_photo.reset();
-                                                                         renderCover();
-                                                                     }});
+    m_cover = new StaffCoverPicker(
+        m_loader,
+        StaffCoverPickerOptions{.ownPhoto = m_photo,
+                                .onlineCover = online,
+                                .title = title,
+                                .error = m_coverErrorText,
+                                .onPick = [this] { spawn(pickCover(), QStringLiteral("StaffAddCopyScreen cover")); },
+                                .onRemove =
+                                    [this] {
+                                        m_photo.reset();
+                                        renderCover();
+                                    }});
     m_coverSlot->addWidget(m_cover);
     if (hadFocus)
         m_cover->pickButton()->setFocus(Qt::OtherFocusReason);
@@ -474,15 +487,16 @@ void StaffAddCopyScreen::renderRack()
         m_rackText->hide();
         m_rackText->deleteLater();
     }
-    m_rackText = new AppLabel(m_rack ? m_rack->label : chooseRack,
-                              appTextStyle(TypeScale::rowTitle, {.color = m_rack ? AppColors::ink : AppColors::hint,
-                                                     .fontWeight = QFont::DemiBold}));
+    m_rackText = new AppLabel(
+        m_rack ? m_rack->label : chooseRack,
+        appTextStyle(TypeScale::rowTitle,
+                     {.color = m_rack ? AppColors::ink : AppColors::hint, .fontWeight = QFont::DemiBold}));
     m_rackText->setObjectName(QStringLiteral("staffAddCopyRackText"));
     m_rackText->setMaxLines(2);
     m_rackText->setWordWrap(true);
     m_rackTextSlot->addWidget(m_rackText);
-    m_rackCard->setAccessibleName(tr2(QStringLiteral("Where it goes"), QStringLiteral("کہاں رکھنی ہے")) + QStringLiteral(": ")
-                                  + (m_rack ? m_rack->label : chooseRack));
+    m_rackCard->setAccessibleName(tr2(QStringLiteral("Where it goes"), QStringLiteral("کہاں رکھنی ہے"))
+                                  + QStringLiteral(": ") + (m_rack ? m_rack->label : chooseRack));
     m_rackError->setText(m_rackErrorText.value_or(QString()));
     m_rackError->setVisible(m_rackErrorText.has_value());
 }
@@ -524,8 +538,9 @@ void StaffAddCopyScreen::chooseDefaultMaterialType()
     if (!m_choices || m_materialType || m_choices->materialTypes.isEmpty())
         return;
     const QList<StaffOption>& types = m_choices->materialTypes;
-    const auto book = std::find_if(types.begin(), types.end(),
-                                   [](const StaffOption& type) { return type.name.toLower() == QLatin1String("book"); });
+    const auto book = std::find_if(types.begin(), types.end(), [](const StaffOption& type) {
+        return type.name.toLower() == QLatin1String("book");
+    });
     m_materialType = book != types.end() ? *book : types.front();
     m_materialTypeField->setText(m_materialType->name);
 }
@@ -621,7 +636,8 @@ void StaffAddCopyScreen::placeFailure(const DataException& failure, bool lookupO
         m_coverErrorText = coverShown ? messageOf("cover_image") : std::nullopt;
         QStringList shown{QStringLiteral("isbn"), QStringLiteral("shelf_id")};
         if (!usesMatch())
-            shown << QStringLiteral("title") << QStringLiteral("publication_year") << QStringLiteral("material_type_id");
+            shown << QStringLiteral("title") << QStringLiteral("publication_year")
+                  << QStringLiteral("material_type_id");
         if (m_copies == 1)
             shown << QStringLiteral("accession_number");
         if (coverShown)
@@ -801,16 +817,19 @@ QCoro::Task<void> StaffAddCopyScreen::save()
     if (!validateForm())
         co_return;
     if (!m_rack) {
-        CustomToast::showSnack(this, tr2(QStringLiteral("Choose the Rack for the new books."),
-                                         QStringLiteral("نئی کتابوں کے لیے ریک منتخب کریں۔")),
+        CustomToast::showSnack(this,
+                               tr2(QStringLiteral("Choose the Rack for the new books."),
+                                   QStringLiteral("نئی کتابوں کے لیے ریک منتخب کریں۔")),
                                true);
         co_return;
     }
     const std::optional<QString> photo = m_photo;
     if (photo && !isReadableFile(*photo)) {
         // The photo stays chosen, so that it can be changed or removed.
-        m_failure = DataException(0, tr2(QStringLiteral("The cover photo can no longer be read. Choose it again or remove it."),
-                                         QStringLiteral("سرورق کی تصویر اب پڑھی نہیں جا سکتی۔ اسے دوبارہ منتخب کریں یا ہٹا دیں۔")));
+        m_failure = DataException(
+            0,
+            tr2(QStringLiteral("The cover photo can no longer be read. Choose it again or remove it."),
+                QStringLiteral("سرورق کی تصویر اب پڑھی نہیں جا سکتی۔ اسے دوبارہ منتخب کریں یا ہٹا دیں۔")));
         showBanner(m_failure->toString());
         co_return;
     }
@@ -833,8 +852,8 @@ QCoro::Task<void> StaffAddCopyScreen::save()
         // This page's own place: a page opened above it meanwhile stays where it is.
         const StaffCopy first = copies->front();
         stack->replaceRoute(this, RouteNames::staffCopy,
-                            QVariant::fromValue(StaffCopyArgs{.copyId = first.id, .copy = first,
-                                                              .autoAction = StaffCopyAutoAction::None}));
+                            QVariant::fromValue(StaffCopyArgs{
+                                .copyId = first.id, .copy = first, .autoAction = StaffCopyAutoAction::None}));
     } catch (const DataException& error) {
         // The screen task rethrows only to a screen that is still open.
         if (!self)

@@ -74,8 +74,8 @@ public:
     AppTextField* isbnField() const { return m_isbn; }
     PlainIconButton* scanButton() const { return m_scan; }
     AppButton* lookUpButton() const { return m_lookUp; }
-    StaffCatalogMatch* matchPanel() const { return m_match; }        // null unless a match is in use
-    InfoNote* lookupNote() const { return m_note; }                  // null unless shown
+    StaffCatalogMatch* matchPanel() const { return m_match; }  // null unless a match is in use
+    InfoNote* lookupNote() const { return m_note; }  // null unless shown
     QWidget* detailsSection() const { return m_details; }
     AppTextField* titleField() const { return m_title; }
     AppTextField* authorsField() const { return m_authors; }

@@ -25,7 +25,8 @@ QWidget* tileContent(const std::shared_ptr<ImageLoader>& loader, const StaffBorr
     auto* column = staffColumn();
     column->setSpacing(4);
     auto* name = new AppLabel(member.name.value_or(QString()),
-                              appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                              appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                              content);
     name->setObjectName(QStringLiteral("staffBorrowerName"));
     name->setMaxLines(1);
     column->addWidget(name);
@@ -33,8 +34,8 @@ QWidget* tileContent(const std::shared_ptr<ImageLoader>& loader, const StaffBorr
     for (const std::optional<QString>& part : {member.email, member.phone})
         if (!part.value_or(QString()).trimmed().isEmpty())
             contact << staffLeftToRight(*part);
-    auto* contactLine = new AppLabel(contact.join(QStringLiteral(" · ")), appTextStyle(TypeScale::label, {.color = AppColors::muted}),
-                                     content);
+    auto* contactLine = new AppLabel(contact.join(QStringLiteral(" · ")),
+                                     appTextStyle(TypeScale::label, {.color = AppColors::muted}), content);
     contactLine->setObjectName(QStringLiteral("staffBorrowerContact"));
     contactLine->setMaxLines(1);
     column->addWidget(contactLine);
@@ -73,7 +74,8 @@ QString staffBorrowerLoansText(const StaffBorrower& borrower)
 
 StaffBorrowerTile::StaffBorrowerTile(std::shared_ptr<ImageLoader> loader, const StaffBorrower& borrower,
                                      std::function<void()> onTap, QWidget* trailing, QWidget* parent)
-    : StaffCard(nullptr, std::move(onTap), defaultPadding, AppColors::cream, parent), m_borrower(borrower)
+    : StaffCard(nullptr, std::move(onTap), defaultPadding, AppColors::cream, parent),
+      m_borrower(borrower)
 {
     setObjectName(QStringLiteral("staffBorrowerTile"));
     setAccessibleName(borrower.member.name.value_or(QString()));

@@ -29,7 +29,7 @@ public:
 
     const StaffBorrower& borrower() const { return m_borrower; }
     PillBadge* loansPill() const { return m_loans; }
-    PillBadge* numberPill() const { return m_number; }   // null without a membership number
+    PillBadge* numberPill() const { return m_number; }  // null without a membership number
     bool showsChevron() const { return m_chevron; }
 
 private:

@@ -34,7 +34,8 @@ QIcon chevron(AppIcon icon, Qt::LayoutDirection direction)
 }  // namespace
 
 StaffDatePicker::StaffDatePicker(const QString& title, QDate first, QDate initial, QDate last, QWidget* parent)
-    : DialogCard(360_w, parent), m_calendar(new QCalendarWidget(this))
+    : DialogCard(360_w, parent),
+      m_calendar(new QCalendarWidget(this))
 {
     setObjectName(QStringLiteral("staffDatePicker"));
     setAccessibleName(title);
@@ -42,8 +43,8 @@ StaffDatePicker::StaffDatePicker(const QString& title, QDate first, QDate initia
     const int inset = int(20_r);
     column->setContentsMargins(inset, inset, inset, inset);
     column->setSpacing(int(12_h));
-    column->addWidget(new AppLabel(title, appTextStyle(TypeScale::dialogTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
-                                   this));
+    column->addWidget(new AppLabel(
+        title, appTextStyle(TypeScale::dialogTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), this));
 
     m_calendar->setObjectName(QStringLiteral("staffDateCalendar"));
     m_calendar->setAccessibleName(title);
@@ -61,8 +62,8 @@ StaffDatePicker::StaffDatePicker(const QString& title, QDate first, QDate initia
     palette.setColor(QPalette::HighlightedText, AppColors::onPrimary);
     m_calendar->setPalette(palette);
     const Qt::LayoutDirection direction = loc().isUrdu() ? Qt::RightToLeft : Qt::LeftToRight;
-    const std::pair<const char*, AppIcon> arrows[] = {{"qt_calendar_prevmonth", AppIcon::ChevronLeft},
-                                                      {"qt_calendar_nextmonth", AppIcon::ChevronRight}};
+    const std::pair<const char*, AppIcon> arrows[]
+        = {{"qt_calendar_prevmonth", AppIcon::ChevronLeft}, {"qt_calendar_nextmonth", AppIcon::ChevronRight}};
     for (const auto& [name, icon] : arrows)
         if (auto* arrow = m_calendar->findChild<QToolButton*>(QLatin1String(name)))
             arrow->setIcon(chevron(icon, direction));
@@ -75,12 +76,10 @@ StaffDatePicker::StaffDatePicker(const QString& title, QDate first, QDate initia
     column->addWidget(m_calendar);
 
     // Enter and a double click activate; a single click picks as well.
-    connect(m_calendar, &QCalendarWidget::activated, this, guarded("StaffDatePicker pick", [this](QDate date) {
-        pick(date);
-    }));
-    connect(m_calendar, &QCalendarWidget::clicked, this, guarded("StaffDatePicker click", [this](QDate date) {
-        pick(date);
-    }));
+    connect(m_calendar, &QCalendarWidget::activated, this,
+            guarded("StaffDatePicker pick", [this](QDate date) { pick(date); }));
+    connect(m_calendar, &QCalendarWidget::clicked, this,
+            guarded("StaffDatePicker click", [this](QDate date) { pick(date); }));
     if (auto* days = m_calendar->findChild<QAbstractItemView*>())
         setFocusProxy(days);
 }

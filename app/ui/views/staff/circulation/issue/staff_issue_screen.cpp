@@ -150,7 +150,8 @@ QWidget* StaffIssueScreen::buildCopyCard()
     auto* text = staffColumn();
     text->setSpacing(4);
     auto* title = new AppLabel(m_copy.title.value_or(QString()),
-                               appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), content);
+                               appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
+                               content);
     title->setObjectName(QStringLiteral("staffIssueTitle"));
     title->setWordWrap(true);
     title->setMaxLines(2);
@@ -198,9 +199,9 @@ void StaffIssueScreen::switchTo(QWidget* panel)
     // Keyboard users press Enter on what they can see, once the panel is laid out.
     if (m_chosen)
         QTimer::singleShot(0, focus, guarded("StaffIssueScreen show focus", [this, focus = QPointer<QWidget>(focus)] {
-            if (focus && focus->hasFocus())
-                m_page->scrollArea()->ensureWidgetVisible(focus, 0, 28);
-        }));
+                               if (focus && focus->hasFocus())
+                                   m_page->scrollArea()->ensureWidgetVisible(focus, 0, 28);
+                           }));
 }
 
 void StaffIssueScreen::showPicker()
@@ -217,8 +218,9 @@ void StaffIssueScreen::showConfirm()
 {
     if (!m_confirm)
         m_confirm = buildConfirm();
-    m_change = new AppButton(tr2(QStringLiteral("Change"), QStringLiteral("تبدیل کریں")), AppButtonStyle::Plain,
-                             AppButtonOptions{.height = 36_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()});
+    m_change = new AppButton(
+        tr2(QStringLiteral("Change"), QStringLiteral("تبدیل کریں")), AppButtonStyle::Plain,
+        AppButtonOptions{.height = 36_h, .fontSize = TypeScale::body, .expand = false, .look = textButtonLook()});
     m_change->setObjectName(QStringLiteral("staffIssueChange"));
     // The member's texts give way first: the button keeps its whole label.
     m_change->setMinimumWidth(m_change->sizeHint().width());
@@ -247,12 +249,13 @@ QWidget* StaffIssueScreen::buildPicker()
                                AppButtonStyle::Sage, AppButtonOptions{.icon = AppIcon::Badge, .height = 50_h}, panel);
     m_scanCard->setObjectName(QStringLiteral("staffIssueScanCard"));
     connect(m_scanCard, &QAbstractButton::clicked, this, guarded("StaffIssueScreen scan card", [this] {
-        spawn(scanCard(), QStringLiteral("StaffIssueScreen scan card"));
-    }));
+                spawn(scanCard(), QStringLiteral("StaffIssueScreen scan card"));
+            }));
     column->addWidget(m_scanCard);
-    m_search = new StaffSearchField(tr2(QStringLiteral("Search name, email, phone or card no."),
-                                        QStringLiteral("نام، ای میل، فون یا کارڈ نمبر تلاش کریں")),
-                                    QString(), [this](const QString& text) { search(text); }, panel);
+    m_search = new StaffSearchField(
+        tr2(QStringLiteral("Search name, email, phone or card no."),
+            QStringLiteral("نام، ای میل، فون یا کارڈ نمبر تلاش کریں")),
+        QString(), [this](const QString& text) { search(text); }, panel);
     m_search->setObjectName(QStringLiteral("staffIssueSearch"));
     m_search->lineEdit()->installEventFilter(this);
     column->addWidget(m_search);
@@ -285,8 +288,9 @@ void StaffIssueScreen::renderResults()
     } else if (value.value()->isEmpty()) {
         view = new MessageStateView(
             AppIcon::Groups, tr2(QStringLiteral("No member found"), QStringLiteral("کوئی ممبر نہیں ملا")),
-            {.message = tr2(QStringLiteral("Only members with an active, approved membership of this library can borrow."),
-                            QStringLiteral("صرف اس لائبریری کی فعال، منظور شدہ ممبرشپ والے ممبر کتاب لے سکتے ہیں۔")),
+            {.message
+             = tr2(QStringLiteral("Only members with an active, approved membership of this library can borrow."),
+                   QStringLiteral("صرف اس لائبریری کی فعال، منظور شدہ ممبرشپ والے ممبر کتاب لے سکتے ہیں۔")),
              .compact = true});
         view->setObjectName(QStringLiteral("staffIssueNoMember"));
     } else {
@@ -294,7 +298,8 @@ void StaffIssueScreen::renderResults()
         auto* list = staffColumn(view);
         list->setSpacing(8);
         for (const StaffBorrower& borrower : *value.value()) {
-            auto* tile = new StaffBorrowerTile(m_loader, borrower, [this, borrower] { choose(borrower); }, nullptr, view);
+            auto* tile = new StaffBorrowerTile(
+                m_loader, borrower, [this, borrower] { choose(borrower); }, nullptr, view);
             tile->installEventFilter(this);
             list->addWidget(tile);
         }
@@ -332,18 +337,16 @@ QWidget* StaffIssueScreen::buildConfirm()
                               panel);
     m_note->setObjectName(QStringLiteral("staffIssueNote"));
     column->addWidget(m_note);
-    m_errorBanner = new FormErrorBanner(tr2(QStringLiteral("Couldn't issue this book"),
-                                            QStringLiteral("یہ کتاب جاری نہیں ہو سکی")),
-                                        QString(), panel);
+    m_errorBanner = new FormErrorBanner(
+        tr2(QStringLiteral("Couldn't issue this book"), QStringLiteral("یہ کتاب جاری نہیں ہو سکی")), QString(), panel);
     m_errorBanner->setObjectName(QStringLiteral("staffIssueError"));
     m_errorBanner->hide();
     column->addWidget(m_errorBanner);
-    m_issue = new AppButton(issueLabel(), AppButtonStyle::Primary, AppButtonOptions{.icon = AppIcon::Send, .height = 52_h},
-                            panel);
+    m_issue = new AppButton(issueLabel(), AppButtonStyle::Primary,
+                            AppButtonOptions{.icon = AppIcon::Send, .height = 52_h}, panel);
     m_issue->setObjectName(QStringLiteral("staffIssueButton"));
-    connect(m_issue, &QAbstractButton::clicked, this, guarded("StaffIssueScreen issue", [this] {
-        spawn(issue(), QStringLiteral("StaffIssueScreen issue"));
-    }));
+    connect(m_issue, &QAbstractButton::clicked, this,
+            guarded("StaffIssueScreen issue", [this] { spawn(issue(), QStringLiteral("StaffIssueScreen issue")); }));
     column->addWidget(m_issue);
     renderDue();
     return panel;
@@ -353,8 +356,9 @@ void StaffIssueScreen::renderCardLine()
 {
     if (!m_cardLine)
         return;
-    m_cardLine->setText(m_cardCode ? tr2(QStringLiteral("Card: %1"), QStringLiteral("کارڈ: %1")).arg(staffLeftToRight(*m_cardCode))
-                                   : QString());
+    m_cardLine->setText(
+        m_cardCode ? tr2(QStringLiteral("Card: %1"), QStringLiteral("کارڈ: %1")).arg(staffLeftToRight(*m_cardCode))
+                   : QString());
     m_cardLine->setVisible(m_cardCode.has_value());
 }
 
@@ -373,29 +377,31 @@ void StaffIssueScreen::renderDue()
     row->setSpacing(10);
     row->addWidget(new IconView(AppIcon::CalendarToday, 20_r, AppColors::primary, content), 0, Qt::AlignVCenter);
     const QString text = m_due ? staffDate(QDateTime(*m_due, QTime(12, 0))) : loanPeriodText();
-    m_dueLabel = new AppLabel(text, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
-                              content);
+    m_dueLabel = new AppLabel(
+        text, appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), content);
     m_dueLabel->setObjectName(QStringLiteral("staffIssueDueText"));
     m_dueLabel->setMaxLines(1);
     row->addWidget(m_dueLabel, 1);
     m_clearDue = nullptr;
     if (m_due) {
-        m_clearDue = new PlainIconButton(AppIcon::Cancel, loanPeriodText(),
-                                         PlainIconButtonOptions{.iconSize = 20_r, .color = AppColors::muted, .boxSize = 32_r},
-                                         content);
+        m_clearDue = new PlainIconButton(
+            AppIcon::Cancel, loanPeriodText(),
+            PlainIconButtonOptions{.iconSize = 20_r, .color = AppColors::muted, .boxSize = 32_r}, content);
         m_clearDue->setObjectName(QStringLiteral("staffIssueClearDue"));
         connect(m_clearDue, &QAbstractButton::clicked, this, guarded("StaffIssueScreen clear due", [this] {
-            m_due.reset();
-            renderDue();
-        }));
+                    m_due.reset();
+                    renderDue();
+                }));
         row->addWidget(m_clearDue, 0, Qt::AlignVCenter);
     } else {
         row->addWidget(new IconView(AppIcon::ChevronRight, 20_r, AppColors::hint, content), 0, Qt::AlignVCenter);
     }
-    m_dueCard = new StaffCard(content, [this] { spawn(pickDate(), QStringLiteral("StaffIssueScreen due date")); },
-                              StaffCard::defaultPadding, AppColors::surface);
+    m_dueCard = new StaffCard(
+        content, [this] { spawn(pickDate(), QStringLiteral("StaffIssueScreen due date")); }, StaffCard::defaultPadding,
+        AppColors::surface);
     m_dueCard->setObjectName(QStringLiteral("staffIssueDue"));
-    m_dueCard->setAccessibleName(tr2(QStringLiteral("Due date"), QStringLiteral("واپسی کی تاریخ")) + QStringLiteral(": ") + text);
+    m_dueCard->setAccessibleName(tr2(QStringLiteral("Due date"), QStringLiteral("واپسی کی تاریخ"))
+                                 + QStringLiteral(": ") + text);
     m_dueSlot->addWidget(m_dueCard);
     if (hadFocus || cardHadFocus)
         m_dueCard->setFocus(Qt::OtherFocusReason);
@@ -406,8 +412,8 @@ void StaffIssueScreen::renderError()
     if (!m_errorBanner)
         return;
     if (m_error)
-        m_errorBanner->setError(tr2(QStringLiteral("Couldn't issue this book"), QStringLiteral("یہ کتاب جاری نہیں ہو سکی")),
-                                *m_error);
+        m_errorBanner->setError(
+            tr2(QStringLiteral("Couldn't issue this book"), QStringLiteral("یہ کتاب جاری نہیں ہو سکی")), *m_error);
     m_errorBanner->setVisible(m_error.has_value());
 }
 
@@ -506,7 +512,7 @@ void StaffIssueScreen::keyPressEvent(QKeyEvent* event)
             QLineEdit* field = m_search->lineEdit();
             const QString text = event->text();
             const bool typed = !text.isEmpty() && text.at(0).isPrint()
-                               && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+                && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
             if (typed) {
                 field->setFocus(Qt::OtherFocusReason);
                 QApplication::sendEvent(field, event);
@@ -562,7 +568,7 @@ bool StaffIssueScreen::moveFocus(QObject* from, int step)
     const QList<StaffBorrowerTile*> tiles = borrowerTiles();
     if (tiles.isEmpty() || !m_search)
         return false;
-    qsizetype at = -1;   // the search field
+    qsizetype at = -1;  // the search field
     if (from != m_search->lineEdit()) {
         at = tiles.indexOf(qobject_cast<StaffBorrowerTile*>(from));
         if (at < 0)
@@ -600,9 +606,9 @@ QCoro::Task<void> StaffIssueScreen::issue()
     renderError();
     const QPointer<StaffIssueScreen> self(this);
     try {
-        const std::optional<StaffLoan> loan = co_await m_request.run(
-            sendIssue(m_container.read(staffRepository), QPointer<QWidget>(this), QPointer<ProviderContainer>(&m_container), m_chosen->member.id, m_copy.id, m_due,
-                      m_note->text()));
+        const std::optional<StaffLoan> loan = co_await m_request.run(sendIssue(
+            m_container.read(staffRepository), QPointer<QWidget>(this), QPointer<ProviderContainer>(&m_container),
+            m_chosen->member.id, m_copy.id, m_due, m_note->text()));
         if (!loan || !self)
             co_return;
         Navigator* stack = Navigator::of(this);

@@ -53,8 +53,8 @@ public:
     // The member picker (null while a member is chosen).
     AppButton* scanCardButton() const { return m_scanCard; }
     StaffSearchField* searchField() const { return m_search; }
-    AppLabel* cardLine() const { return m_cardLine; }      // "Card: <code>", hidden without a card
-    QWidget* results() const { return m_resultsView; }     // what the lookup shows now
+    AppLabel* cardLine() const { return m_cardLine; }  // "Card: <code>", hidden without a card
+    QWidget* results() const { return m_resultsView; }  // what the lookup shows now
     QList<StaffBorrowerTile*> borrowerTiles() const;
 
     // The confirmation (null until a member is chosen).
@@ -63,7 +63,7 @@ public:
     FormErrorBanner* limitBanner() const { return m_limitBanner; }
     StaffCard* dueCard() const { return m_dueCard; }
     AppLabel* dueLabel() const { return m_dueLabel; }
-    PlainIconButton* clearDueButton() const { return m_clearDue; }   // null without a date
+    PlainIconButton* clearDueButton() const { return m_clearDue; }  // null without a date
     AppTextField* noteField() const { return m_note; }
     FormErrorBanner* errorBanner() const { return m_errorBanner; }
     AppButton* issueButton() const { return m_issue; }

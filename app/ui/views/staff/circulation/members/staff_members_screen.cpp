@@ -65,9 +65,10 @@ struct StaffMembershipDelegate::Kept
 };
 
 StaffMembershipDelegate::StaffMembershipDelegate(std::shared_ptr<ImageLoader> loader, Source source, QObject* parent)
-    : PagedListDelegate(parent), m_loader(std::move(loader)), m_source(std::move(source))
-{
-}
+    : PagedListDelegate(parent),
+      m_loader(std::move(loader)),
+      m_source(std::move(source))
+{ }
 
 StaffMembershipDelegate::~StaffMembershipDelegate() = default;
 
@@ -85,7 +86,7 @@ void layOutHidden(QWidget* card)
 }  // namespace
 
 StaffMembershipDelegate::Kept* StaffMembershipDelegate::cardFor(const StaffMembership& membership, QSize size,
-                                                               Qt::LayoutDirection direction) const
+                                                                Qt::LayoutDirection direction) const
 {
     const bool busy = m_source.isBusy && m_source.isBusy(membership.id);
     std::shared_ptr<Kept>& kept = m_kept[membership.id];
@@ -170,12 +171,14 @@ QString StaffMembershipDelegate::rowAccessibleText(qsizetype record) const
         parts << membership->planName.value_or(QString())
               << staffMembershipPrice(*membership).value_or(tr2(QStringLiteral("Free"), QStringLiteral("مفت")));
     for (const StaffFact& fact : look.facts)
-        parts << fact.label + QStringLiteral(": ") + fact.value + (fact.note ? QStringLiteral(" ") + *fact.note : QString());
+        parts << fact.label + QStringLiteral(": ") + fact.value
+                + (fact.note ? QStringLiteral(" ") + *fact.note : QString());
     parts.removeAll(QString());
     return parts.join(QStringLiteral(", "));
 }
 
-int StaffMembershipDelegate::rowActionAt(qsizetype record, const QStyleOptionViewItem& option, const QPoint& position) const
+int StaffMembershipDelegate::rowActionAt(qsizetype record, const QStyleOptionViewItem& option,
+                                         const QPoint& position) const
 {
     const StaffMembership* membership = m_source.recordAt(record);
     if (!membership)
@@ -195,7 +198,9 @@ void StaffMembershipDelegate::forgetPictures()
 // --- StaffMembersScreen
 
 StaffMembersScreen::StaffMembersScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_loader(container.read(imageLoaderProvider))
+    : QWidget(parent),
+      m_container(container),
+      m_loader(container.read(imageLoaderProvider))
 {
     setObjectName(QStringLiteral("staffMembersScreen"));
     setAutoFillBackground(true);
@@ -213,10 +218,10 @@ StaffMembersScreen::StaffMembersScreen(ProviderContainer& container, QWidget* pa
         rows->addWidget(new StaffLibrarySwitcher(container, false, top), 0, Qt::AlignLeading);
         rows->addSpacing(14);
     }
-    m_search = new StaffSearchField(tr2(QStringLiteral("Search name, email or phone"), QStringLiteral("نام، ای میل یا فون تلاش کریں")),
-                                    container.read(staffMembershipSearchProvider), [this](const QString& text) {
-                                        m_container.set(staffMembershipSearchProvider, text.trimmed());
-                                    });
+    m_search = new StaffSearchField(
+        tr2(QStringLiteral("Search name, email or phone"), QStringLiteral("نام، ای میل یا فون تلاش کریں")),
+        container.read(staffMembershipSearchProvider),
+        [this](const QString& text) { m_container.set(staffMembershipSearchProvider, text.trimmed()); });
     m_search->setObjectName(QStringLiteral("staffMembersSearch"));
     rows->addWidget(m_search);
     rows->addSpacing(12);
@@ -249,22 +254,22 @@ void StaffMembersScreen::startList()
     ProviderContainer& container = m_container;
     QWidget* top = m_top;
     m_feed = new StaffMembershipsFeed(container, staffMembershipsProvider);
-    m_delegate = new StaffMembershipDelegate(
-        m_loader, {.recordAt = [this](qsizetype row) { return recordAt(row); },
-                   .isBusy = [this](qint64 id) { return m_busy.contains(id); }});
-    m_list = new PagedListView(
-        m_feed, m_delegate,
-        staffListViewOptions({.headers = {top},
-                              .padding = QMarginsF(20, 18, 20, 28),
-                              .footerFor = [this](PagedListFooter state, QWidget* parent) {
-                                  return staffListFooter(
-                                      m_container, m_feed, state, parent,
-                                      [feed = QPointer<StaffMembershipsFeed>(m_feed)] {
-                                          if (feed)
-                                              spawn(feed->reset(), QStringLiteral("staff members refresh"));
-                                      },
-                                      [this](QWidget* parent) { return emptyView(parent); });
-                              }}));
+    m_delegate = new StaffMembershipDelegate(m_loader,
+                                             {.recordAt = [this](qsizetype row) { return recordAt(row); },
+                                              .isBusy = [this](qint64 id) { return m_busy.contains(id); }});
+    m_list = new PagedListView(m_feed, m_delegate,
+                               staffListViewOptions({.headers = {top},
+                                                     .padding = QMarginsF(20, 18, 20, 28),
+                                                     .footerFor = [this](PagedListFooter state, QWidget* parent) {
+                                                         return staffListFooter(
+                                                             m_container, m_feed, state, parent,
+                                                             [feed = QPointer<StaffMembershipsFeed>(m_feed)] {
+                                                                 if (feed)
+                                                                     spawn(feed->reset(),
+                                                                           QStringLiteral("staff members refresh"));
+                                                             },
+                                                             [this](QWidget* parent) { return emptyView(parent); });
+                                                     }}));
     m_list->setObjectName(QStringLiteral("staffMembersList"));
     m_list->viewport()->setBackgroundRole(QPalette::Window);
     m_feed->setParent(m_list);
@@ -274,11 +279,12 @@ void StaffMembersScreen::startList()
             spawn(feed->loadMore(), QStringLiteral("staff members near end"));
     });
     connect(m_feed, &PagedListControllerBase::changed, this, [this] { listChanged(); });
-    connect(m_list, &PagedListView::recordActivated, this, guarded("staff members activate", [this](qsizetype row, int action) {
-        // Enter on a card, or a click beside its buttons, does nothing.
-        if (const StaffMembership* membership = recordAt(row))
-            act(*membership, StaffMembershipAction(action));
-    }));
+    connect(m_list, &PagedListView::recordActivated, this,
+            guarded("staff members activate", [this](qsizetype row, int action) {
+                // Enter on a card, or a click beside its buttons, does nothing.
+                if (const StaffMembership* membership = recordAt(row))
+                    act(*membership, StaffMembershipAction(action));
+            }));
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { placeLiveCard(); });
     connect(m_list->listModel(), &QAbstractItemModel::modelReset, this, [this] { placeLiveCard(); });
     connect(m_list->listModel(), &QAbstractItemModel::layoutChanged, this, [this] { placeLiveCard(); });
@@ -349,8 +355,9 @@ void StaffMembersScreen::showChips()
             label += QStringLiteral(" · ") + Utils::formatCount(page->stats.value(tab));
         labels << label;
     }
-    const std::optional<int> selected =
-        membershipTabs().contains(current) ? std::optional<int>(int(membershipTabs().indexOf(current))) : std::nullopt;
+    const std::optional<int> selected = membershipTabs().contains(current)
+        ? std::optional<int>(int(membershipTabs().indexOf(current)))
+        : std::nullopt;
     // The same chips stay: a rebuild would lose the row's scroll and the focus.
     if (m_chips && labels == m_chipLabels && selected == m_chipSelected)
         return;
@@ -361,9 +368,8 @@ void StaffMembersScreen::showChips()
         m_chips->hide();
         m_chips->deleteLater();
     }
-    m_chips = new StaffFilterChipRow(labels, selected, [this](int at) {
-        m_container.set(staffMembershipTabProvider, membershipTabs().at(at));
-    });
+    m_chips = new StaffFilterChipRow(
+        labels, selected, [this](int at) { m_container.set(staffMembershipTabProvider, membershipTabs().at(at)); });
     m_chips->setObjectName(QStringLiteral("staffMembersChips"));
     m_chipSlot->layout()->addWidget(m_chips);
 }
@@ -390,9 +396,9 @@ void StaffMembersScreen::placeLiveCard()
             m_live->deleteLater();
         }
         const StaffMembership record = *membership;
-        m_live = new StaffMembershipCard(m_loader, record, busy, [this, record](StaffMembershipAction action) {
-            act(record, action);
-        }, m_list->viewport());
+        m_live = new StaffMembershipCard(
+            m_loader, record, busy, [this, record](StaffMembershipAction action) { act(record, action); },
+            m_list->viewport());
         m_live->setObjectName(QStringLiteral("staffLiveMembershipCard"));
         QWidget* previous = m_list;
         if (m_live->proofTile()) {
@@ -423,7 +429,8 @@ bool StaffMembersScreen::eventFilter(QObject* watched, QEvent* event)
     if (m_list && m_live && watched == m_list->viewport() && event->type() == QEvent::Paint) {
         const qsizetype row = m_list->listModel()->recordOf(m_list->currentIndex().row());
         if (m_live->geometry() != liveCardRect(row))
-            QMetaObject::invokeMethod(this, [this] { placeLiveCard(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { placeLiveCard(); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -504,15 +511,16 @@ QCoro::Task<void> StaffMembersScreen::decide(StaffMembership membership, bool ap
         co_return;
     // The buttons stay off until the reloaded list no longer holds the request.
     m_decided.insert(membership.id);
-    CustomToast::showSnack(this, approve ? tr2(QStringLiteral("Membership approved"), QStringLiteral("ممبرشپ منظور ہو گئی"))
-                                         : tr2(QStringLiteral("Request rejected"), QStringLiteral("درخواست مسترد ہو گئی")));
+    CustomToast::showSnack(this,
+                           approve ? tr2(QStringLiteral("Membership approved"), QStringLiteral("ممبرشپ منظور ہو گئی"))
+                                   : tr2(QStringLiteral("Request rejected"), QStringLiteral("درخواست مسترد ہو گئی")));
 }
 
 QCoro::Task<void> StaffMembersScreen::deactivate(StaffMembership membership)
 {
     const QPointer<StaffMembersScreen> self(this);
-    const std::optional<QString> notes =
-        co_await askStaffReason(this, std::make_unique<StaffDeactivateSheet>(memberName(membership), membership.activeLoansCount));
+    const std::optional<QString> notes = co_await askStaffReason(
+        this, std::make_unique<StaffDeactivateSheet>(memberName(membership), membership.activeLoansCount));
     if (!notes || !self || !ScreenTask::isOpen(self))
         co_return;
     co_await setActive(membership, false, notes);
@@ -526,8 +534,8 @@ QCoro::Task<void> StaffMembersScreen::reactivate(StaffMembership membership)
         tr2(QStringLiteral("%1's membership starts again from today for the plan's full period."),
             QStringLiteral("%1 کی رکنیت آج سے پلان کی پوری مدت کے لیے دوبارہ شروع ہوگی۔"))
             .arg(memberName(membership)),
-        tr2(QStringLiteral("Reactivate"), QStringLiteral("دوبارہ فعال کریں")), tr2(QStringLiteral("No"), QStringLiteral("نہیں")),
-        AppIcon::Check);
+        tr2(QStringLiteral("Reactivate"), QStringLiteral("دوبارہ فعال کریں")),
+        tr2(QStringLiteral("No"), QStringLiteral("نہیں")), AppIcon::Check);
     if (!confirmed || !self || !ScreenTask::isOpen(self))
         co_return;
     co_await setActive(membership, true, std::nullopt);
@@ -558,8 +566,10 @@ QCoro::Task<void> StaffMembersScreen::setActive(StaffMembership membership, bool
         failed(error);
         co_return;
     }
-    CustomToast::showSnack(this, active ? tr2(QStringLiteral("Membership active again"), QStringLiteral("رکنیت دوبارہ فعال ہو گئی"))
-                                        : tr2(QStringLiteral("Member marked inactive"), QStringLiteral("رکن غیر فعال کر دیا گیا")));
+    CustomToast::showSnack(
+        this,
+        active ? tr2(QStringLiteral("Membership active again"), QStringLiteral("رکنیت دوبارہ فعال ہو گئی"))
+               : tr2(QStringLiteral("Member marked inactive"), QStringLiteral("رکن غیر فعال کر دیا گیا")));
 }
 
 // A failed action: the service's word on the subscription, or its message; a 401
@@ -572,7 +582,8 @@ void StaffMembersScreen::failed(std::exception_ptr error)
             showStaffSessionExpired(m_container);
             return;
         }
-        CustomToast::showSnack(this, failure->fieldError(QStringLiteral("subscription")).value_or(failure->message()), true);
+        CustomToast::showSnack(this, failure->fieldError(QStringLiteral("subscription")).value_or(failure->message()),
+                               true);
         return;
     }
     const QString text = describeException(error);

@@ -70,7 +70,7 @@ private:
     std::shared_ptr<ImageLoader> m_loader;
     Source m_source;
     mutable QHash<qint64, std::shared_ptr<Kept>> m_kept;
-    mutable QList<qint64> m_order;   // least recently used first
+    mutable QList<qint64> m_order;  // least recently used first
 };
 
 class StaffMembersScreen : public QWidget
@@ -116,7 +116,7 @@ private:
     ProviderContainer& m_container;
     std::shared_ptr<ImageLoader> m_loader;
     QVBoxLayout* m_page = nullptr;
-    QWidget* m_top = nullptr;   // the rows above the cards, until the list takes them
+    QWidget* m_top = nullptr;  // the rows above the cards, until the list takes them
     StaffMembershipsFeed* m_feed = nullptr;
     StaffMembershipDelegate* m_delegate = nullptr;
     PagedListView* m_list = nullptr;

@@ -29,7 +29,10 @@ class MemberAvatar : public QWidget
 public:
     MemberAvatar(std::shared_ptr<ImageLoader> loader, const std::optional<StaffPerson>& person, qreal opacity,
                  QWidget* parent)
-        : QWidget(parent), m_loader(std::move(loader)), m_person(person), m_opacity(opacity)
+        : QWidget(parent),
+          m_loader(std::move(loader)),
+          m_person(person),
+          m_opacity(opacity)
     {
         setFixedSize(int(avatarSize), int(avatarSize));
     }
@@ -59,9 +62,18 @@ constexpr int cardTop = StaffMembershipCard::stripeHeight + 14;
 constexpr int pieceGap = 12;
 constexpr int nameGap = 2;
 
-TextStyle nameStyle() { return appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}); }
-TextStyle quietStyle() { return appTextStyle(TypeScale::note, {.color = AppColors::muted}); }
-TextStyle warningStyle() { return appTextStyle(TypeScale::label, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}); }
+TextStyle nameStyle()
+{
+    return appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold});
+}
+TextStyle quietStyle()
+{
+    return appTextStyle(TypeScale::note, {.color = AppColors::muted});
+}
+TextStyle warningStyle()
+{
+    return appTextStyle(TypeScale::label, {.color = AppColors::warning, .fontWeight = QFont::DemiBold});
+}
 
 QString warningText()
 {
@@ -107,8 +119,8 @@ QString contactOf(const StaffMembership& membership)
 QString requestPlaceOf(const StaffMembership& membership)
 {
     const QString requested = membership.submittedAt
-                                  ? tr2(QStringLiteral("Requested %1"), QStringLiteral("درخواست %1")).arg(staffDate(membership.submittedAt))
-                                  : QString();
+        ? tr2(QStringLiteral("Requested %1"), QStringLiteral("درخواست %1")).arg(staffDate(membership.submittedAt))
+        : QString();
     return joinedPresent({membership.libraryName.value_or(QString()), requested});
 }
 
@@ -138,19 +150,21 @@ int StaffMembershipCard::heightFor(const StaffMembership& membership, int width,
 
     const QString name = membership.member ? membership.member->name.value_or(QString()) : QString();
     const QString contact = contactOf(membership);
-    const int lines = lineHeight(name, nameStyle(), direction) +
-                      (contact.isEmpty() ? 0 : nameGap + lineHeight(contact, quietStyle(), direction));
+    const int lines = lineHeight(name, nameStyle(), direction)
+        + (contact.isEmpty() ? 0 : nameGap + lineHeight(contact, quietStyle(), direction));
     const QSizeF pill = PillBadge::sizeFor(look.pill, PillBadgeOptions{.compact = true});
     pieces << std::max({int(avatarSize), lines, int(std::ceil(pill.height()))});
 
     if (staffIsMembershipRequest(membership)) {
-        pieces << StaffPlanPanel::heightFor(membership.planName, staffMembershipPrice(membership), membership.paymentMethod,
-                                            membership.planBorrowingLimit, inner, direction);
+        pieces << StaffPlanPanel::heightFor(membership.planName, staffMembershipPrice(membership),
+                                            membership.paymentMethod, membership.planBorrowingLimit, inner, direction);
         if (hasProof(membership))
             pieces << StaffProofTile::heightFor(direction);
         else if (look.missingProof)
-            pieces << qMax(glyphSize, AppLabel::heightAt(warningText(), warningStyle(), StaffMeasure::labelOptions(true, direction),
-                                                         inner - glyphSize - glyphGap));
+            pieces << qMax(glyphSize,
+                           AppLabel::heightAt(warningText(), warningStyle(),
+                                              StaffMeasure::labelOptions(true, direction),
+                                              inner - glyphSize - glyphGap));
         const QString place = requestPlaceOf(membership);
         if (!place.isEmpty())
             pieces << iconLineHeight(place, quietStyle(), direction);
@@ -235,11 +249,13 @@ void StaffMembershipCard::buildRequest(QBoxLayout* column)
     column->addWidget(m_plan);
 
     if (hasProof(m_membership)) {
-        m_proof = new StaffProofTile(m_loader, m_membership.paymentProofUrl,
-                                     [this] {
-                                         if (m_onAction)
-                                             m_onAction(StaffMembershipAction::Proof);
-                                     }, this);
+        m_proof = new StaffProofTile(
+            m_loader, m_membership.paymentProofUrl,
+            [this] {
+                if (m_onAction)
+                    m_onAction(StaffMembershipAction::Proof);
+            },
+            this);
         column->addWidget(m_proof);
     } else if (m_look.missingProof) {
         auto* text = new AppLabel(warningText(), warningStyle());
@@ -259,14 +275,20 @@ void StaffMembershipCard::buildRequest(QBoxLayout* column)
 
     auto* bar = staffRow();
     bar->setSpacing(10);
-    bar->addWidget(addButton(StaffMembershipAction::Reject,
-                             new AppButton(tr2(QStringLiteral("Reject"), QStringLiteral("مسترد کریں")), AppButtonStyle::Outline,
-                                           AppButtonOptions{.height = requestButtonHeight, .fontSize = TypeScale::rowTitle}, this)),
-                   2);
-    bar->addWidget(addButton(StaffMembershipAction::Approve,
-                             new AppButton(tr2(QStringLiteral("Approve"), QStringLiteral("منظور کریں")), AppButtonStyle::Primary,
-                                           AppButtonOptions{.icon = AppIcon::Check, .height = requestButtonHeight, .fontSize = TypeScale::rowTitle}, this)),
-                   3);
+    bar->addWidget(
+        addButton(StaffMembershipAction::Reject,
+                  new AppButton(tr2(QStringLiteral("Reject"), QStringLiteral("مسترد کریں")), AppButtonStyle::Outline,
+                                AppButtonOptions{.height = requestButtonHeight, .fontSize = TypeScale::rowTitle},
+                                this)),
+        2);
+    bar->addWidget(
+        addButton(StaffMembershipAction::Approve,
+                  new AppButton(tr2(QStringLiteral("Approve"), QStringLiteral("منظور کریں")), AppButtonStyle::Primary,
+                                AppButtonOptions{.icon = AppIcon::Check,
+                                                 .height = requestButtonHeight,
+                                                 .fontSize = TypeScale::rowTitle},
+                                this)),
+        3);
     column->addLayout(bar);
 }
 
@@ -303,20 +325,23 @@ void StaffMembershipCard::buildMember(QBoxLayout* column)
     if (m_membership.canDeactivate) {
         auto* bar = staffRow();
         bar->addStretch();
-        bar->addWidget(addButton(StaffMembershipAction::Deactivate,
-                                 new AppButton(tr2(QStringLiteral("Mark inactive"), QStringLiteral("غیر فعال کریں")),
-                                               AppButtonStyle::Plain,
-                                               AppButtonOptions{.icon = AppIcon::PersonOff, .height = deactivateButtonHeight, .fontSize = TypeScale::body,
-                                                                .expand = false,
-                                                                .look = AppButtonLook{Qt::transparent, AppColors::error, {}, 0}},
-                                               this)));
+        bar->addWidget(addButton(
+            StaffMembershipAction::Deactivate,
+            new AppButton(tr2(QStringLiteral("Mark inactive"), QStringLiteral("غیر فعال کریں")), AppButtonStyle::Plain,
+                          AppButtonOptions{.icon = AppIcon::PersonOff,
+                                           .height = deactivateButtonHeight,
+                                           .fontSize = TypeScale::body,
+                                           .expand = false,
+                                           .look = AppButtonLook{Qt::transparent, AppColors::error, {}, 0}},
+                          this)));
         column->addLayout(bar);
     } else if (m_membership.canReactivate) {
-        column->addWidget(addButton(StaffMembershipAction::Reactivate,
-                                    new AppButton(tr2(QStringLiteral("Reactivate"), QStringLiteral("دوبارہ فعال کریں")),
-                                                  AppButtonStyle::Sage,
-                                                  AppButtonOptions{.icon = AppIcon::Check, .height = requestButtonHeight, .fontSize = TypeScale::rowTitle},
-                                                  this)));
+        column->addWidget(addButton(
+            StaffMembershipAction::Reactivate,
+            new AppButton(tr2(QStringLiteral("Reactivate"), QStringLiteral("دوبارہ فعال کریں")), AppButtonStyle::Sage,
+                          AppButtonOptions{
+                              .icon = AppIcon::Check, .height = requestButtonHeight, .fontSize = TypeScale::rowTitle},
+                          this)));
     }
 }
 
@@ -342,9 +367,9 @@ AppButton* StaffMembershipCard::addButton(StaffMembershipAction action, AppButto
         button->setAccessibleName(button->text() + QStringLiteral(": ") + name);
     button->setEnabled(!m_busy);
     connect(button, &QAbstractButton::clicked, this, guarded("StaffMembershipCard action", [this, action] {
-        if (!m_busy && m_onAction)
-            m_onAction(action);
-    }));
+                if (!m_busy && m_onAction)
+                    m_onAction(action);
+            }));
     m_buttons.append({action, button});
     return button;
 }

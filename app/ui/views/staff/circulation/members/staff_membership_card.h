@@ -42,7 +42,7 @@ class StaffMembershipCard : public StaffCard
 
 public:
     static constexpr int stripeHeight = 4;
-    static constexpr int requestButtonHeight = 44;   // also Reactivate
+    static constexpr int requestButtonHeight = 44;  // also Reactivate
     static constexpr int deactivateButtonHeight = 40;
 
     // The height of the card of a membership at a width, as it lays itself out, worked
@@ -58,13 +58,13 @@ public:
     bool isRequest() const { return staffIsMembershipRequest(m_membership); }
 
     PillBadge* pill() const { return m_pill; }
-    AppLabel* contactLine() const { return m_contact; }           // null without email and phone
-    StaffPlanPanel* planPanel() const { return m_plan; }          // requests
-    StaffProofTile* proofTile() const { return m_proof; }         // with a receipt
-    QWidget* proofWarning() const { return m_proofWarning; }      // a priced request without one
-    AppLabel* libraryLine() const { return m_libraryLine; }       // null without library and date
+    AppLabel* contactLine() const { return m_contact; }  // null without email and phone
+    StaffPlanPanel* planPanel() const { return m_plan; }  // requests
+    StaffProofTile* proofTile() const { return m_proof; }  // with a receipt
+    QWidget* proofWarning() const { return m_proofWarning; }  // a priced request without one
+    AppLabel* libraryLine() const { return m_libraryLine; }  // null without library and date
     StaffCardNumber* cardNumber() const { return m_number; }
-    StaffFactStrip* facts() const { return m_facts; }             // members
+    StaffFactStrip* facts() const { return m_facts; }  // members
     StaffReasonNote* reasonNote() const { return m_reason; }
     AppButton* button(StaffMembershipAction action) const;
     // The action buttons the card has, in order.

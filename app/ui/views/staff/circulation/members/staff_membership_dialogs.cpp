@@ -37,9 +37,9 @@ AppButton* closingButton(QWidget* sheet, const QString& label, AppTextField* rea
     auto* button = new AppButton(label, AppButtonStyle::Amber, AppButtonOptions{.height = 50}, sheet);
     button->setObjectName(QStringLiteral("staffReasonConfirm"));
     QObject::connect(button, &QAbstractButton::clicked, sheet, guarded("staff reason sheet", [sheet, reason] {
-        if (OverlayHost* host = OverlayHost::find(sheet))
-            host->close(sheet, reason->text().trimmed());
-    }));
+                         if (OverlayHost* host = OverlayHost::find(sheet))
+                             host->close(sheet, reason->text().trimmed());
+                     }));
     return button;
 }
 
@@ -52,7 +52,8 @@ public:
         auto* row = staffRow(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(10);
-        auto* label = new AppLabel(text, appTextStyle(TypeScale::label, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), this);
+        auto* label = new AppLabel(
+            text, appTextStyle(TypeScale::label, {.color = AppColors::warning, .fontWeight = QFont::DemiBold}), this);
         label->setWordWrap(true);
         auto* glyph = new IconView(icon, 18, AppColors::warning, this);
         glyph->centreOnFirstLineOf(label);
@@ -77,11 +78,12 @@ protected:
 
 AppTextField* staffReasonField(QWidget* parent)
 {
-    auto* field = new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Reason"), QStringLiteral("وجہ")),
-                                                       .badge = tr2(QStringLiteral("Optional"), QStringLiteral("اختیاری")),
-                                                       .textCapitalization = TextCapitalization::Sentences,
-                                                       .maxLines = 3},
-                                   parent);
+    auto* field
+        = new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Reason"), QStringLiteral("وجہ")),
+                                               .badge = tr2(QStringLiteral("Optional"), QStringLiteral("اختیاری")),
+                                               .textCapitalization = TextCapitalization::Sentences,
+                                               .maxLines = 3},
+                           parent);
     field->setObjectName(QStringLiteral("staffReason"));
     return field;
 }
@@ -90,10 +92,11 @@ StaffRejectSheet::StaffRejectSheet(QWidget* parent) : QWidget(parent), m_reason(
 {
     setObjectName(QStringLiteral("staffRejectSheet"));
     auto* column = sheetColumn(this);
-    column->addWidget(new StaffSheetHeader(tr2(QStringLiteral("Reject this request?"), QStringLiteral("یہ درخواست مسترد کریں؟")),
-                                           tr2(QStringLiteral("The member is told their request was rejected."),
-                                               QStringLiteral("ممبر کو بتا دیا جائے گا کہ درخواست مسترد ہوئی۔")),
-                                           this));
+    column->addWidget(
+        new StaffSheetHeader(tr2(QStringLiteral("Reject this request?"), QStringLiteral("یہ درخواست مسترد کریں؟")),
+                             tr2(QStringLiteral("The member is told their request was rejected."),
+                                 QStringLiteral("ممبر کو بتا دیا جائے گا کہ درخواست مسترد ہوئی۔")),
+                             this));
     column->addWidget(m_reason);
     m_confirm = closingButton(this, tr2(QStringLiteral("Reject"), QStringLiteral("مسترد کریں")), m_reason);
     column->addWidget(m_confirm);
@@ -101,23 +104,27 @@ StaffRejectSheet::StaffRejectSheet(QWidget* parent) : QWidget(parent), m_reason(
 }
 
 StaffDeactivateSheet::StaffDeactivateSheet(const QString& memberName, qint64 activeLoans, QWidget* parent)
-    : QWidget(parent), m_reason(staffReasonField(this))
+    : QWidget(parent),
+      m_reason(staffReasonField(this))
 {
     setObjectName(QStringLiteral("staffDeactivateSheet"));
     auto* column = sheetColumn(this);
     column->addWidget(new StaffSheetHeader(
         tr2(QStringLiteral("Mark %1 inactive?"), QStringLiteral("%1 کو غیر فعال کریں؟")).arg(memberName),
-        tr2(QStringLiteral("They can't borrow until you reactivate them. Their card number is kept and they are told by notification."),
-            QStringLiteral("دوبارہ فعال کرنے تک یہ کتاب نہیں لے سکیں گے۔ کارڈ نمبر برقرار رہے گا اور انہیں اطلاع دی جائے گی۔")),
+        tr2(QStringLiteral("They can't borrow until you reactivate them. Their card number is kept and they are told "
+                           "by notification."),
+            QStringLiteral(
+                "دوبارہ فعال کرنے تک یہ کتاب نہیں لے سکیں گے۔ کارڈ نمبر برقرار رہے گا اور انہیں اطلاع دی جائے گی۔")),
         this));
     if (activeLoans > 0) {
-        const QString text =
-            activeLoans == 1
-                ? tr2(QStringLiteral("They still have 1 book on loan. It stays on loan; mark it returned when it comes back."),
-                      QStringLiteral("ان کے پاس ابھی 1 کتاب ہے۔ واپس آنے پر اسے واپس شدہ درج کریں۔"))
-                : tr2(QStringLiteral("They still have %1 books on loan. They stay on loan; mark them returned when they come back."),
-                      QStringLiteral("ان کے پاس ابھی %1 کتابیں ہیں۔ واپس آنے پر انہیں واپس شدہ درج کریں۔"))
-                      .arg(activeLoans);
+        const QString text = activeLoans == 1
+            ? tr2(QStringLiteral(
+                      "They still have 1 book on loan. It stays on loan; mark it returned when it comes back."),
+                  QStringLiteral("ان کے پاس ابھی 1 کتاب ہے۔ واپس آنے پر اسے واپس شدہ درج کریں۔"))
+            : tr2(QStringLiteral(
+                      "They still have %1 books on loan. They stay on loan; mark them returned when they come back."),
+                  QStringLiteral("ان کے پاس ابھی %1 کتابیں ہیں۔ واپس آنے پر انہیں واپس شدہ درج کریں۔"))
+                  .arg(activeLoans);
         m_notice = new AmberNotice(AppIcon::Bookmarks, text, this);
         m_notice->setObjectName(QStringLiteral("staffLoansNotice"));
         column->addWidget(m_notice);
@@ -139,7 +146,9 @@ QCoro::Task<std::optional<QString>> askStaffReason(QWidget* context, std::unique
 // --- StaffProofImageView
 
 StaffProofImageView::StaffProofImageView(std::shared_ptr<ImageLoader> loader, const QString& address, QWidget* parent)
-    : QWidget(parent), m_loader(std::move(loader)), m_address(address)
+    : QWidget(parent),
+      m_loader(std::move(loader)),
+      m_address(address)
 {
     setObjectName(QStringLiteral("staffProofImage"));
     setAccessibleName(tr2(QStringLiteral("Payment proof"), QStringLiteral("ادائیگی کا ثبوت")));
@@ -239,7 +248,8 @@ StaffProofDialog::StaffProofDialog(std::shared_ptr<ImageLoader> loader, const QS
     column->setContentsMargins(18, 12, 12, 18);
     column->setSpacing(10);
     auto* header = staffRow();
-    auto* title = new AppLabel(tr2(QStringLiteral("Payment proof"), QStringLiteral("ادائیگی کا ثبوت")), displayTextStyle(TypeScale::headerTitle), this);
+    auto* title = new AppLabel(tr2(QStringLiteral("Payment proof"), QStringLiteral("ادائیگی کا ثبوت")),
+                               displayTextStyle(TypeScale::headerTitle), this);
     header->addWidget(title, 1, Qt::AlignVCenter);
     m_close = new PlainIconButton(AppIcon::Close, tr2(QStringLiteral("Close"), QStringLiteral("بند کریں")), this);
     m_close->setObjectName(QStringLiteral("staffProofClose"));
@@ -248,9 +258,9 @@ StaffProofDialog::StaffProofDialog(std::shared_ptr<ImageLoader> loader, const QS
     m_image = new StaffProofImageView(std::move(loader), address, this);
     column->addWidget(m_image, 1);
     connect(m_close, &QAbstractButton::clicked, this, guarded("StaffProofDialog close", [this] {
-        if (OverlayHost* host = OverlayHost::find(this))
-            host->close(this);
-    }));
+                if (OverlayHost* host = OverlayHost::find(this))
+                    host->close(this);
+            }));
     setFocusProxy(m_close);
 }
 

@@ -44,7 +44,7 @@ class StaffDeactivateSheet : public QWidget
 public:
     StaffDeactivateSheet(const QString& memberName, qint64 activeLoans, QWidget* parent = nullptr);
 
-    QWidget* loansNotice() const { return m_notice; }   // null without books on loan
+    QWidget* loansNotice() const { return m_notice; }  // null without books on loan
     AppTextField* reasonField() const { return m_reason; }
     AppButton* confirmButton() const { return m_confirm; }
 
@@ -90,7 +90,7 @@ private:
     std::shared_ptr<ImageLoader> m_loader;
     QString m_address;
     qreal m_scale = 1;
-    QPointF m_offset;   // of the zoomed picture's corner from the view's
+    QPointF m_offset;  // of the zoomed picture's corner from the view's
     std::optional<QPointF> m_dragFrom;
 };
 

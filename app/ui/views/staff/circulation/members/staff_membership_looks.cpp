@@ -40,7 +40,8 @@ StaffFact dateFact(const StaffMembership& membership, bool endsSoon)
         return text.isEmpty() ? QStringLiteral("—") : text;
     };
     if (status == QLatin1String("approved")) {
-        StaffFact fact{.label = tr2(QStringLiteral("Expires"), QStringLiteral("میعاد ختم")), .value = written(membership.expiresAt)};
+        StaffFact fact{.label = tr2(QStringLiteral("Expires"), QStringLiteral("میعاد ختم")),
+                       .value = written(membership.expiresAt)};
         if (const std::optional<qint64> left = staffMembershipDaysLeft(membership)) {
             fact.note = daysLeftText(qMax<qint64>(0, *left));
             if (endsSoon)
@@ -49,9 +50,11 @@ StaffFact dateFact(const StaffMembership& membership, bool endsSoon)
         return fact;
     }
     if (status == QLatin1String("expired"))
-        return {.label = tr2(QStringLiteral("Expired"), QStringLiteral("ختم ہوئی")), .value = written(membership.expiresAt)};
+        return {.label = tr2(QStringLiteral("Expired"), QStringLiteral("ختم ہوئی")),
+                .value = written(membership.expiresAt)};
     if (status == QLatin1String("rejected"))
-        return {.label = tr2(QStringLiteral("Requested"), QStringLiteral("درخواست")), .value = written(membership.submittedAt)};
+        return {.label = tr2(QStringLiteral("Requested"), QStringLiteral("درخواست")),
+                .value = written(membership.submittedAt)};
     return {.label = tr2(QStringLiteral("Joined"), QStringLiteral("شمولیت")), .value = written(membership.approvedAt)};
 }
 
@@ -146,9 +149,10 @@ StaffMembershipLook staffMembershipLook(const StaffMembership& membership)
     }
 
     const QString plan = membership.planName.value_or(QString()).trimmed();
-    look.facts << StaffFact{.label = tr2(QStringLiteral("Plan"), QStringLiteral("پلان")),
-                            .value = plan.isEmpty() ? QStringLiteral("—") : plan,
-                            .note = staffMembershipPrice(membership).value_or(tr2(QStringLiteral("Free"), QStringLiteral("مفت")))};
+    look.facts << StaffFact{
+        .label = tr2(QStringLiteral("Plan"), QStringLiteral("پلان")),
+        .value = plan.isEmpty() ? QStringLiteral("—") : plan,
+        .note = staffMembershipPrice(membership).value_or(tr2(QStringLiteral("Free"), QStringLiteral("مفت")))};
     look.facts << dateFact(membership, endsSoon);
     if (status != QLatin1String("rejected")) {
         const qint64 loans = membership.activeLoansCount;
