@@ -20,6 +20,7 @@
 #include "theme/app_icons.h"
 #include "theme/app_text_style.h"
 #include "toolkit/clock.h"
+#include "utils/utils.h"
 #include "views/staff/dashboard/dashboard_cards.h"
 #include "views/staff/dashboard/dashboard_charts.h"
 #include "views/staff/dashboard/dashboard_hero.h"
@@ -781,6 +782,20 @@ private Q_SLOTS:
         activity->toggle(1);
         QCOMPARE(caption->text(), QStringLiteral("Last 30 days · tap a bar for details"));
         QCOMPARE(caption->fadingText(), QStringLiteral("Wed 2 Dec"));
+    }
+
+    // The legend's figures and the chips' counts are plain digits, thousands too.
+    void theCollectionCardWritesPlainDigits()
+    {
+        CollectionCard card(app->container);
+        card.setDashboard(StaffDashboard::fromJson(dashboardAnswer({{"titles", 1250},
+                                                                    {"rooms", 3400},
+                                                                    {"shelves", 56000},
+                                                                    {"copies", 20000},
+                                                                    {"active_loans", 7500},
+                                                                    {"overdue_loans", 2500}})["data"]));
+        QCOMPARE(card.legendTexts(), (QStringList{"Available 12500 63%", "On loan 5000 25%", "Overdue 2500 13%"}));
+        QCOMPARE(card.chipTexts(), (QStringList{"1250 titles", "3400 Rooms", "56000 Racks"}));
     }
 
     void theCollectionChipsWrapWhenTheyDoNotFit()
