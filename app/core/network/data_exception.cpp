@@ -247,13 +247,12 @@ QString DataException::toString() const
     return fieldErrorLines(*m_fieldErrors, {}).join(QLatin1Char('\n'));
 }
 
-std::optional<QString> DataException::fieldErrorsBesides(const QStringList& shownFields) const
+std::optional<QString> DataException::firstFieldErrorBesides(const QStringList& shownFields) const
 {
     if (!m_fieldErrors)
         return std::nullopt;
-    QStringList lines = fieldErrorLines(*m_fieldErrors, shownFields);
-    lines.removeAll(QString());
-    if (lines.isEmpty())
-        return std::nullopt;
-    return lines.join(QLatin1Char('\n'));
+    for (const FieldMessages& entry : *m_fieldErrors)
+        if (!shownFields.contains(entry.field) && !entry.messages.isEmpty())
+            return entry.messages.first();
+    return std::nullopt;
 }

@@ -55,9 +55,9 @@ public:
     bool isEmailNotVerified() const;
     // The field messages (", " within a field, a line per field) or else message.
     QString toString() const;
-    // The field messages of the fields not named, as toString writes them: what a
-    // form that shows only those fields must say elsewhere. None when there are none.
-    std::optional<QString> fieldErrorsBesides(const QStringList& shownFields) const;
+    // The first message of the first field not named that has one, in the answer's
+    // order: what a form that shows only those fields says elsewhere.
+    std::optional<QString> firstFieldErrorBesides(const QStringList& shownFields) const;
 
     const char* what() const noexcept override { return m_what.constData(); }
 

@@ -143,9 +143,24 @@ qint64 Utils::countOf(double value)
     return std::llround(value);
 }
 
+namespace {
+
+// Both ways of writing a count show no count below zero.
+qint64 shownCount(qint64 count)
+{
+    return std::max<qint64>(count, 0);
+}
+
+}  // namespace
+
 QString Utils::formatCount(qint64 count)
 {
-    return groupingLocale().toString(std::max<qint64>(count, 0));
+    return groupingLocale().toString(shownCount(count));
+}
+
+QString Utils::formatPlainCount(qint64 count)
+{
+    return QString::number(shownCount(count));
 }
 
 QString Utils::formatAmount(std::optional<double> amount, const std::optional<QString>& currency)

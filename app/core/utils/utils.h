@@ -21,6 +21,8 @@ constexpr double largestShownValue = 1e15;
 qint64 countOf(double value);
 // "1,250": grouped, in the default locale; below zero "0".
 QString formatCount(qint64 count);
+// "1250": plain decimal digits, where a figure is written without grouping; below zero "0".
+QString formatPlainCount(qint64 count);
 // "PKR 1,250.50", "1,250": two decimals only when there are cents, in the default locale;
 // noNumber for a value that is no number or too large.
 QString formatAmount(std::optional<double> amount, const std::optional<QString>& currency = std::nullopt);

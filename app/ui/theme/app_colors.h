@@ -41,6 +41,7 @@ struct AppColors
     static constexpr QColor divider = argb(0xFFEAE3D6);
     static constexpr QColor error = argb(0xFFC0392B);
     static constexpr QColor drawerScrim = argb(0x8A13343A);
+    static constexpr QColor overlayScrim = argb(0x6E000000);  // under dialogs and sheets
 
     // The kit's own shades.
     static constexpr QColor sage = argb(0xFFE2EEEE);  // pale sage fills
@@ -74,7 +75,7 @@ struct AppColors
     static constexpr QColor eventsAccent = argb(0xFF8A5A83);  // events in revenue breakdowns
     static constexpr QColor chartPlaceholder = argb(0xFFD9D2C4);  // chart bars of months not known yet
     static constexpr QColor mapBackdrop = argb(0xFFF1EDE4);  // the map before and behind its tiles
-    static constexpr QColor shade = argb(0xFF000000);  // shadows, scrims and press layers, at an opacity
+    static constexpr QColor shade = argb(0xFF000000);  // shadows, scrims and press layers at an opacity; a code's bars
 };
 
 // The colours of a drawn book jacket.

@@ -1,5 +1,6 @@
 #include "toolkit/overlay_host.h"
 
+#include "theme/app_colors.h"
 #include "toolkit/uncaught_errors.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 
 namespace {
 const char* const kHostName = "zarvoOverlayHost";
-const QColor kScrim(0, 0, 0, 110);
 constexpr int kToastMargin = 24;
 
 // The widget's preferred size within bounds. Wrapped text grows taller as it gets
@@ -250,7 +250,7 @@ void OverlayHost::paintEvent(QPaintEvent*)
         if (!hasOpenOverlay())
             return;
         QPainter painter(this);
-        painter.fillRect(rect(), kScrim);
+        painter.fillRect(rect(), AppColors::overlayScrim);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/barcode_view.h"
 
+#include "theme/app_colors.h"
 #include "toolkit/uncaught_errors.h"
 
 #include <QPaintEvent>
@@ -116,7 +117,7 @@ const QImage& BarcodeView::imageAt(qreal devicePixelRatio) const
     const int top = std::max(0, (deviceSize.height() - symbolHeight) / 2);
     const int rowHeight = square ? module : symbolHeight;
     // Filled on the raw pixels: no transform or smoothing can blur an edge.
-    const QRgb black = qRgb(0, 0, 0);
+    const QRgb black = AppColors::shade.rgb();
     for (int row = 0; row < modules.rows; ++row) {
         for (int column = 0; column < modules.columns; ++column) {
             if (!modules.isDark(row, column))

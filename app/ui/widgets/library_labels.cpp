@@ -11,7 +11,7 @@ QString counted(qint64 count, const QString& oneEn, const QString& manyEn, const
 {
     if (count == 1)
         return tr2(oneEn, oneUr);
-    return Utils::formatCount(count) + tr2(manyEn, manyUr);
+    return Utils::formatPlainCount(count) + tr2(manyEn, manyUr);
 }
 
 }  // namespace

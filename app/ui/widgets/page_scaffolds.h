@@ -15,17 +15,17 @@ class QVBoxLayout;
 constexpr int readableColumnWidth = 720;
 
 // A page pushed in an area is of one of two kinds, and each kind has one column width:
-// lists and details take the area's column, forms and reading pages the readable one.
+// the forms the area centres take the readable column, every other page the area's.
 enum class PageKind
 {
-    ListOrDetail,
-    FormOrReading
+    AreaWide,
+    Readable
 };
 constexpr int listColumnWidth = 1040;
 
 constexpr int pageColumnWidth(PageKind kind)
 {
-    return kind == PageKind::FormOrReading ? readableColumnWidth : listColumnWidth;
+    return kind == PageKind::Readable ? readableColumnWidth : listColumnWidth;
 }
 
 // A page's rows begin this far inside its column, where its header's back arrow is

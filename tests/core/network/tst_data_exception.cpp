@@ -212,29 +212,32 @@ private Q_SLOTS:
         QCOMPARE(DataException(400, QStringLiteral("x")).fieldError(QStringLiteral("zeta")), std::nullopt);
     }
 
-    // What a form that shows some fields must still say elsewhere: the other fields'
-    // messages, in the service's order, a line per field.
-    void fieldErrorsBesidesTheShownOnes_data()
+    // What a form that shows some fields still says elsewhere: the first message of the
+    // first other field, in the service's order.
+    void firstFieldErrorBesidesTheShownOnes_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QString>("rest");
         const QByteArray three = R"({"errors": {"type": ["t1", "t2"], "name": ["n1"], "owner": "o1"}})";
-        QTest::newRow("the others, in order") << three << QStringList{"name"} << "t1, t2\no1";
+        QTest::newRow("the first other, its first message") << three << QStringList{"name"} << "t1";
+        QTest::newRow("past the shown ones") << three << QStringList{"type", "name"} << "o1";
         QTest::newRow("all shown") << three << QStringList{"name", "type", "owner"} << none;
-        QTest::newRow("none shown") << three << QStringList{} << "t1, t2\nn1\no1";
+        QTest::newRow("none shown") << three << QStringList{} << "t1";
+        QTest::newRow("a field without messages is passed")
+            << QByteArray(R"({"errors": {"type": [], "owner": ["o1", "o2"]}})") << QStringList{} << "o1";
         QTest::newRow("an empty list says nothing")
             << QByteArray(R"({"errors": {"type": []}})") << QStringList{} << none;
         QTest::newRow("no field errors") << QByteArray(R"({"message": "Nope"})") << QStringList{} << none;
     }
 
-    void fieldErrorsBesidesTheShownOnes()
+    void firstFieldErrorBesidesTheShownOnes()
     {
         QFETCH(QByteArray, body);
         QFETCH(QStringList, shown);
         QFETCH(QString, rest);
         const DataException error = DataException::fromClientError(badResponse(422, body));
-        QCOMPARE(error.fieldErrorsBesides(shown), rest.isNull() ? std::nullopt : std::optional<QString>(rest));
+        QCOMPARE(error.firstFieldErrorBesides(shown), rest.isNull() ? std::nullopt : std::optional<QString>(rest));
     }
 
     // A message of megabytes (a broken proxy) is cut before anything lays it out.

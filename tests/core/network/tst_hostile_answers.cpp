@@ -89,19 +89,23 @@ class TestHostileAnswers : public QObject
     HttpClient& client() { return *m_container->read(clientProvider); }
     SessionStore& session() { return *m_container->read(sessionStoreProvider); }
 
-    // What a request or a sign-in that must fail threw.
+    // What a request or a sign-in that must fail threw; none when it did not fail, which
+    // fails the case and not the whole suite.
     template <class T>
-    DataException failureOf(QCoro::Task<T> task)
+    std::optional<DataException> failureOf(QCoro::Task<T> task)
     {
         try {
             runTask(std::move(task));
         } catch (const DataException& error) {
             return error;
         }
-        qFatal("the call did not fail");
+        return std::nullopt;
     }
 
-    DataException signInFailure() { return failureOf(m_container->read(authRepository)->apiLogin(sara())); }
+    std::optional<DataException> signInFailure()
+    {
+        return failureOf(m_container->read(authRepository)->apiLogin(sara()));
+    }
 
     bool nothingStored()
     {
@@ -129,9 +133,11 @@ private Q_SLOTS:
         m_fake->reply(QStringLiteral("POST"), QStringLiteral("items"),
                       jsonText(422, "{\"message\":" + deepList() + "}"));
 
-        const DataException error = failureOf(network().getRequest(QStringLiteral("items"), UrlSuffix::Post, false));
-        QCOMPARE(error.statusCode(), 422);
-        QCOMPARE(error.message(), unreadable);
+        const std::optional<DataException> error
+            = failureOf(network().getRequest(QStringLiteral("items"), UrlSuffix::Post, false));
+        QVERIFY2(error, "the call did not fail");
+        QCOMPARE(error->statusCode(), 422);
+        QCOMPARE(error->message(), unreadable);
         QCOMPARE(m_crashes->errors().size(), 1);
         QVERIFY(m_crashes->errors().constFirst().error.contains(QLatin1String("unreadableAnswer")));
     }
@@ -148,9 +154,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         m_fake->reply(QStringLiteral("POST"), QStringLiteral("auth/login"), jsonText(200, answer));
 
-        const DataException error = signInFailure();
-        QCOMPARE(error.statusCode(), 200);
-        QCOMPARE(error.message(), unreadable);
+        const std::optional<DataException> error = signInFailure();
+        QVERIFY2(error, "the call did not fail");
+        QCOMPARE(error->statusCode(), 200);
+        QCOMPARE(error->message(), unreadable);
         QVERIFY(nothingStored());
     }
 
@@ -181,11 +188,13 @@ private Q_SLOTS:
         QVERIFY(body.size() > 256 * 1024);
         m_fake->reply(QStringLiteral("POST"), QStringLiteral("items"), jsonText(422, body));
 
-        const DataException error = failureOf(network().getRequest(QStringLiteral("items"), UrlSuffix::Post, false));
-        QCOMPARE(error.message(), QStringLiteral("Validation errors occurred."));
-        QVERIFY(error.fieldErrors().has_value());
+        const std::optional<DataException> error
+            = failureOf(network().getRequest(QStringLiteral("items"), UrlSuffix::Post, false));
+        QVERIFY2(error, "the call did not fail");
+        QCOMPARE(error->message(), QStringLiteral("Validation errors occurred."));
+        QVERIFY(error->fieldErrors().has_value());
         // The first hundred, more than any form has: the rest are not read.
-        const FieldErrors& received = *error.fieldErrors();
+        const FieldErrors& received = *error->fieldErrors();
         QCOMPARE(received.size(), 100);
         for (int i = 0; i < received.size(); ++i) {
             const int number = fields - i;
@@ -261,9 +270,11 @@ private Q_SLOTS:
         QFETCH(FakeReply, reply);
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"), reply);
 
-        const DataException error = failureOf(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
-        QCOMPARE(error.statusCode(), 200);
-        QCOMPARE(error.message(), tooLarge);
+        const std::optional<DataException> error
+            = failureOf(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
+        QVERIFY2(error, "the call did not fail");
+        QCOMPARE(error->statusCode(), 200);
+        QCOMPARE(error->message(), tooLarge);
     }
 
     // Compressed answers are read like any other; the cap counts what they inflate to.
@@ -296,9 +307,11 @@ private Q_SLOTS:
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("books"),
                       jsonText(200, sent).withHeader("Content-Encoding", encoding));
 
-        const DataException error = failureOf(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
-        QCOMPARE(error.statusCode(), 200);
-        QCOMPARE(error.message(), tooLarge);
+        const std::optional<DataException> error
+            = failureOf(network().getRequest(QStringLiteral("books"), UrlSuffix::Get, false));
+        QVERIFY2(error, "the call did not fail");
+        QCOMPARE(error->statusCode(), 200);
+        QCOMPARE(error->message(), tooLarge);
     }
 
     void tricklingAnswerEndsAtTheTotalLimit_data()
@@ -330,9 +343,10 @@ private Q_SLOTS:
             QCOMPARE(runTask(std::move(request)).json().at("ok"), true);
             return;
         }
-        const DataException error = failureOf(std::move(request));
-        QCOMPARE(error.statusCode(), 0);
-        QCOMPARE(error.message(), QStringLiteral("Receive timeout"));
+        const std::optional<DataException> error = failureOf(std::move(request));
+        QVERIFY2(error, "the call did not fail");
+        QCOMPARE(error->statusCode(), 0);
+        QCOMPARE(error->message(), QStringLiteral("Receive timeout"));
     }
 
     void tokenThatWouldAddHeadersIsNeverStored_data()
@@ -352,8 +366,9 @@ private Q_SLOTS:
                           200, {{"success", true}, {"data", {{"token", toStdString(token)}, {"user", {{"id", 5}}}}}}));
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(200, {{"success", true}}));
 
-        const DataException error = signInFailure();
-        QCOMPARE(error.message(), unreadable);
+        const std::optional<DataException> error = signInFailure();
+        QVERIFY2(error, "the call did not fail");
+        QCOMPARE(error->message(), unreadable);
         QVERIFY(nothingStored());
 
         RequestOptions optional;
@@ -368,9 +383,11 @@ private Q_SLOTS:
         runTask(session().setAccessToken(QStringLiteral("T-4\r\nX-Injected: yes")));
         m_fake->reply(QStringLiteral("GET"), QStringLiteral("me"), FakeReply::json(200, {{"success", true}}));
 
-        const DataException required = failureOf(network().getRequest(QStringLiteral("me"), UrlSuffix::Get, true));
-        QCOMPARE(required.statusCode(), 401);
-        QCOMPARE(required.message(), QStringLiteral("Session expired, please log in again"));
+        const std::optional<DataException> required
+            = failureOf(network().getRequest(QStringLiteral("me"), UrlSuffix::Get, true));
+        QVERIFY2(required, "the call did not fail");
+        QCOMPARE(required->statusCode(), 401);
+        QCOMPARE(required->message(), QStringLiteral("Session expired, please log in again"));
         QCOMPARE(m_fake->requestCount(), 0);
 
         RequestOptions optional;
@@ -417,9 +434,10 @@ private Q_SLOTS:
         else if (!signedIn)
             options.data = Json{{"email", "sara@example.com"}, {"password", "n3w p@ss|x"}};
 
-        const DataException error = failureOf(
+        const std::optional<DataException> error = failureOf(
             network().getRequest(QStringLiteral("account"), UrlSuffix::Post, signedIn && !optionalToken, options));
-        QCOMPARE(error.message(), QStringLiteral("Internal server error"));
+        QVERIFY2(error, "the call did not fail");
+        QCOMPARE(error->message(), QStringLiteral("Internal server error"));
         QCOMPARE(m_crashes->errors().size(), 1);
         QCOMPARE(m_crashes->errors().constFirst().error, QStringLiteral("HTML response from account"));
         QCOMPARE(m_crashes->errors().constFirst().reason,

@@ -111,18 +111,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("count");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << qint64(0) << "0";
-        QTest::newRow("grouped") << qint64(1234567) << "1,234,567";
-        QTest::newRow("below zero is none") << qint64(-1) << "0";
-        QTest::newRow("the largest") << std::numeric_limits<qint64>::max() << "9,223,372,036,854,775,807";
-        QTest::newRow("the smallest") << std::numeric_limits<qint64>::min() << "0";
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("none") << qint64(0) << "0"
+                              << "0";
+        QTest::newRow("grouped") << qint64(1234567) << "1,234,567"
+                                 << "1234567";
+        QTest::newRow("below zero is none") << qint64(-1) << "0"
+                                            << "0";
+        QTest::newRow("the largest") << std::numeric_limits<qint64>::max() << "9,223,372,036,854,775,807"
+                                     << "9223372036854775807";
+        QTest::newRow("the smallest") << std::numeric_limits<qint64>::min() << "0"
+                                      << "0";
     }
 
     void extremeCounts()
     {
         QFETCH(qint64, count);
         QFETCH(QString, text);
+        QFETCH(QString, plain);
         QCOMPARE(Utils::formatCount(count), text);
+        // Where a figure is written in plain digits, the same rule holds without grouping.
+        QCOMPARE(Utils::formatPlainCount(count), plain);
     }
 
     // A computed value becomes a count without overflow.

@@ -416,12 +416,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("zero");
         QTest::addColumn<QStringList>("one");
         QTest::addColumn<QStringList>("two");
+        QTest::addColumn<QStringList>("thousands");
         QTest::newRow("English") << false << QStringList{"0 titles", "0 Rooms", "0 loans"}
                                  << QStringList{"1 title", "1 Room", "1 loan"}
-                                 << QStringList{"2 titles", "2 Rooms", "2 loans"};
+                                 << QStringList{"2 titles", "2 Rooms", "2 loans"}
+                                 << QStringList{"1250 titles", "1250 Rooms", "1250 loans"};
         QTest::newRow("Urdu") << true << QStringList{"0 عنوانات", "0 کمرے", "0 قرض"}
                               << QStringList{"1 عنوان", "1 کمرہ", "1 قرض"}
-                              << QStringList{"2 عنوانات", "2 کمرے", "2 قرض"};
+                              << QStringList{"2 عنوانات", "2 کمرے", "2 قرض"}
+                              << QStringList{"1250 عنوانات", "1250 کمرے", "1250 قرض"};
     }
 
     void countedTexts()
@@ -430,8 +433,9 @@ private Q_SLOTS:
         QFETCH(QStringList, zero);
         QFETCH(QStringList, one);
         QFETCH(QStringList, two);
+        QFETCH(QStringList, thousands);
         AppLocalizations::install(AppLocalizations::load(urdu ? u"ur" : u"en"));
-        const QList<QPair<qint64, QStringList>> cases{{0, zero}, {1, one}, {2, two}};
+        const QList<QPair<qint64, QStringList>> cases{{0, zero}, {1, one}, {2, two}, {1250, thousands}};
         for (const auto& [count, texts] : cases)
             QCOMPARE((QStringList{titleCount(count), roomCount(count), loanCount(count)}), texts);
     }

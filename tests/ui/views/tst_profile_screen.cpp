@@ -436,8 +436,8 @@ private Q_SLOTS:
     }
 
     // As the reader's tab the screen lays its own busy overlay: what is typed while the
-    // profile loads reaches no field, so the answer overwrites nothing typed, and a
-    // double click on Save sends one update.
+    // profile loads reaches no field, so the answer overwrites nothing typed, and Save
+    // pressed again while the update runs sends no second one.
     void readerTabIsCoveredWhileItsRequestsRun()
     {
         app.reset();
@@ -458,14 +458,24 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !loading(); }));
         QCOMPARE(screen->nameField()->text(), QStringLiteral("Sara Khan"));
 
-        tab.fake.reply(QStringLiteral("PATCH"), QStringLiteral("me"),
-                       FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), "0300 1234567")).withDelay(300));
+        // The first update is sent and not yet answered when the next clicks come: they
+        // reach no button, and what is typed meanwhile reaches no field.
+        tab.fake.reply(
+            QStringLiteral("PATCH"), QStringLiteral("me"),
+            FakeReply::json(200, profileAnswer(QStringLiteral("Sara Khan"), "0300 1234567")).withDelay(1500));
+        QSignalSpy saves(screen->saveButton(), &QAbstractButton::clicked);
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QVERIFY(
+            waitUntil([&] { return !tab.fake.requestsTo(QStringLiteral("PATCH"), QStringLiteral("me")).isEmpty(); }));
+        QVERIFY(loading() && overlay->isLoading());
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         QTest::mouseDClick(screen->saveButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] {
-            return !loading() && !tab.fake.requestsTo(QStringLiteral("PATCH"), QStringLiteral("me")).isEmpty();
-        }));
+        QTest::mouseClick(screen->nameField()->editor(), Qt::LeftButton);
+        QTest::keyClicks(screen->nameField()->editor(), QStringLiteral(" Ali"));
+        QVERIFY(loading());
+        QCOMPARE(saves.count(), 1);
+        QCOMPARE(screen->nameField()->text(), QStringLiteral("Sara Khan"));
+        QVERIFY(waitUntil([&] { return !loading(); }));
         settle();
         QCOMPARE(tab.fake.requestsTo(QStringLiteral("PATCH"), QStringLiteral("me")).size(), 1);
     }

@@ -524,6 +524,8 @@ private Q_SLOTS:
         QTest::newRow("racks and books") << "en" << std::optional<int>(1) << 12 << QStringList{"1 Rack", "12 Books"}
                                          << true;
         QTest::newRow("no racks") << "en" << std::optional<int>(0) << 3 << QStringList{"0 Racks", "3 Books"} << true;
+        QTest::newRow("thousands in plain digits")
+            << "en" << std::optional<int>(1250) << 12000 << QStringList{"1250 Racks", "12000 Books"} << true;
         QTest::newRow("Urdu") << "ur" << std::optional<int>(2) << 1
                               << QStringList{QStringLiteral("2 ریک"), QStringLiteral("1 کتاب")} << true;
     }

@@ -20,7 +20,9 @@
 #include "theme/app_icons.h"
 #include "theme/app_text_style.h"
 #include "toolkit/clock.h"
+#include "utils/utils.h"
 #include "views/staff/dashboard/dashboard_cards.h"
+#include "views/staff/dashboard/chart_geometry.h"
 #include "views/staff/dashboard/dashboard_charts.h"
 #include "views/staff/dashboard/dashboard_hero.h"
 #include "views/staff/dashboard/dashboard_parts.h"
@@ -783,6 +785,20 @@ private Q_SLOTS:
         QCOMPARE(caption->fadingText(), QStringLiteral("Wed 2 Dec"));
     }
 
+    // The legend's figures and the chips' counts are plain digits, thousands too.
+    void theCollectionCardWritesPlainDigits()
+    {
+        CollectionCard card(app->container);
+        card.setDashboard(StaffDashboard::fromJson(dashboardAnswer({{"titles", 1250},
+                                                                    {"rooms", 3400},
+                                                                    {"shelves", 56000},
+                                                                    {"copies", 20000},
+                                                                    {"active_loans", 7500},
+                                                                    {"overdue_loans", 2500}})["data"]));
+        QCOMPARE(card.legendTexts(), (QStringList{"Available 12500 63%", "On loan 5000 25%", "Overdue 2500 13%"}));
+        QCOMPARE(card.chipTexts(), (QStringList{"1250 titles", "3400 Rooms", "56000 Racks"}));
+    }
+
     void theCollectionChipsWrapWhenTheyDoNotFit()
     {
         CollectionCard card(app->container);
@@ -804,6 +820,47 @@ private Q_SLOTS:
         };
         QCOMPARE(rowsAt(900), 1);
         QVERIFY(rowsAt(250) > 1);
+    }
+
+    // The axis's values are written whole in plain digits: a longer figure moves the
+    // plot over to make room for it, and one that would take more than half the chart
+    // is a dash.
+    void theAxisMakesRoomForItsValues_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qint64>("largest");
+        QTest::addColumn<bool>("written");
+        const qint64 most = std::numeric_limits<qint64>::max();
+        QTest::newRow("a short figure keeps the plot") << 400 << qint64(40) << true;
+        QTest::newRow("thousands") << 400 << qint64(1250) << true;
+        QTest::newRow("the largest count and its half") << 400 << most << true;
+        QTest::newRow("too long for a narrow chart: a dash") << 120 << most << false;
+    }
+
+    void theAxisMakesRoomForItsValues()
+    {
+        QFETCH(int, width);
+        QFETCH(qint64, largest);
+        QFETCH(bool, written);
+        GroupedBarChart chart(AppColors::primary, AppColors::gold);
+        chart.resize(width, chart.sizeHint().height());
+        chart.setGroups({{QStringLiteral("1 Dec"), largest, largest / 2}, {QStringLiteral("2 Dec"), 1, 0}});
+        chart.finish();
+        const ChartGeometry::BarLayout layout = chart.currentLayout();
+        const QFontMetricsF axis(appTextStyle(TypeScale::chartAxis).font);
+        const qreal figure = axis.horizontalAdvance(Utils::formatPlainCount(layout.ceiling));
+        QCOMPARE(layout.grid.constLast().value, layout.ceiling);
+        if (!written) {
+            QVERIFY(layout.gutter >= axis.horizontalAdvance(Utils::noNumber) + 6);
+            QVERIFY(layout.gutter < figure + 6);
+        } else if (figure + 6 <= ChartGeometry::gutter) {
+            QCOMPARE(layout.gutter, ChartGeometry::gutter);
+        } else {
+            QVERIFY2(layout.gutter >= figure + 6, qPrintable(QStringLiteral("%1 < %2").arg(layout.gutter).arg(figure)));
+        }
+        // The bars and the group under the pointer follow the plot where it starts.
+        QVERIFY(layout.bars.constFirst().rect.left() > layout.gutter);
+        chart.grab();
     }
 
     // The settled chart is a kept picture: it must still follow the selection and

@@ -459,10 +459,11 @@ private Q_SLOTS:
     }
 
     // A refusal whose field errors belong to no field the form shows still says why,
-    // and keeps what was typed.
+    // with the first such field's first message, and keeps what was typed.
     void fieldErrorsOfNoShownFieldAreAToast()
     {
-        Json errors{{"type", {"The selected type is invalid."}}, {"owner", {"Owners may run two libraries."}}};
+        Json errors{{"type", {"The selected type is invalid.", "Pick public or private."}},
+                    {"owner", {"Owners may run two libraries."}}};
         app->fake.reply(QStringLiteral("PUT"), seven,
                         FakeReply::json(422, Json{{"message", "The given data was invalid."}, {"errors", errors}}));
         openForm(editedLibrary());
@@ -472,7 +473,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(app->toast());
         QVERIFY(app->toast()->isError());
-        QCOMPARE(app->toast()->text(), QStringLiteral("The selected type is invalid.\nOwners may run two libraries."));
+        QCOMPARE(app->toast()->text(), QStringLiteral("The selected type is invalid."));
         QCOMPARE(form()->emailField()->text(), QStringLiteral("desk@central.org"));
         QCOMPARE(form()->nameField()->text(), QStringLiteral("Central"));
         QCOMPARE(form()->type(), QStringLiteral("private"));

@@ -306,6 +306,9 @@ private Q_SLOTS:
             << QStringList{"On loan", "Overdue", "Return requests · 0*", "Returned"} << "No return requests.";
         QTest::newRow("returned") << "returned" << Json::object() << QStringList{"On loan", "Overdue", "Returned*"}
                                   << "No returns yet.";
+        QTest::newRow("counts as every count is written")
+            << "active" << Json{{"active", -1}, {"overdue", 12500}}
+            << QStringList{"On loan · 0*", "Overdue · 12,500", "Returned"} << "No books are on loan.";
     }
 
     void loanChipsFollowTheCounts()

@@ -335,6 +335,8 @@ private Q_SLOTS:
         QTest::newRow("no currency") << 500.0 << QString() << "500";
         QTest::newRow("no grouping") << 1234567.0 << "PKR"
                                      << "PKR 1234567";
+        QTest::newRow("thousands with cents, ungrouped") << 4500.5 << "PKR"
+                                                         << "PKR 4500.50";
         QTest::newRow("zero") << 0.0 << "PKR" << QString();
         QTest::newRow("below zero") << -5.0 << "PKR" << QString();
         QTest::newRow("too large to write") << 1e300 << "PKR"

@@ -82,6 +82,42 @@ private Q_SLOTS:
         QCOMPARE(panel.methodPill() != nullptr, !method.isEmpty());
     }
 
+    // A name of any length keeps the panel to two lines of it, in the widget and in the
+    // measure the lists lay their cards out by.
+    void aPlanNameOfAnyLengthKeepsToTwoLines_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("English") << "en"
+                                 << "Gold ";
+        QTest::newRow("Urdu") << "ur"
+                              << "سنہری ";
+    }
+
+    void aPlanNameOfAnyLengthKeepsToTwoLines()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, word);
+        useKitTheme(language);
+        const Qt::LayoutDirection direction = language == QLatin1String("ur") ? Qt::RightToLeft : Qt::LeftToRight;
+        const QString huge = word.repeated(100000 / word.size());
+        const QString twoLines = word.repeated(40);
+        const int width = 420;
+        const auto measured = [&](const QString& name) {
+            return StaffPlanPanel::heightFor(name, QStringLiteral("PKR 4500.50"), QStringLiteral("Cash"), 3, width,
+                                             direction);
+        };
+        StaffPlanPanel panel(huge, QStringLiteral("PKR 4500.50"), QStringLiteral("Cash"), 3);
+        panel.setLayoutDirection(direction);
+        const int height = panel.heightForWidth(width);
+        QVERIFY2(height <= measured(twoLines),
+                 qPrintable(QStringLiteral("%1 > %2").arg(height).arg(measured(twoLines))));
+        QCOMPARE(measured(huge), height);
+        panel.resize(width, height);
+        QCOMPARE(panel.nameLabel()->maxLines(), 2);
+        QVERIFY(panel.nameLabel()->height() < 3 * QFontMetrics(panel.nameLabel()->font()).height());
+    }
+
     void theFactColumnsRunFromTheStartSide_data()
     {
         QTest::addColumn<Qt::LayoutDirection>("direction");

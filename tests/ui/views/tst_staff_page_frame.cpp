@@ -98,42 +98,42 @@ private Q_SLOTS:
         };
         const QList<Page> pages{
             {"copy", RouteNames::staffCopy, QVariant::fromValue(StaffCopyArgs{.copyId = 41, .copy = copy}), copyDetail,
-             PageKind::ListOrDetail, "staffCopyEdit"},
+             PageKind::AreaWide, "staffCopyEdit"},
             {"issue to a member",
              RouteNames::staffIssue,
              QVariant::fromValue(copy),
              {},
-             PageKind::ListOrDetail,
+             PageKind::Readable,
              "staffIssueCopy"},
-            {"members", RouteNames::staffMembers, {}, {}, PageKind::ListOrDetail, "staffMembersSearch"},
-            {"library", RouteNames::staffLibraryDetail, QVariant::fromValue(qint64(7)), library, PageKind::ListOrDetail,
+            {"members", RouteNames::staffMembers, {}, {}, PageKind::AreaWide, "staffMembersSearch"},
+            {"library", RouteNames::staffLibraryDetail, QVariant::fromValue(qint64(7)), library, PageKind::AreaWide,
              "libraryHero"},
             {"room", RouteNames::staffRoom, QVariant::fromValue(StaffRoomArgs{.libraryId = 7, .roomId = 3}), room,
-             PageKind::ListOrDetail, "roomDescription"},
-            {"add books", RouteNames::staffAddCopy, {}, {}, PageKind::FormOrReading, "staffAddCopyIsbnCard"},
-            {"scan", RouteNames::staffScan, {}, {}, PageKind::FormOrReading, "staffScanField"},
-            {"terms", RouteNames::contentPage, QVariant::fromValue(ContentPageType::Terms), terms,
-             PageKind::FormOrReading, "contentColumn"},
-            {"library form", RouteNames::staffLibraryForm, {}, {}, PageKind::FormOrReading, "libraryNameField"},
+             PageKind::AreaWide, "roomDescription"},
+            {"add books", RouteNames::staffAddCopy, {}, {}, PageKind::Readable, "staffAddCopyIsbnCard"},
+            {"scan", RouteNames::staffScan, {}, {}, PageKind::Readable, "staffScanField"},
+            {"terms", RouteNames::contentPage, QVariant::fromValue(ContentPageType::Terms), terms, PageKind::AreaWide,
+             "contentColumn"},
+            {"library form", RouteNames::staffLibraryForm, {}, {}, PageKind::Readable, "libraryNameField"},
             {"room form",
              RouteNames::staffPlaceForm,
              QVariant::fromValue(StaffPlaceFormArgs{.libraryId = 7}),
              {},
-             PageKind::FormOrReading,
+             PageKind::Readable,
              "placeName"},
-            {"edit profile", RouteNames::staffProfile, {}, {}, PageKind::FormOrReading, "profileNameField"},
-            {"change password", RouteNames::changePassword, {}, {}, PageKind::FormOrReading, "currentPasswordField"},
+            {"edit profile", RouteNames::staffProfile, {}, {}, PageKind::Readable, "profileNameField"},
+            {"change password", RouteNames::changePassword, {}, {}, PageKind::Readable, "currentPasswordField"},
             {"revenue",
              RouteNames::staffRevenue,
              {},
              {{QStringLiteral("owner/revenue"), revenueAnswer(100, {{"memberships", 100}})["data"]}},
-             PageKind::ListOrDetail,
+             PageKind::AreaWide,
              "revenuePeriodTabs"},
             {"send notification",
              RouteNames::staffSendNotification,
              {},
              {},
-             PageKind::FormOrReading,
+             PageKind::Readable,
              "staffSendNotificationForm"},
         };
         for (const QString& language : {QStringLiteral("en"), QStringLiteral("ur")})
@@ -250,22 +250,6 @@ private Q_SLOTS:
                 QVERIFY(barRect.left() > rows.right());
             }
         }
-    }
-
-    // Moving from a copy to issuing it keeps the column where it was.
-    void aCopyAndItsIssuePageShareTheColumn()
-    {
-        useKitTheme();
-        app = std::make_unique<StaffCirculationFixture>();
-        app->window.resize(1366, 768);
-        settle();
-        const StaffCopy copy = StaffCopy::fromJson(copyJson());
-        app->pages()->pushNamed(RouteNames::staffCopy, QVariant::fromValue(StaffCopyArgs{.copyId = 41, .copy = copy}));
-        settle();
-        const QRect copyColumn = qobject_cast<StaffPageFrame*>(app->topPage())->column();
-        app->pages()->pushNamed(RouteNames::staffIssue, QVariant::fromValue(copy));
-        settle();
-        QCOMPARE(qobject_cast<StaffPageFrame*>(app->topPage())->column(), copyColumn);
     }
 };
 

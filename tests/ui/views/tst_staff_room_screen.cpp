@@ -488,6 +488,16 @@ private Q_SLOTS:
             << 422 << Json{{"message", "Invalid"}, {"errors", {{"library_id", {"Library closed."}}}}} << ""
             << ""
             << "Library closed." << false;
+        QTest::newRow("other keys: the first one's first message as the toast")
+            << 422
+            << Json{{"message", "Invalid"},
+                    {"errors",
+                     {{"library_id", {"Library closed.", "Open it first."}},
+                      {"room_id", {"Pick a room of this library."}},
+                      {"code", {"Unknown code."}}}}}
+            << ""
+            << "Pick a room of this library."
+            << "Library closed." << false;
         QTest::newRow("refused without fields") << 400 << Json{{"message", "Service unavailable"}} << ""
                                                 << ""
                                                 << "Service unavailable" << false;

@@ -262,12 +262,12 @@ private Q_SLOTS:
         pages()->pushNamed(QStringLiteral("/change_password"));
         auto* form = qobject_cast<StaffPageFrame*>(pages()->currentPage());
         QVERIFY(form);
-        QCOMPARE(form->kind(), PageKind::FormOrReading);
+        QCOMPARE(form->kind(), PageKind::Readable);
         QCOMPARE(form->column().width(), readableColumnWidth);
         pages()->pushNamed(QStringLiteral("/staff_members"));
         auto* list = qobject_cast<StaffPageFrame*>(pages()->currentPage());
         QVERIFY(list);
-        QCOMPARE(list->kind(), PageKind::ListOrDetail);
+        QCOMPARE(list->kind(), PageKind::AreaWide);
         QCOMPARE(list->column().width(), qMin(listColumnWidth, pages()->width()));
         app->window.resize(800, 800);
         settle();

@@ -377,7 +377,9 @@ private Q_SLOTS:
         QTest::newRow("nothing") << "en" << Library{} << "";
         QTest::newRow("a count below zero is none") << "en" << Library{.titlesCount = -1} << "0 titles available";
         QTest::newRow("the largest count") << "en" << Library{.titlesCount = std::numeric_limits<qint64>::max()}
-                                           << "9,223,372,036,854,775,807 titles available";
+                                           << "9223372036854775807 titles available";
+        QTest::newRow("thousands in plain digits")
+            << "en" << Library{.roomsCount = 1250, .shelvesCount = 4000} << "1250 rooms · 4000 shelves";
         QTest::newRow("Urdu titles") << "ur" << Library{.titlesCount = 0} << "0 عنوانات دستیاب";
         QTest::newRow("Urdu one title") << "ur" << Library{.titlesCount = 1} << "1 عنوان دستیاب";
         QTest::newRow("Urdu copies") << "ur" << Library{.availableCopiesCount = 4} << "4 نسخے دستیاب";

@@ -457,14 +457,15 @@ ContentBody::ContentBody(const ContentDocument& document, bool helpPage, std::sh
     const ContentBodyPlan plan = planContentBody(document, helpPage);
 
     auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(pageRowInset, int(12_h), pageRowInset, int(28_h));
+    auto* band = new QHBoxLayout(content);
+    band->setContentsMargins(pageRowInset, int(12_h), pageRowInset, int(28_h));
     auto* column = new QWidget(content);
     column->setObjectName(QStringLiteral("contentColumn"));
+    // The text keeps a readable width on a wide page and starts where the page's
+    // header does, so that the back arrow and the text share one edge.
     column->setMaximumWidth(maxColumnWidth);
-    centre->addStretch(0);
-    centre->addWidget(column, 1);
-    centre->addStretch(0);
+    band->addWidget(column, 1);
+    band->addStretch(0);
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);

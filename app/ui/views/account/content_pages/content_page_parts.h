@@ -164,7 +164,7 @@ public:
     ContentBody(const ContentDocument& document, bool helpPage, std::shared_ptr<const ExternalLinks> links,
                 std::function<QCoro::Task<void>()> onRefresh, QWidget* parent = nullptr);
 
-    // The widest the text column grows, centred on wider pages.
+    // The widest the text column grows; on a wider page it keeps to the leading edge.
     static constexpr int maxColumnWidth = 720;
 
     ContactCard* contactCard() const { return m_contact; }

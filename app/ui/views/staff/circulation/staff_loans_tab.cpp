@@ -6,7 +6,6 @@
 #include "theme/screen_util.h"
 #include "toolkit/async.h"
 #include "toolkit/uncaught_errors.h"
-#include "utils/utils.h"
 #include "views/staff/common/staff_circulation_controls.h"
 #include "views/staff/circulation/staff_copy_actions.h"
 #include "views/staff/circulation/staff_copy_sheets.h"
@@ -264,8 +263,7 @@ void StaffLoansTab::showChips()
     };
     QStringList labels;
     for (const QString& state : states)
-        labels << loanStateLabel(state)
-                + (countOf(state) ? QStringLiteral(" · ") + Utils::formatCount(*countOf(state)) : QString());
+        labels << staffFilterChipLabel(loanStateLabel(state), countOf(state));
     const std::optional<int> selected
         = states.contains(current) ? std::optional<int>(int(states.indexOf(current))) : std::nullopt;
     // The same chips stay: a rebuild would lose the row's scroll and the focus.

@@ -6,6 +6,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
+#include "utils/utils.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -559,6 +560,11 @@ StaffLoanTile::StaffLoanTile(std::shared_ptr<ImageLoader> loader, const StaffLoa
 }
 
 // --- StaffFilterChipRow
+
+QString staffFilterChipLabel(const QString& label, std::optional<qint64> count)
+{
+    return count ? label + QStringLiteral(" · ") + Utils::formatCount(*count) : label;
+}
 
 StaffFilterChipRow::StaffFilterChipRow(const QStringList& labels, std::optional<int> selected,
                                        std::function<void(int)> onChoose, QWidget* parent)

@@ -262,6 +262,10 @@ private:
     QScrollArea* m_scroll;
 };
 
+// A filter chip's label: "label · count" when there is a count, the count written as
+// every count is.
+QString staffFilterChipLabel(const QString& label, std::optional<qint64> count);
+
 // The chips of a list's filter values, labelled by labelOf and counted by countOf.
 template <class T>
 StaffFilterChipRow* makeStaffFilterChips(const QList<T>& values, const std::optional<T>& selected,
@@ -272,11 +276,7 @@ StaffFilterChipRow* makeStaffFilterChips(const QList<T>& values, const std::opti
     QStringList labels;
     std::optional<int> selectedAt;
     for (int i = 0; i < values.size(); ++i) {
-        QString label = labelOf(values[i]);
-        if (countOf)
-            if (const std::optional<qint64> count = countOf(values[i]))
-                label += QStringLiteral(" · ") + QString::number(*count);
-        labels << label;
+        labels << staffFilterChipLabel(labelOf(values[i]), countOf ? countOf(values[i]) : std::nullopt);
         if (selected && values[i] == *selected && !selectedAt)
             selectedAt = i;
     }

@@ -48,6 +48,10 @@ TextStyle captionStyle(const QColor& colour)
     return appTextStyle(TypeScale::chartAxis, {.color = colour, .fontWeight = QFont::Bold, .letterSpacing = 1.2});
 }
 
+// A plan's name keeps to two lines, cut with an ellipsis: a name of any length leaves
+// the card its size.
+constexpr int planNameLines = 2;
+
 TextStyle planNameStyle()
 {
     return appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold});
@@ -141,11 +145,11 @@ class LabelStandIn : public QLayoutItem
 {
 public:
     LabelStandIn(const QString& text, const TextStyle& style, bool wrap, Qt::LayoutDirection direction,
-                 Qt::Alignment alignment = {})
+                 Qt::Alignment alignment = {}, int maxLines = 0)
         : QLayoutItem(alignment),
           m_text(text),
           m_style(style),
-          m_options(StaffMeasure::labelOptions(wrap, direction)),
+          m_options(StaffMeasure::labelOptions(wrap, direction, maxLines)),
           m_hint(AppLabel::naturalSize(text, style, m_options))
     { }
 
@@ -255,6 +259,7 @@ StaffPlanPanel::StaffPlanPanel(const std::optional<QString>& planName, const std
     m_name = new AppLabel(planNameText(planName), planNameStyle(), this);
     m_name->setObjectName(QStringLiteral("staffPlanName"));
     m_name->setWordWrap(true);
+    m_name->setMaxLines(planNameLines);
     text->addWidget(m_name);
     if (borrowingLimit && *borrowingLimit > 0) {
         m_limit = new AppLabel(staffBorrowingLimitText(*borrowingLimit), planLimitStyle(), this);
@@ -293,7 +298,7 @@ int StaffPlanPanel::heightFor(const std::optional<QString>& planName, const std:
     text->setSpacing(3);
     text->addItem(new LabelStandIn(captionText(tr2(QStringLiteral("Plan"), QStringLiteral("پلان"))),
                                    captionStyle(AppColors::muted), false, direction));
-    text->addItem(new LabelStandIn(planNameText(planName), planNameStyle(), true, direction));
+    text->addItem(new LabelStandIn(planNameText(planName), planNameStyle(), true, direction, {}, planNameLines));
     if (borrowingLimit && *borrowingLimit > 0)
         text->addItem(new LabelStandIn(staffBorrowingLimitText(*borrowingLimit), planLimitStyle(), false, direction));
     row.addLayout(text, 1);

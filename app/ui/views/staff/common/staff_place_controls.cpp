@@ -109,14 +109,14 @@ QString staffRackCount(int racks)
 {
     if (racks == 1)
         return tr2(QStringLiteral("1 Rack"), QStringLiteral("1 ریک"));
-    return Utils::formatCount(racks) + tr2(QStringLiteral(" Racks"), QStringLiteral(" ریک"));
+    return Utils::formatPlainCount(racks) + tr2(QStringLiteral(" Racks"), QStringLiteral(" ریک"));
 }
 
 QString staffBookCount(int books)
 {
     if (books == 1)
         return tr2(QStringLiteral("1 Book"), QStringLiteral("1 کتاب"));
-    return Utils::formatCount(books) + tr2(QStringLiteral(" Books"), QStringLiteral(" کتابیں"));
+    return Utils::formatPlainCount(books) + tr2(QStringLiteral(" Books"), QStringLiteral(" کتابیں"));
 }
 
 StaffLoadError::StaffLoadError(ProviderContainer& container, std::exception_ptr error, std::function<void()> onRetry,

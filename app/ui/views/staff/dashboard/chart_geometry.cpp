@@ -41,18 +41,19 @@ qint64 niceCeiling(qint64 largest)
     return largest;
 }
 
-std::optional<int> indexAt(qreal x, qreal width, int groupCount)
+std::optional<int> indexAt(qreal x, qreal width, int groupCount, qreal left)
 {
-    if (groupCount <= 0 || !(width > gutter) || !std::isfinite(x))
+    if (groupCount <= 0 || !(width > left) || !std::isfinite(x))
         return std::nullopt;
-    const qreal slot = (width - gutter) / groupCount;
-    const qreal index = std::floor((x - gutter) / slot);
+    const qreal slot = (width - left) / groupCount;
+    const qreal index = std::floor((x - left) / slot);
     return int(std::clamp<qreal>(index, 0, groupCount - 1));
 }
 
-BarLayout layoutBars(const QList<BarGroup>& groups, QSizeF size, std::optional<int> selected, qreal growth)
+BarLayout layoutBars(const QList<BarGroup>& groups, QSizeF size, std::optional<int> selected, qreal growth, qreal left)
 {
     BarLayout layout;
+    layout.gutter = left;
     const qreal width = size.width();
     layout.plotHeight = std::max<qreal>(size.height() - labelBand, 0);
     const qreal plot = layout.plotHeight;
@@ -65,19 +66,19 @@ BarLayout layoutBars(const QList<BarGroup>& groups, QSizeF size, std::optional<i
         layout.grid.append({value, plot - double(value) * plot / double(ceiling)});
 
     const int n = int(groups.size());
-    if (n == 0 || !(width > gutter))
+    if (n == 0 || !(width > left))
         return layout;
-    const qreal slot = (width - gutter) / n;
+    const qreal slot = (width - left) / n;
     layout.slot = slot;
     const qreal barWidth = std::min(0.34 * slot, 14.0);
     const qreal gap = std::min(0.08 * slot, 3.0);
     if (selected && *selected >= 0 && *selected < n) {
         layout.selected = selected;
-        layout.selectionBand = QRectF(gutter + *selected * slot + 0.06 * slot, 0, 0.88 * slot, plot);
+        layout.selectionBand = QRectF(left + *selected * slot + 0.06 * slot, 0, 0.88 * slot, plot);
     }
     const qreal t = std::clamp<qreal>(std::isfinite(growth) ? growth : 1, 0, 1);
     for (int i = 0; i < n; ++i) {
-        const qreal centre = gutter + i * slot + slot / 2;
+        const qreal centre = left + i * slot + slot / 2;
         const auto addBar = [&](qint64 value, bool second) {
             value = nonNegative(value);
             if (value == 0)
@@ -134,8 +135,8 @@ QList<LabelBox> placeLabels(const QList<QSizeF>& sizes, std::optional<QSizeF> se
         return placed;
     QList<QRectF> taken;
     const auto tryPlace = [&](int i, QSizeF size, bool selectedStyle) {
-        const qreal ideal = gutter + i * layout.slot + layout.slot / 2 - size.width() / 2;
-        const qreal x = std::max(gutter, std::min(width - size.width(), ideal));
+        const qreal ideal = layout.gutter + i * layout.slot + layout.slot / 2 - size.width() / 2;
+        const qreal x = std::max(layout.gutter, std::min(width - size.width(), ideal));
         const qreal y = layout.plotHeight + 6;
         const QRectF box(x - 4, y, size.width() + 8, size.height());
         for (const QRectF& other : taken) {

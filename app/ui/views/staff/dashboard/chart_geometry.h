@@ -31,10 +31,10 @@ inline constexpr qreal labelBand = 22;
 // a power of ten that reaches the largest value.
 qint64 niceCeiling(qint64 largest);
 
-// The group under x in a chart of the given width; none without groups or without a
-// plot (a chart no wider than its gutter). Left of the plot is the first group, past
-// its end the last.
-std::optional<int> indexAt(qreal x, qreal width, int groupCount);
+// The group under x in a chart of the given width whose plot starts `left` in; none
+// without groups or without a plot (a chart no wider than its gutter). Left of the
+// plot is the first group, past its end the last.
+std::optional<int> indexAt(qreal x, qreal width, int groupCount, qreal left = gutter);
 
 struct GridLine
 {
@@ -51,6 +51,7 @@ struct Bar
 
 struct BarLayout
 {
+    qreal gutter = ChartGeometry::gutter;  // where the plot starts: room for the axis's values
     qint64 ceiling = 4;
     qreal plotHeight = 0;
     QList<GridLine> grid{};
@@ -60,9 +61,10 @@ struct BarLayout
     QList<Bar> bars{};  // bars of 0 are left out
 };
 
-// Grid, selection band and bars at a size, with the bars grown to `growth` (0 to 1).
-// Negative counts count as 0.
-BarLayout layoutBars(const QList<BarGroup>& groups, QSizeF size, std::optional<int> selected, qreal growth);
+// Grid, selection band and bars at a size, with the bars grown to `growth` (0 to 1),
+// the plot starting `left` in. Negative counts count as 0.
+BarLayout layoutBars(const QList<BarGroup>& groups, QSizeF size, std::optional<int> selected, qreal growth,
+                     qreal left = gutter);
 
 // A bar with its top corners rounded and a square foot.
 QPainterPath roundedTopBar(const QRectF& rect, qreal radius);

@@ -455,7 +455,7 @@ void CollectionCard::setDashboard(const StaffDashboard& dashboard)
     QList<DonutSlice> slices;
     for (int i = 0; i < values.size(); ++i) {
         slices.append({values[i], colours[i]});
-        m_values[i]->setText(Utils::formatCount(values[i]));
+        m_values[i]->setText(Utils::formatPlainCount(values[i]));
         m_percents[i]->setText(Utils::formatCount(ChartGeometry::percentOf(values[i], dashboard.copies))
                                + QLatin1Char('%'));
     }

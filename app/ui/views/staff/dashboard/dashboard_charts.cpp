@@ -223,8 +223,29 @@ void GroupedBarChart::finish()
 
 ChartGeometry::BarLayout GroupedBarChart::currentLayout() const
 {
-    return ChartGeometry::layoutBars(m_groups, QSizeF(width(), height() - topInset - bottomInset), m_selected,
-                                     m_growth);
+    const QSizeF size(width(), height() - topInset - bottomInset);
+    ChartGeometry::BarLayout layout = ChartGeometry::layoutBars(m_groups, size, m_selected, m_growth);
+    // The ceiling does not depend on where the plot starts: a longer figure moves the
+    // plot over to make room for it.
+    if (const qreal room = axisRoom(layout.ceiling); room > layout.gutter)
+        layout = ChartGeometry::layoutBars(m_groups, size, m_selected, m_growth, room);
+    return layout;
+}
+
+QString GroupedBarChart::axisText(qint64 value) const
+{
+    const QString figure = Utils::formatPlainCount(value);
+    const qreal widest = std::max<qreal>(ChartGeometry::gutter, width() / 2.0);
+    return QFontMetricsF(axisStyle().font).horizontalAdvance(figure) + 6 <= widest ? figure : Utils::noNumber;
+}
+
+qreal GroupedBarChart::axisRoom(qint64 ceiling) const
+{
+    const QFontMetricsF metrics(axisStyle().font);
+    qreal room = ChartGeometry::gutter;
+    for (const qint64 value : {ceiling, ceiling / 2})
+        room = std::max(room, std::ceil(metrics.horizontalAdvance(axisText(value))) + 6);
+    return room;
 }
 
 QSize GroupedBarChart::sizeHint() const
@@ -308,13 +329,13 @@ void GroupedBarChart::drawUnderBars(QPainter& painter, const ChartGeometry::BarL
     painter.setFont(axis.font);
     for (const ChartGeometry::GridLine& line : layout.grid) {
         painter.setPen(QPen(AppColors::divider, 1));
-        painter.drawLine(QPointF(ChartGeometry::gutter, line.y), QPointF(width(), line.y));
-        const QString text = Utils::formatCount(line.value);
+        painter.drawLine(QPointF(layout.gutter, line.y), QPointF(width(), line.y));
+        const QString text = axisText(line.value);
         const qreal textWidth = axisMetrics.horizontalAdvance(text);
         painter.setPen(axis.color);
-        painter.drawText(QRectF(ChartGeometry::gutter - 6 - textWidth, line.y - axisMetrics.height() / 2, textWidth,
-                                axisMetrics.height()),
-                         Qt::AlignCenter, text);
+        painter.drawText(
+            QRectF(layout.gutter - 6 - textWidth, line.y - axisMetrics.height() / 2, textWidth, axisMetrics.height()),
+            Qt::AlignCenter, text);
     }
     if (layout.slot > 0 && layout.selectionBand) {
         painter.setPen(Qt::NoPen);
@@ -357,7 +378,8 @@ void GroupedBarChart::mousePressEvent(QMouseEvent* event)
     runGuarded("GroupedBarChart::mousePressEvent", [&] {
         if (event->button() != Qt::LeftButton)
             return;
-        m_dragIndex = ChartGeometry::indexAt(event->position().x(), width(), int(m_groups.size()));
+        m_dragIndex
+            = ChartGeometry::indexAt(event->position().x(), width(), int(m_groups.size()), currentLayout().gutter);
         Q_EMIT selectRequested(m_dragIndex);
     });
 }
@@ -369,7 +391,8 @@ void GroupedBarChart::mouseMoveEvent(QMouseEvent* event)
             return;
         // A drag reports a group as it enters it, so that moving inside one does not
         // toggle it on and off.
-        const std::optional<int> index = ChartGeometry::indexAt(event->position().x(), width(), int(m_groups.size()));
+        const std::optional<int> index
+            = ChartGeometry::indexAt(event->position().x(), width(), int(m_groups.size()), currentLayout().gutter);
         if (index == m_dragIndex)
             return;
         m_dragIndex = index;

@@ -59,6 +59,10 @@ protected:
 
 private:
     void updateAccessibleText();
+    // A value of the axis in plain digits, or "—" when its figure would take more than
+    // half the chart; the plot starts where the widest such text leaves room.
+    QString axisText(qint64 value) const;
+    qreal axisRoom(qint64 ceiling) const;
     // The chart in three layers, bottom to top.
     void paintParts(QPainter& painter, const ChartGeometry::BarLayout& layout, const QString& look) const;
     void drawUnderBars(QPainter& painter, const ChartGeometry::BarLayout& layout) const;

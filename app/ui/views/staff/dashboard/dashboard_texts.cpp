@@ -37,27 +37,27 @@ QString dashboardTitle(const QList<StaffLibrary>& libraries, const std::optional
     return *name;
 }
 
-QString countedText(qint64 count, const QString& one, const QString& otherSuffix)
+QString countedText(qint64 count, const QString& one, const QString& otherSuffix, QString (*number)(qint64))
 {
-    return count == 1 ? one : Utils::formatCount(count) + otherSuffix;
+    return count == 1 ? one : number(count) + otherSuffix;
 }
 
 QString titleCount(qint64 titles)
 {
     return countedText(titles, tr2(QStringLiteral("1 title"), QStringLiteral("1 عنوان")),
-                       tr2(QStringLiteral(" titles"), QStringLiteral(" عنوانات")));
+                       tr2(QStringLiteral(" titles"), QStringLiteral(" عنوانات")), Utils::formatPlainCount);
 }
 
 QString roomCount(qint64 rooms)
 {
     return countedText(rooms, tr2(QStringLiteral("1 Room"), QStringLiteral("1 کمرہ")),
-                       tr2(QStringLiteral(" Rooms"), QStringLiteral(" کمرے")));
+                       tr2(QStringLiteral(" Rooms"), QStringLiteral(" کمرے")), Utils::formatPlainCount);
 }
 
 QString loanCount(qint64 loans)
 {
     return countedText(loans, tr2(QStringLiteral("1 loan"), QStringLiteral("1 قرض")),
-                       tr2(QStringLiteral(" loans"), QStringLiteral(" قرض")));
+                       tr2(QStringLiteral(" loans"), QStringLiteral(" قرض")), Utils::formatPlainCount);
 }
 
 QString serviceDate(const QDateTime& moment, const QString& icuPattern)

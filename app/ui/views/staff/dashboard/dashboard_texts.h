@@ -2,6 +2,7 @@
 
 // The dashboard's worded values, in the active language.
 #include "models/staff_profile.h"
+#include "utils/utils.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,9 +19,12 @@ QString dashboardGreeting(QTime time, const QString& firstName);
 // "All libraries"; "Dashboard" for a library without a name.
 QString dashboardTitle(const QList<StaffLibrary>& libraries, const std::optional<StaffLibrary>& selected);
 
-// A count in words: the fixed "one" text for exactly 1, else the number and the word.
-QString countedText(qint64 count, const QString& one, const QString& otherSuffix);
+// A count in words: the fixed "one" text for exactly 1, else the number, written by
+// `number`, and the word.
+QString countedText(qint64 count, const QString& one, const QString& otherSuffix,
+                    QString (*number)(qint64) = Utils::formatCount);
 
+// The dashboard's counts, in plain digits.
 QString titleCount(qint64 titles);
 QString roomCount(qint64 rooms);
 QString loanCount(qint64 loans);

@@ -519,7 +519,7 @@ QCoro::Task<void> StaffLibraryFormScreen::save()
             QStringList shownKeys{photoKey};
             for (const auto& [field, keys] : std::as_const(m_serverKeys))
                 shownKeys += keys;
-            if (const std::optional<QString> others = failure.fieldErrorsBesides(shownKeys))
+            if (const std::optional<QString> others = failure.firstFieldErrorBesides(shownKeys))
                 CustomToast::showSnack(this, *others, true);
         }
         co_return;

@@ -558,7 +558,7 @@ void StaffPlaceFormScreen::showSaveFailure(const DataException& failure)
     // (the room, which its picker hides, and keys of no field) are said in a toast.
     m_form.validate();
     if (const std::optional<QString> others
-        = failure.fieldErrorsBesides({QStringLiteral("name"), QStringLiteral("description")}))
+        = failure.firstFieldErrorBesides({QStringLiteral("name"), QStringLiteral("description")}))
         CustomToast::showSnack(this, *others, true);
 }
 

@@ -33,12 +33,17 @@ bool isTabArea(const RouteSettings& settings)
 
 PageKind StaffShellScreen::pageKindOf(const QString& route)
 {
-    static const QStringList formsAndReading{
-        RouteNames::staffScan,      RouteNames::staffAddCopy,          RouteNames::staffLibraryForm,
-        RouteNames::staffPlaceForm, RouteNames::staffSendNotification, RouteNames::changePassword,
-        RouteNames::staffProfile,   RouteNames::contentPage,
+    static const QStringList centred{
+        RouteNames::staffScan,
+        RouteNames::staffIssue,
+        RouteNames::staffAddCopy,
+        RouteNames::staffLibraryForm,
+        RouteNames::staffPlaceForm,
+        RouteNames::staffProfile,
+        RouteNames::staffSendNotification,
+        RouteNames::changePassword,
     };
-    return formsAndReading.contains(route) ? PageKind::FormOrReading : PageKind::ListOrDetail;
+    return centred.contains(route) ? PageKind::Readable : PageKind::AreaWide;
 }
 
 StaffShellScreen::StaffShellScreen(ProviderContainer& container, QWidget* parent)

@@ -31,8 +31,8 @@ public:
     explicit StaffShellScreen(ProviderContainer& container, QWidget* parent = nullptr);
     ~StaffShellScreen() override;
 
-    // The kind of a page pushed here, which sets its column's width: forms and reading
-    // pages take the readable width, every other page the area's column.
+    // The kind of a page pushed here, which sets its column's width: the scan, issue
+    // and form pages take the readable width, every other page the area's column.
     static PageKind pageKindOf(const QString& route);
 
     Navigator* pages() const { return m_pages; }
