@@ -13,7 +13,10 @@
 #include "views/staff/circulation/issue/staff_issue_screen.h"
 #include "widgets/buttons.h"
 #include "widgets/image_loader.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/text_fields.h"
+
+#include <QTest>
 
 namespace {
 
@@ -126,9 +129,10 @@ QWidget* screenPage()
         settle(600);
         Q_UNUSED(picking);
         for (StaffIssueScreen* screen : {confirming, refused}) {
-            const QList<StaffBorrowerTile*> tiles = screen->borrowerTiles();
-            if (tiles.size() > 2)
-                tiles[screen == confirming ? 2 : 0]->click();
+            // A click on the member's row as the list draws it.
+            if (PagedListView* list = screen->borrowerList(); list && screen->shownBorrowers().size() > 2)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->recordRect(screen == confirming ? 2 : 0).center());
         }
         confirming->noteField()->setText(text("Spine taped; handle with care", QStringLiteral("جلد پر ٹیپ لگی ہے")));
         refused->issueButton()->click();

@@ -387,7 +387,12 @@ private Q_SLOTS:
         QVERIFY(page->isLookingUp());
         QVERIFY2(!page->lookUpButton()->isEnabled(), "Look up waits while its lookup runs");
         QVERIFY(page->scanButton()->isEnabled());
-        // Enter starts a second one all the same.
+        // Enter on the same ISBN asks nothing again: its answer is on its way.
+        QTest::keyClick(page->isbnField()->lineEdit(), Qt::Key_Return);
+        QTest::qWait(100);
+        QCOMPARE(lookups().size(), 1);
+        // Another ISBN starts a second one all the same.
+        page->isbnField()->setText(QStringLiteral("9789690000002"));
         QTest::keyClick(page->isbnField()->lineEdit(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return lookups().size() == 2; }));
         QVERIFY(waitUntil([&] { return page->lookupResult().has_value(); }));

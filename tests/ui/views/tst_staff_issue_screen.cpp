@@ -28,6 +28,8 @@
 #include "widgets/notes.h"
 #include "widgets/text_fields.h"
 
+#include "widgets/paged_list_view.h"
+
 #include <QCalendarWidget>
 #include <QLineEdit>
 
@@ -139,8 +141,10 @@ private:
 
     void chooseFirst(StaffIssueScreen* page)
     {
-        QVERIFY(waitUntil([&] { return !page->borrowerTiles().isEmpty(); }));
-        page->borrowerTiles().first()->click();
+        QVERIFY(waitUntil([&] { return !page->shownBorrowers().isEmpty(); }));
+        // A click on the first member's row as the list draws it.
+        PagedListView* list = page->borrowerList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->recordRect(0).center());
         QVERIFY(page->chosenBorrower());
     }
 
@@ -288,8 +292,17 @@ private Q_SLOTS:
         QCOMPARE(page->cardLine()->isVisibleTo(page) ? page->cardLine()->text() : QString(), cardLine);
     }
 
+    // Held Enter: one search, whether or not the platform marks the presses as repeats.
+    void holdingEnterSearchesOnce_data()
+    {
+        QTest::addColumn<bool>("markedRepeat");
+        QTest::newRow("repeats marked") << true;
+        QTest::newRow("repeats unmarked, as under X11") << false;
+    }
+
     void holdingEnterSearchesOnce()
     {
+        QFETCH(bool, markedRepeat);
         answerLookups(list(Json::array()));
         StaffIssueScreen* page = openIssue();
         QVERIFY(page);
@@ -301,7 +314,7 @@ private Q_SLOTS:
         keys->send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
         for (int i = 0; i < 30; ++i) {
             keys->wait(30);
-            keys->send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"), true);
+            keys->send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"), markedRepeat);
         }
         keys->send(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
         QVERIFY(waitUntil([&] { return lookups().size() >= 3 && settled(page); }));
@@ -340,7 +353,7 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return page->issueButton()->hasFocus(); }));
             return;
         }
-        QCOMPARE(page->borrowerTiles().size(), tiles);
+        QCOMPARE(page->shownBorrowers().size(), tiles);
         QCOMPARE(page->cardLine()->text(), QStringLiteral("Card: MC-1005"));
         QVERIFY(page->cardLine()->isVisibleTo(page));
         if (tiles == 0) {
@@ -362,8 +375,8 @@ private Q_SLOTS:
         // The card's answer arrives after the search's: it is neither shown nor chosen.
         QTest::qWait(700);
         QVERIFY(!page->chosenBorrower());
-        QCOMPARE(page->borrowerTiles().size(), 1);
-        QCOMPARE(page->borrowerTiles().first()->borrower().member.id, 6);
+        QCOMPARE(page->shownBorrowers().size(), 1);
+        QCOMPARE(page->shownBorrowers().first().member.id, 6);
     }
 
     void aFailedLookupOffersTryAgain_data()
@@ -390,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(failed->view()->message(), message);
         QVERIFY(waitUntil([&] { return app->sessionDialog->shown == dialogs; }));
         failed->view()->actionButton()->click();
-        QVERIFY(waitUntil([&] { return page->borrowerTiles().size() == 2; }));
+        QVERIFY(waitUntil([&] { return page->shownBorrowers().size() == 2; }));
         QCOMPARE(QString::fromUtf8(lookups().constLast().rawQuery), QStringLiteral("copy_id=41"));
         settle();
         QCOMPARE(app->sessionDialog->shown, dialogs);
@@ -537,7 +550,7 @@ private Q_SLOTS:
         StaffIssueScreen* page = openIssue();
         QVERIFY(page);
         searchFor(page, QStringLiteral("Ali"));
-        QVERIFY(waitUntil([&] { return page->borrowerTiles().size() == 1; }));
+        QVERIFY(waitUntil([&] { return page->shownBorrowers().size() == 1; }));
         chooseFirst(page);
         page->dueCard()->click();
         QVERIFY(waitUntil([&] { return datePicker() != nullptr; }));
@@ -553,7 +566,7 @@ private Q_SLOTS:
         QVERIFY(!page->chosenBorrower());
         QVERIFY2(page->searchField()->text().isEmpty(), "the field starts empty again");
         QVERIFY(waitUntil([&] { return page->hasFocus(); }));
-        QCOMPARE(page->borrowerTiles().size(), 1);
+        QCOMPARE(page->shownBorrowers().size(), 1);
         QCOMPARE(lookups().size(), looked);
         chooseFirst(page);
         QVERIFY2(!page->errorBanner()->isVisibleTo(page), "the old failure is gone");
@@ -599,7 +612,8 @@ private Q_SLOTS:
         QCOMPARE(lookups().constLast().queryValue(QStringLiteral("search")), QStringLiteral("Ali"));
         QVERIFY(!page->cardLine()->isVisible());
         keys->press(Qt::Key_Down);
-        QVERIFY(page->borrowerTiles().first()->hasFocus());
+        QVERIFY(page->borrowerList()->hasFocus());
+        QCOMPARE(page->borrowerList()->currentIndex().row(), page->borrowerList()->listModel()->recordRow(0));
         keys->press(Qt::Key_Return);
         QVERIFY(page->chosenBorrower());
         QCOMPARE(page->chosenBorrower()->member.id, 6);

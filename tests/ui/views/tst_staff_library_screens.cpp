@@ -18,6 +18,7 @@
 #include "views/staff/shell/staff_shell_screen.h"
 #include "views/staff/shell/staff_tabs.h"
 #include "views/staff/common/staff_list_tiles.h"
+#include "views/staff/common/staff_place_list.h"
 #include "widgets/image_loader.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/buttons.h"
@@ -76,6 +77,8 @@ private:
         return app->shell() ? qobject_cast<StaffLibraryTab*>(app->shell()->tabs()->content(3)) : nullptr;
     }
     StaffLibraryDetailScreen* page() const { return app->top<StaffLibraryDetailScreen>(); }
+    // The card of a room: its row made current, the live card over it.
+    StaffPlaceCard* roomCard(qint64 id) const { return page()->roomsList()->focusPlace(id); }
     qsizetype reads(const QString& path) const { return app->fake.requestsTo(QStringLiteral("GET"), path).size(); }
 
     void answer(const QString& path, const Json& data, int delay = 0)
@@ -440,7 +443,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page()->detailsCard() != nullptr; }));
         QCOMPARE(page()->title(), QStringLiteral("Central"));
         QVERIFY(page()->roomsSection());
-        QVERIFY(waitUntil([&] { return page()->roomCards().size() == 1; }));
+        QVERIFY(waitUntil([&] { return page()->shownRoomIds().size() == 1; }));
     }
 
     void aFailurePerPart_data()
@@ -477,7 +480,7 @@ private Q_SLOTS:
         answer(centralRooms, Json::array({roomJson(3, "Reading room")}));
         auto* error = qobject_cast<StaffLoadError*>(libraryFails ? page()->libraryPart() : page()->roomsPart());
         error->view()->actionButton()->click();
-        QVERIFY(waitUntil([&] { return page()->detailsCard() && page()->roomCards().size() == 1; }));
+        QVERIFY(waitUntil([&] { return page()->detailsCard() && page()->shownRoomIds().size() == 1; }));
     }
 
     void aFailedReloadKeepsTheRooms()
@@ -527,8 +530,9 @@ private Q_SLOTS:
         answer(central, libraryJson(7, "Central"));
         answer(centralRooms, Json::array({roomJson(3, "Reading room", 4, 12), roomJson(5, "Archive")}));
         openPage();
-        QVERIFY(waitUntil([&] { return page()->roomCards().size() == 2; }));
-        StaffPlaceCard* reading = page()->roomCards().first();
+        QVERIFY(waitUntil([&] { return page()->shownRoomIds().size() == 2; }));
+        StaffPlaceCard* reading = roomCard(3);
+        QVERIFY(reading);
         QCOMPARE(reading->dismissKey(), QStringLiteral("room-3"));
         QCOMPARE(reading->editButton()->accessibleName(), QStringLiteral("Edit Room"));
         QCOMPARE(reading->findChild<StaffCountChips*>()->labels(), (QStringList{"4 Racks", "12 Books"}));
@@ -540,7 +544,7 @@ private Q_SLOTS:
         app->pages()->pop();
         settle();
 
-        page()->roomCards().first()->editButton()->click();
+        roomCard(3)->editButton()->click();
         const auto edited = app->pages()->currentRoute().arguments.value<StaffPlaceFormArgs>();
         QCOMPARE(app->pages()->currentRoute().name, QStringLiteral("/staff_place_form"));
         QCOMPARE(edited.room->id, 3);
@@ -562,9 +566,10 @@ private Q_SLOTS:
         app->fake.reply(QStringLiteral("DELETE"), QStringLiteral("owner/rooms/5"),
                         FakeReply::json(200, Json{{"success", true}}).withDelay(300));
         openPage();
-        QVERIFY(waitUntil([&] { return page()->roomCards().size() == 2; }));
+        QVERIFY(waitUntil([&] { return page()->shownRoomIds().size() == 2; }));
         const qsizetype dashboards = reads(QStringLiteral("owner/dashboard"));
-        StaffPlaceCard* archive = page()->roomCards().last();
+        StaffPlaceCard* archive = roomCard(5);
+        QVERIFY(archive);
         archive->setFocus(Qt::TabFocusReason);
         QTest::keyClick(archive, Qt::Key_Delete);
         QVERIFY(waitUntil([&] { return findByName<QAbstractButton>(&app->window, QStringLiteral("confirmButton")); }));
@@ -573,9 +578,9 @@ private Q_SLOTS:
             return !app->fake.requestsTo(QStringLiteral("DELETE"), QStringLiteral("owner/rooms/5")).isEmpty();
         }));
         answer(centralRooms, Json::array({roomJson(3, "Reading room")}));
-        QVERIFY(waitUntil([&] { return page()->roomCards().size() == 1; }));
+        QVERIFY(waitUntil([&] { return page()->shownRoomIds().size() == 1; }));
         settle();
-        QCOMPARE(page()->roomCards().first()->dismissKey(), QStringLiteral("room-3"));
+        QCOMPARE(page()->shownRoomIds(), QList<qint64>{3});
         QVERIFY(waitUntil([&] { return reads(QStringLiteral("owner/dashboard")) > dashboards; }));
     }
 };

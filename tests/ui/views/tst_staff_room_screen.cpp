@@ -10,6 +10,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "views/staff/common/staff_place_controls.h"
+#include "views/staff/common/staff_place_list.h"
 #include "views/staff/library/staff_place_form_screen.h"
 #include "views/staff/library/staff_room_screen.h"
 #include "views/staff/shell/staff_shell_screen.h"
@@ -122,12 +123,11 @@ private:
         return app->pages()->currentRoute().arguments.value<StaffPlaceFormArgs>();
     }
 
+    // The card of a rack: its row made current, the live card over it.
     StaffPlaceCard* card(const QString& key) const
     {
-        for (StaffPlaceCard* each : roomPage()->rackCards())
-            if (each->dismissKey() == key)
-                return each;
-        return nullptr;
+        StaffPlaceCard* live = roomPage()->racksList()->focusPlace(key.section(QLatin1Char('-'), 1).toLongLong());
+        return live && live->dismissKey() == key ? live : nullptr;
     }
 
     static QStringList linesOf(StaffPlaceCard* card)
@@ -221,21 +221,21 @@ private Q_SLOTS:
         QVERIFY(page);
         QVERIFY(waitUntil([&] { return page->title() == QStringLiteral("Reading room"); }));
         QCOMPARE(page->shownDescription(), QStringLiteral("Quiet study, first floor"));
-        const QList<StaffPlaceCard*> cards = page->rackCards();
-        QCOMPARE(cards.size(), 3);
-        QCOMPARE(cards.at(0)->dismissKey(), QStringLiteral("shelf-12"));
-        QCOMPARE(linesOf(cards.at(0)), (QStringList{QStringLiteral("Code A1-07"), QStringLiteral("Fiction")}));
-        QCOMPARE(linesOf(cards.at(1)), QStringList{QStringLiteral("Poetry")});
-        QCOMPARE(linesOf(cards.at(2)), QStringList{QStringLiteral("Code C3-01")});
-        QCOMPARE(chipsOf(cards.at(0)), QStringList{QStringLiteral("4 Books")});
-        QCOMPARE(chipsOf(cards.at(2)), QStringList{QStringLiteral("1 Book")});
-        QVERIFY2(!cards.at(0)->hasChevron(), "a rack card opens nothing");
-        QCOMPARE(cards.at(0)->editButton()->accessibleName(), QStringLiteral("Edit Rack"));
+        QCOMPARE(page->shownRackIds(), (QList<qint64>{12, 13, 14}));
+        QCOMPARE(linesOf(card(QStringLiteral("shelf-13"))), QStringList{QStringLiteral("Poetry")});
+        QCOMPARE(linesOf(card(QStringLiteral("shelf-14"))), QStringList{QStringLiteral("Code C3-01")});
+        QCOMPARE(chipsOf(card(QStringLiteral("shelf-14"))), QStringList{QStringLiteral("1 Book")});
+        StaffPlaceCard* first = card(QStringLiteral("shelf-12"));
+        QVERIFY(first);
+        QCOMPARE(linesOf(first), (QStringList{QStringLiteral("Code A1-07"), QStringLiteral("Fiction")}));
+        QCOMPARE(chipsOf(first), QStringList{QStringLiteral("4 Books")});
+        QVERIFY2(!first->hasChevron(), "a rack card opens nothing");
+        QCOMPARE(first->editButton()->accessibleName(), QStringLiteral("Edit Rack"));
 
-        cards.at(0)->click();
+        first->click();
         settle();
         QCOMPARE(app->pages()->currentRoute().name, RouteNames::staffRoom);
-        cards.at(0)->editButton()->click();
+        first->editButton()->click();
         QVERIFY(waitUntil([&] { return form() != nullptr; }));
         const StaffPlaceFormArgs args = lastPushedForm();
         QVERIFY(args.isShelf);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         settle();
         QCOMPARE(page->title(), QStringLiteral("Room"));
         QVERIFY(page->shownDescription().isEmpty());
-        QCOMPARE(page->rackCards().size(), 1);
+        QCOMPARE(page->shownRackIds().size(), 1);
     }
 
     void anEmptyRoomOffersAddRackLikeTheHeader()
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(failure->view()->message(), QStringLiteral("Racks are resting"));
         answerShelves(Json::array({shelfJson(12, "A1", "A1-07", nullptr, 0)}));
         failure->view()->actionButton()->click();
-        QVERIFY(waitUntil([&] { return page->rackCards().size() == 1; }));
+        QVERIFY(waitUntil([&] { return page->shownRackIds().size() == 1; }));
     }
 
     // ---- The form ----
@@ -731,11 +731,11 @@ private Q_SLOTS:
         StaffRoomScreen* page = openRoom();
         QVERIFY(page);
         app->fake.reply(QStringLiteral("GET"), shelvesPath, FakeReply::json(status, answer));
-        StaffPlaceCard* rack = card(QStringLiteral("shelf-12"));
+        const QPointer<StaffPlaceCard> rack = card(QStringLiteral("shelf-12"));
         pressDelete(rack);
         QVERIFY(answerDialog("confirmButton"));
         QVERIFY(waitUntil([&] { return requests("GET", shelvesPath) == 2; }));
-        QVERIFY(waitUntil([&] { return page->rackCards().isEmpty() || !page->rackCards().first()->isDeleting(); }));
+        QVERIFY(waitUntil([&] { return !rack || !rack->isDeleting(); }));
         settle();
         QCOMPARE(toastText(), toast);
         QCOMPARE(app->sessionDialog->shown, sessionDialogs);
@@ -789,15 +789,15 @@ private Q_SLOTS:
         QVERIFY(answerDialog("confirmButton"));
         QVERIFY(waitUntil([&] { return requests("DELETE", QStringLiteral("owner/shelves/12")) == 1; }));
         QVERIFY(waitUntil([&] { return toastText() == QStringLiteral("Deleted."); }));
-        QVERIFY(waitUntil([&] { return page->rackCards().size() == 1; }));
-        QCOMPARE(page->rackCards().first()->dismissKey(), QStringLiteral("shelf-13"));
+        QVERIFY(waitUntil([&] { return page->shownRackIds().size() == 1; }));
+        QCOMPARE(page->shownRackIds(), QList<qint64>{13});
         QVERIFY2(waitUntil([&] { return requests("GET", QStringLiteral("owner/dashboard")) > dashboards; }),
                  "the dashboard reloads");
         // The re-read and the reload after the delete.
         QVERIFY(waitUntil([&] { return requests("GET", shelvesPath) >= 3; }));
         // The old list, still holding the deleted rack, never brings its card back.
         settle();
-        QCOMPARE(page->rackCards().size(), 1);
+        QCOMPARE(page->shownRackIds().size(), 1);
     }
 
     void aDeletedRoomFromTheFormLeavesIt()

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 // One row of a tile list: the records side by side, and where the first stands in
@@ -160,4 +161,83 @@ private:
     QList<Row> m_rows;
     std::exception_ptr m_failure;
     int m_columns = 1;
+};
+
+// A staff list that comes whole in one answer (a library's rooms, a room's racks, the
+// members who may borrow), as a list view reads it: one record a row, and whether it
+// loads, failed or holds its records. The screen follows its own load and tells it.
+template <class Record>
+class StaffWholeList : public StaffTileFeed
+{
+public:
+    // reload: what pulling the list down and "Try again" do.
+    explicit StaffWholeList(std::function<QCoro::Task<void>()> reload, QObject* parent = nullptr)
+        : StaffTileFeed(parent),
+          m_reload(std::move(reload))
+    {
+        showLoading();
+    }
+
+    const QList<Record>& records() const { return m_records; }
+    const Record* record(qsizetype row) const { return row >= 0 && row < m_records.size() ? &m_records[row] : nullptr; }
+
+    // No list at all (the page has nothing to list under yet).
+    void showNothing()
+    {
+        startOver();
+        m_loaded = false;
+        m_page = 0;
+        Q_EMIT changed();
+    }
+    void showLoading()
+    {
+        startOver();
+        m_loading = true;
+        m_loaded = false;
+        m_page = 0;
+        Q_EMIT changed();
+    }
+    void showFailure(std::exception_ptr error)
+    {
+        startOver();
+        m_failure = error;
+        m_errorText = QString();
+        Q_EMIT changed();
+    }
+    void showRecords(const QList<Record>& records)
+    {
+        startOver();
+        m_records = records;
+        m_total = records.size();
+        Q_EMIT changed();
+    }
+
+    qsizetype itemCount() const override { return m_records.size(); }
+    int columns() const override { return 1; }
+    void setColumns(int) override { }
+    int tileCount(qsizetype row) const override { return record(row) ? 1 : 0; }
+    std::exception_ptr failure() const override { return m_failure; }
+    QCoro::Task<void> loadMore() override { co_return; }
+    QCoro::Task<void> reset() override
+    {
+        if (m_reload)
+            co_await m_reload();
+    }
+
+private:
+    void startOver()
+    {
+        ++m_generation;
+        m_records.clear();
+        m_failure = nullptr;
+        m_errorText.reset();
+        m_loading = false;
+        m_loaded = true;
+        m_page = 1;
+        m_total = 0;
+    }
+
+    std::function<QCoro::Task<void>()> m_reload;
+    QList<Record> m_records;
+    std::exception_ptr m_failure;
 };

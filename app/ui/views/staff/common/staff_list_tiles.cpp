@@ -191,6 +191,16 @@ std::optional<StaffTileHit> StaffTileHit::fromAction(int action)
     return StaffTileHit{.tile = (action - 1) / 2, .part = Part((action - 1) % 2)};
 }
 
+void paintStaffFocusRing(QPainter& painter, const QRect& card)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppColors::primary, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), 14_r, 14_r);
+    painter.restore();
+}
+
 QList<QRect> staffTileRects(const QRect& row, int columns, Qt::LayoutDirection direction, int gap)
 {
     QList<QRect> rects;

@@ -15,8 +15,8 @@
 #include "views/staff/library/staff_library_parts.h"
 #include "views/staff/library/staff_place_form_screen.h"
 #include "views/staff/common/staff_place_controls.h"
+#include "views/staff/common/staff_place_list.h"
 #include "widgets/app_label.h"
-#include "widgets/app_refresh_indicator.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
 #include "widgets/headers.h"
@@ -25,7 +25,6 @@
 #include "widgets/library_labels.h"
 #include "widgets/message_state_view.h"
 #include "widgets/notes.h"
-#include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
 #include "widgets/badges.h"
 #include "widgets/pictures.h"
@@ -35,7 +34,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 
 #include <cmath>
 
@@ -240,16 +238,28 @@ StaffLibraryDetailScreen::StaffLibraryDetailScreen(ProviderContainer& container,
     setObjectName(QStringLiteral("staffLibraryDetail"));
     auto* page = staffColumn(this);
     page->addWidget(m_header);
-    auto* scrolling = new ScrollingPage(this);
-    scrolling->setObjectName(QStringLiteral("libraryDetailPage"));
-    auto* content = new QWidget;
-    m_column = staffColumn(content);
-    m_column->setContentsMargins(20, 8, 20, 28);
+    // The library and the rooms' title scroll with the rooms.
+    auto* top = new QWidget;
+    m_column = staffColumn(top);
+    m_column->setContentsMargins(0, 0, 0, int(12_h));
     m_column->setSpacing(int(16_h));
-    m_column->addStretch(1);
-    scrolling->setContent(content);
-    new AppRefreshIndicator(scrolling->scrollArea(), [this]() { return refresh(); });
-    page->addWidget(scrolling, 1);
+    m_roomRows = new StaffPlaceRows([this] { return refresh(); });
+    // The list is the page's own: its cards act while the page is there.
+    m_roomsList
+        = new StaffPlaceList(container, m_roomRows,
+                             {.icon = AppIcon::MeetingRoom,
+                              .keyPrefix = QStringLiteral("room"),
+                              .editTooltip = tr2("Edit Room", "کمرے میں ترمیم"),
+                              .onOpen = [this](const StaffPlace& place) { openRoom(place.id); },
+                              .onEdit =
+                                  [this](const StaffPlace& place) {
+                                      if (const std::optional<StaffRoom> room = shownRoom(place.id))
+                                          openRoomForm(*room);
+                                  },
+                              .onDelete = [this](const StaffPlace& place) { return deleteShownRoom(place.id); }},
+                             {top}, [this](QWidget* parent) { return makeEmptyView(parent); });
+    m_roomsList->setObjectName(QStringLiteral("libraryDetailPage"));
+    page->addWidget(m_roomsList, 1);
     showLibrary();
 }
 
@@ -320,7 +330,7 @@ void StaffLibraryDetailScreen::libraryChanged(const AsyncValue<StaffManagedLibra
 
 void StaffLibraryDetailScreen::roomsChanged(const AsyncValue<QList<StaffRoom>>& value)
 {
-    if (value.isRefreshing() && m_roomsPart && !qobject_cast<StaffListLoading*>(m_roomsPart.data()))
+    if (value.isRefreshing() && m_roomRows->isLoaded())
         return;
     m_rooms = value;
     // A deletion re-reads the rooms: the swiped card stays until it has its answer.
@@ -361,97 +371,90 @@ void StaffLibraryDetailScreen::showRooms()
             m_roomsSection->hide();
             m_roomsSection->deleteLater();
         }
+        m_shownRooms.clear();
+        m_roomRows->showNothing();
         return;
     }
     if (!m_roomsSection) {
         auto* section = new QWidget;
         section->setObjectName(QStringLiteral("roomsSection"));
-        auto* column = staffColumn(section);
-        column->setSpacing(int(12_h));
-        column->addWidget(new StaffSectionHeader(
+        staffColumn(section)->addWidget(new StaffSectionHeader(
             tr2("Rooms", "کمرے"), tr2("Add Room", "کمرہ شامل کریں"), [this] { openRoomForm(); }, section));
-        m_column->insertWidget(1, section);
+        m_column->addWidget(section);
         m_roomsSection = section;
     }
-    // The focused room card gets the focus back once the list is made again.
-    QString focusedKey;
-    bool hadFocus = false;
-    if (m_roomsPart && m_roomsPart->isAncestorOf(QApplication::focusWidget())) {
-        hadFocus = true;
-        for (StaffPlaceCard* card : roomCards()) {
-            if (card->hasFocus())
-                focusedKey = card->dismissKey();
-        }
+    if (m_rooms.hasError() && !m_rooms.isLoading()) {
+        m_shownRooms.clear();
+        m_roomRows->showFailure(m_rooms.error());
+        return;
     }
-    if (m_roomsPart) {
-        m_roomsPart->hide();
-        m_roomsPart->deleteLater();
+    if (!m_rooms.hasValue() || (m_rooms.isLoading() && !m_rooms.isRefreshing())) {
+        m_shownRooms.clear();
+        m_roomRows->showLoading();
+        return;
     }
-    QWidget* part = buildRooms();
-    m_roomsSection->layout()->addWidget(part);
-    m_roomsPart = part;
-    if (hadFocus) {
-        for (StaffPlaceCard* card : roomCards()) {
-            if (card->dismissKey() == focusedKey)
-                card->setFocus(Qt::OtherFocusReason);
-        }
-    }
-}
-
-QWidget* StaffLibraryDetailScreen::buildRooms()
-{
-    if (m_rooms.hasError() && !m_rooms.isLoading())
-        return new StaffLoadError(m_container, m_rooms.error(), [this] { retry(); });
-    if (!m_rooms.hasValue() || (m_rooms.isLoading() && !m_rooms.isRefreshing()))
-        return new StaffListLoading;
-    const QList<StaffRoom>& rooms = *m_rooms.value();
-    if (rooms.isEmpty()) {
-        auto* empty = new MessageStateView(
-            AppIcon::MeetingRoom, tr2("No Rooms yet", "ابھی کوئی کمرہ نہیں"),
-            {.message = tr2("Add a Room, then add its Racks.", "پہلے کمرہ شامل کریں، پھر اس کے ریک۔"),
-             .actionLabel = tr2("Add Room", "کمرہ شامل کریں"),
-             .onAction = [this] { openRoomForm(); },
-             .compact = true});
-        empty->setObjectName(QStringLiteral("noRoomsView"));
-        return empty;
-    }
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("roomCards"));
-    auto* column = staffColumn(list);
-    column->setSpacing(int(10_h));
-    for (const StaffRoom& room : rooms) {
+    // The current room stays current in the new list.
+    const StaffPlace* current
+        = m_roomRows->place(m_roomsList->listModel()->recordOf(m_roomsList->currentIndex().row()));
+    const std::optional<qint64> currentId = current ? std::optional<qint64>(current->id) : std::nullopt;
+    const bool hadFocus = m_roomsList->hasFocus() || m_roomsList->isAncestorOf(QApplication::focusWidget());
+    m_shownRooms.clear();
+    QList<StaffPlace> places;
+    for (const StaffRoom& room : *m_rooms.value()) {
         if (m_deletedRooms.contains(room.id))
             continue;
-        const qint64 libraryId = m_libraryId;
-        const QString key = QStringLiteral("room-%1").arg(room.id);
-        auto* card = new StaffPlaceCard(
-            {.icon = AppIcon::MeetingRoom,
-             .title = room.name.value_or(QString()),
-             .lines = {room.description.value_or(QString())},
-             .onTap =
-                 [this, libraryId, id = room.id] {
-                     if (Navigator* stack = Navigator::of(this))
-                         stack->pushNamed(RouteNames::staffRoom,
-                                          QVariant::fromValue(StaffRoomArgs{.libraryId = libraryId, .roomId = id}));
-                 },
-             .onEdit = [this, room] { openRoomForm(room); },
-             .editTooltip = tr2("Edit Room", "کمرے میں ترمیم"),
-             .racks = int(room.shelvesCount),
-             .books = int(room.copiesCount),
-             .onDelete = [this, room] { return deleteRoom(room); },
-             .dismissKey = key},
-            list);
-        connect(card, &StaffPlaceCard::dismissed, this,
-                guarded("StaffLibraryDetailScreen room dismissed",
-                        [this](const QString& dismissed) { dropRoomCard(dismissed); }));
-        column->addWidget(card);
+        m_shownRooms << room;
+        places << StaffPlace{.id = room.id,
+                             .title = room.name.value_or(QString()),
+                             .lines = {room.description.value_or(QString())},
+                             .racks = int(room.shelvesCount),
+                             .books = int(room.copiesCount)};
     }
-    return list;
+    m_roomRows->showRecords(places);
+    if (currentId && m_roomsList->focusPlace(*currentId) && hadFocus)
+        m_roomsList->setFocus(Qt::OtherFocusReason);
 }
 
-QList<StaffPlaceCard*> StaffLibraryDetailScreen::roomCards() const
+QWidget* StaffLibraryDetailScreen::makeEmptyView(QWidget* parent)
 {
-    return m_roomsPart ? m_roomsPart->findChildren<StaffPlaceCard*>() : QList<StaffPlaceCard*>();
+    auto* empty = new MessageStateView(
+        AppIcon::MeetingRoom, tr2("No Rooms yet", "ابھی کوئی کمرہ نہیں"),
+        {.message = tr2("Add a Room, then add its Racks.", "پہلے کمرہ شامل کریں، پھر اس کے ریک۔"),
+         .actionLabel = tr2("Add Room", "کمرہ شامل کریں"),
+         .onAction = [this] { openRoomForm(); },
+         .compact = true},
+        parent);
+    empty->setObjectName(QStringLiteral("noRoomsView"));
+    return empty;
+}
+
+QWidget* StaffLibraryDetailScreen::roomsPart() const
+{
+    return m_roomRows->itemCount() > 0 ? m_roomsList : m_roomsList->stateView();
+}
+
+QList<qint64> StaffLibraryDetailScreen::shownRoomIds() const
+{
+    QList<qint64> ids;
+    for (const StaffPlace& place : m_roomRows->places())
+        ids << place.id;
+    return ids;
+}
+
+std::optional<StaffRoom> StaffLibraryDetailScreen::shownRoom(qint64 id) const
+{
+    for (const StaffRoom& room : m_shownRooms) {
+        if (room.id == id)
+            return room;
+    }
+    return std::nullopt;
+}
+
+void StaffLibraryDetailScreen::openRoom(qint64 roomId)
+{
+    if (Navigator* stack = Navigator::of(this))
+        stack->pushNamed(RouteNames::staffRoom,
+                         QVariant::fromValue(StaffRoomArgs{.libraryId = m_libraryId, .roomId = roomId}));
 }
 
 StaffLibraryDetailsCard* StaffLibraryDetailScreen::detailsCard() const
@@ -466,6 +469,14 @@ void StaffLibraryDetailScreen::openRoomForm(const std::optional<StaffRoom>& room
         stack->pushNamed(
             RouteNames::staffPlaceForm,
             QVariant::fromValue(StaffPlaceFormArgs{.room = room, .isShelf = false, .libraryId = m_libraryId}));
+}
+
+QCoro::Task<bool> StaffLibraryDetailScreen::deleteShownRoom(qint64 id)
+{
+    const std::optional<StaffRoom> room = shownRoom(id);
+    if (!room)
+        co_return false;
+    co_return co_await deleteRoom(*room);
 }
 
 QCoro::Task<bool> StaffLibraryDetailScreen::deleteRoom(StaffRoom room)
@@ -489,14 +500,4 @@ QCoro::Task<bool> StaffLibraryDetailScreen::deleteRoom(StaffRoom room)
     if (failure)
         std::rethrow_exception(failure);
     co_return deleted;
-}
-
-void StaffLibraryDetailScreen::dropRoomCard(const QString& dismissKey)
-{
-    for (StaffPlaceCard* card : roomCards()) {
-        if (card->dismissKey() == dismissKey) {
-            card->hide();
-            card->deleteLater();
-        }
-    }
 }

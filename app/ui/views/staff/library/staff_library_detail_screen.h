@@ -18,7 +18,8 @@ class AppButton;
 class ImageLoader;
 class InfoNote;
 class QVBoxLayout;
-class StaffPlaceCard;
+class StaffPlaceList;
+class StaffPlaceRows;
 class SubPageHeader;
 
 // The address of a library's contact box: its street address, with the city added
@@ -77,11 +78,12 @@ public:
     // The library part as shown: loading, the error or the details card.
     QWidget* libraryPart() const { return m_libraryPart; }
     StaffLibraryDetailsCard* detailsCard() const;
-    // The rooms section; null until a library record is at hand.
+    // The rooms section's title; null until a library record is at hand.
     QWidget* roomsSection() const { return m_roomsSection; }
-    // The rooms part as shown: loading, the error, the empty state or the room cards.
-    QWidget* roomsPart() const { return m_roomsPart; }
-    QList<StaffPlaceCard*> roomCards() const;
+    // The rooms part as shown: loading, the error, the empty state or the list.
+    QWidget* roomsPart() const;
+    StaffPlaceList* roomsList() const { return m_roomsList; }
+    QList<qint64> shownRoomIds() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -92,9 +94,12 @@ private:
     void roomsChanged(const AsyncValue<QList<StaffRoom>>& value);
     void showLibrary();
     void showRooms();
-    QWidget* buildRooms();
+    QWidget* makeEmptyView(QWidget* parent);
+    void openRoom(qint64 roomId);
     void openRoomForm(const std::optional<StaffRoom>& room = std::nullopt);
-    void dropRoomCard(const QString& dismissKey);
+    // A room as the list shows it; none once it is gone from the list.
+    std::optional<StaffRoom> shownRoom(qint64 id) const;
+    QCoro::Task<bool> deleteShownRoom(qint64 id);
     QCoro::Task<bool> deleteRoom(StaffRoom room);
     void retry();
 
@@ -105,7 +110,9 @@ private:
     QVBoxLayout* m_column;
     QPointer<QWidget> m_libraryPart;
     QPointer<QWidget> m_roomsSection;
-    QPointer<QWidget> m_roomsPart;
+    StaffPlaceRows* m_roomRows;
+    StaffPlaceList* m_roomsList;
+    QList<StaffRoom> m_shownRooms;
     AsyncValue<StaffManagedLibrary> m_library = AsyncValue<StaffManagedLibrary>::loading();
     AsyncValue<QList<StaffRoom>> m_rooms = AsyncValue<QList<StaffRoom>>::loading();
     // The last record the service gave, kept through reloads and failed reloads.

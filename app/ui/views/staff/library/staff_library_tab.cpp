@@ -372,12 +372,8 @@ public:
                bool focused)
     {
         m_cards.paint(painter, tile, library, direction);
-        if (focused) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(AppColors::primary, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(tile).adjusted(1, 1, -1, -1), 14_r, 14_r);
-        }
+        if (focused)
+            paintStaffFocusRing(painter, tile);
     }
 
 private:

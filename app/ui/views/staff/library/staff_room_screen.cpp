@@ -11,16 +11,14 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/common/staff_circulation_controls.h"
 #include "views/staff/common/staff_place_controls.h"
+#include "views/staff/common/staff_place_list.h"
 #include "views/staff/library/staff_place_form_screen.h"
 #include "widgets/app_label.h"
-#include "widgets/app_refresh_indicator.h"
 #include "widgets/headers.h"
 #include "widgets/message_state_view.h"
-#include "widgets/page_scaffolds.h"
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QScrollArea>
 
 namespace {
 
@@ -46,28 +44,38 @@ StaffRoomScreen::StaffRoomScreen(ProviderContainer& container, const StaffRoomAr
     m_header = new SubPageHeader(roomText());
     m_page->addWidget(m_header);
 
-    m_scroll = new ScrollingPage;
-    auto* content = new QWidget;
-    auto* column = staffColumn(content);
-    column->setContentsMargins(int(20_w), int(8_h), int(20_w), int(28_h));
+    // The description and the racks' title scroll with the racks.
+    auto* top = new QWidget;
+    auto* column = staffColumn(top);
+    column->setContentsMargins(0, 0, 0, int(12_h));
     column->setSpacing(int(12_h));
-    m_description = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = AppColors::bodyText}), content);
+    m_description = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = AppColors::bodyText}), top);
     m_description->setObjectName(QStringLiteral("roomDescription"));
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignTop);
     m_description->hide();
     column->addWidget(m_description);
     m_racksHeader = new StaffSectionHeader(
-        tr2(QStringLiteral("Racks"), QStringLiteral("ریک")), addRackText(), [this] { openShelfForm(); }, content);
+        tr2(QStringLiteral("Racks"), QStringLiteral("ریک")), addRackText(), [this] { openShelfForm(); }, top);
     if (AppButton* add = m_racksHeader->actionButton())
         add->setObjectName(QStringLiteral("addRackButton"));
     column->addWidget(m_racksHeader);
-    m_racksSlot = staffColumn();
-    column->addLayout(m_racksSlot);
-    column->addStretch(1);
-    m_scroll->setContent(content);
-    new AppRefreshIndicator(m_scroll->scrollArea(), [this]() { return refresh(); });
-    m_page->addWidget(m_scroll, 1);
+
+    m_racks = new StaffPlaceRows([this] { return refresh(); });
+    // The list is the page's own: its cards act while the page is there.
+    m_racksList = new StaffPlaceList(container, m_racks,
+                                     {.icon = AppIcon::ViewAgenda,
+                                      .keyPrefix = QStringLiteral("shelf"),
+                                      .editTooltip = tr2(QStringLiteral("Edit Rack"), QStringLiteral("ریک میں ترمیم")),
+                                      .onEdit =
+                                          [this](const StaffPlace& place) {
+                                              if (const std::optional<StaffShelf> shelf = shownShelf(place.id))
+                                                  openShelfForm(*shelf);
+                                          },
+                                      .onDelete = [this](const StaffPlace& place) { return deleteRack(place.id); }},
+                                     {top}, [this](QWidget* parent) { return makeEmptyView(parent); });
+    m_racksList->setObjectName(QStringLiteral("roomRacks"));
+    m_page->addWidget(m_racksList, 1);
     renderRacks();
 }
 
@@ -81,9 +89,17 @@ QString StaffRoomScreen::shownDescription() const
     return m_description->isVisibleTo(this) ? m_description->text() : QString();
 }
 
-QList<StaffPlaceCard*> StaffRoomScreen::rackCards() const
+QList<qint64> StaffRoomScreen::shownRackIds() const
 {
-    return m_racksPart ? m_racksPart->findChildren<StaffPlaceCard*>() : QList<StaffPlaceCard*>();
+    QList<qint64> ids;
+    for (const StaffPlace& place : m_racks->places())
+        ids << place.id;
+    return ids;
+}
+
+QWidget* StaffRoomScreen::racksPart() const
+{
+    return m_racks->itemCount() > 0 ? m_racksList : m_racksList->stateView();
 }
 
 void StaffRoomScreen::showEvent(QShowEvent* event)
@@ -168,82 +184,57 @@ void StaffRoomScreen::renderRacks()
             || (shown == Shown::Error && value.error() == m_shownError)))
         return;
 
-    // The focused card keeps the focus in its successor.
-    QString focusedKey;
-    if (m_racksPart) {
-        for (StaffPlaceCard* card : rackCards()) {
-            if (card->isAncestorOf(QApplication::focusWidget()) || card->hasFocus())
-                focusedKey = card->dismissKey();
-        }
-        m_racksPart->hide();
-        m_racksPart->deleteLater();
-    }
     m_shown = shown;
     m_shownShelves = shelves;
     m_shownError = value.error();
-    QWidget* part = nullptr;
     switch (shown) {
     case Shown::Error:
-        part = new StaffLoadError(m_container, value.error(),
-                                  [this] { spawn(refresh(), QStringLiteral("StaffRoomScreen retry")); });
-        break;
-    case Shown::Racks:
-        part = buildRackCards(shelves);
-        break;
+        m_racks->showFailure(value.error());
+        return;
     case Shown::Loading:
     case Shown::Nothing:
-        part = new StaffListLoading;
+        m_racks->showLoading();
+        return;
+    case Shown::Racks:
         break;
     }
-    m_racksPart = part;
-    m_racksSlot->addWidget(part);
-    if (!focusedKey.isEmpty()) {
-        for (StaffPlaceCard* card : rackCards()) {
-            if (card->dismissKey() == focusedKey)
-                card->setFocus(Qt::OtherFocusReason);
-        }
-    }
-}
-
-QWidget* StaffRoomScreen::buildRackCards(const QList<StaffShelf>& shelves)
-{
-    if (shelves.isEmpty()) {
-        auto* empty = new MessageStateView(AppIcon::ViewAgenda,
-                                           tr2(QStringLiteral("No Racks yet"), QStringLiteral("ابھی کوئی ریک نہیں")),
-                                           {.message = tr2(QStringLiteral("Add a Rack to place books on it."),
-                                                           QStringLiteral("کتابیں رکھنے کے لیے ریک شامل کریں۔")),
-                                            .actionLabel = addRackText(),
-                                            .onAction = [this] { openShelfForm(); },
-                                            .compact = true});
-        empty->setObjectName(QStringLiteral("noRacks"));
-        if (empty->actionButton())
-            empty->actionButton()->setObjectName(QStringLiteral("emptyAddRackButton"));
-        return empty;
-    }
-    auto* list = new QWidget;
-    auto* column = staffColumn(list);
-    column->setSpacing(int(10_h));
+    // The current rack stays current in the new list.
+    const StaffPlace* current = m_racks->place(m_racksList->listModel()->recordOf(m_racksList->currentIndex().row()));
+    const std::optional<qint64> currentId = current ? std::optional<qint64>(current->id) : std::nullopt;
+    const bool hadFocus = m_racksList->hasFocus() || m_racksList->isAncestorOf(QApplication::focusWidget());
+    QList<StaffPlace> places;
+    places.reserve(shelves.size());
     for (const StaffShelf& shelf : shelves) {
         const QString code = shelf.code.value_or(QString());
         QStringList lines;
         if (!code.isEmpty())
             lines << tr2(QStringLiteral("Code "), QStringLiteral("کوڈ ")) + code;
         lines << shelf.description.value_or(QString());
-        auto* card
-            = new StaffPlaceCard({.icon = AppIcon::ViewAgenda,
-                                  .title = shelf.name.value_or(QString()),
-                                  .lines = lines,
-                                  .onTap = {},
-                                  .onEdit = [this, shelf] { openShelfForm(shelf); },
-                                  .editTooltip = tr2(QStringLiteral("Edit Rack"), QStringLiteral("ریک میں ترمیم")),
-                                  .racks = std::nullopt,
-                                  .books = int(shelf.copiesCount),
-                                  .onDelete = [this, shelf] { return deleteShelf(shelf); },
-                                  .dismissKey = QStringLiteral("shelf-%1").arg(shelf.id)},
-                                 list);
-        column->addWidget(card);
+        places << StaffPlace{.id = shelf.id,
+                             .title = shelf.name.value_or(QString()),
+                             .lines = lines,
+                             .racks = std::nullopt,
+                             .books = int(shelf.copiesCount)};
     }
-    return list;
+    m_racks->showRecords(places);
+    if (currentId && m_racksList->focusPlace(*currentId) && hadFocus)
+        m_racksList->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* StaffRoomScreen::makeEmptyView(QWidget* parent)
+{
+    auto* empty = new MessageStateView(AppIcon::ViewAgenda,
+                                       tr2(QStringLiteral("No Racks yet"), QStringLiteral("ابھی کوئی ریک نہیں")),
+                                       {.message = tr2(QStringLiteral("Add a Rack to place books on it."),
+                                                       QStringLiteral("کتابیں رکھنے کے لیے ریک شامل کریں۔")),
+                                        .actionLabel = addRackText(),
+                                        .onAction = [this] { openShelfForm(); },
+                                        .compact = true},
+                                       parent);
+    empty->setObjectName(QStringLiteral("noRacks"));
+    if (empty->actionButton())
+        empty->actionButton()->setObjectName(QStringLiteral("emptyAddRackButton"));
+    return empty;
 }
 
 void StaffRoomScreen::openShelfForm(const std::optional<StaffShelf>& shelf)
@@ -258,6 +249,23 @@ void StaffRoomScreen::openShelfForm(const std::optional<StaffShelf>& shelf)
                                                             .isShelf = true,
                                                             .libraryId = m_args.libraryId,
                                                             .roomId = m_args.roomId}));
+}
+
+std::optional<StaffShelf> StaffRoomScreen::shownShelf(qint64 id) const
+{
+    for (const StaffShelf& shelf : m_shownShelves) {
+        if (shelf.id == id)
+            return shelf;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<bool> StaffRoomScreen::deleteRack(qint64 id)
+{
+    const std::optional<StaffShelf> shelf = shownShelf(id);
+    if (!shelf)
+        co_return false;
+    co_return co_await deleteShelf(*shelf);
 }
 
 QCoro::Task<bool> StaffRoomScreen::deleteShelf(StaffShelf shelf)

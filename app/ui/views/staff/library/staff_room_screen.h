@@ -16,10 +16,11 @@
 
 class AppLabel;
 class QVBoxLayout;
-class ScrollingPage;
-class StaffPlaceCard;
+class StaffPlaceList;
+class StaffPlaceRows;
 class StaffSectionHeader;
 class SubPageHeader;
+struct StaffPlace;
 
 // "/staff_room": one room of a library, its description and its racks, from which
 // racks are added, edited and deleted. Nothing here is kept of its own: the racks and
@@ -36,9 +37,11 @@ public:
     // The room's description as shown; empty when hidden.
     QString shownDescription() const;
     StaffSectionHeader* racksHeader() const { return m_racksHeader; }
-    QList<StaffPlaceCard*> rackCards() const;
-    // The racks part: loading, the load error, the empty view or the cards.
-    QWidget* racksPart() const { return m_racksPart; }
+    // The racks as the list shows them.
+    StaffPlaceList* racksList() const { return m_racksList; }
+    QList<qint64> shownRackIds() const;
+    // The racks part: loading, the load error, the empty view or the list.
+    QWidget* racksPart() const;
 
     // Reloads the racks and the room; completes when the racks have loaded (or failed).
     QCoro::Task<void> refresh();
@@ -52,19 +55,21 @@ private:
     void shelvesChanged(const AsyncValue<QList<StaffShelf>>& value);
     void showTitle(const QString& title);
     void renderRacks();
-    QWidget* buildRackCards(const QList<StaffShelf>& shelves);
+    QWidget* makeEmptyView(QWidget* parent);
     void openShelfForm(const std::optional<StaffShelf>& shelf = std::nullopt);
+    // A rack as the list shows it; none once it is gone from the list.
+    std::optional<StaffShelf> shownShelf(qint64 id) const;
+    QCoro::Task<bool> deleteRack(qint64 id);
     QCoro::Task<bool> deleteShelf(StaffShelf shelf);
 
     ProviderContainer& m_container;
     StaffRoomArgs m_args;
     QVBoxLayout* m_page;
     SubPageHeader* m_header;
-    ScrollingPage* m_scroll;
     AppLabel* m_description;
     StaffSectionHeader* m_racksHeader;
-    QVBoxLayout* m_racksSlot;
-    QPointer<QWidget> m_racksPart;
+    StaffPlaceRows* m_racks;
+    StaffPlaceList* m_racksList;
     Subscription m_rooms;
     Subscription m_shelves;
     bool m_watching = false;

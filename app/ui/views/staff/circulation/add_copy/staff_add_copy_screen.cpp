@@ -193,6 +193,9 @@ QWidget* StaffAddCopyScreen::buildIsbnCard()
     connect(m_isbn->lineEdit(), &QLineEdit::textChanged, this,
             guarded("StaffAddCopyScreen isbn", [this] { isbnEdited(); }));
     connect(m_isbn, &AppTextField::submitted, this, guarded("StaffAddCopyScreen isbn submit", [this](const QString&) {
+                // Enter again (or held) on the ISBN whose answer is shown or on its way asks nothing.
+                if (m_latestIsbn.isLatest(m_isbn->text().trimmed()))
+                    return;
                 spawn(lookUp(), QStringLiteral("StaffAddCopyScreen look up"));
             }));
 
@@ -549,6 +552,8 @@ void StaffAddCopyScreen::isbnEdited()
 {
     // A result answers the ISBN it was asked for; another ISBN must not be added
     // under its title or with its details.
+    if (m_latestIsbn.text() != m_isbn->text().trimmed())
+        m_latestIsbn.forget();
     if (m_result && m_isbn->text().trimmed() != m_resultIsbn) {
         m_result.reset();
         m_useMatch = false;
@@ -695,6 +700,7 @@ QCoro::Task<void> StaffAddCopyScreen::lookUp()
     const QString isbn = m_isbn->text().trimmed();
     if (isbn.isEmpty())
         co_return;
+    m_latestIsbn.begin(isbn);
     dropFocus();
     const int lookup = ++m_lookup;
     m_lookingUp = true;
@@ -719,6 +725,7 @@ QCoro::Task<void> StaffAddCopyScreen::lookUp()
         co_return;
     }
     if (failure) {
+        m_latestIsbn.failed(isbn);
         m_result.reset();
         m_useMatch = false;
         m_failure = failure;

@@ -4,6 +4,7 @@
 #include "models/staff/staff_isbn_lookup.h"
 #include "models/staff/staff_new_copies.h"
 #include "network/data_exception.h"
+#include "toolkit/latest_search.h"
 #include "toolkit/provider.h"
 #include "views/staff/circulation/staff_copy_actions.h"
 #include "widgets/screen_task.h"
@@ -142,6 +143,7 @@ private:
     // lookup, whose answer alone is taken.
     std::optional<StaffIsbnLookup> m_result;
     QString m_resultIsbn;
+    LatestSearch m_latestIsbn;
     int m_lookup = 0;
     bool m_lookingUp = false;
     bool m_useMatch = false;

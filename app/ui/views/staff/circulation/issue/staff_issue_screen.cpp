@@ -17,6 +17,7 @@
 #include "views/staff/circulation/issue/staff_borrower_tile.h"
 #include "views/staff/circulation/issue/staff_date_picker.h"
 #include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/common/staff_list_tab.h"
 #include "views/staff/common/staff_search_field.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/app_label.h"
@@ -27,6 +28,7 @@
 #include "widgets/message_state_view.h"
 #include "widgets/notes.h"
 #include "widgets/page_scaffolds.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/text_fields.h"
 
 #include <QApplication>
@@ -37,6 +39,7 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -122,9 +125,16 @@ StaffIssueScreen::StaffIssueScreen(ProviderContainer& container, const StaffCopy
     showPicker();
 }
 
-QList<StaffBorrowerTile*> StaffIssueScreen::borrowerTiles() const
+QWidget* StaffIssueScreen::results() const
 {
-    return m_resultsView ? m_resultsView->findChildren<StaffBorrowerTile*>() : QList<StaffBorrowerTile*>();
+    if (!m_borrowerList)
+        return nullptr;
+    return m_borrowers->itemCount() > 0 ? m_borrowerList : m_resultsState.data();
+}
+
+QList<StaffBorrower> StaffIssueScreen::shownBorrowers() const
+{
+    return m_borrowers ? m_borrowers->records() : QList<StaffBorrower>();
 }
 
 void StaffIssueScreen::showEvent(QShowEvent* event)
@@ -178,14 +188,18 @@ void StaffIssueScreen::switchTo(QWidget* panel)
     if (old == panel)
         return;
     if (old && old->isVisible() && old->width() > 0 && old->height() > 0)
-        fadeOut(m_page->content(), old->mapTo(m_page->content(), QPoint(0, 0)), old->grab(), fadeMs);
+        fadeOut(this, old->mapTo(this, QPoint(0, 0)), old->grab(), fadeMs);
     if (old) {
         old->hide();
         if (old != m_confirm)
             old->deleteLater();
     }
-    if (panel->parent() == nullptr)
+    // The picker is a list of its own that scrolls; the confirmation is in the page.
+    if (panel->parent() == nullptr && panel == m_confirm)
         m_panelSlot->addWidget(panel);
+    else if (panel->parent() == nullptr)
+        static_cast<QBoxLayout*>(layout())->addWidget(panel, 1);
+    m_page->setVisible(panel == m_confirm);
     panel->show();
     m_panel = panel;
     // The confirmation's "Issue book" takes the keyboard. The picker leaves it with the
@@ -233,17 +247,21 @@ void StaffIssueScreen::showConfirm()
     m_scanCard = nullptr;
     m_search = nullptr;
     m_cardLine = nullptr;
-    m_resultsSlot = nullptr;
-    m_resultsView = nullptr;
+    m_borrowers = nullptr;
+    m_borrowerList = nullptr;
     switchTo(m_confirm);
 }
 
 QWidget* StaffIssueScreen::buildPicker()
 {
+    // The copy, the search and the card line scroll with the members.
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("staffIssuePicker"));
     auto* column = staffColumn(panel);
+    column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(12);
+    column->addWidget(buildCopyCard());
+    column->addSpacing(4);
     column->addWidget(heading(tr2(QStringLiteral("Who is borrowing?"), QStringLiteral("کون لے رہا ہے؟"))));
     m_scanCard = new AppButton(tr2(QStringLiteral("Scan membership card"), QStringLiteral("ممبرشپ کارڈ اسکین کریں")),
                                AppButtonStyle::Sage, AppButtonOptions{.icon = AppIcon::Badge, .height = 50_h}, panel);
@@ -263,51 +281,68 @@ QWidget* StaffIssueScreen::buildPicker()
     m_cardLine->setObjectName(QStringLiteral("staffIssueCardLine"));
     column->addWidget(m_cardLine);
     renderCardLine();
-    m_resultsSlot = staffColumn();
-    column->addLayout(m_resultsSlot);
-    m_resultsView = nullptr;
+
+    m_borrowers = new StaffBorrowerRows([this] { return lookUpAgain(); });
+    auto* members = new StaffBorrowerDelegate(m_loader, m_borrowers);
+    auto* list = new PagedListView(
+        m_borrowers, members,
+        staffListViewOptions({.headers = {panel},
+                              .padding = QMarginsF(20, 12, 20, 28),
+                              .footerFor = [this, rows = QPointer<StaffBorrowerRows>(m_borrowers)](
+                                               PagedListFooter state, QWidget* parent) -> QWidget* {
+                                  if (!rows || state == PagedListFooter::None || state == PagedListFooter::End)
+                                      m_resultsState = new QWidget(parent);
+                                  else
+                                      m_resultsState = staffListFooter(
+                                          m_container, rows, state, parent, [this] { startLookup(false); },
+                                          [this](QWidget* parent) { return noMemberView(parent); });
+                                  return m_resultsState.data();
+                              }}));
+    list->setObjectName(QStringLiteral("staffIssueMembers"));
+    m_borrowers->setParent(list);
+    members->setParent(list);
+    connect(
+        list, &PagedListView::recordActivated, this,
+        guarded("StaffIssueScreen choose", [this, rows = QPointer<StaffBorrowerRows>(m_borrowers)](qsizetype row, int) {
+            if (const StaffBorrower* borrower = rows ? rows->record(row) : nullptr) {
+                const StaffBorrower chosen = *borrower;
+                choose(chosen);
+            }
+        }));
+    // A photo arrived: the members on screen are drawn again.
+    connect(m_loader.get(), &ImageLoader::finished, list, [list] { list->viewport()->update(); });
+    list->installEventFilter(this);
+    m_borrowerList = list;
     renderResults();
-    return panel;
+    return list;
 }
 
 void StaffIssueScreen::renderResults()
 {
-    if (!m_resultsSlot)
+    if (!m_borrowers)
         return;
-    const bool hadFocus = m_resultsView && m_resultsView->isAncestorOf(QApplication::focusWidget());
-    if (m_resultsView) {
-        m_resultsView->hide();
-        m_resultsView->deleteLater();
-    }
+    const bool hadFocus = m_borrowerList->hasFocus();
     const AsyncValue<QList<StaffBorrower>> value = m_results;
-    QWidget* view = nullptr;
-    if (value.isLoading()) {
-        view = new StaffListLoading;
-    } else if (value.hasError()) {
-        view = new StaffLoadError(m_container, value.error(), [this] { startLookup(false); });
-    } else if (value.value()->isEmpty()) {
-        view = new MessageStateView(
-            AppIcon::Groups, tr2(QStringLiteral("No member found"), QStringLiteral("کوئی ممبر نہیں ملا")),
-            {.message
-             = tr2(QStringLiteral("Only members with an active, approved membership of this library can borrow."),
-                   QStringLiteral("صرف اس لائبریری کی فعال، منظور شدہ ممبرشپ والے ممبر کتاب لے سکتے ہیں۔")),
-             .compact = true});
-        view->setObjectName(QStringLiteral("staffIssueNoMember"));
-    } else {
-        view = new QWidget;
-        auto* list = staffColumn(view);
-        list->setSpacing(8);
-        for (const StaffBorrower& borrower : *value.value()) {
-            auto* tile = new StaffBorrowerTile(
-                m_loader, borrower, [this, borrower] { choose(borrower); }, nullptr, view);
-            tile->installEventFilter(this);
-            list->addWidget(tile);
-        }
-    }
-    m_resultsView = view;
-    m_resultsSlot->addWidget(view);
+    if (value.isLoading())
+        m_borrowers->showLoading();
+    else if (value.hasError())
+        m_borrowers->showFailure(value.error());
+    else
+        m_borrowers->showRecords(*value.value());
     if (hadFocus && m_search)
         m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* StaffIssueScreen::noMemberView(QWidget* parent) const
+{
+    auto* view = new MessageStateView(
+        AppIcon::Groups, tr2(QStringLiteral("No member found"), QStringLiteral("کوئی ممبر نہیں ملا")),
+        {.message = tr2(QStringLiteral("Only members with an active, approved membership of this library can borrow."),
+                        QStringLiteral("صرف اس لائبریری کی فعال، منظور شدہ ممبرشپ والے ممبر کتاب لے سکتے ہیں۔")),
+         .compact = true},
+        parent);
+    view->setObjectName(QStringLiteral("staffIssueNoMember"));
+    return view;
 }
 
 QWidget* StaffIssueScreen::buildConfirm()
@@ -437,6 +472,9 @@ void StaffIssueScreen::showBusy(bool busy)
 
 void StaffIssueScreen::search(const QString& text)
 {
+    // The members of this text are shown or on their way.
+    if (!m_cardCode && m_latestSearch.isLatest(text))
+        return;
     m_searchText = text;
     m_cardCode.reset();
     renderCardLine();
@@ -445,11 +483,27 @@ void StaffIssueScreen::search(const QString& text)
 
 void StaffIssueScreen::startLookup(bool byCard)
 {
+    const int generation = beginLookup(byCard);
+    spawn(lookup(generation, m_cardCode, m_searchText), QStringLiteral("StaffIssueScreen lookup"));
+}
+
+QCoro::Task<void> StaffIssueScreen::lookUpAgain()
+{
+    const int generation = beginLookup(false);
+    co_await lookup(generation, m_cardCode, m_searchText);
+}
+
+int StaffIssueScreen::beginLookup(bool byCard)
+{
     const int generation = ++m_lookup;
     m_cardLookup = byCard ? generation : 0;
+    if (byCard)
+        m_latestSearch.forget();
+    else
+        m_latestSearch.begin(m_searchText);
     m_results = AsyncValue<QList<StaffBorrower>>::loading();
     renderResults();
-    spawn(lookup(generation, m_cardCode, m_searchText), QStringLiteral("StaffIssueScreen lookup"));
+    return generation;
 }
 
 QCoro::Task<void> StaffIssueScreen::lookup(int generation, std::optional<QString> code, QString search)
@@ -465,6 +519,8 @@ QCoro::Task<void> StaffIssueScreen::lookup(int generation, std::optional<QString
     // A newer lookup replaced this one: its answer is not shown.
     if (!self || !ScreenTask::isOpen(self) || generation != m_lookup)
         co_return;
+    if (result.hasError() && !code)
+        m_latestSearch.failed(search);
     m_results = result;
     renderResults();
     // A card's only member is chosen while that card's lookup is still the latest:
@@ -565,22 +621,24 @@ bool StaffIssueScreen::eventFilter(QObject* watched, QEvent* event)
 
 bool StaffIssueScreen::moveFocus(QObject* from, int step)
 {
-    const QList<StaffBorrowerTile*> tiles = borrowerTiles();
-    if (tiles.isEmpty() || !m_search)
+    if (!m_search || !m_borrowerList || m_borrowers->itemCount() == 0)
         return false;
-    qsizetype at = -1;  // the search field
-    if (from != m_search->lineEdit()) {
-        at = tiles.indexOf(qobject_cast<StaffBorrowerTile*>(from));
-        if (at < 0)
-            return false;
-    }
-    const qsizetype next = at + step;
-    if (next < -1 || next >= tiles.size())
+    PagedListModel* rows = m_borrowerList->listModel();
+    if (from == m_search->lineEdit()) {
+        // Down goes to the first member; Up stays in the field.
+        if (step > 0) {
+            m_borrowerList->setCurrentIndex(rows->index(rows->recordRow(0)));
+            m_borrowerList->setFocus(Qt::TabFocusReason);
+        }
         return true;
-    QWidget* target = next < 0 ? static_cast<QWidget*>(m_search->lineEdit()) : tiles[next];
-    target->setFocus(Qt::TabFocusReason);
-    m_page->scrollArea()->ensureWidgetVisible(target, 0, 24);
-    return true;
+    }
+    // Up from the first member goes back to the field above the list.
+    if (from == m_borrowerList && step < 0 && rows->recordOf(m_borrowerList->currentIndex().row()) == 0) {
+        m_search->lineEdit()->setFocus(Qt::BacktabFocusReason);
+        m_borrowerList->verticalScrollBar()->setValue(0);
+        return true;
+    }
+    return false;
 }
 
 // --- Due date and issue

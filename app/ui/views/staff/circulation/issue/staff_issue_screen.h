@@ -2,6 +2,8 @@
 
 #include "models/staff/staff_borrower.h"
 #include "models/staff/staff_copy.h"
+#include "views/staff/circulation/issue/staff_borrower_tile.h"
+#include "toolkit/latest_search.h"
 #include "toolkit/async_value.h"
 #include "toolkit/provider.h"
 #include "views/staff/common/staff_scan_taker.h"
@@ -21,9 +23,11 @@ class AppLabel;
 class AppTextField;
 class FormErrorBanner;
 class ImageLoader;
+class PagedListView;
 class PlainIconButton;
 class QVBoxLayout;
 class ScrollingPage;
+class StaffBorrowerDelegate;
 class StaffBorrowerTile;
 class StaffCard;
 class StaffSearchField;
@@ -54,8 +58,10 @@ public:
     AppButton* scanCardButton() const { return m_scanCard; }
     StaffSearchField* searchField() const { return m_search; }
     AppLabel* cardLine() const { return m_cardLine; }  // "Card: <code>", hidden without a card
-    QWidget* results() const { return m_resultsView; }  // what the lookup shows now
-    QList<StaffBorrowerTile*> borrowerTiles() const;
+    // What the lookup shows now: loading, the failure, "No member found" or the list.
+    QWidget* results() const;
+    PagedListView* borrowerList() const { return m_borrowerList; }
+    QList<StaffBorrower> shownBorrowers() const;
 
     // The confirmation (null until a member is chosen).
     StaffBorrowerTile* chosenTile() const { return m_chosenTile; }
@@ -92,6 +98,10 @@ private:
 
     void search(const QString& text);
     void startLookup(bool byCard);
+    // The lookup shown again, with what was entered; completes with its answer.
+    QCoro::Task<void> lookUpAgain();
+    // A new lookup shown as loading; its number.
+    int beginLookup(bool byCard);
     QCoro::Task<void> lookup(int generation, std::optional<QString> code, QString search);
     QCoro::Task<void> scanCard();
     void lookUpCard(const QString& code);
@@ -101,6 +111,7 @@ private:
     QCoro::Task<void> issue();
     // Moves the keyboard focus between the search field and the member rows.
     bool moveFocus(QObject* from, int step);
+    QWidget* noMemberView(QWidget* parent) const;
 
     ProviderContainer& m_container;
     StaffCopy m_copy;
@@ -112,6 +123,7 @@ private:
 
     // What the librarian has entered so far.
     QString m_searchText;
+    LatestSearch m_latestSearch;
     std::optional<QString> m_cardCode;
     std::optional<StaffBorrower> m_chosen;
     std::optional<QDate> m_due;
@@ -127,8 +139,9 @@ private:
     AppButton* m_scanCard = nullptr;
     StaffSearchField* m_search = nullptr;
     AppLabel* m_cardLine = nullptr;
-    QVBoxLayout* m_resultsSlot = nullptr;
-    QWidget* m_resultsView = nullptr;
+    StaffBorrowerRows* m_borrowers = nullptr;
+    PagedListView* m_borrowerList = nullptr;
+    QPointer<QWidget> m_resultsState;  // under the members: loading, the failure or none found
 
     QWidget* m_confirm = nullptr;
     QVBoxLayout* m_chosenSlot = nullptr;
