@@ -45,6 +45,10 @@ void Navigator::removeEntry(size_t index, const QVariant& result)
     std::unique_ptr<Entry> entry = std::move(m_entries[index]);
     m_entries.erase(m_entries.begin() + qsizetype(index));
     if (entry->page) {
+        // Its sheets close first: a paste or a key on its way to one of them then
+        // reaches a closed sheet, never one whose page is going.
+        if (OverlayHost* host = OverlayHost::find(entry->page))
+            host->closeOwnedBy(entry->page);
         m_layout->removeWidget(entry->page);
         entry->page->hide();
         entry->page->deleteLater();

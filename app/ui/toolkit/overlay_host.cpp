@@ -80,6 +80,10 @@ QCoro::Task<QVariant> OverlayHost::show(std::unique_ptr<QWidget> content, Overla
     content->setParent(this);
     overlay->content = content.release();
     auto result = overlay->result;
+    // A page deleted without leaving a stack takes its sheets with it all the same.
+    if (options.owner)
+        connect(options.owner, &QObject::destroyed, overlay->content,
+                guarded("OverlayHost owner gone", [this, content = overlay->content] { close(content); }));
     m_overlays.push_back(std::move(overlay));
     QWidget* shown = m_overlays.back()->content;
     placeContent(*m_overlays.back());
@@ -101,6 +105,15 @@ void OverlayHost::close(const QWidget* content, const QVariant& result)
             closeAt(i, result);
             return;
         }
+    }
+}
+
+void OverlayHost::closeOwnedBy(const QWidget* page)
+{
+    for (size_t i = m_overlays.size(); i-- > 0;) {
+        const QWidget* owner = m_overlays[i]->options.owner;
+        if (owner && (owner == page || page->isAncestorOf(owner)))
+            closeAt(i, {});
     }
 }
 

@@ -24,6 +24,9 @@ struct OverlayOptions
     Placement placement = Placement::Center;
     // Escape and a click on the scrim close it with an empty result.
     bool dismissible = true;
+    // The page a sheet belongs to: it closes, with an empty result, when that page
+    // leaves its stack, before the page goes.
+    QPointer<QWidget> owner{};
 };
 
 class OverlayHost : public QWidget
@@ -40,6 +43,9 @@ public:
     QCoro::Task<QVariant> show(std::unique_ptr<QWidget> content, OverlayOptions options = {});
     // Closes the overlay holding `content` (or any widget inside it).
     void close(const QWidget* content, const QVariant& result = {});
+    // Closes, with an empty result, every overlay that belongs to `page` or to a page
+    // inside it.
+    void closeOwnedBy(const QWidget* page);
     bool hasOpenOverlay() const { return !m_overlays.empty(); }
     // Whether a dialog (a centred overlay) is open. A dialog stands over the whole
     // window; a sheet belongs to the page that opened it.

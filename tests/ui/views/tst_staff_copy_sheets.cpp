@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include "models/staff/staff_copy.h"
+#include "models/staff/staff_route_args.h"
+#include "route/route_names.h"
 #include "support/hardware_keyboard.h"
 #include "support/staff_circulation_fixture.h"
 #include "support/test_helpers.h"
@@ -19,6 +21,7 @@
 #include "widgets/option_picker.h"
 #include "widgets/text_fields.h"
 
+#include <QClipboard>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -227,6 +230,46 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] {
             return app->fake.requestsTo(QStringLiteral("GET"), QStringLiteral("owner/dashboard")).size() > before;
         }));
+    }
+
+    // A sheet belongs to its page: when the page leaves, the sheet closes first, so a
+    // paste queued behind Alt+Left (or the page's replacement) lands in a closed sheet,
+    // and nothing is sent.
+    void aSheetClosesWithItsPageAndAPasteOnTheWayLandsSafely_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Alt+Left takes the page back") << false;
+        QTest::newRow("the page is replaced") << true;
+    }
+
+    void aSheetClosesWithItsPageAndAPasteOnTheWayLandsSafely()
+    {
+        QFETCH(bool, replaced);
+        app->pages()->pushNamed(RouteNames::staffScan,
+                                QVariant::fromValue(StaffScanArgs{.intent = StaffScanIntent::ReturnCopy}));
+        settle();
+        QWidget* page = app->topPage();
+        auto* sheet = open<StaffReturnSheet>(loaned());
+        const QPointer<QWidget> note = sheet->noteField()->editor();
+        note->setFocus();
+        QVERIFY(waitUntil([&] { return note->hasFocus(); }));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Returned by a friend"));
+
+        // Both keys are queued before either is delivered: the paste arrives while the
+        // page is closing.
+        if (!replaced)
+            QCoreApplication::postEvent(page, new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier));
+        QCoreApplication::postEvent(note, new QKeyEvent(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier));
+        if (replaced)
+            app->pages()->pushReplacementNamed(RouteNames::staffScan,
+                                               QVariant::fromValue(StaffScanArgs{.intent = StaffScanIntent::Issue}));
+        settle();
+        QVERIFY2(closed.done, "the sheet closes with its page");
+        QVERIFY(!closed.value.isValid());
+        QVERIFY(!overlays()->hasOpenOverlay());
+        QVERIFY2(!note, "the closed sheet is gone once the paste is delivered");
+        QCOMPARE(posts(QStringLiteral("owner/copies/41/return")).size(), 0);
+        QCOMPARE(app->pageRoutes().size(), replaced ? 2 : 1);
     }
 
     void aScannedLabelNeverConfirms()

@@ -153,7 +153,7 @@ QCoro::Task<QVariant> showStaffSheet(QWidget* context, std::unique_ptr<QWidget> 
     auto frame = std::make_unique<StaffSheetFrame>(content.release());
     if (isStaffWideWidth(host->width()))
         frame->setMaximumWidth(StaffSheetFrame::maxWideWidth);
-    const OverlayOptions options{OverlayOptions::Placement::Bottom, true};
+    const OverlayOptions options{OverlayOptions::Placement::Bottom, true, context};
     co_return co_await host->show(std::move(frame), options);
 }
 
