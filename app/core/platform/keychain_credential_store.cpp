@@ -96,9 +96,9 @@ QCoro::Task<void> removeEntry(QString service, QString key)
 
 }  // namespace
 
-KeychainCredentialStore::KeychainCredentialStore(QString service, std::optional<QString> formerService)
+KeychainCredentialStore::KeychainCredentialStore(QString service, std::optional<QString> formerService, Filing filing)
     : m_service(std::move(service)),
-      m_formerService(std::move(formerService))
+      m_formerService(filing == Filing::ByServiceAndKey ? std::move(formerService) : std::nullopt)
 { }
 
 QString KeychainCredentialStore::keychainKey(const QString& service, const QString& key)

@@ -11,8 +11,9 @@
 void registerDesktopPlatformServices(const QString& organisation, const QString& application)
 {
     // The two stores first: every service after them may read the session or settings.
-    // Secrets are filed under the package name, which no other program shares; earlier
-    // versions filed them under the application's name and the bare key.
+    // Secrets are filed under the package name, which no other program shares. Earlier
+    // versions filed them under the application's name and the bare key; the store moves
+    // such an entry only where the keychain keeps the service with it (not on Windows).
     PlatformServices::registerCredentialStore(
         std::make_shared<KeychainCredentialStore>(QString::fromUtf8(BuildSettings::packageName), application));
     PlatformServices::registerPreferenceStore(std::make_shared<SettingsPreferenceStore>(organisation, application));

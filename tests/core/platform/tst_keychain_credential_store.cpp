@@ -2,10 +2,8 @@
 #include <QCoro/QCoroTask>
 
 #include "platform/keychain_credential_store.h"
+#include "support/keychain_entries.h"
 #include "support/test_helpers.h"
-
-#include <QCoro/QCoroSignal>
-#include <qt6keychain/keychain.h>
 
 // Runs against the real keychain: on Linux a Secret Service, under scripts/with-keyring a
 // private D-Bus session with an unlocked gnome-keyring (without a session bus the suite
@@ -48,49 +46,6 @@ int runWithoutKeyring(const QString& operation)
     return 0;
 }
 
-// One keychain entry as QtKeychain files it, past the store: how an earlier version
-// kept its entries, and where the store's own entries really are. finished() resumes
-// the awaiting coroutine inside its emission, so a job goes on the next event-loop turn.
-template <class Job>
-using JobPointer = QScopedPointer<Job, QScopedPointerDeleteLater>;
-
-QCoro::Task<QKeychain::Error> run(QKeychain::Job& job)
-{
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.start();
-    co_await qCoro(&job, &QKeychain::Job::finished);
-    co_return job.error();
-}
-
-QCoro::Task<std::optional<QString>> entryAt(QString service, QString key)
-{
-    JobPointer<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(service));
-    job->setKey(key);
-    const QKeychain::Error error = co_await run(*job);
-    if (error == QKeychain::EntryNotFound)
-        co_return std::nullopt;
-    if (error != QKeychain::NoError)
-        throw std::runtime_error(job->errorString().toStdString());
-    co_return job->textData();
-}
-
-QCoro::Task<void> putEntryAt(QString service, QString key, QString value)
-{
-    JobPointer<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(service));
-    job->setKey(key);
-    job->setTextData(value);
-    if (co_await run(*job) != QKeychain::NoError)
-        throw std::runtime_error(job->errorString().toStdString());
-}
-
-QCoro::Task<void> removeEntryAt(QString service, QString key)
-{
-    JobPointer<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(service));
-    job->setKey(key);
-    co_await run(*job);
-}
-
 bool treeContains(const QString& directory, const QByteArray& needle)
 {
     QDirIterator files(directory, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -111,11 +66,8 @@ class TestKeychainCredentialStore : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-#ifndef Q_OS_WIN
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            QSKIP("No D-Bus session bus, so no keyring to test against: run the tests with "
-                  "scripts/with-keyring (scripts/test does)");
-#endif
+        if (const QString why = KeychainEntries::unreachable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
     }
 
     void storesOverwritesAndRemoves()
@@ -164,8 +116,9 @@ private Q_SLOTS:
         runTask(store.write(key, secret));
         const auto cleanUp = qScopeGuard([&] { runTask(store.remove(key)); });
 
-        QCOMPARE(runTask(entryAt(service, key)), std::nullopt);
-        QCOMPARE(runTask(entryAt(service, service + QLatin1Char('/') + key)), std::optional<QString>(secret));
+        QCOMPARE(runTask(KeychainEntries::at(service, key)), std::nullopt);
+        QCOMPARE(runTask(KeychainEntries::at(service, service + QLatin1Char('/') + key)),
+                 std::optional<QString>(secret));
         QCOMPARE(KeychainCredentialStore::keychainKey(service, key), service + QLatin1Char('/') + key);
     }
 
@@ -176,16 +129,16 @@ private Q_SLOTS:
         const QString service = uniqueService();
         const QString former = service + QStringLiteral("-former");
         const QString key = runKey();
-        runTask(putEntryAt(former, key, QStringLiteral("earlier")));
+        runTask(KeychainEntries::put(former, key, QStringLiteral("earlier")));
         KeychainCredentialStore store(service, former);
         const auto cleanUp = qScopeGuard([&] {
-            runTask(removeEntryAt(former, key));
+            runTask(KeychainEntries::remove(former, key));
             runTask(store.remove(key));
         });
 
         QCOMPARE(runTask(store.read(key)), std::optional<QString>(QStringLiteral("earlier")));
-        QCOMPARE(runTask(entryAt(former, key)), std::nullopt);
-        QCOMPARE(runTask(entryAt(service, KeychainCredentialStore::keychainKey(service, key))),
+        QCOMPARE(runTask(KeychainEntries::at(former, key)), std::nullopt);
+        QCOMPARE(runTask(KeychainEntries::at(service, KeychainCredentialStore::keychainKey(service, key))),
                  std::optional<QString>(QStringLiteral("earlier")));
         QCOMPARE(runTask(store.read(key)), std::optional<QString>(QStringLiteral("earlier")));
     }
@@ -199,16 +152,41 @@ private Q_SLOTS:
         const QString key = runKey();
         KeychainCredentialStore store(service, former);
         const auto cleanUp = qScopeGuard([&] {
-            runTask(removeEntryAt(former, key));
+            runTask(KeychainEntries::remove(former, key));
             runTask(store.remove(key));
         });
         runTask(store.write(key, QStringLiteral("own")));
-        runTask(putEntryAt(former, key, QStringLiteral("earlier")));
+        runTask(KeychainEntries::put(former, key, QStringLiteral("earlier")));
 
         QCOMPARE(runTask(store.read(key)), std::optional<QString>(QStringLiteral("own")));
         runTask(store.remove(key));
         QCOMPARE(runTask(store.read(key)), std::nullopt);
-        QCOMPARE(runTask(entryAt(former, key)), std::nullopt);
+        QCOMPARE(runTask(KeychainEntries::at(former, key)), std::nullopt);
+    }
+
+    // Where the keychain files by key alone (Windows), the bare key is whoever wrote it:
+    // the store neither reads it, nor moves it, nor removes it with its own entry. Here
+    // the Secret Service finds the planted entry under the former name, as Credential
+    // Manager would find another program's "token" under any name.
+    void bareKeyIsLeftAloneWhereKeysAloneFileEntries()
+    {
+        const QString service = uniqueService();
+        const QString former = service + QStringLiteral("-former");
+        const QString key = runKey();
+        const QString foreign = QStringLiteral("another-programs-token");
+        runTask(KeychainEntries::put(former, key, foreign));
+        KeychainCredentialStore store(service, former, KeychainCredentialStore::Filing::ByKeyAlone);
+        const auto cleanUp = qScopeGuard([&] {
+            runTask(KeychainEntries::remove(former, key));
+            runTask(store.remove(key));
+        });
+
+        QCOMPARE(runTask(store.read(key)), std::nullopt);
+        QCOMPARE(runTask(KeychainEntries::at(service, KeychainCredentialStore::keychainKey(service, key))),
+                 std::nullopt);
+        runTask(store.write(key, QStringLiteral("own")));
+        runTask(store.remove(key));
+        QCOMPARE(runTask(KeychainEntries::at(former, key)), std::optional<QString>(foreign));
     }
 
     // A caller that drops its task does not stop the operation, and the job is freed

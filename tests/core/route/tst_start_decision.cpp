@@ -48,13 +48,7 @@ private Q_SLOTS:
     void init()
     {
         fixture = std::make_unique<ServiceFixture>();
-        // The configuration comes from the fake service, which has none to give.
-        const QString configsUrl = fixture->fake.url(QStringLiteral("configs")).toString();
-        fixture->container.overrideWith(appConfigRepository, [configsUrl](Ref& ref) {
-            return std::make_shared<AppConfigRepository>(configsUrl, ref.watch(clientProvider),
-                                                         ref.watch(serverAddressProvider), testIdentity);
-        });
-        fixture->fake.reply(QStringLiteral("POST"), QStringLiteral("configs"), FakeReply::json(503, Json::object()));
+        withholdConfiguration(fixture->container, fixture->fake);
     }
 
     void cleanup() { fixture.reset(); }
