@@ -23,6 +23,7 @@
 
 #include "win32/command_line.h"
 #include "win32/console.h"
+#include "win32/program_icon.h"
 #include "win32/program_folder.h"
 #include "win32/title_bar_theme.h"
 #endif
@@ -141,7 +142,9 @@ int DesktopRunner::run(int argc, char* argv[], const ApplicationStart& start)
     window.resize(geometry.size());
     window.setMinimumSize(minimumWindowSize);
 #ifdef Q_OS_WIN
-    TitleBarThemeFollower titleBar(reinterpret_cast<HWND>(window.winId()));  // made, still hidden
+    const auto nativeWindow = reinterpret_cast<HWND>(window.winId());  // made, still hidden
+    Win32::useProgramIcon(nativeWindow);
+    TitleBarThemeFollower titleBar(nativeWindow);
     application.installNativeEventFilter(&titleBar);
 #endif
     StartupProbe::installIfRequested(window);

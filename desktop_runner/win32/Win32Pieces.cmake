@@ -5,9 +5,10 @@ set(ZARVO_WIN32_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ZARVO_WIN32_SOURCES
   ${ZARVO_WIN32_DIR}/command_line.cpp
   ${ZARVO_WIN32_DIR}/console.cpp
+  ${ZARVO_WIN32_DIR}/program_icon.cpp
   ${ZARVO_WIN32_DIR}/program_folder.cpp
   ${ZARVO_WIN32_DIR}/title_bar_theme.cpp)
-set(ZARVO_WIN32_LIBRARIES advapi32 dwmapi shell32)
+set(ZARVO_WIN32_LIBRARIES advapi32 dwmapi shell32 user32)
 set(ZARVO_WIN32_RESOURCE_SCRIPT ${ZARVO_WIN32_DIR}/zarvo.rc)
 
 # The version for the resource script, from the build settings: "1.4.5+10" and 1,4,5,10.

@@ -1,8 +1,9 @@
 // The Windows pieces of the program, run under wine: the title bar's theme, the data
-// folder, the command line and the program's resources. Plain Win32, no Qt; prints
-// every failure and "N passed, N failed" last.
+// folder, the command line, the program's resources and its icon on its windows. Plain
+// Win32, no Qt; prints every failure and "N passed, N failed" last.
 #include "command_line.h"
 #include "program_folder.h"
+#include "program_icon.h"
 #include "title_bar_theme.h"
 
 #include <windows.h>
@@ -320,6 +321,69 @@ void manifestAndIcon()
                "icon group 101 has " + std::to_string(size) + " pixels");
 }
 
+// ---- The program's icon on its windows -------------------------------------------------
+
+int iconWidth(HICON icon)
+{
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info))
+        return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+// A window class registered as Qt registers its own when the program file has no icon
+// of Qt's naming: the generic icon, no small one. No display is needed for a window
+// that only takes messages.
+void windowClassTakesTheProgramIcon()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const HICON generic = LoadIconW(nullptr, IDI_APPLICATION);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = generic;
+    windowClass.lpszClassName = L"ZarvoIconCheck";
+    if (!RegisterClassExW(&windowClass)) {
+        expect(false, "a window class to give the icon to");
+        return;
+    }
+    const HWND window
+        = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    expect(window != nullptr, "a window of that class");
+
+    Win32::useProgramIcon(window);
+
+    const struct
+    {
+        const char* name;
+        int index;
+        int widthMetric;
+        int heightMetric;
+    } rows[] = {
+        {"large", GCLP_HICON, SM_CXICON, SM_CYICON},
+        {"small", GCLP_HICONSM, SM_CXSMICON, SM_CYSMICON},
+    };
+    for (const auto& row : rows) {
+        const auto classIcon = reinterpret_cast<HICON>(GetClassLongPtrW(window, row.index));
+        const auto programIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(101), IMAGE_ICON,
+                                                               GetSystemMetrics(row.widthMetric),
+                                                               GetSystemMetrics(row.heightMetric), LR_SHARED));
+        const std::string what = std::string("the class's ") + row.name + " icon";
+        expect(classIcon != nullptr && classIcon != generic, what + " is not the generic one");
+        expect(classIcon == programIcon, what + " is icon group 101");
+        expectEqual(std::to_string(iconWidth(classIcon)), std::to_string(GetSystemMetrics(row.widthMetric)),
+                    what + ": its width");
+    }
+    DestroyWindow(window);
+    UnregisterClassW(windowClass.lpszClassName, instance);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t* argv[])
@@ -334,6 +398,7 @@ int wmain(int argc, wchar_t* argv[])
         argumentsAfterTheProgram();
         versionInformation();
         manifestAndIcon();
+        windowClassTakesTheProgramIcon();
     }
 
     std::printf("%d passed, %d failed\n", passed, failed);
