@@ -537,7 +537,7 @@ private Q_SLOTS:
         const std::array sizes{14.0, 13.0, 12.0};
         QVERIFY(widthAt(sizes[1]) < widthAt(sizes[0]) - 1);
         const qreal room = widthAt(sizes[roomAt]) + slack;
-        const qreal chosen = largestSizeOnOneLine(text, room, {sizes[0], sizes[1], sizes[2]}, styleAt);
+        const qreal chosen = largestSizeThatFits(text, room, {sizes[0], sizes[1], sizes[2]}, styleAt);
         QCOMPARE(chosen, sizes[expected]);
         if (expected == 2)
             return;  // too wide even at the last: cut there
