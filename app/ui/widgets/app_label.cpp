@@ -74,6 +74,7 @@ struct LayoutKey
     int alignment;
     Qt::LayoutDirection direction;
     bool evenBaseline;
+    bool wholeWords;
 
     bool operator==(const LayoutKey&) const = default;
 };
@@ -195,7 +196,9 @@ std::unique_ptr<QTextLayout> TextBlock::makeLayout(const QString& text, bool wit
     auto layout = std::make_unique<QTextLayout>(full, m_style.font);
     QTextOption option(QStyle::visualAlignment(m_options.direction, m_options.alignment & Qt::AlignHorizontal_Mask));
     option.setTextDirection(m_options.direction);
-    option.setWrapMode(m_options.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    const QTextOption::WrapMode wrap
+        = m_options.wholeWords ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    option.setWrapMode(m_options.wrap ? wrap : QTextOption::NoWrap);
     layout->setTextOption(option);
     QList<QTextLayout::FormatRange> formats = regularUrduRuns(full, m_style.font);
     if (withTrailing && !m_options.trailingText.isEmpty()) {
@@ -255,7 +258,8 @@ void TextBlock::layout(qreal width)
                         m_options.maxLines,
                         int(m_options.alignment.toInt()),
                         m_options.direction,
-                        m_options.evenBaseline};
+                        m_options.evenBaseline,
+                        m_options.wholeWords};
     static QCache<LayoutKey, std::shared_ptr<const Laid>> cache(cachedLayoutCost);
     // Layouts hold the application's font engines: a new application (a test making
     // one after another) must not draw with the last one's.
@@ -335,7 +339,7 @@ std::shared_ptr<const TextBlock::Laid> TextBlock::layOutText(const QString& text
         const bool lastAllowed = m_options.maxLines > 0 && int(lines.size()) + 1 == m_options.maxLines;
         const bool textRemains = line.textStart() + line.textLength() < fullLength;
         const bool tooWide = line.naturalTextWidth() > width + 0.5;
-        if (lastAllowed && (textRemains || tooWide)) {
+        if ((lastAllowed && (textRemains || tooWide)) || (m_options.wholeWords && tooWide)) {
             cutAt = line.textStart();
             break;
         }
@@ -348,16 +352,29 @@ std::shared_ptr<const TextBlock::Laid> TextBlock::layOutText(const QString& text
     if (cutAt >= 0) {
         QString rest = (text + m_options.trailingText).mid(cutAt);
         rest.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
-        const QString elided = QFontMetricsF(m_style.font).elidedText(rest, Qt::ElideRight, width);
-        laid->elided = elided != rest;
-        laid->elidedLine = makeLayout(elided, false);
-        QTextLayout& elidedLine = *laid->elidedLine;
-        elidedLine.beginLayout();
-        QTextLine line = elidedLine.createLine();
-        const qreal box = placeLine(elidedLine, line, width, top);
-        widest = qMax(widest, line.naturalTextWidth());
-        elidedLine.endLayout();
-        lines.push_back({&elidedLine, 0, top, top + box});
+        const QFontMetricsF metrics(m_style.font);
+        // The metrics measure a little apart from the laid line (the ellipsis may come
+        // from another face): the line is cut again until it is no wider than its room.
+        qreal room = width;
+        qreal box = 0;
+        qreal natural = 0;
+        for (int tries = 0; tries < 4; ++tries) {
+            const QString elided = metrics.elidedText(rest, Qt::ElideRight, room);
+            laid->elided = elided != rest;
+            laid->elidedLine = makeLayout(elided, false);
+            QTextLayout& elidedLine = *laid->elidedLine;
+            elidedLine.beginLayout();
+            QTextLine line = elidedLine.createLine();
+            box = placeLine(elidedLine, line, width, top);
+            natural = line.naturalTextWidth();
+            elidedLine.endLayout();
+            if (natural <= width + 0.5 || elided.size() <= 1)
+                break;
+            room -= natural - width;
+        }
+        laid->cut = true;
+        widest = qMax(widest, natural);
+        lines.push_back({laid->elidedLine.get(), 0, top, top + box});
         top += box;
     }
     laid->size = QSizeF(widest, top);
@@ -524,14 +541,14 @@ std::unique_ptr<TextBlock> AppLabel::makeBlock(qreal width) const
     return block;
 }
 
-qreal largestSizeOnOneLine(const QString& text, qreal width, std::initializer_list<qreal> sizes,
-                           const std::function<TextStyle(qreal)>& styleAt)
+qreal largestSizeThatFits(const QString& text, qreal width, std::initializer_list<qreal> sizes,
+                          const std::function<TextStyle(qreal)>& styleAt, const TextBlock::Options& options)
 {
     Q_ASSERT(sizes.size() > 0);
     for (const qreal size : sizes) {
-        TextBlock block(text, styleAt(size), {.wrap = false});
-        block.layout(-1);
-        if (block.size().width() <= width)
+        TextBlock block(text, styleAt(size), options);
+        block.layout(width);
+        if (!block.isCut())
             return size;
     }
     return *std::prev(sizes.end());

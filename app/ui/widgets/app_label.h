@@ -30,6 +30,9 @@ public:
         // end lines are set by the reach of Nastaliq letters in general, not by their
         // own letters, which would centre each word at its own height.
         bool evenBaseline = false;
+        // Lines break between words only: a word too long for its line ends the block
+        // there with an ellipsis (a drawn picture's text, which must not read as two words).
+        bool wholeWords = false;
     };
 
     TextBlock(const QString& text, const TextStyle& style, const Options& options);
@@ -56,6 +59,8 @@ public:
     // How much of the text was laid out: a text cut to its lines lays out only what
     // those lines can hold.
     qsizetype laidCharacters() const { return m_laid ? m_laid->body->text().size() : 0; }
+    // Whether the text did not fit whole in its lines (or its line): the last is cut.
+    bool isCut() const { return m_laid && m_laid->cut; }
     void draw(QPainter& painter, const QPointF& topLeft) const;
 
 private:
@@ -76,6 +81,7 @@ private:
         QSizeF size;
         qreal firstLineCentre = 0;
         bool elided = false;  // the last line ends with an ellipsis
+        bool cut = false;  // the last line was set apart, as what remained did not fit
         // visualCentre, worked out when first asked (it draws the line once).
         mutable std::optional<qreal> visualCentre;
     };
@@ -105,12 +111,14 @@ qreal lineBoxHeight(const TextStyle& style);
 // Urdu glyphs taller than the English line may reach into the padding.
 qreal oneLinePadding(qreal englishPadding, qreal textHeight, const TextStyle& style);
 
-// Of `sizes` (largest first), the first whose style (`styleAt`) holds `text` on one
-// line of `width`; the last when none does. A label in a room of fixed width (the
-// sidebar's) steps down the type scale before it is cut: Windows shapes Nastaliq a
-// little wider than the other platforms, so a label that fits on one may not on another.
-qreal largestSizeOnOneLine(const QString& text, qreal width, std::initializer_list<qreal> sizes,
-                           const std::function<TextStyle(qreal)>& styleAt);
+// Of `sizes` (largest first), the first whose style (`styleAt`) holds `text` whole in
+// `width` as a block of `options` (one line unless they say otherwise); the last when
+// none does. A text in a room of fixed size (the sidebar's labels, a drawn jacket) steps
+// down the type scale before it is cut: Windows lays out text a little wider than the
+// other platforms, so a text that fits on one may not on another.
+qreal largestSizeThatFits(const QString& text, qreal width, std::initializer_list<qreal> sizes,
+                          const std::function<TextStyle(qreal)>& styleAt,
+                          const TextBlock::Options& options = {.wrap = false});
 
 // The direction a text reads in, by its first strong letter: English text (a service's
 // message) keeps its full stop at its end inside an Urdu page.

@@ -141,10 +141,14 @@ void PillBadge::paint(QPainter& painter, const QRectF& rect, const QString& text
     label.layout(room);
     const qreal labelTop = rect.top() + (rect.height() - label.size().height()) / 2;
     label.draw(painter, QPointF(placed(x, room), labelTop));
-    // The pill is as tall as its label: the small icon moves to the letters' middle.
+    // The pill is as tall as its label: the small icon moves to the letters' middle, as
+    // far as the pill's ends allow. A pill squeezed shorter than its icon (a layout short
+    // of room) has it on its middle.
     if (options.icon) {
+        const qreal highest = rect.top() + iconSize / 2;
+        const qreal lowest = rect.bottom() - iconSize / 2;
         const qreal middle
-            = qBound(rect.top() + iconSize / 2, labelTop + label.visualCentre(), rect.bottom() - iconSize / 2);
+            = highest <= lowest ? qBound(highest, labelTop + label.visualCentre(), lowest) : rect.center().y();
         paintIcon(painter, QRectF(placed(padding.left(), iconSize), middle - iconSize / 2, iconSize, iconSize),
                   *options.icon, iconSize, look.foreground, direction);
     }

@@ -87,6 +87,36 @@ bool paintPicture(QPainter& painter, const QRectF& box, const PictureLook& look,
     return !picture.isNull();
 }
 
+JacketText layOutJacket(const QSizeF& size, const QString& title, const QString& author, const QColor& colour)
+{
+    JacketText text;
+    const qreal width = size.width();
+    const qreal pad = 0.09 * width;
+    text.inner = QRectF(QPointF(0, 0), size).adjusted(pad, pad, -pad, -1.1 * pad);
+    // The jacket's size is fixed and its words are shown whole: a text too long for it
+    // is set smaller, and only at the smallest size cut, after its last whole word.
+    const auto fitted = [&](const QString& shown, int maxLines, std::initializer_list<qreal> sizes,
+                            const std::function<TextStyle(qreal)>& styleAt) {
+        const TextBlock::Options options{
+            .maxLines = maxLines, .direction = naturalDirection(shown), .wholeWords = true};
+        auto block = std::make_unique<TextBlock>(
+            shown, styleAt(largestSizeThatFits(shown, text.inner.width(), sizes, styleAt, options)), options);
+        block->layout(text.inner.width());
+        return block;
+    };
+    if (!title.isEmpty()) {
+        text.title = fitted(title, 4, {0.165 * width, 0.145 * width, 0.125 * width},
+                            [&](qreal fontSize) { return bookJacketTextStyle(colour, fontSize); });
+    }
+    if (!author.isEmpty()) {
+        text.author = fitted(author.toUpper(), 2, {0.075 * width, 0.066 * width, 0.058 * width}, [&](qreal fontSize) {
+            return appTextStyle(fontSize,
+                                {.color = colour, .fontWeight = QFont::Bold, .height = 1.15, .letterSpacing = 0.2});
+        });
+    }
+    return text;
+}
+
 void paintImagePlaceholder(QPainter& painter, const QRectF& box, AppIcon icon)
 {
     painter.fillRect(box, AppColors::sage);
@@ -99,27 +129,16 @@ namespace {
 void drawJacket(QPainter& painter, const QSizeF& size, const QString& title, const QString& author)
 {
     const JacketColours colours = jacketFor(title);
-    const QRectF box(QPointF(0, 0), size);
-    painter.fillRect(box, colours.background);
-    const qreal width = size.width();
-    const qreal pad = 0.09 * width;
-    const QRectF inner = box.adjusted(pad, pad, -pad, -1.1 * pad);
-    if (!title.isEmpty()) {
-        TextBlock block(title, bookJacketTextStyle(colours.text, 0.165 * width),
-                        {.maxLines = 4, .direction = naturalDirection(title)});
-        block.layout(inner.width());
+    painter.fillRect(QRectF(QPointF(0, 0), size), colours.background);
+    const JacketText text = layOutJacket(size, title, author, colours.text);
+    if (text.title) {
         painter.save();
-        painter.setClipRect(inner);
-        block.draw(painter, inner.topLeft());
+        painter.setClipRect(text.inner);
+        text.title->draw(painter, text.inner.topLeft());
         painter.restore();
     }
-    if (!author.isEmpty()) {
-        const TextStyle style = appTextStyle(
-            0.075 * width, {.color = colours.text, .fontWeight = QFont::Bold, .height = 1.15, .letterSpacing = 0.2});
-        TextBlock block(author.toUpper(), style, {.maxLines = 2, .direction = naturalDirection(author)});
-        block.layout(inner.width());
-        block.draw(painter, QPointF(inner.left(), inner.bottom() - block.size().height()));
-    }
+    if (text.author)
+        text.author->draw(painter, QPointF(text.inner.left(), text.inner.bottom() - text.author->size().height()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "models/book.h"
 #include "theme/app_colors.h"
 #include "theme/app_icons.h"
+#include "widgets/app_label.h"
 #include "widgets/image_loader.h"
 
 #include <QColor>
@@ -41,6 +42,17 @@ struct PictureLook
 // Returns whether the picture was drawn.
 bool paintPicture(QPainter& painter, const QRectF& box, const PictureLook& look, ImageLoader& loader,
                   QWidget* requester);
+
+// The texts of a drawn jacket of a size: the title from the top of `inner`, the author
+// at its foot. Each is set in the largest of a few sizes that shows its words whole,
+// and never breaks inside a word.
+struct JacketText
+{
+    QRectF inner;
+    std::unique_ptr<TextBlock> title;  // null for no text
+    std::unique_ptr<TextBlock> author;
+};
+JacketText layOutJacket(const QSizeF& size, const QString& title, const QString& author, const QColor& colour);
 
 // The three stand-ins.
 void paintImagePlaceholder(QPainter& painter, const QRectF& box, AppIcon icon);

@@ -59,6 +59,21 @@ QRect inkBounds(const QImage& picture, const QRect& area, const QColor& backgrou
     return ink;
 }
 
+int columnsOfColour(const QImage& picture, const QRect& area, const QColor& colour)
+{
+    const QRect within = area.intersected(picture.rect());
+    int columns = 0;
+    for (int x = within.left(); x <= within.right(); ++x) {
+        for (int y = within.top(); y <= within.bottom(); ++y) {
+            if (picture.pixel(x, y) == colour.rgba()) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
 QPointF inkCentre(const QImage& picture, const QRect& area, const QColor& background)
 {
     const QRect within = area.intersected(picture.rect());

@@ -31,6 +31,10 @@ QRect inkBounds(const QImage& picture, const QRect& area, const QColor& backgrou
 // and dots far from its body (Nastaliq has many) hardly move.
 QPointF inkCentre(const QImage& picture, const QRect& area, const QColor& background);
 
+// How many pixel columns of area hold a pixel of exactly this colour: how wide a face
+// of that colour (a tag's) was drawn.
+int columnsOfColour(const QImage& picture, const QRect& area, const QColor& colour);
+
 // How far, in pixels, a label's ink centre may stand from the line it is centred on.
 // Qt's offscreen platform on Windows hints Nastaliq's strokes to whole pixels more
 // strongly than on Linux, which moves their ink by up to 3 px.

@@ -5,6 +5,7 @@
 #include "support/hardware_keyboard.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
+#include "theme/app_colors.h"
 #include "toolkit/desktop_requests.h"
 #include "toolkit/overlay_host.h"
 #include "views/staff/common/staff_circulation_controls.h"
@@ -263,6 +264,46 @@ private Q_SLOTS:
                                 .arg(pill.bottom)
                                 .arg(barcode.top)
                                 .arg(barcode.bottom)));
+    }
+
+    // The barcode is what a librarian matches against the label: a tile too narrow for
+    // it beside the pill gives it a line of its own, and it is drawn whole.
+    void aPaintedCopyTileShowsItsBarcodeWhole_data()
+    {
+        QTest::addColumn<StaffCopy>("copy");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("language");
+        const StaffCopy available{
+            .id = 1, .barcode = QStringLiteral("ZRV-000100"), .status = QStringLiteral("available")};
+        const StaffCopy askedBack{.id = 1,
+                                  .barcode = QStringLiteral("ZRV-000100"),
+                                  .status = QStringLiteral("on_loan"),
+                                  .activeLoan = activeLoan(true, true)};
+        for (const char* language : {"en", "ur"}) {
+            for (const int width : {480, 330, 290, 250}) {
+                QTest::addRow("%s available, %d px", language, width) << available << width << language;
+                QTest::addRow("%s asked back, %d px", language, width) << askedBack << width << language;
+            }
+        }
+    }
+
+    void aPaintedCopyTileShowsItsBarcodeWhole()
+    {
+        QFETCH(StaffCopy, copy);
+        QFETCH(int, width);
+        QFETCH(QString, language);
+        useKitTheme(language);
+        const Qt::LayoutDirection direction = language == QStringLiteral("ur") ? Qt::RightToLeft : Qt::LeftToRight;
+        QImage image(width, StaffCopyTileLook::height(copy, width), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QWidget requester;
+        {
+            QPainter painter(&image);
+            StaffCopyTileLook::paint(painter, image.rect(), copy, direction, *loader, &requester, false);
+        }
+        const int columns = columnsOfColour(image, image.rect(), AppColors::tagFill);
+        const qreal whole = StaffBarcodeTag::sizeFor(*copy.barcode).width();
+        QVERIFY2(columns >= whole - 2, qPrintable(QStringLiteral("%1 of %2 px shown").arg(columns).arg(whole)));
     }
 
     void loanStateLines_data()

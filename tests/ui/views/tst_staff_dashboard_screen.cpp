@@ -256,6 +256,37 @@ private Q_SLOTS:
         QCOMPARE(count.accessibleName(), text);
     }
 
+    // Every figure a count passes on its way fits the room it asks for, counting up or
+    // down; at its end it asks for its value's room again.
+    void aRunningCountHasRoomForEveryFigure_data()
+    {
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<qint64>("to");
+        QTest::newRow("up to 29") << qint64(0) << qint64(29);
+        QTest::newRow("up to 1,000") << qint64(0) << qint64(1000);
+        QTest::newRow("down from 1,000 to 29") << qint64(1000) << qint64(29);
+    }
+
+    void aRunningCountHasRoomForEveryFigure()
+    {
+        QFETCH(qint64, from);
+        QFETCH(qint64, to);
+        const TextStyle style = appTextStyle(26, {.fontWeight = QFont::Bold});
+        CountUp count(from, style);
+        count.show();
+        count.finish();
+        count.setValue(to);
+        const QFontMetricsF metrics(style.font);
+        const int room = count.sizeHint().width();
+        for (qint64 figure = qMin(from, to); figure <= qMax(from, to); ++figure) {
+            const QString shown = Utils::formatCount(figure);
+            QVERIFY2(metrics.horizontalAdvance(shown) <= room,
+                     qPrintable(QStringLiteral("%1 is cut in a room of %2 px").arg(shown).arg(room)));
+        }
+        count.finish();
+        QCOMPARE(count.sizeHint(), CountUp(to, style).sizeHint());
+    }
+
     void theAttentionTotalStandsApartFromItsHeading()
     {
         answer(dashboardAnswer(stats(5, 5, 2, 0, 3, 40), insights(30, 7, 4)), 200);

@@ -8,6 +8,7 @@
 #include "support/staff_circulation_fixture.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
+#include "theme/app_colors.h"
 #include "toolkit/async.h"
 #include "toolkit/clock.h"
 #include "toolkit/navigator.h"
@@ -17,7 +18,9 @@
 #include "views/staff/circulation/staff_copy_sheets.h"
 #include "views/staff/circulation/staff_list_actions.h"
 #include "views/staff/circulation/staff_loans_tab.h"
+#include "views/staff/common/staff_list_tiles.h"
 #include "views/staff/common/staff_search_field.h"
+#include "views/staff/common/staff_circulation_controls.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_shared_controls.h"
 #include "views/staff/shell/staff_shell_screen.h"
@@ -203,6 +206,56 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return loans->feed() && loans->feed()->itemCount() > 0; }));
         QCOMPARE(loans->scanTiles()->isVisible(), !wide);
         QCOMPARE(loans->feed()->columns(), wide ? 2 : 1);
+    }
+
+    // A 1366-px window at 150 % is 910 logical px wide: two tiles a row, each too narrow
+    // for the longest pill and the barcode side by side. The barcode, the text matched
+    // against the label, is drawn whole in every tile.
+    void aWindowOf910PxShowsEveryBarcodeWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("Urdu") << "ur";
+    }
+
+    void aWindowOf910PxShowsEveryBarcodeWhole()
+    {
+        QFETCH(QString, language);
+        app.reset();
+        useKitTheme(language);
+        app = std::make_unique<StaffCirculationFixture>();
+        const QString barcode = QStringLiteral("ZRV-000100");
+        Json items = Json::array();
+        for (int i = 0; i < 4; ++i) {
+            Json copy = i % 2 ? loanedCopyJson(100 + i) : copyJson(100 + i);
+            copy["barcode"] = barcode.toStdString();
+            if (i == 1)
+                copy["active_loan"]["return_requested_at"] = "2024-07-11T10:00:00Z";
+            items.push_back(copy);
+        }
+        answerCopies(listPage(items, 4));
+        app->window.resize(910, 800);
+        settle();
+        auto* books = openTab<StaffBooksTab>(1);
+        QVERIFY(waitUntil([&] { return books->feed() && books->feed()->itemCount() == 2; }));
+        settle();
+        QCOMPARE(books->feed()->columns(), 2);
+        QWidget* viewport = books->list()->viewport();
+        const QImage image = viewport->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const qreal whole = StaffBarcodeTag::sizeFor(barcode).width();
+        for (qsizetype row = 0; row < 2; ++row) {
+            for (const QRect& tile : staffTileRects(books->list()->recordRect(row), 2, viewport->layoutDirection())) {
+                const QRect pixels(tile.topLeft() * ratio, tile.size() * ratio);
+                const int columns = columnsOfColour(image, pixels, AppColors::tagFill);
+                QVERIFY2(columns / ratio >= whole - 2,
+                         qPrintable(QStringLiteral("row %1, tile at %2: %3 of %4 px shown")
+                                        .arg(row)
+                                        .arg(tile.left())
+                                        .arg(columns / ratio)
+                                        .arg(whole)));
+            }
+        }
     }
 
     void theScanControlsOpenTheScanWithTheirIntent()

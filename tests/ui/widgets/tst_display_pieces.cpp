@@ -66,6 +66,40 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("label %1, icon %2").arg(labelCentre).arg(iconLine)));
     }
 
+    // The library page's hero tag ("Public" with its icon, 12 px) is given 10 px for a
+    // frame in a real window, while the scroll area has not yet made room for the card
+    // that just arrived: it is drawn, its icon on its middle, inside the pill.
+    void aPillSqueezedShorterThanItsIconIsDrawn_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("height");
+        QTest::newRow("hero tag at 10 px") << QStringLiteral("Public") << false << 10;
+        QTest::newRow("small pill at 6 px") << QStringLiteral("Private") << true << 6;
+        QTest::newRow("no height") << QStringLiteral("Public") << false << 0;
+    }
+    void aPillSqueezedShorterThanItsIconIsDrawn()
+    {
+        QFETCH(QString, label);
+        QFETCH(bool, compact);
+        QFETCH(int, height);
+        const QColor paper = Qt::white;
+        const PillBadgeOptions options{
+            .icon = AppIcon::Public, .compact = compact, .look = PillToneLook{paper, Qt::black, {}}};
+        const int width = qCeil(PillBadge::sizeFor(label, options).width());
+        // Room above and below, to see where the icon goes.
+        QImage picture(width, height + 40, QImage::Format_RGB32);
+        picture.fill(paper);
+        QPainter painter(&picture);
+        const QRectF pill(0, 20, width, height);
+        PillBadge::paint(painter, pill, label, PillTone::Sage, options, Qt::LeftToRight);
+        painter.end();
+        const QRect iconColumns(compact ? 6 : 9, 0, compact ? 10 : 12, picture.height());
+        const QPointF ink = inkCentre(picture, iconColumns, paper);
+        QVERIFY2(qAbs(ink.y() - pill.center().y()) <= 1.5,
+                 qPrintable(QStringLiteral("icon at %1, pill's middle at %2").arg(ink.y()).arg(pill.center().y())));
+    }
+
     void messageStateViewShowsTheActionOnlyWithLabelAndAction()
     {
         MessageStateView labelOnly(AppIcon::Inbox, QStringLiteral("No loans yet"),
@@ -537,7 +571,7 @@ private Q_SLOTS:
         const std::array sizes{14.0, 13.0, 12.0};
         QVERIFY(widthAt(sizes[1]) < widthAt(sizes[0]) - 1);
         const qreal room = widthAt(sizes[roomAt]) + slack;
-        const qreal chosen = largestSizeOnOneLine(text, room, {sizes[0], sizes[1], sizes[2]}, styleAt);
+        const qreal chosen = largestSizeThatFits(text, room, {sizes[0], sizes[1], sizes[2]}, styleAt);
         QCOMPARE(chosen, sizes[expected]);
         if (expected == 2)
             return;  // too wide even at the last: cut there

@@ -360,6 +360,70 @@ private Q_SLOTS:
         QCOMPARE(jacketFor(title), jacketFor(QString(title)));
     }
 
+    // A drawn jacket shows its words whole at every size: a text too long for a line
+    // is set smaller, and at the smallest it ends with an ellipsis, never a word broken
+    // over two lines. Every width from a list's small jacket to the copy page's is tried,
+    // which is what text laid out wider (Windows') meets at the jackets' own sizes.
+    void aJacketNeverBreaksAWord_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<int>("wholeFrom");  // from this width on, both are shown uncut
+        QTest::newRow("English") << "Monsoon Wedding"
+                                 << "Hina Qureshi" << 44;
+        QTest::newRow("a long word") << "Unputdownable Internationalisation"
+                                     << "Ngozi Adichie-Okonkwo" << -1;
+        QTest::newRow("Urdu") << "بانگِ درا"
+                              << "علامہ محمد اقبال" << 44;
+    }
+
+    void aJacketNeverBreaksAWord()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, author);
+        QFETCH(int, wholeFrom);
+        const QString ellipsis(QChar(0x2026));
+        // The lines read as the text in order, each ending between words (at a space or
+        // after a hyphen); only a cut last line may end inside a word, with the ellipsis.
+        const auto wordsWhole = [&](const TextBlock& block, const QString& text) {
+            const QStringList lines = block.lineTexts();
+            qsizetype next = 0;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                while (next < text.size() && text[next] == QLatin1Char(' '))
+                    ++next;
+                QString line = lines[i].trimmed();
+                const bool last = i == lines.size() - 1;
+                if (block.isCut() && last) {
+                    if (!line.endsWith(ellipsis))
+                        return false;
+                    line.chop(1);
+                    return text.mid(next).startsWith(line.trimmed());
+                }
+                if (!text.mid(next).startsWith(line))
+                    return false;
+                next += line.size();
+                const bool betweenWords
+                    = next == text.size() || text[next] == QLatin1Char(' ') || line.endsWith(QLatin1Char('-'));
+                if (!betweenWords)
+                    return false;
+            }
+            return next == text.size();
+        };
+        for (int width = 30; width <= 140; ++width) {
+            const JacketText text = layOutJacket(QSizeF(width, width * 1.43), title, author, Qt::black);
+            QVERIFY(text.title && text.author);
+            for (const auto& [block, shown] :
+                 {std::pair{text.title.get(), title}, {text.author.get(), author.toUpper()}}) {
+                const QString lines = block->lineTexts().join(QStringLiteral(" / "));
+                QVERIFY2(wordsWhole(*block, shown), qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(lines)));
+                QVERIFY2(block->size().width() <= text.inner.width() + 0.5,
+                         qPrintable(QStringLiteral("%1 px: %2 is wider than the jacket").arg(width).arg(lines)));
+                if (wholeFrom >= 0 && width >= wholeFrom)
+                    QVERIFY2(!block->isCut(), qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(lines)));
+            }
+        }
+    }
+
     void holdingsInBothLanguages_data()
     {
         QTest::addColumn<QString>("language");

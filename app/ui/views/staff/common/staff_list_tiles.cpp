@@ -85,6 +85,11 @@ struct CopyLayout
     PillTone tone = PillTone::Outline;
     QSizeF pillSize;
     QString barcode;
+    QSizeF tagSize;
+    // The barcode is the text a librarian matches against the label: where the pill
+    // leaves it too little room beside it, it takes a line of its own under the pill.
+    bool tagBelow = false;
+    qreal badgesHeight = 0;
     std::optional<StaffCopyDetailLine> detail;
     Line detailText;
     qreal textHeight = 0;
@@ -93,6 +98,7 @@ struct CopyLayout
 constexpr qreal copyJacketWidth = 54;
 constexpr qreal copyJacketHeight = 78;
 constexpr qreal columnGap = 4;
+constexpr qreal tagGap = 6;
 
 CopyLayout layOutCopy(const StaffCopy& copy, int width, Qt::LayoutDirection direction)
 {
@@ -113,9 +119,13 @@ CopyLayout layOutCopy(const StaffCopy& copy, int width, Qt::LayoutDirection dire
     layout.pillOptions = PillBadgeOptions{.icon = look.icon, .compact = true};
     layout.pillSize = PillBadge::sizeFor(look.text, layout.pillOptions);
     layout.barcode = copy.barcode.value_or(QString());
-    const qreal badges = qMax(layout.pillSize.height(),
-                              layout.barcode.isEmpty() ? 0.0 : StaffBarcodeTag::sizeFor(layout.barcode).height());
-    height += columnGap + badges;
+    if (!layout.barcode.isEmpty()) {
+        layout.tagSize = StaffBarcodeTag::sizeFor(layout.barcode);
+        layout.tagBelow = layout.pillSize.width() + tagGap + layout.tagSize.width() > layout.textWidth;
+    }
+    layout.badgesHeight = layout.tagBelow ? layout.pillSize.height() + columnGap + layout.tagSize.height()
+                                          : qMax(layout.pillSize.height(), layout.tagSize.height());
+    height += columnGap + layout.badgesHeight;
     layout.detail = staffCopyDetailLine(copy);
     if (layout.detail) {
         const QColor colour = layout.detail->alarming ? AppColors::error : AppColors::bodyText;
@@ -246,25 +256,25 @@ void StaffCopyTileLook::paint(QPainter& painter, const QRect& tile, const StaffC
         y += layout.authors.height;
     }
     y += columnGap;
-    // The pill and the barcode share one line, each centred on it, as in the tile widget.
-    const QSizeF tagSize = layout.barcode.isEmpty() ? QSizeF() : StaffBarcodeTag::sizeFor(layout.barcode);
-    const qreal badges = qMax(layout.pillSize.height(), tagSize.height());
+    // The pill and the barcode share one line, each centred on it, as in the tile widget,
+    // or the barcode stands under the pill, at the start.
+    const qreal pillLine = layout.tagBelow ? layout.pillSize.height() : layout.badgesHeight;
     PillBadge::paint(painter,
                      placed(tile, direction,
-                            QRectF(QPointF(textLeft, y + (badges - layout.pillSize.height()) / 2), layout.pillSize)),
+                            QRectF(QPointF(textLeft, y + (pillLine - layout.pillSize.height()) / 2), layout.pillSize)),
                      layout.pill, layout.tone, layout.pillOptions, direction);
     if (!layout.barcode.isEmpty()) {
-        const qreal room = layout.textWidth - layout.pillSize.width() - 6;
-        if (room > 40) {
-            StaffBarcodeTag::paint(
-                painter,
-                placed(tile, direction,
-                       QRectF(textLeft + layout.pillSize.width() + 6, y + (badges - tagSize.height()) / 2,
-                              qMin(room, tagSize.width()), tagSize.height())),
-                layout.barcode, direction);
-        }
+        const qreal tagLeft = layout.tagBelow ? textLeft : textLeft + layout.pillSize.width() + tagGap;
+        const qreal tagTop = layout.tagBelow ? y + pillLine + columnGap : y + (pillLine - layout.tagSize.height()) / 2;
+        // Cut only where even a line of its own is too narrow for it.
+        const qreal room = textLeft + layout.textWidth - tagLeft;
+        StaffBarcodeTag::paint(
+            painter,
+            placed(tile, direction,
+                   QRectF(tagLeft, tagTop, qMin(room, layout.tagSize.width()), layout.tagSize.height())),
+            layout.barcode, direction);
     }
-    y += badges;
+    y += layout.badgesHeight;
     if (layout.detail) {
         y += columnGap;
         paintIconLine(painter, tile, direction, textLeft, y, layout.detail->icon,

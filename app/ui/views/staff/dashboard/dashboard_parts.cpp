@@ -354,6 +354,11 @@ CountUp::CountUp(qint64 value, const TextStyle& style, QWidget* parent)
                 m_shown = shown.toReal();
                 update();
             }));
+    // Counted down from a larger figure, it gives back the room that one took.
+    connect(m_count, &QVariantAnimation::finished, this, guarded("CountUp end", [this] {
+                m_from = 0;
+                updateGeometry();
+            }));
 }
 
 void CountUp::setValue(qint64 value)
@@ -380,12 +385,16 @@ void CountUp::finish()
     m_started = true;
     m_count->stop();
     m_shown = double(m_value);
+    m_from = 0;
+    updateGeometry();
     update();
 }
 
 void CountUp::run(qreal from)
 {
     m_count->stop();
+    m_from = Utils::countOf(from);
+    updateGeometry();
     m_count->setStartValue(from);
     m_count->setEndValue(double(m_value));
     m_shown = from;
@@ -403,9 +412,24 @@ void CountUp::showEvent(QShowEvent* event)
 
 QSize CountUp::sizeHint() const
 {
+    // Room for every figure on the way: the count's larger end, each digit as wide as the
+    // widest (in proportional figures a 0 is wider than a 9, so "20" is wider than "29").
     const QFontMetricsF metrics(m_style.font);
-    const qreal width = metrics.horizontalAdvance(Utils::formatCount(m_value));
-    return QSize(int(std::ceil(width)) + 2, int(std::ceil(lineBoxHeight(m_style))));
+    QChar widestDigit;
+    qreal widestAdvance = -1;
+    for (int digit = 0; digit <= 9; ++digit) {
+        const QChar shown = Utils::formatCount(digit).front();
+        if (const qreal advance = metrics.horizontalAdvance(shown); advance > widestAdvance) {
+            widestAdvance = advance;
+            widestDigit = shown;
+        }
+    }
+    QString widest = Utils::formatCount(qMax(m_value, m_from));
+    for (QChar& c : widest) {
+        if (c.isDigit())
+            c = widestDigit;
+    }
+    return QSize(int(std::ceil(metrics.horizontalAdvance(widest))) + 2, int(std::ceil(lineBoxHeight(m_style))));
 }
 
 void CountUp::paintEvent(QPaintEvent*)

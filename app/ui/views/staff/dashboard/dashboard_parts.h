@@ -154,6 +154,7 @@ private:
     qint64 m_value;
     TextStyle m_style;
     qreal m_shown = 0;
+    qint64 m_from = 0;  // where the count runs from
     bool m_started = false;
     QVariantAnimation* m_count;
 };

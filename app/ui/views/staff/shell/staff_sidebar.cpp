@@ -47,7 +47,7 @@ void paintIconAndLabel(QPainter& painter, const QWidget* widget, const QRectF& r
     paintIcon(painter, iconBox, icon, rowIconSize, iconColor, widget->layoutDirection());
     const qreal textLeft = iconLeft + rowIconSize + 12_w;
     const qreal textWidth = rect.right() - textLeft;
-    TextBlock text(label, styleAt(largestSizeOnOneLine(label, textWidth, sizes, styleAt)),
+    TextBlock text(label, styleAt(largestSizeThatFits(label, textWidth, sizes, styleAt)),
                    {.wrap = false, .direction = widget->layoutDirection()});
     text.layout(textWidth);
     // The block sets its line at the start of the width for its direction.
