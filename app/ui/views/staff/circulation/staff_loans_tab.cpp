@@ -106,7 +106,7 @@ StaffTileFeed* StaffLoansTab::makeFeed()
                     if (!list() || !tiles())
                         return;
                     const qsizetype row = list()->listModel()->recordOf(list()->currentIndex().row());
-                    if (const StaffLoan* loan = loanAt(row, tiles()->currentTileOf(row)))
+                    if (const StaffLoan* loan = loanAt(row, list()->currentItem()))
                         spawn(confirmReturn(*loan), QStringLiteral("staff loans confirm return"));
                 }));
     }
@@ -230,7 +230,7 @@ void StaffLoansTab::currentMoved()
         setTabOrder(view, m_confirm);
     }
     const qsizetype row = view->listModel()->recordOf(view->currentIndex().row());
-    const int tile = tiles()->currentTileOf(row);
+    const int tile = view->currentItem();
     const StaffLoan* loan = loanAt(row, tile);
     if (!loan || !staffLoanOffersReturn(*loan)) {
         m_confirm->hide();
