@@ -8,6 +8,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/kit_accessible.h"
 #include "widgets/message_state_view.h"
 #include "widgets/paged_list_delegate.h"
 #include "widgets/paint_util.h"
@@ -235,13 +236,6 @@ private:
     mutable quint64 m_generation = 0;
 };
 
-QAccessibleInterface* pagedListAccessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("PagedListView") && object && object->isWidgetType())
-        return new PagedListAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 bool isNavigationKey(int key)
 {
     switch (key) {
@@ -270,11 +264,7 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
       m_delegate(delegate),
       m_options(options)
 {
-    static const bool accessibleFactoryInstalled = [] {
-        QAccessible::installFactory(pagedListAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(accessibleFactoryInstalled);
+    readThrough<PagedListView, PagedListAccessible>();
     AppTheme::keepScrollBarsBeside(this);
 
     m_model = new PagedListModel(

@@ -553,7 +553,10 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page()->roomCards().size() == 2; }));
         StaffPlaceCard* reading = page()->roomCards().first();
         QCOMPARE(reading->dismissKey(), QStringLiteral("room-3"));
-        QCOMPARE(reading->editButton()->accessibleName(), QStringLiteral("Edit Room"));
+        // Each room's edit button reads with the room it edits; the tooltip stays short.
+        QCOMPARE(reading->editButton()->accessibleName(), QStringLiteral("Edit Room: Reading room"));
+        QCOMPARE(page()->roomCards().last()->editButton()->accessibleName(), QStringLiteral("Edit Room: Archive"));
+        QCOMPARE(reading->editButton()->toolTip(), QStringLiteral("Edit Room"));
         QCOMPARE(reading->findChild<StaffCountChips*>()->labels(), (QStringList{"4 Racks", "12 Books"}));
 
         reading->click();

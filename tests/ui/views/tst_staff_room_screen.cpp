@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(chipsOf(cards.at(0)), QStringList{QStringLiteral("4 Books")});
         QCOMPARE(chipsOf(cards.at(2)), QStringList{QStringLiteral("1 Book")});
         QVERIFY2(!cards.at(0)->hasChevron(), "a rack card opens nothing");
-        QCOMPARE(cards.at(0)->editButton()->accessibleName(), QStringLiteral("Edit Rack"));
+        QCOMPARE(cards.at(0)->editButton()->accessibleName(), QStringLiteral("Edit Rack: A1"));
 
         cards.at(0)->click();
         settle();

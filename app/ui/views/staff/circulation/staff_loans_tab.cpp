@@ -15,6 +15,7 @@
 #include "views/common/staff_sheet.h"
 #include "widgets/buttons.h"
 #include "widgets/image_loader.h"
+#include "widgets/kit_accessible.h"
 #include "widgets/message_state_view.h"
 
 #include <QBoxLayout>
@@ -238,8 +239,8 @@ void StaffLoansTab::currentMoved()
     }
     const QList<QRect> rects = staffTileRects(view->recordRect(row), feed()->columns(), view->layoutDirection());
     m_confirm->setGeometry(StaffLoanTileLook::confirmReturnRect(rects.value(tile)));
-    m_confirm->setAccessibleName(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں"))
-                                 + QStringLiteral(": ") + loan->title.value_or(QString()));
+    m_confirm->setAccessibleName(accessibleActionName(
+        tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")), loan->title.value_or(QString())));
     m_confirm->show();
 }
 
