@@ -3,6 +3,7 @@
 #include <QCache>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -60,6 +61,10 @@ void drawDirectly(QPainter& painter, const QRectF& box,
 
 qreal devicePixelRatioOf(const QPainter& painter)
 {
+    // What the engine paints on: a widget rendered into an image of another ratio paints
+    // at the image's.
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && engine->paintDevice())
+        return engine->paintDevice()->devicePixelRatio();
     return painter.device() ? painter.device()->devicePixelRatio() : 1.0;
 }
 
@@ -110,19 +115,23 @@ void paintStretched(QPainter& painter, const QRectF& box, const QSizeF& compact,
         return;
     }
     const QImage image = keptPicture(painter, *pixels, ratio, compact, look, draw);
+    // Cut in device pixels: at 125 % a logical line is a pixel and a quarter, and pieces
+    // cut between device pixels would each cover part of one, which shows as a seam.
+    // The line stretched is the device pixel under the middle of the logical one.
+    const QSize boxPixels = *wholePixels(painter, box, ratio);
+    const auto devicePixel = [&](int logical) { return logical < 0 ? -1 : int(std::floor((logical + 0.5) * ratio)); };
+    const QPoint line(devicePixel(stretched.x()), devicePixel(stretched.y()));
     // Where both lines cross, the picture is one colour: an opaque one is filled, which
     // costs far less than stretching an image over the box's middle.
-    const bool opaqueMiddle = stretched.x() >= 0 && stretched.y() >= 0
-        && qAlpha(image.pixel(int(stretched.x() * ratio), int(stretched.y() * ratio))) == 255;
-    for (const StretchPiece& column : stretchPieces(compact.width(), box.width(), stretched.x()))
-        for (const StretchPiece& row : stretchPieces(compact.height(), box.height(), stretched.y())) {
-            const QRectF target(box.x() + column.to, box.y() + row.to, column.drawnLength, row.drawnLength);
-            if (opaqueMiddle && column.from == stretched.x() && row.from == stretched.y())
-                painter.fillRect(target, QColor::fromRgb(image.pixel(int(column.from * ratio), int(row.from * ratio))));
+    const bool opaqueMiddle = line.x() >= 0 && line.y() >= 0 && qAlpha(image.pixel(line)) == 255;
+    for (const StretchPiece& column : stretchPieces(pixels->width(), boxPixels.width(), line.x()))
+        for (const StretchPiece& row : stretchPieces(pixels->height(), boxPixels.height(), line.y())) {
+            const QRectF target(box.x() + column.to / ratio, box.y() + row.to / ratio, column.drawnLength / ratio,
+                                row.drawnLength / ratio);
+            if (opaqueMiddle && column.from == line.x() && row.from == line.y())
+                painter.fillRect(target, QColor::fromRgb(image.pixel(line)));
             else
-                painter.drawImage(
-                    target, image,
-                    QRectF(column.from * ratio, row.from * ratio, column.length * ratio, row.length * ratio));
+                painter.drawImage(target, image, QRectF(column.from, row.from, column.length, row.length));
         }
 }
 

@@ -28,7 +28,9 @@ void paintCached(QPainter& painter, const QRectF& box, const QString& look,
 // Like paintCached, for a picture that is the same on every line between its ends (a
 // plain box and its shadow): it is drawn and kept only `compact` large, and its column
 // `stretched.x()` and row `stretched.y()` (negative: none) are drawn as many times as
-// `box` is larger. `draw` must draw the picture for any box it is given.
+// `box` is larger. `draw` must draw the picture for any box it is given. At a fractional
+// pixel ratio a device pixel of the stretched line takes in its neighbours: they must be
+// the same as it.
 void paintStretched(QPainter& painter, const QRectF& box, const QSizeF& compact, const QPoint& stretched,
                     const QString& look, const std::function<void(QPainter& painter, const QRectF& box)>& draw);
 

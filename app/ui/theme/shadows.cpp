@@ -142,15 +142,22 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal cornerRadius, co
         // would convert every pixel of any other format on every paint.
         found = shadows.insert(key, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
-    // On whole pixels of the device, so that the pieces meet without a seam.
-    QPointF origin = box.topLeft() + shadow.offset - QPointF(pad, pad);
+    // Every piece on whole pixels of the device, so that the pieces meet without a seam:
+    // at 125 % a logical pixel is a pixel and a quarter, and pieces meeting inside a
+    // device pixel would each cover part of it.
     const QTransform toDevice = painter.deviceTransform();
-    if (toDevice.type() <= QTransform::TxScale)
-        origin = toDevice.inverted().map(QPointF(toDevice.map(origin).toPoint()));
+    const bool snaps = toDevice.type() <= QTransform::TxScale;
+    const QTransform fromDevice = toDevice.inverted();
+    const auto onDevicePixels
+        = [&](const QPointF& point) { return snaps ? fromDevice.map(QPointF(toDevice.map(point).toPoint())) : point; };
+    const QPointF origin = box.topLeft() + shadow.offset - QPointF(pad, pad);
     for (const StretchPiece& column :
          stretchPieces(across.imageLength + 2 * pad, boxSize.width() + 2 * pad, across.stretchedLine))
         for (const StretchPiece& row :
-             stretchPieces(down.imageLength + 2 * pad, boxSize.height() + 2 * pad, down.stretchedLine))
-            painter.drawImage(QRectF(origin.x() + column.to, origin.y() + row.to, column.drawnLength, row.drawnLength),
-                              *found, QRectF(column.from, row.from, column.length, row.length));
+             stretchPieces(down.imageLength + 2 * pad, boxSize.height() + 2 * pad, down.stretchedLine)) {
+            const QPointF start = origin + QPointF(column.to, row.to);
+            const QRectF target(onDevicePixels(start),
+                                onDevicePixels(start + QPointF(column.drawnLength, row.drawnLength)));
+            painter.drawImage(target, *found, QRectF(column.from, row.from, column.length, row.length));
+        }
 }

@@ -50,8 +50,10 @@ RepeatedLine repeatedLine(qreal boxLength, qreal before, qreal after, qreal radi
                           const std::optional<BoxShadow>& shadow, qreal shadowOffset)
 {
     const int corner = int(std::ceil(radius));
-    // The shadow repeats only its middle line; the face, any line past its corners.
-    const int end = shadow ? shadowEndLength(radius, *shadow) : corner + 1;
+    // The shadow repeats only its middle line; the face, any line past its corners. At a
+    // fractional pixel ratio a device pixel of the repeated line takes in its neighbours,
+    // so the shadow's ends keep one line more.
+    const int end = shadow ? shadowEndLength(radius, *shadow) + 1 : corner + 1;
     const int ends = 2 * end + 1;
     const qreal line = (shadow ? shadowOffset : 0) + end;
     const bool whole = std::abs(line - std::round(line)) < 1e-6;

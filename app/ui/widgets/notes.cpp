@@ -6,6 +6,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/icon_view.h"
+#include "widgets/kit_accessible.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
@@ -26,6 +27,13 @@ QHBoxLayout* iconRow(QWidget* owner)
     row->setSpacing(int(10_w));
     return row;
 }
+
+// The banner is an alert: screen readers speak it when it appears or changes.
+class ErrorBannerAccessible : public QAccessibleWidget
+{
+public:
+    explicit ErrorBannerAccessible(QWidget* banner) : QAccessibleWidget(banner, QAccessible::AlertMessage) { }
+};
 
 }  // namespace
 
@@ -77,6 +85,7 @@ FormErrorBanner::FormErrorBanner(const QString& title, const QString& message, Q
       m_message(
           new AppLabel(message, appTextStyle(TypeScale::label, {.color = AppColors::errorText, .height = 1.4}), this))
 {
+    readThrough<FormErrorBanner, ErrorBannerAccessible>();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = iconRow(this);
     auto* icon = new IconView(AppIcon::ErrorOutline, 20_r, AppColors::errorText, this);

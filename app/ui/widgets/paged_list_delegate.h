@@ -35,6 +35,15 @@ public:
         return 0;
     }
 
+    // A row may show several items side by side (the tiles of a wide list). Each is its
+    // own item to assistive technology, and Left and Right move between them.
+    virtual int itemCount(qsizetype record) const { return 1; }
+    virtual QRect itemRect(const QStyleOptionViewItem& option, qsizetype record, int item) const { return option.rect; }
+    virtual QString itemAccessibleText(qsizetype record, int item) const { return rowAccessibleText(record); }
+    // Whether an item of the row in option is the one the keyboard is on: the row has
+    // the focus and the list's current item is that one.
+    static bool isCurrentItem(const QStyleOptionViewItem& option, int item);
+
     // The part of a row its record's card covers (a row may keep a gap under its
     // card) and the card's corner radius: a swiped row shows what lies behind there.
     virtual QRectF cardRect(const QStyleOptionViewItem& option) const { return option.rect; }

@@ -8,6 +8,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/kit_accessible.h"
 #include "widgets/message_state_view.h"
 #include "widgets/paged_list_delegate.h"
 #include "widgets/paint_util.h"
@@ -43,18 +44,32 @@ QSize PagedListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return QSize(option.rect.width(), record >= 0 ? rowHeight(record, option.rect.width()) : 0);
 }
 
+bool PagedListDelegate::isCurrentItem(const QStyleOptionViewItem& option, int item)
+{
+    const auto* view = qobject_cast<const PagedListView*>(option.widget);
+    return (option.state & QStyle::State_HasFocus) && view && view->currentItem() == item;
+}
+
 // ---------------------------------------------------------------------------
-// Accessibility: the list and one item per row (header rows and the footer are
-// their widgets' own).
+// Accessibility: the list and one item per item of a row, in reading order (header
+// rows and the footer are their widgets' own).
 
 namespace {
 
-class PagedRowAccessible : public QAccessibleInterface
+class PagedItemAccessible : public QAccessibleInterface
 {
 public:
-    PagedRowAccessible(PagedListView* view, int row) : m_view(view), m_row(row) { }
+    PagedItemAccessible(PagedListView* view, qsizetype record, int item) : m_view(view), m_record(record), m_item(item)
+    { }
 
-    bool isValid() const override { return m_view && m_row < m_view->model()->rowCount(); }
+    qsizetype record() const { return m_record; }
+    int item() const { return m_item; }
+
+    bool isValid() const override
+    {
+        return m_view && m_record < m_view->listModel()->recordCount()
+            && m_item < m_view->recordDelegate()->itemCount(m_record);
+    }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
@@ -69,14 +84,14 @@ public:
     {
         if (!isValid() || kind != QAccessible::Name)
             return {};
-        return index().data(Qt::AccessibleTextRole).toString();
+        return m_view->recordDelegate()->itemAccessibleText(m_record, m_item);
     }
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect local = m_view->visualRect(index());
+        const QRect local = m_view->itemRect(m_record, m_item);
         return QRect(m_view->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
 
@@ -85,101 +100,141 @@ public:
         QAccessible::State state;
         if (!isValid())
             return state;
+        const bool current = m_view->currentIndex() == index() && m_view->currentItem() == m_item;
         state.focusable = true;
         state.selectable = true;
-        state.focused = m_view->hasFocus() && m_view->currentIndex() == index();
-        state.selected = m_view->selectionModel()->isSelected(index());
-        state.offscreen = !m_view->viewport()->rect().intersects(m_view->visualRect(index()));
+        state.focused = m_view->hasFocus() && current;
+        state.selected = current && m_view->selectionModel()->isSelected(index());
+        state.offscreen = !m_view->viewport()->rect().intersects(m_view->itemRect(m_record, m_item));
         return state;
     }
 
 private:
-    QModelIndex index() const { return m_view->model()->index(m_row, 0); }
+    QModelIndex index() const { return m_view->listModel()->index(m_view->listModel()->recordRow(m_record)); }
 
     QPointer<PagedListView> m_view;
-    int m_row;
+    qsizetype m_record;
+    int m_item;
 };
 
 class PagedListAccessible : public QAccessibleWidget
 {
 public:
     explicit PagedListAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) { }
-    ~PagedListAccessible() override { forgetRows(); }
+    ~PagedListAccessible() override { forgetItems(); }
 
-    int childCount() const override { return view()->model()->rowCount(); }
-
-    QAccessibleInterface* child(int row) const override
+    int childCount() const override
     {
         const PagedListModel* model = view()->listModel();
-        if (row < 0 || row >= model->rowCount())
+        return model->headerCount() + int(itemsBefore(model->recordCount())) + 1;
+    }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const PagedListModel* model = view()->listModel();
+        if (index < 0)
             return nullptr;
-        switch (model->kindOf(row)) {
-        case PagedListModel::RowKind::Header:
-            return QAccessible::queryAccessibleInterface(view()->headerWidget(row));
-        case PagedListModel::RowKind::Footer:
-            return QAccessible::queryAccessibleInterface(view()->footerWidget());
-        case PagedListModel::RowKind::Record:
-            break;
+        if (index < model->headerCount())
+            return QAccessible::queryAccessibleInterface(view()->headerWidget(index));
+        // The items of the rows one after another, then the footer.
+        qint64 left = index - model->headerCount();
+        for (qsizetype record = 0; record < model->recordCount(); ++record) {
+            const int items = view()->recordDelegate()->itemCount(record);
+            if (left < items)
+                return itemInterface(record, int(left));
+            left -= items;
         }
-        syncRows();
-        auto id = m_rows.constFind(row);
-        if (id == m_rows.constEnd())
-            id = m_rows.insert(row, QAccessible::registerAccessibleInterface(new PagedRowAccessible(view(), row)));
-        return QAccessible::accessibleInterface(*id);
+        return left == 0 ? QAccessible::queryAccessibleInterface(view()->footerWidget()) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        syncRows();
-        for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it) {
+        syncItems();
+        for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
             if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
+                return indexOf(it.key().first, it.key().second);
         }
-        return QAccessibleWidget::indexOfChild(child);
+        const PagedListModel* model = view()->listModel();
+        for (int row = 0; row < model->headerCount(); ++row) {
+            if (child->object() && child->object() == view()->headerWidget(row))
+                return row;
+        }
+        if (child->object() && child->object() == view()->footerWidget())
+            return childCount() - 1;
+        return -1;
     }
 
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const QPoint point = view()->viewport()->mapFromGlobal(QPoint(x, y));
-        const QModelIndex index = view()->indexAt(point);
-        return index.isValid() ? child(index.row()) : nullptr;
+        const qsizetype record = view()->recordAt(point);
+        if (record < 0) {
+            const QModelIndex index = view()->indexAt(point);
+            if (!index.isValid())
+                return nullptr;
+            const bool header = view()->listModel()->kindOf(index.row()) == PagedListModel::RowKind::Header;
+            return child(header ? index.row() : childCount() - 1);
+        }
+        for (int item = 0; item < view()->recordDelegate()->itemCount(record); ++item) {
+            if (view()->itemRect(record, item).contains(point))
+                return itemInterface(record, item);
+        }
+        return nullptr;
     }
 
     QAccessibleInterface* focusChild() const override
     {
-        const QModelIndex current = view()->currentIndex();
-        return current.isValid() && view()->hasFocus() ? child(current.row()) : nullptr;
+        const qsizetype record = view()->listModel()->recordOf(view()->currentIndex().row());
+        return record >= 0 && view()->hasFocus() ? itemInterface(record, view()->currentItem()) : nullptr;
+    }
+
+    // Where an item stands among the list's children.
+    int indexOf(qsizetype record, int item) const
+    {
+        return view()->listModel()->headerCount() + int(itemsBefore(record)) + item;
     }
 
 private:
     PagedListView* view() const { return static_cast<PagedListView*>(widget()); }
 
+    qint64 itemsBefore(qsizetype record) const
+    {
+        qint64 items = 0;
+        for (qsizetype before = 0; before < record; ++before)
+            items += view()->recordDelegate()->itemCount(before);
+        return items;
+    }
+
+    QAccessibleInterface* itemInterface(qsizetype record, int item) const
+    {
+        syncItems();
+        auto id = m_items.constFind({record, item});
+        if (id == m_items.constEnd())
+            id = m_items.insert(
+                {record, item},
+                QAccessible::registerAccessibleInterface(new PagedItemAccessible(view(), record, item)));
+        return QAccessible::accessibleInterface(*id);
+    }
+
     // A reset renumbers the records: the items made before it go.
-    void syncRows() const
+    void syncItems() const
     {
         const quint64 generation = view()->controller() ? view()->controller()->generation() : 0;
         if (generation != m_generation) {
-            forgetRows();
+            forgetItems();
             m_generation = generation;
         }
     }
-    void forgetRows() const
+    void forgetItems() const
     {
-        for (QAccessible::Id id : std::as_const(m_rows))
+        for (QAccessible::Id id : std::as_const(m_items))
             QAccessible::deleteAccessibleInterface(id);
-        m_rows.clear();
+        m_items.clear();
     }
 
-    mutable QHash<int, QAccessible::Id> m_rows;
+    mutable QHash<std::pair<qsizetype, int>, QAccessible::Id> m_items;
     mutable quint64 m_generation = 0;
 };
-
-QAccessibleInterface* pagedListAccessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("PagedListView") && object && object->isWidgetType())
-        return new PagedListAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
 
 bool isNavigationKey(int key)
 {
@@ -209,11 +264,7 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
       m_delegate(delegate),
       m_options(options)
 {
-    static const bool accessibleFactoryInstalled = [] {
-        QAccessible::installFactory(pagedListAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(accessibleFactoryInstalled);
+    readThrough<PagedListView, PagedListAccessible>();
     AppTheme::keepScrollBarsBeside(this);
 
     m_model = new PagedListModel(
@@ -669,12 +720,59 @@ void PagedListView::currentChanged(const QModelIndex& current, const QModelIndex
 {
     runGuarded("PagedListView::currentChanged", [&] {
         QAbstractItemView::currentChanged(current, previous);
-        if (QAccessible::isActive() && current.isValid() && hasFocus()) {
-            QAccessibleEvent event(this, QAccessible::Focus);
-            event.setChild(current.row());
-            QAccessible::updateAccessibility(&event);
-        }
+        announceCurrent();
     });
+}
+
+int PagedListView::currentItem() const
+{
+    const qsizetype record = m_model->recordOf(currentIndex().row());
+    const int items = record >= 0 ? m_delegate->itemCount(record) : 1;
+    return qBound(0, m_currentItem, qMax(0, items - 1));
+}
+
+void PagedListView::setCurrentItem(int item)
+{
+    const int before = currentItem();
+    m_currentItem = qMax(0, item);
+    if (currentItem() == before)
+        return;
+    viewport()->update(recordRect(m_model->recordOf(currentIndex().row())));
+    announceCurrent();
+    Q_EMIT currentItemChanged(currentItem());
+}
+
+QRect PagedListView::itemRect(qsizetype record, int item) const
+{
+    if (record < 0 || record >= m_model->recordCount())
+        return {};
+    return m_delegate->itemRect(rowOption(record), record, item);
+}
+
+// Left and Right step through the items of the current row as they stand on screen.
+bool PagedListView::moveCurrentItem(int key)
+{
+    const qsizetype record = m_model->recordOf(currentIndex().row());
+    if (record < 0 || m_delegate->itemCount(record) < 2)
+        return false;
+    const bool forward = (key == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight);
+    setCurrentItem(qBound(0, currentItem() + (forward ? 1 : -1), m_delegate->itemCount(record) - 1));
+    return true;
+}
+
+// Assistive technology follows the keyboard from item to item. Told whether or not
+// it is listening now: a screen reader may be started at any time.
+void PagedListView::announceCurrent()
+{
+    const qsizetype record = m_model->recordOf(currentIndex().row());
+    if (record < 0 || !hasFocus())
+        return;
+    const auto* list = dynamic_cast<const PagedListAccessible*>(QAccessible::queryAccessibleInterface(this));
+    if (!list)
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(list->indexOf(record, currentItem()));
+    QAccessible::updateAccessibility(&event);
 }
 
 // --- drawing -----------------------------------------------------------------
@@ -802,6 +900,11 @@ void PagedListView::keyPressEvent(QKeyEvent* event)
                 event->accept();
                 return;
             }
+        }
+        const bool sideways = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+        if (sideways && event->modifiers() == Qt::NoModifier && moveCurrentItem(event->key())) {
+            event->accept();
+            return;
         }
         if (isNavigationKey(event->key()))
             attemptOnShortList();

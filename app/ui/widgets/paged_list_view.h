@@ -56,7 +56,9 @@ struct PagedListViewOptions
 //
 // Up, Down, Page Up, Page Down, Home and End move the current record; Enter and a
 // click activate it (recordActivated, with the action the delegate finds under the
-// click).
+// click). In a row of several items (PagedListDelegate::itemCount) Left and Right
+// move the current item as the items stand on screen. Assistive technology reads
+// every item as one item of the list and hears of each move of the current one.
 class PagedListView : public QAbstractItemView
 {
     Q_OBJECT
@@ -88,6 +90,12 @@ public:
     // and 0 when none.
     qsizetype swipedRecord() const { return m_swiped; }
     qreal swipeOffset() const { return m_swipeOffset; }
+    // The item of the current record's row that keys act on (0 in rows of one item).
+    // It stays where it was as the current record moves, within the row's items.
+    int currentItem() const;
+    void setCurrentItem(int item);
+    // The viewport rectangle of an item of a record's row.
+    QRect itemRect(qsizetype record, int item) const;
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -100,6 +108,7 @@ Q_SIGNALS:
     // A record was swiped away or deleted with the Delete key (swipeToDismiss only).
     // The row is drawn in place again: the screen drops the record from its list.
     void recordDismissed(qsizetype record);
+    void currentItemChanged(int item);
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -148,6 +157,8 @@ private:
     void setSwipeOffset(qreal offset);
     void endSwipe(qsizetype record);
     void paintSwipeBackground(QPainter& painter, const QStyleOptionViewItem& option) const;
+    bool moveCurrentItem(int key);
+    void announceCurrent();
 
     QPointer<PagedListControllerBase> m_controller;
     PagedListDelegate* m_delegate;
@@ -177,4 +188,5 @@ private:
     qsizetype m_swiped = -1;
     qreal m_swipeOffset = 0;
     QVariantAnimation* m_slideBack = nullptr;
+    int m_currentItem = 0;
 };

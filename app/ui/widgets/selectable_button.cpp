@@ -1,61 +1,28 @@
 #include "widgets/selectable_button.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include "widgets/kit_accessible.h"
 
 namespace {
 
-class SelectableButtonAccessible : public QAccessibleWidget
+class SelectableButtonAccessible : public KitControlAccessible
 {
 public:
-    explicit SelectableButtonAccessible(SelectableButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return button()->text();
-        return QAccessibleWidget::text(kind);
-    }
+    explicit SelectableButtonAccessible(SelectableButton* button) : KitControlAccessible(button) { }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = KitControlAccessible::state();
         state.selectable = true;
-        state.selected = button()->isSelected();
-        state.pressed = button()->isDown();
+        state.selected = static_cast<SelectableButton*>(widget())->isSelected();
         return state;
     }
-
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            button()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    SelectableButton* button() const { return static_cast<SelectableButton*>(widget()); }
 };
-
-QAccessibleInterface* selectableButtonAccessible(const QString&, QObject* object)
-{
-    if (auto* button = qobject_cast<SelectableButton*>(object))
-        return new SelectableButtonAccessible(button);
-    return nullptr;
-}
 
 }  // namespace
 
 SelectableButton::SelectableButton(const QString& label, bool selected, QWidget* parent) : KitInteraction(parent)
 {
-    static const bool readAsButton = [] {
-        QAccessible::installFactory(selectableButtonAccessible);
-        return true;
-    }();
-    Q_UNUSED(readAsButton);
+    readThrough<SelectableButton, SelectableButtonAccessible>();
     setLabelText(label);
     setCheckable(true);
     setChecked(selected);

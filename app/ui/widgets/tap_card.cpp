@@ -2,6 +2,7 @@
 
 #include "theme/app_colors.h"
 #include "toolkit/uncaught_errors.h"
+#include "widgets/kit_accessible.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@ TapCard::TapCard(const BoxDecoration& decoration, const QMarginsF& padding, QWid
     : KitInteraction(parent),
       m_decoration(decoration)
 {
+    readThrough<TapCard, TappableAccessible<TapCard>>();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     const QMargins margins = padding.toMargins();
     setContentsMargins(margins);

@@ -8,7 +8,8 @@
 
 // A rounded card whose whole face is one button: children laid out inside it show
 // through, a click anywhere (or Enter or Space while it has the keyboard) emits
-// clicked(). An untappable card looks the same and does not take the focus.
+// clicked(). An untappable card looks the same, does not take the focus and is read
+// as the group of what it holds, not as a button.
 class TapCard : public KitInteraction<QAbstractButton>
 {
     Q_OBJECT

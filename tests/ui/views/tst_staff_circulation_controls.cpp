@@ -15,9 +15,11 @@
 #include "widgets/choice_controls.h"
 #include "widgets/image_loader.h"
 #include "widgets/search_field.h"
+#include "widgets/tap_card.h"
 
 #include "toolkit/async.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -352,6 +354,50 @@ private Q_SLOTS:
         QCOMPARE(confirmed, 1);
         QVERIFY(!StaffLoanTile(loader, back, {}, [&] { ++confirmed; }).confirmReturnButton());
         QVERIFY(!StaffLoanTile(loader, open, {}).confirmReturnButton());
+    }
+
+    // A card is a button only while it does something: one that only shows reads as
+    // the group of what it holds, with no press and no place in the Tab order.
+    void aCardIsAButtonOnlyWithAnAction_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("acts");
+        QTest::newRow("staff card with a tap") << "staff" << true;
+        QTest::newRow("staff card without") << "staff" << false;
+        QTest::newRow("tap card") << "tap" << true;
+        QTest::newRow("tap card made untappable") << "tap" << false;
+    }
+
+    void aCardIsAButtonOnlyWithAnAction()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, acts);
+        int taps = 0;
+        auto* content = new QLabel(QStringLiteral("On loan to Sara Khan"));
+        std::unique_ptr<QAbstractButton> card;
+        if (kind == QLatin1String("staff")) {
+            card = std::make_unique<StaffCard>(content, acts ? std::function<void()>([&] { ++taps; }) : nullptr);
+        } else {
+            auto* tap = new TapCard({.fill = Qt::white, .radius = 12}, QMarginsF());
+            content->setParent(tap);
+            connect(tap, &QAbstractButton::clicked, this, [&] { ++taps; });
+            // Made first the other way: what it reads as follows the change.
+            tap->setTappable(!acts);
+            QAccessible::queryAccessibleInterface(tap)->role();
+            tap->setTappable(acts);
+            card.reset(tap);
+        }
+        card->setAccessibleName(acts ? QStringLiteral("Open the loan") : QString());
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(card.get());
+        QCOMPARE(read->role(), acts ? QAccessible::Button : QAccessible::Grouping);
+        QCOMPARE(read->text(QAccessible::Name), acts ? QStringLiteral("Open the loan") : QString());
+        QCOMPARE(read->state().focusable, acts);
+        QCOMPARE(read->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), acts);
+        read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(taps, acts ? 1 : 0);
+        // What it holds is read either way.
+        QCOMPARE(read->childCount(), 1);
+        QCOMPARE(read->child(0)->text(QAccessible::Name), QStringLiteral("On loan to Sara Khan"));
     }
 
     void infoRowsHideBlankValues()

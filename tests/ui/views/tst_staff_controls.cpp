@@ -587,7 +587,7 @@ private Q_SLOTS:
         inert->setFocus();
         QTest::keyClick(inert, Qt::Key_Return);
         QCOMPARE(taps, 0);
-        QCOMPARE(inert->editButton()->accessibleName(), QStringLiteral("Edit Room"));
+        QCOMPARE(inert->editButton()->accessibleName(), QStringLiteral("Edit Room: Fiction"));
 
         auto* card = place(new StaffPlaceCard({.title = QStringLiteral("Fiction"),
                                                .lines = {QStringLiteral(" Ground floor"), QStringLiteral("")},

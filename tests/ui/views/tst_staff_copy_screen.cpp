@@ -5,6 +5,7 @@
 #include "platform/image_picker.h"
 #include "platform/platform_services.h"
 #include "route/route_names.h"
+#include "support/accessibility_events.h"
 #include "support/hardware_keyboard.h"
 #include "support/staff_circulation_fixture.h"
 #include "support/test_helpers.h"
@@ -204,6 +205,33 @@ private Q_SLOTS:
         QCOMPARE(app->toast() ? app->toast()->text() : QString(), toast);
         if (opens == QLatin1String("/staff_issue"))
             app->pages()->pop();
+    }
+
+    // The loan and details cards only show: a screen reader reads what they hold, not
+    // a button without a name that does nothing. Every button of the page has a name.
+    void theCardsThatOnlyShowAreNotButtons()
+    {
+        answerDetail(loanedCopyJson());
+        StaffCopyScreen* page = openCopy(StaffCopyArgs{.copyId = 41, .copy = copyOf(loanedCopyJson())});
+        QVERIFY(waitUntil([&] { return detailLoads() == 1 && page->editButton()->isEnabled(); }));
+        settle();
+        for (const char* card : {"staffCopyLoanCard", "staffCopyDetails"}) {
+            auto* shown = page->findChild<QWidget*>(QLatin1String(card));
+            QVERIFY2(shown, card);
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(shown);
+            QCOMPARE(read->role(), QAccessible::Grouping);
+            QVERIFY(!read->state().focusable);
+            QVERIFY(!read->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        }
+        int buttons = 0;
+        for (const AccessibleItem& item : accessibleItems(page)) {
+            if (item.role != QAccessible::Button)
+                continue;
+            ++buttons;
+            QVERIFY2(!item.name.isEmpty() && item.pressable,
+                     qPrintable(item.object ? item.object->objectName() : QStringLiteral("?")));
+        }
+        QVERIFY(buttons >= 2);
     }
 
     void aReturnSendsRefreshesAndLeadsToTheNextScan()

@@ -36,6 +36,7 @@
 #include "widgets/app_label.h"
 #include "widgets/page_scaffolds.h"
 
+#include <QAccessible>
 #include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
@@ -892,6 +893,27 @@ private Q_SLOTS:
         // The bars and the group under the pointer follow the plot where it starts.
         QVERIFY(layout.bars.constFirst().rect.left() > layout.gutter);
         chart.grab();
+    }
+
+    // The titles chip is a count, read as its text; the rooms and racks chips open the
+    // Library tab and are buttons named by what they show.
+    void theTitlesCountIsReadAsTextTheOtherChipsAsButtons()
+    {
+        CollectionCard card(app->container);
+        card.setDashboard(
+            StaffDashboard::fromJson(dashboardAnswer({{"titles", 3120}, {"rooms", 7}, {"shelves", 30}})["data"]));
+        QList<QAccessible::Role> roles;
+        QStringList names;
+        QList<bool> pressable;
+        for (QAbstractButton* chip : card.chips()) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(chip);
+            roles << read->role();
+            names << read->text(QAccessible::Name);
+            pressable << read->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
+        }
+        QCOMPARE(roles, (QList<QAccessible::Role>{QAccessible::StaticText, QAccessible::Button, QAccessible::Button}));
+        QCOMPARE(names, (QStringList{"3,120 titles", "7 Rooms", "30 Racks"}));
+        QCOMPARE(pressable, (QList<bool>{false, true, true}));
     }
 
     // The settled chart is a kept picture: it must still follow the selection and

@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "models/staff/staff_route_args.h"
 #include "providers/staff_state.h"
+#include "support/accessibility_events.h"
 #include "support/staff_circulation_fixture.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
@@ -266,6 +267,28 @@ private Q_SLOTS:
         QCOMPARE(app->routes(), QStringList{QStringLiteral("/staff_home")});
         QCOMPARE(app->pages()->currentRoute().arguments, QVariant::fromValue(qint64(9)));
         QVERIFY(waitUntil([&] { return page()->title() == QLatin1String("East Wing"); }));
+    }
+
+    // From the keyboard too either card of a row opens: Right moves to the second,
+    // which a screen reader hears of by its own name.
+    void theKeyboardOpensEitherCardOfARow()
+    {
+        answer(libraries, Json::array({libraryJson(7, "Central"), libraryJson(9, "East Wing")}));
+        answer(QStringLiteral("owner/libraries/9"), libraryJson(9, "East Wing"));
+        answer(QStringLiteral("owner/libraries/9/rooms"), Json::array());
+        openTab();
+        QVERIFY(waitUntil([&] { return shownIds().size() == 2; }));
+        PagedListView* list = tab()->list();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        AccessibilityEvents told;
+        QTest::keyClick(list, Qt::Key_Right);
+        const QList<AccessibilityEvents::Event> focus = told.of(QAccessible::Focus);
+        QVERIFY(!focus.isEmpty());
+        QVERIFY2(focus.last().name.startsWith(QStringLiteral("East Wing")), qPrintable(focus.last().name));
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return page() != nullptr; }));
+        QCOMPARE(app->pages()->currentRoute().arguments, QVariant::fromValue(qint64(9)));
     }
 
     void aFailedListOffersARetry()
@@ -534,7 +557,10 @@ private Q_SLOTS:
         StaffPlaceCard* reading = roomCard(3);
         QVERIFY(reading);
         QCOMPARE(reading->dismissKey(), QStringLiteral("room-3"));
-        QCOMPARE(reading->editButton()->accessibleName(), QStringLiteral("Edit Room"));
+        // Each room's edit button reads with the room it edits; the tooltip stays short.
+        QCOMPARE(reading->editButton()->accessibleName(), QStringLiteral("Edit Room: Reading room"));
+        QCOMPARE(page()->roomCards().last()->editButton()->accessibleName(), QStringLiteral("Edit Room: Archive"));
+        QCOMPARE(reading->editButton()->toolTip(), QStringLiteral("Edit Room"));
         QCOMPARE(reading->findChild<StaffCountChips*>()->labels(), (QStringList{"4 Racks", "12 Books"}));
 
         reading->click();

@@ -4,6 +4,7 @@
 #include "providers/account_state.h"
 #include "providers/staff_lists.h"
 #include "providers/staff_state.h"
+#include "support/accessibility_events.h"
 #include "route/route_names.h"
 #include "support/staff_circulation_fixture.h"
 #include "support/test_helpers.h"
@@ -256,6 +257,72 @@ private Q_SLOTS:
                                         .arg(whole)));
             }
         }
+    }
+
+    // On a wide window two tiles share a row: each is its own item to a screen reader,
+    // and Right moves to the second one, says so, and is what Enter opens.
+    void theTilesOfAWideRowAreEachAnItem_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Books") << 1;
+        QTest::newRow("Loans") << 2;
+    }
+
+    void theTilesOfAWideRowAreEachAnItem()
+    {
+        QFETCH(int, tab);
+        const QStringList titles{"Dune", "Emma", "Ulysses"};
+        Json copyItems = Json::array();
+        Json loanItems = Json::array();
+        for (int i = 0; i < titles.size(); ++i) {
+            Json copy = copyJson(100 + i);
+            copy["title"]["title"] = titles[i].toStdString();
+            copyItems.push_back(copy);
+            Json loan = loanJson(1 + i, "overdue", 100 + i);
+            loan["copy"]["title"] = titles[i].toStdString();
+            loanItems.push_back(loan);
+        }
+        answerCopies(listPage(copyItems, 3));
+        answerLoans(listPage(loanItems, 3, 1, 1, Json{{"overdue", 3}}));
+        app->container.set(staffLoansStatusProvider, QStringLiteral("overdue"));
+        app->window.resize(1280, 800);
+        settle();
+        StaffListTab* shown = tab == 1 ? static_cast<StaffListTab*>(openTab<StaffBooksTab>(1))
+                                       : static_cast<StaffListTab*>(openTab<StaffLoansTab>(2));
+        QVERIFY(waitUntil([&] { return shown->list() && shown->list()->controller()->itemCount() == 2; }));
+        settle();
+        PagedListView* list = shown->list();
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(list);
+        QStringList names;
+        for (int child = 0; child < tree->childCount(); ++child) {
+            if (tree->child(child)->role() == QAccessible::ListItem)
+                names << tree->child(child)->text(QAccessible::Name);
+        }
+        QCOMPARE(names.size(), 3);
+        for (int i = 0; i < titles.size(); ++i)
+            QVERIFY2(names[i].startsWith(titles[i] + QLatin1Char(',')) && !names[i].contains(QLatin1Char(';')),
+                     qPrintable(names[i]));
+
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        AccessibilityEvents told;
+        QTest::keyClick(list, Qt::Key_Right);
+        settle();
+        const QList<AccessibilityEvents::Event> focus = told.of(QAccessible::Focus);
+        QVERIFY(!focus.isEmpty());
+        QVERIFY2(focus.last().name.startsWith(QStringLiteral("Emma,")), qPrintable(focus.last().name));
+        QVERIFY(focus.last().focused);
+        if (auto* loans = qobject_cast<StaffLoansTab*>(shown)) {
+            // The return offered is the second loan's, over its tile.
+            QCOMPARE(loans->confirmReturnButton()->accessibleName(), QStringLiteral("Confirm return: Emma"));
+            QVERIFY(list->itemRect(0, 1).contains(loans->confirmReturnButton()->geometry()));
+        }
+        QTest::keyClick(list, Qt::Key_Return);
+        settle();
+        QCOMPARE(app->pageRoutes().constLast(), RouteNames::staffCopy);
+        QCOMPARE(app->pages()->currentRoute().arguments.value<StaffCopyArgs>().copyId, 101);
+        app->pages()->pop();
+        settle();
     }
 
     void theScanControlsOpenTheScanWithTheirIntent()

@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(linesOf(first), (QStringList{QStringLiteral("Code A1-07"), QStringLiteral("Fiction")}));
         QCOMPARE(chipsOf(first), QStringList{QStringLiteral("4 Books")});
         QVERIFY2(!first->hasChevron(), "a rack card opens nothing");
-        QCOMPARE(first->editButton()->accessibleName(), QStringLiteral("Edit Rack"));
+        QCOMPARE(first->editButton()->accessibleName(), QStringLiteral("Edit Rack: A1"));
 
         first->click();
         settle();

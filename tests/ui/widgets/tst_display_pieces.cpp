@@ -1,3 +1,4 @@
+#include "support/accessibility_events.h"
 #include "support/widget_test_helpers.h"
 #include "theme/app_fonts.h"
 #include "theme/app_text_style.h"
@@ -618,12 +619,37 @@ private Q_SLOTS:
         QCOMPARE(toString(PillTone::Outline), QStringLiteral("PillTone.outline"));
     }
 
-    void errorBannerIsReadAsItsTitleAndMessage()
+    // The banner is an alert, read as its title and message, that a screen reader is
+    // told of when it appears and when its error changes while shown, not while hidden.
+    void errorBannerIsAnAlertAnnouncedWhenShownOrChanged()
     {
-        FormErrorBanner banner(QStringLiteral("Sign in failed"), QStringLiteral("Wrong password."));
-        QCOMPARE(banner.accessibleName(), QStringLiteral("Sign in failed"));
-        banner.setError(QStringLiteral("Could not save"), QStringLiteral("Try again."));
-        QCOMPARE(banner.accessibleDescription(), QStringLiteral("Try again."));
+        QWidget window;
+        auto* banner
+            = new FormErrorBanner(QStringLiteral("Sign in failed"), QStringLiteral("Wrong password."), &window);
+        banner->hide();
+        window.show();
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(banner);
+        QCOMPARE(read->role(), QAccessible::AlertMessage);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Sign in failed"));
+        QCOMPARE(read->text(QAccessible::Description), QStringLiteral("Wrong password."));
+
+        AccessibilityEvents told;
+        const auto alerts = [&] {
+            QStringList names;
+            for (const AccessibilityEvents::Event& event : told.of(QAccessible::Alert)) {
+                if (event.object == banner)
+                    names << event.name;
+            }
+            return names;
+        };
+        banner->setError(QStringLiteral("Could not save"), QStringLiteral("Try again."));
+        QCOMPARE(alerts(), QStringList());
+        banner->show();
+        QCOMPARE(alerts(), QStringList({"Could not save"}));
+        QCOMPARE(told.of(QAccessible::Alert).constLast().role, QAccessible::AlertMessage);
+        banner->setError(QStringLiteral("Email taken"), QStringLiteral("Sign in instead."));
+        QCOMPARE(alerts(), QStringList({"Could not save", "Email taken"}));
+        QCOMPARE(read->text(QAccessible::Description), QStringLiteral("Sign in instead."));
     }
 
     void bookLoaderTurnsAtMostThreePagesAtOnce()

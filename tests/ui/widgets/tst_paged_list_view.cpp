@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/accessibility_events.h"
 #include "support/scripted_pages.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
@@ -54,6 +55,29 @@ public:
     mutable QList<int> hoveredPainted;
 };
 
+// Two numbers side by side in each row, as tiles of a grid: record n shows the items
+// "n.1" and "n.2", but for the last record of an odd count, which shows "n.1" alone.
+class SideBySideDelegate : public NumberDelegate
+{
+public:
+    using NumberDelegate::NumberDelegate;
+
+    int itemCount(qsizetype record) const override
+    {
+        return controller() && record == controller()->items().size() - 1 && record % 2 == 0 ? 1 : 2;
+    }
+    QRect itemRect(const QStyleOptionViewItem& option, qsizetype, int item) const override
+    {
+        const int half = option.rect.width() / 2;
+        return mirroredRect(option,
+                            QRect(option.rect.left() + item * half, option.rect.top(), half, option.rect.height()));
+    }
+    QString itemAccessibleText(qsizetype record, int item) const override
+    {
+        return QStringLiteral("%1.%2").arg(controller()->items().at(record)).arg(item + 1);
+    }
+};
+
 // A list of numbers 400 × 600 in a window, over pages the test answers.
 struct ListFixture
 {
@@ -63,7 +87,7 @@ struct ListFixture
     QLineEdit* search = new QLineEdit;
     PagedListView* view;
 
-    explicit ListFixture(bool withHeader = true, bool swipeToDismiss = false)
+    explicit ListFixture(bool withHeader = true, bool swipeToDismiss = false, bool sideBySide = false)
     {
         PagedListViewOptions options{.emptyIcon = AppIcon::MenuBook,
                                      .emptyTitle = QStringLiteral("No books yet"),
@@ -77,7 +101,8 @@ struct ListFixture
             delete search;
             search = nullptr;
         }
-        view = new PagedListView(controller, new NumberDelegate(controller), options);
+        view = new PagedListView(
+            controller, sideBySide ? new SideBySideDelegate(controller) : new NumberDelegate(controller), options);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);
@@ -519,6 +544,63 @@ private Q_SLOTS:
         f.bar()->setValue(30);
         QCOMPARE(f.search->geometry().top(), top - 30);
         QCOMPARE(f.view->recordRect(0).top(), top + 40 - 30);
+    }
+
+    // Items side by side in a row are each an item of the list, in reading order; the
+    // keys move between them as they stand on screen, and assistive technology hears
+    // of every move.
+    void itemsSideBySideReadAsItemsOfTheList_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void itemsSideBySideReadAsItemsOfTheList()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        ListFixture f(true, false, true);
+        f.window.setLayoutDirection(direction);
+        QVERIFY(f.open());
+        f.pages.answerLast({numbered(1, 5), 1, 5});
+        settle();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.view);
+        QStringList names;
+        for (int child = 1; child < list->childCount() - 1; ++child) {
+            QAccessibleInterface* item = list->child(child);
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QCOMPARE(list->indexOfChild(item), child);
+            QCOMPARE(list->childAt(item->rect().center().x(), item->rect().center().y()), item);
+            names << item->text(QAccessible::Name);
+        }
+        QCOMPARE(names, QStringList({"1.1", "1.2", "2.1", "2.2", "3.1", "3.2", "4.1", "4.2", "5.1"}));
+        QCOMPARE(list->child(0)->object(), f.search);
+        QCOMPARE(list->child(list->childCount() - 1)->object(), f.view->footerWidget());
+        // The second item stands at the row's end side.
+        const QRect second = f.view->itemRect(0, 1);
+        QCOMPARE(second.center().x() > f.view->recordRect(0).center().x(), direction == Qt::LeftToRight);
+
+        AccessibilityEvents told;
+        f.view->setFocus();
+        const Qt::Key forward = direction == Qt::LeftToRight ? Qt::Key_Right : Qt::Key_Left;
+        const Qt::Key back = direction == Qt::LeftToRight ? Qt::Key_Left : Qt::Key_Right;
+        QStringList heard;
+        const auto press = [&](Qt::Key key) {
+            told.clear();
+            QTest::keyClick(f.view, key);
+            const QList<AccessibilityEvents::Event> focus = told.of(QAccessible::Focus);
+            heard << (focus.isEmpty() ? QStringLiteral("-") : focus.last().name);
+            if (!focus.isEmpty())
+                QVERIFY(focus.last().focused);
+        };
+        // Past the row's last item the keyboard stays; down a row it keeps its side; a
+        // row of one item has only that one.
+        for (Qt::Key key :
+             {Qt::Key_End, Qt::Key_Home, forward, forward, Qt::Key_Down, back, forward, Qt::Key_End, back})
+            press(key);
+        QCOMPARE(heard, QStringList({"5.1", "1.1", "1.2", "-", "2.2", "2.1", "2.2", "5.1", "-"}));
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), QStringLiteral("5.1"));
+        QCOMPARE(f.view->currentItem(), 0);
     }
 
     void aHeaderThatGrowsPushesTheRowsDownAndRepaintsThem()

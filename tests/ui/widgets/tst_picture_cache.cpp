@@ -66,6 +66,27 @@ QImage wholeBox(const DecoratedBox& widget, qreal ratio, const QString& look)
     return image;
 }
 
+// `length` device pixels from `start`, a step apart.
+QList<QRgb> pixelRun(const QImage& image, QPoint start, QPoint step, int length)
+{
+    QList<QRgb> pixels;
+    for (int i = 0; i < length; ++i, start += step)
+        pixels << image.pixel(start);
+    return pixels;
+}
+
+// The largest difference of any channel between the pixels of a run.
+int largestSpread(const QList<QRgb>& pixels)
+{
+    int largest = 0;
+    for (const QRgb p : pixels) {
+        const QRgb q = pixels.first();
+        largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+    return largest;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(BoxDecoration)
@@ -151,6 +172,49 @@ private Q_SLOTS:
             drawTile(painter, QRectF(0, 0, 50, 30));
         }
         QVERIFY(largestDifference(direct, sharp) <= 1);
+    }
+
+    // At 125 % and 150 % a logical pixel is not a whole number of device pixels: a card
+    // and its shadow, kept in pieces and stretched or drawn directly, show no seam. In
+    // the middle third of the card each device row is the same along its length, and
+    // each column down its height. Several sizes, so that both ways are taken.
+    void aCardHasNoSeamAtAnyScale_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("125 %") << 1.25;
+        QTest::newRow("150 %") << 1.5;
+        QTest::newRow("200 %") << 2.0;
+    }
+
+    void aCardHasNoSeamAtAnyScale()
+    {
+        QFETCH(qreal, ratio);
+        // The dashboard's cards: a border and a soft shadow; and a plain bordered one.
+        const BoxDecoration card{QColor(255, 253, 248), QColor(217, 210, 195), 1, 18,
+                                 BoxShadow{QColor(20, 40, 40, 26), QPointF(0, 6), 18}};
+        const BoxDecoration plain{QColor(255, 253, 248), QColor(217, 210, 195), 1, 14};
+        for (const BoxDecoration& decoration : {card, plain}) {
+            for (const QSize size : {QSize(300, 160), QSize(301, 161), QSize(302, 162), QSize(304, 163)}) {
+                DecoratedBox widget(decoration, QMarginsF(10, 10, 10, 10));
+                widget.resize(size);
+                QImage drawn(size * ratio, QImage::Format_ARGB32_Premultiplied);
+                drawn.setDevicePixelRatio(ratio);
+                drawn.fill(QColor(240, 235, 220));
+                widget.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+                const QString where = QStringLiteral("%1 x %2, %3").arg(size.width()).arg(size.height());
+                const int w = drawn.width();
+                const int h = drawn.height();
+                for (int y = 0; y < h; ++y) {
+                    const QList<QRgb> row = pixelRun(drawn, QPoint(w / 3, y), QPoint(1, 0), w / 3);
+                    QVERIFY2(largestSpread(row) <= 1, qPrintable(where.arg(QStringLiteral("row %1").arg(y))));
+                }
+                for (int x = 0; x < w; ++x) {
+                    const QList<QRgb> column = pixelRun(drawn, QPoint(x, h / 3), QPoint(0, 1), h / 3);
+                    QVERIFY2(largestSpread(column) <= 1, qPrintable(where.arg(QStringLiteral("column %1").arg(x))));
+                }
+            }
+        }
     }
 
     // A long box is drawn from a picture of its ends, its middle line stretched: the

@@ -13,6 +13,7 @@
 #include "utils/session_store.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
+#include "widgets/kit_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QBoxLayout>
@@ -34,15 +35,7 @@ class OnboardingPicture : public QWidget
 public:
     explicit OnboardingPicture(QWidget* parent) : QWidget(parent)
     {
-        static const bool silent = [] {
-            QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
-                if (auto* picture = qobject_cast<OnboardingPicture*>(object))
-                    return new Silent(picture);
-                return nullptr;
-            });
-            return true;
-        }();
-        Q_UNUSED(silent);
+        readThrough<OnboardingPicture, Silent>();
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setMinimumHeight(int(220_h));
     }

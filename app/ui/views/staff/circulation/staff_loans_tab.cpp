@@ -14,6 +14,7 @@
 #include "views/common/staff_sheet.h"
 #include "widgets/buttons.h"
 #include "widgets/image_loader.h"
+#include "widgets/kit_accessible.h"
 #include "widgets/message_state_view.h"
 
 #include <QBoxLayout>
@@ -105,7 +106,7 @@ StaffTileFeed* StaffLoansTab::makeFeed()
                     if (!list() || !tiles())
                         return;
                     const qsizetype row = list()->listModel()->recordOf(list()->currentIndex().row());
-                    if (const StaffLoan* loan = loanAt(row, tiles()->currentTileOf(row)))
+                    if (const StaffLoan* loan = loanAt(row, list()->currentItem()))
                         spawn(confirmReturn(*loan), QStringLiteral("staff loans confirm return"));
                 }));
     }
@@ -229,7 +230,7 @@ void StaffLoansTab::currentMoved()
         setTabOrder(view, m_confirm);
     }
     const qsizetype row = view->listModel()->recordOf(view->currentIndex().row());
-    const int tile = tiles()->currentTileOf(row);
+    const int tile = view->currentItem();
     const StaffLoan* loan = loanAt(row, tile);
     if (!loan || !staffLoanOffersReturn(*loan)) {
         m_confirm->hide();
@@ -237,8 +238,8 @@ void StaffLoansTab::currentMoved()
     }
     const QList<QRect> rects = staffTileRects(view->recordRect(row), feed()->columns(), view->layoutDirection());
     m_confirm->setGeometry(StaffLoanTileLook::confirmReturnRect(rects.value(tile)));
-    m_confirm->setAccessibleName(tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں"))
-                                 + QStringLiteral(": ") + loan->title.value_or(QString()));
+    m_confirm->setAccessibleName(accessibleActionName(
+        tr2(QStringLiteral("Confirm return"), QStringLiteral("واپسی کی تصدیق کریں")), loan->title.value_or(QString())));
     m_confirm->show();
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/icon_view.h"
+#include "widgets/kit_accessible.h"
 #include "widgets/image_loader.h"
 #include "widgets/pictures.h"
 #include "widgets/progress_spinner.h"
@@ -124,6 +125,7 @@ StaffCard::StaffCard(QWidget* content, std::function<void()> onTap, qreal paddin
       m_onTap(std::move(onTap)),
       m_background(background)
 {
+    readThrough<StaffCard, TappableAccessible<StaffCard>>();
     setObjectName(QStringLiteral("staffCard"));
     if (!m_onTap) {
         setFocusPolicy(Qt::NoFocus);

@@ -71,7 +71,8 @@ public:
 };
 
 // A card of the circulation screens: rounded, with a thin border, the content inside
-// its padding. With a tap action it is one button that Enter and Space press too.
+// its padding. With a tap action it is one button that Enter and Space press too;
+// without one, the group of what it holds.
 class StaffCard : public KitInteraction<QAbstractButton>
 {
     Q_OBJECT

@@ -16,7 +16,6 @@
 
 #include <QBoxLayout>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 
 StaffListTab::StaffListTab(ProviderContainer& container, const QString& title, const QMargins& margins, QWidget* parent)
     : QWidget(parent),
@@ -115,14 +114,15 @@ void StaffListTab::build()
             guarded("staff list activate", [this](qsizetype row, int action) {
                 const std::optional<StaffTileHit> hit = StaffTileHit::fromAction(action);
                 if (hit) {
-                    setCurrentTile(hit->tile);
+                    m_list->setCurrentItem(hit->tile);
                     activate(row, *hit);
-                } else if (action == 0 && m_tiles) {
-                    activate(row, StaffTileHit{.tile = m_tiles->currentTileOf(row)});
+                } else if (action == 0) {
+                    activate(row, StaffTileHit{.tile = m_list->currentItem()});
                 }
             }));
     m_list->installEventFilter(this);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { currentMoved(); });
+    connect(m_list, &PagedListView::currentItemChanged, this, [this] { currentMoved(); });
     connect(m_list->listModel(), &QAbstractItemModel::modelReset, this, [this] { currentMoved(); });
     connect(m_list->listModel(), &QAbstractItemModel::rowsInserted, this, [this] { currentMoved(); });
     m_content = m_list;
@@ -203,42 +203,11 @@ void StaffListTab::push(const QString& route, const QVariant& arguments)
         stack->pushNamed(route, arguments);
 }
 
-void StaffListTab::setCurrentTile(int tile)
-{
-    if (!m_tiles || !m_list)
-        return;
-    m_tiles->setCurrentTile(tile);
-    m_list->viewport()->update();
-    currentMoved();
-}
-
 bool StaffListTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress)
-        return runGuarded(
-            "StaffListTab keys", [&] { return listKey(static_cast<QKeyEvent*>(event)); }, false);
     // The view lays its rows out when it handles the resize: after this filter.
     if (watched == m_list && event->type() == QEvent::Resize)
         QMetaObject::invokeMethod(
             this, [this] { currentMoved(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
-}
-
-// Left and Right move between the tiles of a row (as they stand on screen), Up and
-// Down between rows; Enter opens the current tile.
-bool StaffListTab::listKey(QKeyEvent* event)
-{
-    if (!m_list || !m_tiles || event->modifiers() != Qt::NoModifier)
-        return false;
-    const int key = event->key();
-    if (key != Qt::Key_Left && key != Qt::Key_Right)
-        return false;
-    const qsizetype row = m_list->listModel()->recordOf(m_list->currentIndex().row());
-    if (row < 0)
-        return false;
-    const bool forward = (key == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight);
-    const int tiles = m_tiles->tileCount(row);
-    const int next = qBound(0, m_tiles->currentTileOf(row) + (forward ? 1 : -1), qMax(0, tiles - 1));
-    setCurrentTile(next);
-    return true;
 }

@@ -19,7 +19,6 @@
 #include <optional>
 
 class ImageLoader;
-class QKeyEvent;
 class QVBoxLayout;
 class StaffLayoutWatch;
 class StaffSearchField;
@@ -81,9 +80,7 @@ protected:
 private:
     void build();
     QWidget* makeListFooter(PagedListFooter state, QWidget* parent);
-    bool listKey(QKeyEvent* event);
     void followLayout(bool wide);
-    void setCurrentTile(int tile);
 
     QString m_title;
     QMargins m_margins;

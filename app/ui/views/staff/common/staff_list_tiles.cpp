@@ -392,12 +392,11 @@ int StaffTileDelegate::rowHeight(qsizetype record, int width) const
 void StaffTileDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem& option, qsizetype record) const
 {
     const QList<QRect> tiles = staffTileRects(option.rect, m_source.columns(), option.direction, m_source.gap);
-    const bool rowFocused = option.state & QStyle::State_HasFocus;
     for (int tile = 0; tile < m_source.tileCount(record) && tile < tiles.size(); ++tile) {
         if (!exposes(painter, tiles[tile]))
             continue;
         painter->save();
-        m_source.paintTile(*painter, tiles[tile], record, tile, option, rowFocused && tile == currentTileOf(record));
+        m_source.paintTile(*painter, tiles[tile], record, tile, option, isCurrentItem(option, tile));
         painter->restore();
     }
 }
@@ -408,6 +407,16 @@ QString StaffTileDelegate::rowAccessibleText(qsizetype record) const
     for (int tile = 0; tile < m_source.tileCount(record); ++tile)
         texts << m_source.tileText(record, tile);
     return texts.join(QStringLiteral("; "));
+}
+
+QRect StaffTileDelegate::itemRect(const QStyleOptionViewItem& option, qsizetype record, int item) const
+{
+    return staffTileRects(option.rect, m_source.columns(), option.direction, m_source.gap).value(item);
+}
+
+QString StaffTileDelegate::itemAccessibleText(qsizetype record, int item) const
+{
+    return m_source.tileText(record, item);
 }
 
 int StaffTileDelegate::rowActionAt(qsizetype record, const QStyleOptionViewItem& option, const QPoint& position) const

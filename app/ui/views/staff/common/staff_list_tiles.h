@@ -62,8 +62,8 @@ QRect confirmReturnRect(const QRect& tile);
 QString accessibleText(const StaffLoan& loan);
 }  // namespace StaffLoanTileLook
 
-// Draws the rows of a tile list: each row's tiles side by side, the current tile
-// of the current row marked while the list has the focus.
+// Draws the rows of a tile list: each row's tiles side by side, the list's current
+// item of the current row marked while the list has the focus.
 class StaffTileDelegate : public PagedListDelegate
 {
     Q_OBJECT
@@ -86,19 +86,17 @@ public:
 
     StaffTileDelegate(Source source, QObject* parent = nullptr);
 
-    // The tile of the current row that keys act on.
-    int currentTile() const { return m_currentTile; }
-    void setCurrentTile(int tile) { m_currentTile = tile; }
     int tileCount(qsizetype row) const { return m_source.tileCount(row); }
-    // The current tile of a row, within its tiles.
-    int currentTileOf(qsizetype row) const { return qBound(0, m_currentTile, qMax(0, tileCount(row) - 1)); }
 
     int rowHeight(qsizetype record, int width) const override;
     void paintRow(QPainter* painter, const QStyleOptionViewItem& option, qsizetype record) const override;
     QString rowAccessibleText(qsizetype record) const override;
     int rowActionAt(qsizetype record, const QStyleOptionViewItem& option, const QPoint& position) const override;
+    // Each tile is an item of the list.
+    int itemCount(qsizetype record) const override { return tileCount(record); }
+    QRect itemRect(const QStyleOptionViewItem& option, qsizetype record, int item) const override;
+    QString itemAccessibleText(qsizetype record, int item) const override;
 
 private:
     Source m_source;
-    int m_currentTile = 0;
 };

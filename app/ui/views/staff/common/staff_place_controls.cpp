@@ -14,6 +14,7 @@
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
 #include "widgets/icon_view.h"
+#include "widgets/kit_accessible.h"
 #include "widgets/message_state_view.h"
 #include "widgets/paint_util.h"
 
@@ -269,6 +270,8 @@ StaffPlaceCard::StaffPlaceCard(const StaffPlaceCardOptions& options, QWidget* pa
     column->addWidget(new StaffCountChips(options.racks, options.books, m_face));
     row->addLayout(column, 1);
     m_edit->setObjectName(QStringLiteral("editPlaceButton"));
+    // A list holds many: each reads with the name of what it edits.
+    m_edit->setAccessibleName(accessibleActionName(options.editTooltip, options.title));
     connect(m_edit, &QAbstractButton::clicked, this, guarded("StaffPlaceCard edit", [this] {
                 if (m_options.onEdit)
                     m_options.onEdit();

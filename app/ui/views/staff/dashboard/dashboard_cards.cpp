@@ -14,6 +14,7 @@
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit_accessible.h"
 #include "widgets/paint_util.h"
 
 #include <QBoxLayout>
@@ -323,9 +324,16 @@ namespace {
 // A pill with an icon and a label; a button only with a tap action.
 class InfoChip : public KitInteraction<QAbstractButton>
 {
+    Q_OBJECT
+
 public:
-    InfoChip(AppIcon icon, std::function<void()> onTap, QWidget* parent) : KitInteraction(parent), m_icon(icon)
+    InfoChip(AppIcon icon, std::function<void()> onTap, QWidget* parent)
+        : KitInteraction(parent),
+          m_icon(icon),
+          m_tappable(bool(onTap))
     {
+        // Without a tap action it is a count to read, not a button.
+        readThrough<InfoChip, TappableAccessible<InfoChip>>();
         if (onTap)
             connect(this, &QAbstractButton::clicked, this, guarded("info chip", std::move(onTap)));
         else {
@@ -335,6 +343,8 @@ public:
         }
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
+
+    bool isTappable() const { return m_tappable; }
 
     void setLabel(const QString& label)
     {
@@ -375,6 +385,7 @@ private:
     }
 
     AppIcon m_icon;
+    bool m_tappable;
 };
 
 }  // namespace
@@ -693,3 +704,5 @@ QStringList PeopleCard::shownTiles() const
     }
     return shown;
 }
+
+#include "dashboard_cards.moc"

@@ -484,7 +484,9 @@ void StaffLibraryTab::rebuild()
     connect(m_list, &PagedListView::recordActivated, this,
             guarded("StaffLibraryTab activate", [this](qsizetype row, int action) {
                 const std::optional<StaffTileHit> hit = StaffTileHit::fromAction(action);
-                activate(row, hit ? hit->tile : m_tiles->currentTileOf(row));
+                if (hit)
+                    m_list->setCurrentItem(hit->tile);
+                activate(row, hit ? hit->tile : m_list->currentItem());
             }));
     static_cast<QVBoxLayout*>(this->layout())->addWidget(m_list);
 }
