@@ -1,6 +1,5 @@
 #include "env/environment_config.h"
 
-#include "env/build_settings.h"
 #include "env/server_address.h"
 
 #include <QUrl>
@@ -22,11 +21,6 @@ QString ownerPath(QLatin1StringView area, qint64 id, QLatin1StringView tail = {}
 }
 
 }  // namespace
-
-QString Env::baseApiUrlLive()
-{
-    return QString::fromUtf8(BuildSettings::apiBaseUrl);
-}
 
 const QString& EnvironmentConfig::BASE_API_URL()
 {

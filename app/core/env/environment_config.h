@@ -9,7 +9,8 @@
 class Env
 {
 public:
-    // The built-in base address of the service's interface.
+    // The built-in base address of the service's interface: the configured one in the
+    // program, the suites' own in the libraries they link (env/built_in_address.cpp).
     static QString baseApiUrlLive();
 };
 

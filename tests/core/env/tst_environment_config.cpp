@@ -29,7 +29,6 @@ private Q_SLOTS:
 
     void builtInBaseIsTheBuildSetting()
     {
-        QCOMPARE(EnvironmentConfig::BASE_API_URL(), QString::fromUtf8(BuildSettings::apiBaseUrl));
         QCOMPARE(Env::baseApiUrlLive(), EnvironmentConfig::BASE_API_URL());
         QCOMPARE(address->serverBaseUrl(), std::nullopt);
         QCOMPARE(address->currentBaseUrl(), EnvironmentConfig::BASE_API_URL());

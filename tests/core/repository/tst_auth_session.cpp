@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "env/server_address.h"
 #include "platform/credential_store.h"
 #include "providers/account_state.h"
 #include "providers/discovery_state.h"
@@ -11,6 +12,7 @@
 #include "repository/auth_repository.h"
 #include "support/crash_recorder.h"
 #include "support/fake_platform_services.h"
+#include "support/network_helpers.h"
 #include "support/test_helpers.h"
 #include "utils/session_store.h"
 
@@ -125,6 +127,8 @@ private Q_SLOTS:
         services = std::make_unique<FakePlatformServices>();
         changes = std::make_unique<ChangeOrder>();
         container = std::make_unique<ProviderContainer>(changes.get());
+        // The signed-in user's unread count asks the service; nobody answers.
+        container->read(serverAddressProvider)->useServerBaseUrl(closedLoopbackBaseUrl());
         signIn();
     }
 

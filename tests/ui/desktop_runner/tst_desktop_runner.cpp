@@ -2,6 +2,7 @@
 
 #include "desktop_runner.h"
 #include "env/server_address.h"
+#include "loopback_guard.h"
 #include "main.h"
 #include "platform/desktop_image_picker.h"
 #include "platform/desktop_platform_services.h"
@@ -173,9 +174,11 @@ private:
 
 // Runs the program with the application's own start, over in-memory platform services
 // and a service address where nobody listens: nothing reaches the keyring or the network.
-// The screen is a large one unless the test says otherwise.
+// The start asks the built-in address for the configuration, as the program does; that
+// request too reaches nobody. The screen is a large one unless the test says otherwise.
 ProgramRun runProgram(const QList<QByteArray>& arguments, QSize screenSize = QSize(3840, 2400))
 {
+    const BuiltInAddressMeant configurationReachesNobody;
     const OffscreenScreen screen(screenSize);
     ProgramRun run;
     CommandLine commandLine(arguments);

@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <QApplication>
 
+#include "env/server_address.h"
 #include "models/auth_args.h"
 #include "models/content_page_type.h"
 #include "models/discovery_route_args.h"
@@ -14,6 +15,7 @@
 #include "route/route_generator.h"
 #include "route/route_table.h"
 #include "support/fake_platform_services.h"
+#include "support/network_helpers.h"
 #include "toolkit/provider.h"
 #include "views/account/sign_in/desktop_staff_only_screen.h"
 #include "widgets/app_label.h"
@@ -104,6 +106,9 @@ class TestRouteGenerator : public QObject
     RouteGenerator routes{container};
 
 private Q_SLOTS:
+    // The screens built here ask the service for their data; nobody answers.
+    void initTestCase() { container.read(serverAddressProvider)->useServerBaseUrl(closedLoopbackBaseUrl()); }
+
     void table_data()
     {
         QTest::addColumn<QString>("name");

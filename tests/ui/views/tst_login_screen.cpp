@@ -6,6 +6,7 @@
 #include "providers/shell_state.h"
 #include "providers/sign_in_state.h"
 #include "route/desktop_auth_frame.h"
+#include "support/app_config_answers.h"
 #include "support/app_window_fixture.h"
 #include "support/staff_dashboard_answers.h"
 #include "support/network_helpers.h"
@@ -262,7 +263,13 @@ private Q_SLOTS:
 
     void staffSignInLandsOnTheStaffHomeAlone()
     {
+        withholdConfiguration(app->container, app->fake);
         app->navigator->pushNamed(QStringLiteral("/"));
+        // The withheld configuration sends the start back to the built-in address; the
+        // fake stands in for it once that has happened.
+        const auto address = app->container.read(serverAddressProvider);
+        QVERIFY(waitUntil([&] { return !address->serverBaseUrl(); }));
+        address->useServerBaseUrl(app->fake.baseUrl().toString());
         openLogin();
         app->fake.reply(post, loginPath, signedIn(account(true)));
         fillIn(QStringLiteral("  amina@example.org "), QStringLiteral(" secret 1 "));
@@ -270,7 +277,8 @@ private Q_SLOTS:
         signIn();
 
         QVERIFY(waitUntil([this] { return app->routes() == QStringList{QStringLiteral("/staff_home")}; }));
-        const RecordedRequest request = app->fake.lastRequest();
+        QCOMPARE(app->fake.requestsTo(post, loginPath).size(), 1);
+        const RecordedRequest request = app->fake.requestsTo(post, loginPath).first();
         QVERIFY2(!request.hasHeader("Authorization"), "signing in needs no token");
         // The address without its blanks, the password exactly as typed.
         QCOMPARE(request.body, QByteArray(R"({"email":"amina@example.org","password":" secret 1 "})"));

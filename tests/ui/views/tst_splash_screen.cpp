@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "env/server_address.h"
+#include "loopback_guard.h"
 #include "network/http_client.h"
 #include "providers/shell_state.h"
 #include "providers/sign_in_state.h"
@@ -337,6 +338,9 @@ private Q_SLOTS:
         container->set(heldResetLinkProvider, resetArgs(QStringLiteral("held-1")));
         launch();
         QVERIFY(waitUntil([this] { return fake->requestCount() == 1; }));
+        // The withheld configuration leaves the built-in address, which the staff home,
+        // pushed while the start still runs, asks for its figures: they reach nobody.
+        const BuiltInAddressMeant staffHomeReachesNobody;
         spawn(root->navigator().pushNamedAndRemoveUntil(QStringLiteral("/staff_home"), {},
                                                         [](const RouteSettings&) { return false; }));
 
