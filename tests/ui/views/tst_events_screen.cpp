@@ -258,7 +258,12 @@ private Q_SLOTS:
                                            << QStringList{"upcoming=true&search=poetry&per_page=100"} << "All cities"
                                            << "All libraries" << false;
         QTest::newRow("a search of blanks has no search key")
-            << QStringList{"search:   "} << QStringList{everyEvent} << "All cities"
+            << QStringList{"search:poetry", "search:   "}
+            << QStringList{"upcoming=true&search=poetry&per_page=100", everyEvent} << "All cities"
+            << "All libraries" << false;
+        QTest::newRow("the search shown, again, sends nothing")
+            << QStringList{"search:poetry", "search:poetry", "search:  poetry"}
+            << QStringList{"upcoming=true&search=poetry&per_page=100"} << "All cities"
             << "All libraries" << false;
         QTest::newRow("clearing the search")
             << QStringList{"search:poetry", "clear search"}

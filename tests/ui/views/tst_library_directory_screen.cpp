@@ -252,6 +252,29 @@ private Q_SLOTS:
         QCOMPARE(app->fake.lastRequest().queryText(), QStringLiteral("city_id=5&search=Quaid&sort=name&per_page=100"));
     }
 
+    // Enter held or pressed again on the text whose answer is shown asks nothing again,
+    // however the platform marks the presses.
+    void enterAgainOnTheSameTextAsksOnce()
+    {
+        open(AreaFilter{}.withArea(lahore()));
+        submitSearch(QStringLiteral("Quaid"));
+        QLineEdit* edit = screen()->searchField()->lineEdit();
+        // Presses while the answer is on its way, then once it is shown.
+        for (int press = 0; press < 10; ++press)
+            QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return lists().size() == 2 && idle(); }));
+        for (int press = 0; press < 10; ++press) {
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::qWait(20);
+        }
+        QVERIFY(waitUntil([&] { return idle(); }));
+        settle();
+        QCOMPARE(lists().size(), 2);
+        QTest::keyClicks(edit, QStringLiteral(" Library"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return lists().size() == 3; }));
+    }
+
     void aHundredCardsOfOneHundredAndThirty()
     {
         Json hundred = Json::array();

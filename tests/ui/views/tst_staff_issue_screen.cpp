@@ -32,6 +32,7 @@
 
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QScrollBar>
 
 Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(PillTone)
@@ -290,6 +291,31 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(lookups().constLast().rawQuery), query);
         QCOMPARE(page->searchField()->text(), fieldText);
         QCOMPARE(page->cardLine()->isVisibleTo(page) ? page->cardLine()->text() : QString(), cardLine);
+    }
+
+    // Thousands of members make tiles only for what is drawn; the last is reached and
+    // chosen like the first.
+    void manyMembersMakeTilesOnlyForWhatIsDrawn()
+    {
+        constexpr int count = 8'000;
+        Json members = Json::array();
+        for (int id = 1; id <= count; ++id)
+            members.push_back(member(id, ("Reader " + std::to_string(id)).c_str(), id % 4 != 0));
+        app->fake.reply(QStringLiteral("GET"), QStringLiteral("owner/borrowers"), FakeReply::json(200, list(members)));
+        StaffIssueScreen* page = openIssue();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->shownBorrowers().size() == count; }));
+        PagedListView* shown = page->borrowerList();
+        QScrollBar* bar = shown->verticalScrollBar();
+        QVERIFY2(bar->maximum() > QLAYOUTSIZE_MAX, "every member has its measured height");
+        bar->setValue(bar->maximum());
+        settle();
+        const QRect last = shown->recordRect(count - 1);
+        QVERIFY2(shown->viewport()->rect().contains(last.center()), "the last member is in view");
+        QVERIFY2(page->findChildren<StaffBorrowerTile*>().size() <= 8, "tiles only for the members drawn");
+        QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, last.center());
+        QVERIFY(page->chosenBorrower());
+        QCOMPARE(page->chosenBorrower()->member.id, count);
     }
 
     // Held Enter: one search, whether or not the platform marks the presses as repeats.

@@ -469,6 +469,33 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page()->shownRoomIds().size() == 1; }));
     }
 
+    // A library of thousands of rooms keeps its header whole and makes cards only for
+    // the rooms drawn; the list is as tall as its rows and its end is drawn.
+    void manyRoomsMakeCardsOnlyForWhatIsDrawn()
+    {
+        constexpr int count = 6'000;
+        Json rooms = Json::array();
+        for (int id = 1; id <= count; ++id)
+            rooms.push_back(roomJson(id, ("Reading room " + std::to_string(id)).c_str(), id % 12, id % 7 * 40));
+        answer(central, libraryJson(7, "Central"));
+        answer(centralRooms, rooms);
+        openPage();
+        QVERIFY(waitUntil([&] { return page()->shownRoomIds().size() == count; }));
+        settle();
+        QWidget* header = page()->findChild<QWidget*>(QStringLiteral("libraryHero"));
+        QVERIFY(header);
+        QCOMPARE(header->height(),
+                 header->heightForWidth(header->width()) > 0 ? header->heightForWidth(header->width())
+                                                             : header->sizeHint().height());
+        StaffPlaceList* list = page()->roomsList();
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY2(bar->maximum() > QLAYOUTSIZE_MAX, "every room has its measured height");
+        bar->setValue(bar->maximum());
+        settle();
+        QVERIFY2(list->viewport()->rect().intersects(list->recordRect(count - 1)), "the last room is in view");
+        QVERIFY2(page()->findChildren<StaffPlaceCard*>().size() <= 8, "cards only for the rooms drawn");
+    }
+
     void aFailurePerPart_data()
     {
         QTest::addColumn<bool>("libraryFails");

@@ -24,6 +24,7 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 
 Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(std::optional<qint64>)
@@ -267,6 +268,33 @@ private Q_SLOTS:
         QCOMPARE(page->title(), QStringLiteral("Room"));
         QVERIFY(page->shownDescription().isEmpty());
         QCOMPARE(page->shownRackIds().size(), 1);
+    }
+
+    // A room of thousands of racks makes cards only for what is drawn, and its list is
+    // as tall as its rows, past the height a column of widgets is held to.
+    void manyRacksMakeCardsOnlyForWhatIsDrawn()
+    {
+        constexpr int count = 5'000;
+        Json shelves = Json::array();
+        for (int id = 1; id <= count; ++id)
+            shelves.push_back(shelfJson(id, "Rack " + std::to_string(id), "A" + std::to_string(id),
+                                        id % 2 == 0 ? Json("Fiction, A to F") : Json(nullptr), id % 9));
+        answerShelves(shelves);
+        StaffRoomScreen* page = openRoom();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->shownRackIds().size() == count; }));
+        StaffPlaceList* list = page->racksList();
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY2(bar->maximum() > QLAYOUTSIZE_MAX, "every rack has its measured height");
+        bar->setValue(bar->maximum());
+        settle();
+        QVERIFY2(list->viewport()->rect().intersects(list->recordRect(count - 1)), "the last rack is in view");
+        QVERIFY(list->recordRect(count - 1).height() > 40);
+        QVERIFY2(page->findChildren<StaffPlaceCard*>().size() <= 8, "cards only for the racks drawn");
+        // The keyboard reaches the last rack's card.
+        StaffPlaceCard* last = list->focusPlace(count);
+        QVERIFY(last);
+        QCOMPARE(last->dismissKey(), QStringLiteral("shelf-%1").arg(count));
     }
 
     void anEmptyRoomOffersAddRackLikeTheHeader()

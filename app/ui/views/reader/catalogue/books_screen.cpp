@@ -52,6 +52,11 @@ BooksScreen::BooksScreen(ProviderContainer& container, const BooksArgs& args, QW
     // Each page is asked for with the filters of the moment; a reset starts over with them.
     m_books = new PagedListController<Book>(
         [this, repository](qint64 page) { return repository->apiBooks(m_filters, page); }, this);
+    // A search whose first page failed goes out again on Enter.
+    connect(m_books, &PagedListControllerBase::changed, this, [this] {
+        if (m_books->errorText() && m_books->itemCount() == 0)
+            m_latestSearch.forget();
+    });
 
     auto* filtersBox = new QWidget;
     auto* column = new QVBoxLayout(filtersBox);
@@ -61,8 +66,11 @@ BooksScreen::BooksScreen(ProviderContainer& container, const BooksArgs& args, QW
     m_search = new AppSearchField({.hint = hint}, filtersBox);
     m_search->setObjectName(QStringLiteral("booksSearch"));
     m_search->lineEdit()->setAccessibleName(hint);
-    connect(m_search, &AppSearchField::submitted, this,
-            guarded("books search", [this](const QString& text) { apply(BookFilterChange{.search = text}); }));
+    connect(m_search, &AppSearchField::submitted, this, guarded("books search", [this](const QString& text) {
+                // Enter again (or held) on the text whose answer is shown or on its way asks nothing.
+                if (!m_latestSearch.isLatest(text))
+                    apply(BookFilterChange{.search = text});
+            }));
     connect(m_search, &AppSearchField::cleared, this,
             guarded("books search cleared", [this] { apply(BookFilterChange{.search = QString()}); }));
     column->addWidget(m_search);
@@ -134,6 +142,7 @@ void BooksScreen::showEvent(QShowEvent* event)
     if (m_opened)
         return;
     m_opened = true;
+    m_latestSearch.begin(m_filters.search);
     spawn(m_books->reset(), QStringLiteral("books"));
 }
 
@@ -146,6 +155,7 @@ void BooksScreen::apply(const BookFilters& filters)
 {
     m_filters = filters;
     showFilters();
+    m_latestSearch.begin(m_filters.search);
     spawn(m_books->reset(), QStringLiteral("books"));
 }
 

@@ -4,6 +4,7 @@
 #include "models/catalog.h"
 #include "models/discovery_route_args.h"
 #include "providers/paged_list_controller.h"
+#include "toolkit/latest_search.h"
 #include "toolkit/provider.h"
 
 #include <QWidget>
@@ -64,6 +65,7 @@ private:
     bool m_opened = false;
     PagedListController<Book>* m_books;
     AppSearchField* m_search;
+    LatestSearch m_latestSearch;
     AppChoiceChip* m_libraryChip;
     AppChoiceChip* m_availableChip;
     AppChoiceChip* m_categoryChip;

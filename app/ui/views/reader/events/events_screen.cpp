@@ -125,7 +125,11 @@ EventsScreen::EventsScreen(ProviderContainer& container, QWidget* parent)
     m_search->setObjectName(QStringLiteral("eventsSearch"));
     m_search->lineEdit()->setAccessibleName(hint);
     // Typing alone loads nothing: Enter and the clear button do.
-    connect(m_search, &AppSearchField::submitted, this, guarded("EventsScreen search", [this] { reload(); }));
+    connect(m_search, &AppSearchField::submitted, this, guarded("EventsScreen search", [this] {
+                // Enter again (or held) on the text whose answer is shown or on its way asks nothing.
+                if (!m_latestSearch.isLatest(m_search->text().trimmed()))
+                    reload();
+            }));
     connect(m_search, &AppSearchField::cleared, this, guarded("EventsScreen search cleared", [this] { reload(); }));
     rows->addWidget(m_search);
 
@@ -234,6 +238,7 @@ QCoro::Task<void> EventsScreen::load()
                           .libraryId = idOf(m_container.read(eventsLibraryProvider)),
                           .filter = m_container.read(eventsFilterProvider),
                           .searchText = m_search->text().trimmed()};
+    m_latestSearch.begin(m_search->text().trimmed());
     auto& notifier = m_container.notifier(apiEventsNotifierProvider);
     co_await notifier.apiEvents(std::move(request));
 }
@@ -299,6 +304,8 @@ void EventsScreen::clearPlace()
 
 void EventsScreen::onEventsState(const ApiStatesModel<EventsResponse>& state)
 {
+    if (state.state == States::Error || state.state == States::SessionExpired)
+        m_latestSearch.forget();
     reactToRequestState(this, m_container, state, [this](const EventsResponse& answer) {
         m_answer = answer;
         showAnswer();

@@ -3,6 +3,7 @@
 #include "models/event.h"
 #include "providers/api_states.h"
 #include "toolkit/after_first_frame.h"
+#include "toolkit/latest_search.h"
 #include "toolkit/provider.h"
 
 #include <QList>
@@ -78,6 +79,7 @@ private:
     AppTopBar* m_topBar = nullptr;
     AppButton* m_registrations = nullptr;
     AppSearchField* m_search = nullptr;
+    LatestSearch m_latestSearch;
     QList<AppChoiceChip*> m_priceChips;
     AppChoiceChip* m_cityChip = nullptr;
     AppChoiceChip* m_libraryChip = nullptr;

@@ -367,7 +367,11 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
                 if (Navigator* stack = Navigator::of(this); stack && stack->canPop())
                     leave();
             }));
-    connect(m_search, &AppSearchField::submitted, this, guarded("AreaSelection search", [this] { load(); }));
+    connect(m_search, &AppSearchField::submitted, this, guarded("AreaSelection search", [this] {
+                // Enter again (or held) on the text whose answer is shown or on its way asks nothing.
+                if (!m_latestSearch.isLatest(m_search->text().trimmed()))
+                    load();
+            }));
     connect(m_search, &AppSearchField::cleared, this, guarded("AreaSelection clear", [this] { load(); }));
     connect(location, &QAbstractButton::clicked, this, guarded("AreaSelection use location", [this] {
                 if (!m_locating)
@@ -402,12 +406,15 @@ void AreaSelectionScreen::showEvent(QShowEvent* event)
 void AreaSelectionScreen::load()
 {
     AreaSelectionRequest request{.query = m_search->text().trimmed()};
+    m_latestSearch.begin(m_search->text().trimmed());
     spawn(m_container.notifier(apiAreaSelectionNotifierProvider).apiAreaSelection(std::move(request)),
           QStringLiteral("area suggestions"));
 }
 
 void AreaSelectionScreen::onState(const ApiStatesModel<AreaSelectionResponse>& state)
 {
+    if (state.state == States::Error || state.state == States::SessionExpired)
+        m_latestSearch.forget();
     reactToRequestState(this, m_container, state, [this](const AreaSelectionResponse& answer) { onData(answer); });
 }
 

@@ -3,6 +3,7 @@
 #include "models/area.h"
 #include "providers/api_states.h"
 #include "toolkit/after_first_frame.h"
+#include "toolkit/latest_search.h"
 #include "toolkit/provider.h"
 #include "widgets/kit_interaction.h"
 
@@ -104,6 +105,7 @@ private:
 
     ProviderContainer& m_container;
     AppSearchField* m_search = nullptr;
+    LatestSearch m_latestSearch;
     QWidget* m_chipBox = nullptr;
     FlowLayout* m_chipFlow = nullptr;
     AppLabel* m_noMatch = nullptr;

@@ -118,7 +118,9 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
         column);
     m_search->setObjectName(QStringLiteral("directorySearch"));
     connect(m_search, &AppSearchField::submitted, this, guarded("LibraryDirectoryScreen search", [this] {
-                spawn(load(), QStringLiteral("LibraryDirectoryScreen search"));
+                // Enter again (or held) on the text whose answer is shown or on its way asks nothing.
+                if (!m_latestSearch.isLatest(m_search->text().trimmed()))
+                    spawn(load(), QStringLiteral("LibraryDirectoryScreen search"));
             }));
     connect(m_search, &AppSearchField::cleared, this, guarded("LibraryDirectoryScreen clear", [this] {
                 spawn(load(), QStringLiteral("LibraryDirectoryScreen clear"));
@@ -184,6 +186,7 @@ QCoro::Task<void> LibraryDirectoryScreen::load()
                                     .cityId = area.cityId(),
                                     .searchText = m_search->text().trimmed(),
                                     .sort = m_container.read(directorySortProvider)};
+    m_latestSearch.begin(m_search->text().trimmed());
     auto& notifier = m_container.notifier(apiLibraryDirectoryNotifierProvider);
     co_await notifier.apiLibraryDirectory(std::move(request));
 }
@@ -232,6 +235,8 @@ void LibraryDirectoryScreen::showEvent(QShowEvent* event)
 
 void LibraryDirectoryScreen::stateChanged(const ApiStatesModel<LibraryDirectoryResponse>& state)
 {
+    if (state.state == States::Error || state.state == States::SessionExpired)
+        m_latestSearch.forget();
     reactToRequestState(this, m_container, state, [this](const LibraryDirectoryResponse& answer) {
         m_answer = answer;
         showAnswer();

@@ -3,6 +3,7 @@
 #include "models/area.h"
 #include "models/library.h"
 #include "providers/api_states.h"
+#include "toolkit/latest_search.h"
 #include "toolkit/provider.h"
 
 #include <QList>
@@ -65,6 +66,7 @@ private:
     std::shared_ptr<ImageLoader> m_loader;
     SubPageHeader* m_header;
     AppSearchField* m_search = nullptr;
+    LatestSearch m_latestSearch;
     TapCard* m_areaRow = nullptr;
     AppLabel* m_area = nullptr;
     AppChoiceChip* m_distance = nullptr;

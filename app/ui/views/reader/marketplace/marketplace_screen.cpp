@@ -105,6 +105,11 @@ MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* pare
     // Each page is asked for with the filters of the moment; a reset starts over with them.
     m_listings = new PagedListController<MarketplaceListing>(
         [this, repository](qint64 page) { return repository->apiListings(m_filters, page); }, this);
+    // A search whose first page failed goes out again on Enter.
+    connect(m_listings, &PagedListControllerBase::changed, this, [this] {
+        if (m_listings->errorText() && m_listings->itemCount() == 0)
+            m_latestSearch.forget();
+    });
 
     auto* filtersBox = new QWidget;
     auto* column = new QVBoxLayout(filtersBox);
@@ -122,6 +127,9 @@ MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* pare
     m_search->setObjectName(QStringLiteral("marketplaceSearch"));
     m_search->lineEdit()->setAccessibleName(QStringLiteral("Title, author or ISBN"));
     connect(m_search, &AppSearchField::submitted, this, guarded("marketplace search", [this](const QString& text) {
+                // Enter again (or held) on the text whose answer is shown or on its way asks nothing.
+                if (m_latestSearch.isLatest(text))
+                    return;
                 MarketplaceFilters next = m_filters;
                 next.search = text;
                 apply(next);
@@ -179,6 +187,7 @@ void MarketplaceScreen::showEvent(QShowEvent* event)
     if (m_opened)
         return;
     m_opened = true;
+    m_latestSearch.begin(m_filters.search);
     spawn(m_listings->reset(), QStringLiteral("marketplace"));
 }
 
@@ -186,6 +195,7 @@ void MarketplaceScreen::apply(const MarketplaceFilters& filters)
 {
     m_filters = filters;
     showFilters();
+    m_latestSearch.begin(m_filters.search);
     spawn(m_listings->reset(), QStringLiteral("marketplace"));
 }
 

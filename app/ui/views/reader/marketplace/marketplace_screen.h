@@ -2,6 +2,7 @@
 
 #include "models/marketplace_listing.h"
 #include "providers/paged_list_controller.h"
+#include "toolkit/latest_search.h"
 #include "toolkit/provider.h"
 #include "widgets/notes.h"
 
@@ -61,6 +62,7 @@ private:
     bool m_opened = false;
     PagedListController<MarketplaceListing>* m_listings;
     AppSearchField* m_search;
+    LatestSearch m_latestSearch;
     AppChoiceChip* m_cityChip;
     AppChoiceChip* m_sortChip;
     PagedListView* m_list;
