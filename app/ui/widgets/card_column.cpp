@@ -9,9 +9,9 @@ CardColumn::CardColumn(int spacing, QWidget* parent) : QWidget(parent), m_column
     setVisible(false);
 }
 
-void CardColumn::addCard(QWidget* card)
+void CardColumn::addCard(QWidget* card, Qt::Alignment alignment)
 {
-    m_column->addWidget(card);
+    m_column->addWidget(card, 0, alignment);
     m_cards.append(card);
     setVisible(true);
 }

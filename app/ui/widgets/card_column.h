@@ -19,11 +19,12 @@ class CardColumn : public QWidget
 public:
     explicit CardColumn(int spacing, QWidget* parent = nullptr);
 
-    // Puts a card at the end; the column owns it.
+    // Puts a card at the end, across the column's width unless aligned (a spinner in
+    // the middle); the column owns it.
     template <class W>
-    W* add(W* card)
+    W* add(W* card, Qt::Alignment alignment = {})
     {
-        addCard(card);
+        addCard(card, alignment);
         return card;
     }
 
@@ -55,7 +56,7 @@ public:
     }
 
 private:
-    void addCard(QWidget* card);
+    void addCard(QWidget* card, Qt::Alignment alignment);
 
     QVBoxLayout* m_column;
     QList<QPointer<QWidget>> m_cards;

@@ -173,6 +173,15 @@ private Q_SLOTS:
         auto* again = column->add(new QLabel(QStringLiteral("three"), column));
         QVERIFY(again->isVisible());
         QCOMPARE(column->cardsOf<QLabel>(), QList<QLabel*>{again});
+
+        // A card is as wide as the column unless it is aligned (a spinner in the middle).
+        auto* centred = column->add(new QWidget(column), Qt::AlignHCenter);
+        centred->setFixedSize(40, 40);
+        QCoreApplication::processEvents();  // a card added to a shown column shows a turn later
+        rows->activate();
+        column->layout()->activate();
+        QCOMPARE(again->width(), column->width());
+        QCOMPARE(centred->geometry().center().x(), column->rect().center().x());
     }
 
     void subPageHeaderBackAsksThePageStack()

@@ -15,6 +15,7 @@
 #include "views/reader/subscribe/subscribe_parts.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
+#include "widgets/card_column.h"
 #include "widgets/custom_toast.h"
 #include "widgets/detail_parts.h"
 #include "widgets/headers.h"
@@ -70,18 +71,6 @@ QString methodDetails(const PaymentMethod& method)
             parts << part;
     }
     return parts.join(QStringLiteral("\n\n"));
-}
-
-// Takes every item out of a layout; its widgets go once the current event is done
-// (a button may be removed from inside its own click).
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        discardLater(item->widget());
-        if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
 }
 
 }  // namespace
@@ -187,9 +176,8 @@ QWidget* SubscribeScreen::buildPayment()
     m_payIntro = ownOrderLabel(QString(), bodyStyle(), "paymentIntro", box);
     column->addWidget(m_payIntro);
 
-    m_methodsColumn = new QVBoxLayout;
-    m_methodsColumn->setSpacing(int(4_h));
-    column->addLayout(m_methodsColumn);
+    m_methodsColumn = new CardColumn(int(4_h), box);
+    column->addWidget(m_methodsColumn);
 
     m_methodErrorLabel = ownOrderLabel(QString(), errorStyle(), "paymentMethodError", box);
     column->addWidget(m_methodErrorLabel);
@@ -259,15 +247,17 @@ void SubscribeScreen::showPlan()
 
 void SubscribeScreen::showMethods()
 {
-    clearLayout(m_methodsColumn);
+    // The column gives its cards up on the next turn: a button may be removed from
+    // inside its own click.
+    m_methodsColumn->clear();
     m_methodOptions.clear();
     m_methodDetails.clear();
     m_retry = nullptr;
-    QWidget* box = m_methodErrorLabel->parentWidget();
+    CardColumn* box = m_methodsColumn;
     if (!m_methods && !m_methodsFailed) {
         auto* spinner = new ProgressSpinner(AppColors::primary, box);
         spinner->setObjectName(QStringLiteral("paymentMethodsLoading"));
-        m_methodsColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+        box->add(spinner, Qt::AlignHCenter);
     } else if (m_methodsFailed) {
         m_retry = new AppButton(tr2(QStringLiteral("Try again"), QStringLiteral("دوبارہ کوشش کریں")),
                                 AppButtonStyle::Outline,
@@ -276,21 +266,25 @@ void SubscribeScreen::showMethods()
         connect(m_retry, &QAbstractButton::clicked, this, guarded("SubscribeScreen retry", [this] {
                     spawn(loadMethods(), QStringLiteral("SubscribeScreen payment methods"));
                 }));
-        m_methodsColumn->addWidget(m_retry, 0, Qt::AlignLeading);
+        box->add(m_retry.data(), Qt::AlignLeading);
     } else if (m_methods->isEmpty()) {
-        m_methodsColumn->addWidget(ownOrderLabel(QStringLiteral("This library hasn’t added a payment method yet. "
-                                                                "Please contact the library."),
-                                                 appTextStyle(TypeScale::body, {.color = AppColors::muted}),
-                                                 "noPaymentMethods", box));
+        box->add(ownOrderLabel(QStringLiteral("This library hasn’t added a payment method yet. "
+                                              "Please contact the library."),
+                               appTextStyle(TypeScale::body, {.color = AppColors::muted}), "noPaymentMethods", box));
     }
     for (const PaymentMethod& method : m_methods.value_or(QList<PaymentMethod>())) {
-        auto* option = new PaymentMethodOption(method, false, box);
+        // A method's card: its option with its details under it.
+        auto* entry = box->add(new QWidget(box));
+        auto* pair = new QVBoxLayout(entry);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(int(4_h));
+        auto* option = new PaymentMethodOption(method, false, entry);
         connect(option, &QAbstractButton::clicked, this,
                 guarded("SubscribeScreen payment method", [this, method] { chooseMethod(method); }));
-        m_methodsColumn->addWidget(option);
+        pair->addWidget(option);
         m_methodOptions << option;
         // The account to pay to can be selected and copied.
-        auto* details = new QLabel(methodDetails(method), box);
+        auto* details = new QLabel(methodDetails(method), entry);
         details->setObjectName(QStringLiteral("paymentMethodDetails"));
         details->setTextFormat(Qt::PlainText);
         details->setWordWrap(true);
@@ -304,7 +298,7 @@ void SubscribeScreen::showMethods()
         auto* indented = new QHBoxLayout;
         indented->setContentsMargins(int(38_w), 0, int(6_w), int(6_h));
         indented->addWidget(details, 1);
-        m_methodsColumn->addLayout(indented);
+        pair->addLayout(indented);
         m_methodDetails << details;
     }
     showChosenMethod();

@@ -16,6 +16,7 @@
 #include <optional>
 
 class AppLabel;
+class CardColumn;
 class DetailSection;
 class InfoNote;
 class QLabel;
@@ -85,7 +86,7 @@ private:
     QList<PlanOption*> m_planOptions;
     DetailSection* m_payment = nullptr;
     AppLabel* m_payIntro = nullptr;
-    QVBoxLayout* m_methodsColumn = nullptr;
+    CardColumn* m_methodsColumn = nullptr;
     QList<PaymentMethodOption*> m_methodOptions;
     QList<QLabel*> m_methodDetails;
     QPointer<AppButton> m_retry;

@@ -18,6 +18,7 @@
 #include "views/staff/circulation/staff_copy_actions.h"
 #include "views/staff/circulation/staff_copy_sheets.h"
 #include "views/common/staff_sheet.h"
+#include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
@@ -519,8 +520,8 @@ QCoro::Task<void> StaffCopyScreen::addCover()
     } catch (const DataException& error) {
         if (!self || !ScreenTask::isOpen(self))
             co_return;
-        if (error.statusCode() == 401)
-            showStaffSessionExpired(m_container);
+        // For a 401 too the toast says why the photo did not go.
+        showSessionExpiredOn401(m_container, error);
         m_uploading = false;
         render();
         CustomToast::showSnack(this, error.fieldError(QStringLiteral("cover_image")).value_or(error.message()), true);

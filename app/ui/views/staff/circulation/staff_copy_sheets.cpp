@@ -11,6 +11,7 @@
 #include "toolkit/overlay_host.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/common/staff_circulation_controls.h"
+#include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
@@ -276,8 +277,7 @@ QCoro::Task<void> StaffReturnSheet::submit()
     const auto repository = m_container.read(staffRepository);
     co_await sendChange(this, m_container, repository->apiReturn(std::move(body), copyId, m_loanId),
                         [this](const DataException& error) {
-                            if (error.statusCode() == 401)
-                                showStaffSessionExpired(m_container);
+                            showSessionExpiredOn401(m_container, error);
                             setBusy(false);
                             showError(m_error, error.message());
                         });
@@ -381,8 +381,7 @@ QCoro::Task<void> StaffEditCopySheet::save()
     const auto repository = m_container.read(staffRepository);
     co_await sendChange(
         this, m_container, repository->apiUpdateCopy(m_copy.id, std::move(body)), [this](const DataException& error) {
-            if (error.statusCode() == 401)
-                showStaffSessionExpired(m_container);
+            showSessionExpiredOn401(m_container, error);
             setBusy(false);
             showError(m_error,
                       error.fieldError(QStringLiteral("accession_number"))

@@ -15,6 +15,7 @@
 #include "utils/crash_reporter.h"
 #include "utils/staff_isbn.h"
 #include "views/staff/common/staff_search_field.h"
+#include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/custom_toast.h"
@@ -259,10 +260,9 @@ QCoro::Task<void> StaffScanScreen::resolve(QString code)
     try {
         result = co_await m_request.run(repository->apiScan(code));
     } catch (const DataException& error) {
-        if (error.statusCode() == 401) {
+        if (showSessionExpiredOn401(m_container, error)) {
             // The session-expired flow leaves the staff area; nothing more here.
             setBusy(true);
-            showStaffSessionExpired(m_container);
         } else if (error.statusCode() == 404) {
             showError(nothingMatches());
         } else {

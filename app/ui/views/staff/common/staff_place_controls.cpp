@@ -2,13 +2,13 @@
 
 #include "l10n/app_localizations.h"
 #include "network/data_exception.h"
-#include "network/session_expiry.h"
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/async.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
+#include "views/common/request_state.h"
 #include "widgets/app_label.h"
 #include "widgets/book_loader.h"
 #include "widgets/buttons.h"
@@ -101,11 +101,6 @@ std::optional<DataException> dataExceptionOf(std::exception_ptr error)
     return std::nullopt;
 }
 
-void showStaffSessionExpired(ProviderContainer& container)
-{
-    spawn(container.read(sessionExpiryProvider)->show(), QStringLiteral("Staff session expired"));
-}
-
 QString staffRackCount(int racks)
 {
     if (racks == 1)
@@ -125,8 +120,8 @@ StaffLoadError::StaffLoadError(ProviderContainer& container, std::exception_ptr 
     : QWidget(parent),
       m_sessionCheck([&container, error] {
           const std::optional<DataException> failure = dataExceptionOf(error);
-          if (failure && failure->statusCode() == 401)
-              showStaffSessionExpired(container);
+          if (failure)
+              showSessionExpiredOn401(container, *failure);
       })
 {
     setObjectName(QStringLiteral("staffLoadError"));

@@ -22,10 +22,6 @@ class DataException;
 class MessageStateView;
 class QVariantAnimation;
 
-// Shows the one session-expired dialog (at most one however many loads fail); the
-// caller does not wait for it.
-void showStaffSessionExpired(ProviderContainer& container);
-
 // The failure as a DataException, or none when it is another kind of failure.
 std::optional<DataException> dataExceptionOf(std::exception_ptr error);
 

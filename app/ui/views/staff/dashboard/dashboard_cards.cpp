@@ -13,6 +13,7 @@
 #include "views/staff/dashboard/dashboard_texts.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/app_label.h"
+#include "widgets/card_column.h"
 #include "widgets/flow_layout.h"
 #include "widgets/kit_accessible.h"
 #include "widgets/paint_util.h"
@@ -547,22 +548,12 @@ private:
     QString m_text;
 };
 
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-}
-
 }  // namespace
 
 RoomsCard::RoomsCard(ProviderContainer& container, QWidget* parent) : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("roomsCard"));
-    m_list = new QWidget;
-    bareColumn(m_list, 8);
+    m_list = new CardColumn(8);
     auto* card = new DashboardCard(tr2(QStringLiteral("Books by Room"), QStringLiteral("کمرہ وار کتابیں")), QString(),
                                    nullptr, m_list, this);
     fillWith(this, card);
@@ -570,8 +561,7 @@ RoomsCard::RoomsCard(ProviderContainer& container, QWidget* parent) : QWidget(pa
 
 void RoomsCard::setRooms(const QList<StaffRoomCopies>& rooms, bool withLibraryNames)
 {
-    clearLayout(m_list->layout());
-    m_rows.clear();
+    m_list->clear();
     qint64 largest = 1;
     for (const StaffRoomCopies& room : rooms)
         largest = std::max(largest, room.copies);
@@ -584,18 +574,20 @@ void RoomsCard::setRooms(const QList<StaffRoomCopies>& rooms, bool withLibraryNa
                     navigator->pushNamed(RouteNames::staffRoom, QVariant::fromValue(args));
             };
         }
-        auto* row = new RoomRow(room, withLibraryNames, largest, std::move(onTap), m_list);
+        auto* row = m_list->add(new RoomRow(room, withLibraryNames, largest, std::move(onTap), m_list));
         row->setObjectName(QStringLiteral("roomRow%1").arg(room.id));
-        m_list->layout()->addWidget(row);
-        m_rows << row;
     }
+}
+
+QList<QAbstractButton*> RoomsCard::rows() const
+{
+    return m_list->cardsOf<QAbstractButton>();
 }
 
 PopularCard::PopularCard(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("popularCard"));
-    m_list = new QWidget;
-    bareColumn(m_list, 12);
+    m_list = new CardColumn(12);
     m_card = new DashboardCard(tr2(QStringLiteral("Most borrowed"), QStringLiteral("سب سے زیادہ لی گئی کتابیں")),
                                QString(), nullptr, m_list, this);
     fillWith(this, m_card);
@@ -604,10 +596,10 @@ PopularCard::PopularCard(QWidget* parent) : QWidget(parent)
 void PopularCard::setInsights(const StaffInsights& insights)
 {
     m_card->setSubtitle(tr2(QStringLiteral("Last %1 days"), QStringLiteral("پچھلے %1 دن")).arg(insights.period));
-    clearLayout(m_list->layout());
+    m_list->clear();
     m_rowTexts.clear();
     if (insights.popularTitles.isEmpty()) {
-        m_list->layout()->addWidget(new AppLabel(
+        m_list->add(new AppLabel(
             tr2(QStringLiteral("No loans in this period yet."), QStringLiteral("اس مدت میں ابھی کوئی قرض نہیں۔")),
             dashboardMuted(TypeScale::label), m_list));
         return;
@@ -618,7 +610,7 @@ void PopularCard::setInsights(const StaffInsights& insights)
     int rank = 0;
     for (const StaffPopularTitle& title : insights.popularTitles) {
         ++rank;
-        auto* row = new QWidget(m_list);
+        auto* row = m_list->add(new QWidget(m_list));
         auto* line = bareRow(row, 12);
         const bool first = rank == 1;
         auto* badge = new AppLabel(
@@ -641,7 +633,6 @@ void PopularCard::setInsights(const StaffInsights& insights)
         line->addLayout(middle, 1);
         const QString loans = loanCount(title.loans);
         line->addWidget(new AppLabel(loans, dashboardMuted(TypeScale::note), row));
-        m_list->layout()->addWidget(row);
         m_rowTexts << QStringLiteral("%1 %2 %3").arg(rank).arg(name, loans);
     }
 }

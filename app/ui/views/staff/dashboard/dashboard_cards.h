@@ -14,6 +14,7 @@
 #include <optional>
 
 class AppLabel;
+class CardColumn;
 class DashboardCard;
 
 // A segmented choice of values on a rounded track; the selected segment is filled teal
@@ -139,12 +140,11 @@ public:
     RoomsCard(ProviderContainer& container, QWidget* parent = nullptr);
 
     void setRooms(const QList<StaffRoomCopies>& rooms, bool withLibraryNames);
-    QList<QAbstractButton*> rows() const { return m_rows; }
+    QList<QAbstractButton*> rows() const;
 
 private:
     ProviderContainer& m_container;
-    QWidget* m_list;
-    QList<QAbstractButton*> m_rows;
+    CardColumn* m_list;
 };
 
 // "Most borrowed": ranked titles with their loans.
@@ -160,7 +160,7 @@ public:
 
 private:
     DashboardCard* m_card;
-    QWidget* m_list;
+    CardColumn* m_list;
     QStringList m_rowTexts;
 };
 

@@ -6,6 +6,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/dashboard/dashboard_cards.h"
 #include "views/staff/dashboard/dashboard_hero.h"
+#include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_shared_controls.h"
 #include "widgets/app_refresh_indicator.h"
@@ -205,7 +206,7 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
         apiStaffDashboardNotifierProvider, this,
         [this](const ApiStatesModel<StaffDashboard>* previous, const ApiStatesModel<StaffDashboard>& next) {
             if (next.state == States::SessionExpired && (!previous || previous->state != States::SessionExpired))
-                showStaffSessionExpired(m_container);
+                showSessionExpired(m_container);
             rebuild();
         });
     m_profile = container.watch(staffProfileProvider, this, [this](const auto&) { rebuild(); });

@@ -18,6 +18,7 @@
 #include "views/staff/common/staff_shared_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/card_column.h"
 #include "widgets/drawn_widgets.h"
 #include "widgets/headers.h"
 #include "widgets/page_scaffolds.h"
@@ -539,8 +540,7 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
     m_caption = new AppLabel(
         QString(), appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.85)}), totalCard);
     totalColumn->addWidget(m_caption);
-    m_others = new QWidget(totalCard);
-    bareColumn(m_others, 2);
+    m_others = new CardColumn(2, totalCard);
     totalColumn->addWidget(m_others);
     m_share = new RevenueShareBar(8, true, totalCard);
     m_share->setObjectName(QStringLiteral("revenueShareBar"));
@@ -632,17 +632,12 @@ void RevenueReport::setReport(const StaffRevenue& report, const QString& period)
     m_report = report;
     m_total->setTotal(report.total, report.currency);
     m_caption->setText(revenuePeriodCaption(period));
-    QLayout* others = m_others->layout();
-    while (QLayoutItem* item = others->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    m_others->clear();
     for (const RevenueCurrencyTotal& other : report.otherCurrencies)
         // A left-to-right mark keeps the "+" before the amount in Urdu too.
-        others->addWidget(new AppLabel(
+        m_others->add(new AppLabel(
             QStringLiteral("\u200E+ ") + Utils::formatAmount(other.total, other.currency),
             appTextStyle(TypeScale::label, {.color = AppColors::onPrimary, .fontWeight = QFont::DemiBold}), m_others));
-    m_others->setVisible(!report.otherCurrencies.isEmpty());
     m_share->setReport(report);
     for (int i = 0; i < m_tiles.size(); ++i) {
         const RevenueSource source = revenueSources[size_t(i)];

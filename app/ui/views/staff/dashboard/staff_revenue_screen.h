@@ -15,6 +15,7 @@
 
 class AppLabel;
 class AppRefreshIndicator;
+class CardColumn;
 class DashboardCard;
 class PagedListView;
 class QGridLayout;
@@ -160,7 +161,7 @@ private:
     StaffRevenue m_report;
     RevenueTotal* m_total;
     AppLabel* m_caption;
-    QWidget* m_others;
+    CardColumn* m_others;
     RevenueShareBar* m_share;
     QGridLayout* m_tileGrid;
     QList<QWidget*> m_tiles;

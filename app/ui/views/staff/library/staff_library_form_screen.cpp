@@ -14,6 +14,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/common/staff_circulation_controls.h"
 #include "views/common/staff_sheet.h"
+#include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/local_picture.h"
 #include "widgets/app_label.h"
@@ -509,10 +510,10 @@ QCoro::Task<void> StaffLibraryFormScreen::save()
         if (!self || !ScreenTask::isOpen(self))
             co_return;
         setSaving(false);
-        if (failure.statusCode() == 401) {
-            showStaffSessionExpired(m_container);
-        } else if (!failure.fieldErrors() || failure.fieldErrors()->empty()) {
-            CustomToast::showSnack(this, failure.toString(), true);
+        if (showSessionExpiredOn401(m_container, failure))
+            co_return;
+        if (!failure.fieldErrors() || failure.fieldErrors()->empty()) {
+            CustomToast::showSnack(this, requestFailureText(failure.toString()), true);
         } else {
             showServerErrors(failure);
             // A message for a key no field shows (the type) would be seen nowhere.

@@ -10,6 +10,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
+#include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
@@ -142,13 +143,9 @@ void showDeleteFailure(QWidget* screen, ProviderContainer& container, std::excep
     try {
         std::rethrow_exception(error);
     } catch (const DataException& failure) {
-        if (failure.statusCode() == 401) {
-            showStaffSessionExpired(container);
-            return;
-        }
-        const QString text = failure.fieldError(QStringLiteral("room"))
-                                 .value_or(failure.fieldError(QStringLiteral("shelf")).value_or(failure.toString()));
-        CustomToast::showSnack(screen, text, true);
+        showRequestFailure(screen, container, failure,
+                           failure.fieldError(QStringLiteral("room"))
+                               .value_or(failure.fieldError(QStringLiteral("shelf")).value_or(failure.toString())));
     } catch (...) {
         CustomToast::showSnack(screen, describeException(std::current_exception()), true);
     }
@@ -541,13 +538,11 @@ QCoro::Task<void> StaffPlaceFormScreen::save()
 void StaffPlaceFormScreen::showSaveFailure(const DataException& failure)
 {
     m_serverError = failure;
-    if (failure.statusCode() == 401) {
-        showStaffSessionExpired(m_container);
+    if (showSessionExpiredOn401(m_container, failure))
         return;
-    }
     const std::optional<FieldErrors>& fields = failure.fieldErrors();
     if (!fields || fields->isEmpty()) {
-        CustomToast::showSnack(this, failure.toString(), true);
+        CustomToast::showSnack(this, requestFailureText(failure.toString()), true);
         return;
     }
     m_name->setServerError(failure.fieldError(QStringLiteral("name")));

@@ -17,6 +17,7 @@
 #include "views/staff/circulation/staff_copy_sheets.h"
 #include "views/staff/common/staff_search_field.h"
 #include "views/common/staff_sheet.h"
+#include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
@@ -865,10 +866,8 @@ QCoro::Task<void> StaffAddCopyScreen::save()
         // The screen task rethrows only to a screen that is still open.
         if (!self)
             co_return;
-        if (error.statusCode() == 401) {
-            showStaffSessionExpired(m_container);
+        if (showSessionExpiredOn401(m_container, error))
             co_return;
-        }
         m_failure = error;
         placeFailure(error, false);
     }

@@ -19,6 +19,7 @@
 #include "views/staff/common/staff_circulation_controls.h"
 #include "views/staff/common/staff_list_tab.h"
 #include "views/staff/common/staff_search_field.h"
+#include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
@@ -684,8 +685,7 @@ QCoro::Task<void> StaffIssueScreen::issue()
         // The screen task rethrows only to a screen that is still open.
         if (!self)
             co_return;
-        if (error.statusCode() == 401)
-            showStaffSessionExpired(m_container);
+        showSessionExpiredOn401(m_container, error);
         std::optional<QString> message;
         for (const QString& field : issueErrorFields) {
             if ((message = error.fieldError(field)))

@@ -12,6 +12,7 @@
 #include "views/staff/circulation/members/staff_membership_dialogs.h"
 #include "views/staff/common/staff_list_tab.h"
 #include "views/staff/common/staff_search_field.h"
+#include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_shared_controls.h"
 #include "widgets/custom_toast.h"
@@ -578,12 +579,8 @@ QCoro::Task<void> StaffMembersScreen::setActive(StaffMembership membership, bool
 void StaffMembersScreen::failed(std::exception_ptr error)
 {
     if (const std::optional<DataException> failure = dataExceptionOf(error)) {
-        if (failure->statusCode() == 401) {
-            showStaffSessionExpired(m_container);
-            return;
-        }
-        CustomToast::showSnack(this, failure->fieldError(QStringLiteral("subscription")).value_or(failure->message()),
-                               true);
+        showRequestFailure(this, m_container, *failure,
+                           failure->fieldError(QStringLiteral("subscription")).value_or(failure->message()));
         return;
     }
     const QString text = describeException(error);
