@@ -472,7 +472,7 @@ private Q_SLOTS:
         path.type = QStringLiteral("private");
         path.roomsCount = 1;
         QTest::newRow("everything") << full << true << QStringList{"2.5 km away", "Public"}
-                                    << QStringList{"Mall Road", "1,200 titles available"};
+                                    << QStringList{"Mall Road", "1200 titles available"};
         QTest::newRow("an asset picture; only \"public\" exactly is public")
             << asset << true << QStringList{"3 km away", "Public"} << QStringList{};
         QTest::newRow("a plain path gets the logo")
