@@ -7,11 +7,11 @@
 namespace {
 
 // SVG covers cannot be drawn as pictures.
-std::optional<QString> coverOf(std::optional<QString> address)
+std::optional<QString> coverOf(const std::optional<QString>& address)
 {
     if (address && address->endsWith(QLatin1String(".svg")))
         return std::nullopt;
-    return EnvironmentConfig::absoluteUrl(std::move(address));
+    return EnvironmentConfig::absoluteUrl(address);
 }
 
 void putText(Json& json, const char* key, const QString& text)

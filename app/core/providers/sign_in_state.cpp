@@ -85,5 +85,6 @@ void whenAppStarted(ProviderContainer& container, std::function<void()> callback
         callback();
         return;
     }
-    new AppStartWaiter(container, std::move(callback));
+    // The container owns the waiter, which deletes itself once the start is done.
+    new AppStartWaiter(container, std::move(callback));  // NOLINT(bugprone-throw-keyword-missing)
 }

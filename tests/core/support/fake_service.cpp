@@ -360,7 +360,7 @@ QString FakeService::routeKey(const QString& method, const QString& path) const
 
 void FakeService::on(const QString& method, const QString& path, Handler handler)
 {
-    m_handlers.insert(routeKey(method, path), std::move(handler));
+    m_handlers[routeKey(method, path)] = std::move(handler);
 }
 
 void FakeService::reply(const QString& method, const QString& path, const FakeReply& reply)

@@ -644,19 +644,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("English") << "en"
-                                 << QStringList{
-                                        "Welcome back.",
-                                        "Your libraries, shelves and loans — in one place.",
-                                        "Secure member access",
-                                        "Sign In",
-                                        "Sign in to continue your library journey.",
-                                        "Email address",
-                                        "Password",
-                                        "For library owners and librarians. Readers: use the ZARVO app for Android "
-                                        "or the website.",
-                                        "Check your details",
-                                        "Enter a valid email address and your password to continue."};
+        QTest::newRow("English")
+            << "en"
+            << QStringList{"Welcome back.", "Your libraries, shelves and loans — in one place.", "Secure member access",
+                           "Sign In", "Sign in to continue your library journey.", "Email address", "Password",
+                           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one sentence, two lines
+                           "For library owners and librarians. Readers: use the ZARVO app for Android "
+                           "or the website.",
+                           "Check your details", "Enter a valid email address and your password to continue."};
         QTest::newRow("Urdu")
             << "ur"
             << QStringList{text("خوش آمدید۔"),

@@ -596,7 +596,7 @@ void HomeScreen::load()
                         .longitude = nearby ? filter.centerLongitude() : std::nullopt,
                         .radiusKm = filter.distanceKm,
                         .cityId = filter.cityId()};
-    spawn(m_container.notifier(apiHomeNotifierProvider).apiHome(std::move(request)), QStringLiteral("home load"));
+    spawn(m_container.notifier(apiHomeNotifierProvider).apiHome(request), QStringLiteral("home load"));
 }
 
 void HomeScreen::onHomeState(const ApiStatesModel<HomeResponse>& state)

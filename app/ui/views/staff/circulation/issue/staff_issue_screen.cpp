@@ -688,7 +688,8 @@ QCoro::Task<void> StaffIssueScreen::issue()
         showSessionExpiredOn401(m_container, error);
         std::optional<QString> message;
         for (const QString& field : issueErrorFields) {
-            if ((message = error.fieldError(field)))
+            message = error.fieldError(field);
+            if (message)
                 break;
         }
         m_error = message.value_or(error.message());
