@@ -9,6 +9,7 @@
 #include "widgets/badges.h"
 #include "widgets/buttons.h"
 #include "widgets/field_editors.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icon_view.h"
 #include "widgets/paint_util.h"
 
@@ -254,6 +255,8 @@ void InputBox::paintEvent(QPaintEvent*)
         painter.setPen(QPen(borderColor(), width));
         painter.setBrush(m_fill);
         painter.drawPath(roundedBox(insideStroke(boxRect(), width), radius));
+        if (m_editor->hasFocus())
+            FocusRing::paint(painter, {boxRect(), radius});
     });
 }
 

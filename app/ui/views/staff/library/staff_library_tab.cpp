@@ -26,6 +26,7 @@
 #include "widgets/badges.h"
 #include "widgets/buttons.h"
 #include "widgets/drawn_widgets.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
 #include "widgets/library_labels.h"
@@ -372,12 +373,8 @@ public:
                bool focused)
     {
         m_cards.paint(painter, tile, library, direction);
-        if (focused) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(AppColors::primary, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(tile).adjusted(1, 1, -1, -1), 14_r, 14_r);
-        }
+        if (focused)
+            FocusRing::paint(painter, {QRectF(tile), 14_r});
     }
 
 private:
