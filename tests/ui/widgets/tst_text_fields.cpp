@@ -3,6 +3,7 @@
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/field_editors.h"
+#include "widgets/icon_view.h"
 #include "widgets/otp_code_field.h"
 #include "widgets/search_field.h"
 #include "widgets/text_fields.h"
@@ -267,6 +268,99 @@ private Q_SLOTS:
             QCOMPARE(field->height(), plain->height());
         QCOMPARE(plain->boxHeight(), plain->height());
         useKitTheme();
+    }
+
+    // A click anywhere on the drawn box focuses its field: in the padding along each of
+    // its edges and on the widgets at its ends, not only on the line of text.
+    void aClickAnywhereOnTheBoxFocusesTheField_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<int>("inset");
+        for (const char* kind : {"plain", "with an icon", "password", "multi-line"}) {
+            const QList<QPair<const char*, int>> edges{{"top", 1},     {"top", 3},   {"top", 10},   {"bottom", 3},
+                                                       {"bottom", 10}, {"start", 3}, {"start", 10}, {"end", 3}};
+            for (const auto& [edge, inset] : edges)
+                QTest::addRow("%s, %d px inside the %s", kind, inset, edge) << kind << edge << inset;
+        }
+    }
+    void aClickAnywhereOnTheBoxFocusesTheField()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, edge);
+        QFETCH(int, inset);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* other = new AppTextField({.hint = QStringLiteral("Name")});
+        AppTextField* field = nullptr;
+        if (kind == QLatin1String("password"))
+            field = new PasswordField({.hint = QStringLiteral("Password")});
+        else
+            field = new AppTextField({.hint = QStringLiteral("Email"),
+                                      .maxLines = kind == QLatin1String("multi-line") ? 3 : 1,
+                                      .prefixIcon = kind == QLatin1String("with an icon")
+                                          ? std::optional<AppIcon>(AppIcon::Search)
+                                          : std::nullopt});
+        column->addWidget(other);
+        column->addWidget(field);
+        window.resize(360, 300);
+        QVERIFY(showActive(window));
+        other->setFocus();
+
+        auto* box = field->findChild<InputBox*>(QStringLiteral("box"));
+        QVERIFY(box);
+        const QRect drawn = box->boxRect().toRect().translated(box->mapTo(&window, QPoint(0, 0)));
+        const QPoint middle = drawn.center();
+        QPoint at;
+        if (edge == QLatin1String("top"))
+            at = QPoint(middle.x(), drawn.top() + inset);
+        else if (edge == QLatin1String("bottom"))
+            at = QPoint(middle.x(), drawn.bottom() - inset);
+        else if (edge == QLatin1String("start"))
+            at = QPoint(drawn.left() + inset, middle.y());
+        else
+            at = QPoint(drawn.right() - inset, middle.y());
+        QWidget* hit = window.childAt(at);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, at));
+        QVERIFY2(field->editor()->hasFocus(),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QStringLiteral("nothing focused")));
+    }
+
+    // The widgets at the box's end keep its padding from the box's edge in either
+    // direction: the password field's lock stands as far from the left edge in Urdu
+    // as from the right edge in English.
+    void endWidgetsKeepTheirPaddingInEitherDirection_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("left to right") << QStringLiteral("en");
+        QTest::newRow("right to left") << QStringLiteral("ur");
+    }
+    void endWidgetsKeepTheirPaddingInEitherDirection()
+    {
+        QFETCH(QString, language);
+        useKitTheme(language);
+        const auto restore = qScopeGuard([] { useKitTheme(); });
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* password = new PasswordField({.label = QStringLiteral("Password")}, &window);
+        column->addWidget(password);
+        window.resize(360, 200);
+        QVERIFY(showActive(window));
+
+        auto* box = password->findChild<InputBox*>(QStringLiteral("box"));
+        const QList<IconView*> icons = password->findChildren<IconView*>();
+        QCOMPARE(icons.size(), 1);  // the lock
+        const auto inWindow = [&window](const QWidget* widget, const QRect& local) {
+            return local.translated(widget->mapTo(&window, QPoint(0, 0)));
+        };
+        const QRect lock = inWindow(icons[0], icons[0]->rect());
+        const QRect drawn = inWindow(box, box->boxRect().toRect());
+        const int gap = language == QLatin1String("ur") ? lock.left() - drawn.left() : drawn.right() - lock.right();
+        QVERIFY2(gap >= 12, qPrintable(QString::number(gap)));
+        const QRect toggle = inWindow(password->toggle(), password->toggle()->rect());
+        QVERIFY(!toggle.intersects(lock));
     }
 
     void readOnlyFieldIsADisplayUnlessItIsAPicker()
