@@ -130,6 +130,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Only the round target presses the button, not the corners of its square.
+    bool hitButton(const QPoint& position) const override;
     FocusOutline focusOutline() const override { return {QRectF(rect()), qreal(width())}; }
 
 private:

@@ -545,6 +545,14 @@ private Q_SLOTS:
             QVERIFY2(password->isObscured() != obscured,
                      qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
         }
+        // In the corners of its square, past the circle, a press does nothing.
+        for (const QPoint offset : {QPoint(18, 18), QPoint(-18, 18), QPoint(18, -18), QPoint(-18, -18)}) {
+            const bool obscured = password->isObscured();
+            QCOMPARE(window.childAt(eye + offset), toggle);
+            QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->mapFrom(&window, eye + offset));
+            QVERIFY2(password->isObscured() == obscured,
+                     qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+        }
     }
 
     void passwordToggleSpeaksUrdu()
