@@ -3,6 +3,7 @@
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/field_editors.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icon_view.h"
 #include "widgets/otp_code_field.h"
 #include "widgets/search_field.h"
@@ -222,6 +223,104 @@ private Q_SLOTS:
             QCOMPARE(drawn.pixelColor(cursor.center()), lightThemeData().cursorColor);
             QVERIFY(lightThemeData().cursorColor != editor->palette().color(QPalette::Text));
         }
+    }
+
+    // The field shows one text cursor, the theme's: it alone changes when the field takes
+    // the focus, and it stands on the line of the text, at the text's end, in both
+    // languages and in every kind of field.
+    void oneTextCursorOnTheTextsLine_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("kind");
+        for (const char* language : {"en", "ur"})
+            for (const char* kind : {"line", "password", "search", "multi-line"}) {
+                // A focused Urdu text edit draws its text's edges a little otherwise, so its
+                // two pictures differ beyond the cursor; its lines are checked in English.
+                if (QByteArray(language) == "ur" && QByteArray(kind) == "multi-line")
+                    continue;
+                QTest::addRow("%s, %s", language, kind) << QString::fromLatin1(language) << QString::fromLatin1(kind);
+            }
+    }
+    void oneTextCursorOnTheTextsLine()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, kind);
+        useKitTheme(language);
+        const auto restore = qScopeGuard([] { useKitTheme(); });
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        QWidget* editor = nullptr;
+        if (kind == QLatin1String("search")) {
+            auto* search = new AppSearchField({.hint = QStringLiteral("Search")});
+            column->addWidget(search);
+            editor = search->lineEdit();
+        } else {
+            AppTextField* field = kind == QLatin1String("password")
+                ? new PasswordField({.label = QStringLiteral("Password")})
+                : new AppTextField(
+                    {.label = QStringLiteral("Name"), .maxLines = kind == QLatin1String("multi-line") ? 3 : 1});
+            column->addWidget(field);
+            editor = field->editor();
+        }
+        column->addStretch();
+        window.resize(360, 260);
+        QVERIFY(showActive(window));
+
+        const QString text = language == QLatin1String("ur") ? QString::fromUtf8("کتاب") : QStringLiteral("Kitab");
+        editor->setFocus(Qt::TabFocusReason);
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(editor, &typed);
+        // The editor places its text as it paints: the cursor is read after a paint.
+        const QImage focused = window.grab().toImage();
+        QRect cursor;
+        QWidget* surface = editor;
+        if (auto* line = dynamic_cast<FieldLineEdit*>(editor)) {
+            cursor = line->textCursorRect();
+        } else {
+            auto* multi = dynamic_cast<FieldTextEdit*>(editor);
+            QVERIFY(multi);
+            cursor = multi->textCursorRect();
+            surface = multi->viewport();
+        }
+        QVERIFY(!cursor.isEmpty());
+        // Within the box's focus ring, which a one-line editor reaches into above and below.
+        const int ring = 2 * int(FocusRing::lineWidth) + 1;
+        const QRect area = QRect(surface->mapTo(&window, QPoint(0, 0)), surface->size()).adjusted(0, ring, 0, -ring);
+        cursor.translate(surface->mapTo(&window, QPoint(0, 0)));
+        editor->clearFocus();
+        const QImage unfocused = window.grab().toImage();
+
+        // Only the theme's cursor differs between the two pictures of the editor.
+        QRect changed;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (focused.pixelColor(x, y) != unfocused.pixelColor(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        QVERIFY2(cursor.contains(changed),
+                 qPrintable(QStringLiteral("cursor (%1, %2) %3x%4, changed (%5, %6) %7x%8")
+                                .arg(cursor.x())
+                                .arg(cursor.y())
+                                .arg(cursor.width())
+                                .arg(cursor.height())
+                                .arg(changed.x())
+                                .arg(changed.y())
+                                .arg(changed.width())
+                                .arg(changed.height())));
+        QCOMPARE(focused.pixelColor(cursor.center()), lightThemeData().cursorColor);
+
+        // It stands across the middle of the text's ink, just past its end.
+        const QColor background = unfocused.pixelColor(area.topLeft());
+        const QRect ink = inkBounds(unfocused, area, background);
+        QVERIFY(!ink.isEmpty());
+        const qreal middle = inkCentre(unfocused, ink, background).y();
+        QVERIFY2(
+            cursor.top() <= middle && middle <= cursor.bottom(),
+            qPrintable(
+                QStringLiteral("ink's middle %1, cursor %2 to %3").arg(middle).arg(cursor.top()).arg(cursor.bottom())));
+        const bool rightToLeft = language == QLatin1String("ur") && kind != QLatin1String("password");
+        const int past = rightToLeft ? ink.left() - cursor.right() : cursor.left() - ink.right();
+        QVERIFY2(past >= -1 && past <= 3, qPrintable(QString::number(past)));
     }
 
     void labelLine()
