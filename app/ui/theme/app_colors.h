@@ -76,6 +76,8 @@ struct AppColors
     static constexpr QColor chartPlaceholder = argb(0xFFD9D2C4);  // chart bars of months not known yet
     static constexpr QColor mapBackdrop = argb(0xFFF1EDE4);  // the map before and behind its tiles
     static constexpr QColor shade = argb(0xFF000000);  // shadows, scrims and press layers at an opacity; a code's bars
+    static constexpr QColor focusRing = argb(0xFF0B2529);  // the focus ring's outer line: dark on the pale pages
+    static constexpr QColor focusHalo = argb(0xFFFFFFFF);  // its inner line: light on teal and on dark faces
 };
 
 // The colours of a drawn book jacket.

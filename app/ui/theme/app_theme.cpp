@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
@@ -149,12 +150,22 @@ QRect scrollBarPart(const QStyleOptionSlider& bar, QStyle::SubControl part)
 
 // Fusion, so the stock parts (menus, tooltips) look alike on every platform, with the
 // application's departures from it: thin scroll bars in the theme's colours over the
-// content's edge, small password bullets, and no stock text cursor where an editor
-// draws its own.
+// content's edge, small password bullets, no stock text cursor where an editor draws
+// its own, and scroll areas out of the focus chain.
 class AppStyle : public QProxyStyle
 {
 public:
     AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { }
+
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        // A scroll area only holds what scrolls and draws no focus of its own, so Tab
+        // passes it by; keys still reach it from the control focused inside it.
+        if (qobject_cast<QScrollArea*>(widget))
+            widget->setFocusPolicy(Qt::NoFocus);
+    }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override

@@ -42,6 +42,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    FocusOutline focusOutline() const override { return {QRectF(rect()), qreal(width())}; }
 
 private:
     QString m_initials;

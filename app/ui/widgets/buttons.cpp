@@ -211,6 +211,14 @@ QSize PlainIconButton::sizeHint() const
     return QSize(edge, edge);
 }
 
+bool PlainIconButton::hitButton(const QPoint& position) const
+{
+    const QPointF centre = QRectF(rect()).center();
+    const QPointF from = QPointF(position) + QPointF(0.5, 0.5) - centre;
+    const qreal radius = qMin(width(), height()) / 2.0;
+    return QPointF::dotProduct(from, from) <= radius * radius;
+}
+
 void PlainIconButton::paintEvent(QPaintEvent*)
 {
     runGuarded("PlainIconButton::paintEvent", [&] {

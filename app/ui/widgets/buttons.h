@@ -86,6 +86,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    FocusOutline focusOutline() const override { return {QRectF(rect()), m_options.radius}; }
 
 private:
     struct Row
@@ -109,7 +110,7 @@ struct PlainIconButtonOptions
     qreal boxSize = 40_r;  // the round touch target's edge
 };
 
-// An icon on nothing, with a round hover and focus tint: the back button of page
+// An icon on nothing, with a round hover tint and focus ring: the back button of page
 // headers, the filter button, the password toggle, the search field's clear button.
 class PlainIconButton : public KitInteraction<QAbstractButton>
 {
@@ -129,6 +130,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Only the round target presses the button, not the corners of its square.
+    bool hitButton(const QPoint& position) const override;
+    FocusOutline focusOutline() const override { return {QRectF(rect()), qreal(width())}; }
 
 private:
     AppIcon m_icon;
@@ -162,6 +166,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+    FocusOutline focusOutline() const override { return {tileRect(), 10_r}; }
 
 private:
     QMarginsF shadowRoom() const;

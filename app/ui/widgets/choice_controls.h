@@ -55,6 +55,7 @@ protected:
     void nextCheckState() override;
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+    FocusOutline focusOutline() const override { return {QRectF(rect()), qreal(width())}; }
 
 private:
     QList<QColor> targetColors() const;
@@ -84,6 +85,7 @@ protected:
     void selectionChanged() override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    FocusOutline focusOutline() const override { return {QRectF(rect()), qreal(height())}; }
 
 private:
     QList<QColor> targetColors() const;

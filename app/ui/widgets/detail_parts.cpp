@@ -7,6 +7,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/focus_ring.h"
 #include "widgets/kit_interaction.h"
 #include "widgets/message_state_view.h"
 #include "widgets/paint_util.h"
@@ -107,13 +108,14 @@ void DetailRow::paintEvent(QPaintEvent*)
     runGuarded("DetailRow::paintEvent", [&] {
         if (!isTappable())
             return;
-        // The touch highlight: hovered, focused from the keyboard or pressed.
-        const qreal opacity = m_pressed ? 0.10 : (m_keyboardFocus && hasFocus()) ? 0.10 : underMouse() ? 0.06 : 0.0;
-        if (opacity <= 0)
-            return;
+        // The touch highlight while hovered or pressed, and the focus ring.
+        const qreal opacity = m_pressed ? 0.10 : underMouse() ? 0.06 : 0.0;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(roundedBox(rect(), 8_r), withOpacity(AppColors::primary, opacity));
+        if (opacity > 0)
+            painter.fillPath(roundedBox(rect(), 8_r), withOpacity(AppColors::primary, opacity));
+        if (hasFocus())
+            FocusRing::paint(painter, {QRectF(rect()), 8_r});
     });
 }
 
@@ -154,9 +156,6 @@ void DetailRow::keyPressEvent(QKeyEvent* event)
 void DetailRow::focusInEvent(QFocusEvent* event)
 {
     runGuarded("DetailRow::focusInEvent", [&] {
-        const Qt::FocusReason reason = event->reason();
-        m_keyboardFocus
-            = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
         QWidget::focusInEvent(event);
         update();
     });
@@ -165,7 +164,6 @@ void DetailRow::focusInEvent(QFocusEvent* event)
 void DetailRow::focusOutEvent(QFocusEvent* event)
 {
     runGuarded("DetailRow::focusOutEvent", [&] {
-        m_keyboardFocus = false;
         QWidget::focusOutEvent(event);
         update();
     });

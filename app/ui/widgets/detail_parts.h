@@ -65,7 +65,6 @@ private:
     std::function<void()> m_onTap;
     AppLabel* m_value = nullptr;
     bool m_pressed = false;
-    bool m_keyboardFocus = false;
 };
 
 struct AsyncDetailBodyOptions

@@ -60,7 +60,10 @@ public:
         if (!this->hasFocus() || this->isReadOnly() || !m_blink.isOn())
             return {};
         const QRect stock = this->cursorRect();
-        return QRect(stock.left(), stock.top(), 2, stock.height());
+        // A line edit's rectangle is wider than its cursor, with the cursor's place in
+        // its middle; a text edit's starts at the cursor.
+        const int left = std::is_base_of_v<QLineEdit, Editor> ? stock.center().x() : stock.left();
+        return QRect(left, stock.top(), 2, stock.height());
     }
 
 protected:

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
+#include "widgets/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPainter>
 
 // Enter held down: the keyboard repeats the press. Fields submit and controls act on
 // the first press only, so holding the key never runs a search or an action again.
@@ -25,8 +28,8 @@ inline bool isActivationKey(const QEvent* event)
 }
 
 // What every pressable control of the kit shares: the pointing-hand cursor, Enter and
-// Space to activate, and the tint that shows it hovered, focused from the keyboard or
-// pressed. Button is QAbstractButton or one of its stock subclasses.
+// Space to activate, the tint that shows it hovered or pressed, and the focus ring
+// while it has the focus. Button is QAbstractButton or one of its stock subclasses.
 template <class Button>
 class KitInteraction : public Button
 {
@@ -59,11 +62,25 @@ protected:
             return 0.0;
         if (this->isDown())
             return 0.10;
-        if (m_keyboardFocus && this->hasFocus())
-            return 0.10;
         if (this->underMouse())
             return 0.08;
         return 0.0;
+    }
+
+    // The outline the focus ring follows: the control's rectangle with rounded corners,
+    // unless the control is shaped otherwise.
+    virtual FocusOutline focusOutline() const { return {QRectF(this->rect()), 12_r}; }
+
+    bool event(QEvent* event) override
+    {
+        const bool handled = Button::event(event);
+        // Drawn here, after the control's own paint, so that no control leaves it out.
+        if (event->type() == QEvent::Paint && this->hasFocus())
+            runGuarded("KitInteraction focus ring", [&] {
+                QPainter painter(this);
+                FocusRing::paint(painter, focusOutline());
+            });
+        return handled;
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -86,10 +103,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         runGuarded("KitInteraction::focusInEvent", [&] {
-            // Clicks and window activation give focus too; only keyboard travel shows it.
-            const Qt::FocusReason reason = event->reason();
-            m_keyboardFocus
-                = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
             Button::focusInEvent(event);
             this->update();
         });
@@ -98,7 +111,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override
     {
         runGuarded("KitInteraction::focusOutEvent", [&] {
-            m_keyboardFocus = false;
             Button::focusOutEvent(event);
             this->update();
         });
@@ -112,7 +124,4 @@ protected:
             Button::changeEvent(event);
         });
     }
-
-private:
-    bool m_keyboardFocus = false;
 };

@@ -8,6 +8,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
+#include "widgets/focus_ring.h"
 #include "widgets/paint_util.h"
 #include "widgets/text_fields.h"
 
@@ -50,9 +51,11 @@ private:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect row = option.rect;
-        if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus))
+        if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
             painter->fillRect(row,
                               withOpacity(AppColors::primary, option.state & QStyle::State_Selected ? 0.10 : 0.05));
+        if (option.state & QStyle::State_HasFocus)
+            FocusRing::paint(*painter, {QRectF(row), 0});
         const bool marked = index.data(OptionListModel::MarkedRole).toBool();
         const int inset = int(20_w);
         const int checkSize = int(20_r);

@@ -5,6 +5,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
+#include "widgets/focus_ring.h"
 #include "widgets/kit_interaction.h"
 #include "widgets/paint_util.h"
 #include "widgets/text_fields.h"
@@ -213,6 +214,8 @@ void OtpCodeField::paintEvent(QPaintEvent*)
                 painter.drawText(box, Qt::AlignCenter, text.mid(i, 1));
             }
         }
+        if (const int active = activeBox(); active >= 0)
+            FocusRing::paint(painter, {boxRect(active), 12_r});
     });
 }
 

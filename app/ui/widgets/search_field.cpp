@@ -7,11 +7,13 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/buttons.h"
 #include "widgets/field_editors.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icon_view.h"
 #include "widgets/text_fields.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <cmath>
 
 namespace {
@@ -112,6 +114,8 @@ bool AppSearchField::eventFilter(QObject* watched, QEvent* event)
     return runGuarded(
         "AppSearchField::eventFilter",
         [&] {
+            if (watched == m_input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+                update();
             if (watched == m_input && isEnabled()) {
                 if (event->type() == QEvent::MouseButtonRelease)
                     Q_EMIT tapped();
@@ -123,4 +127,15 @@ bool AppSearchField::eventFilter(QObject* watched, QEvent* event)
             return QWidget::eventFilter(watched, event);
         },
         false);
+}
+
+void AppSearchField::paintEvent(QPaintEvent* event)
+{
+    DecoratedBox::paintEvent(event);
+    runGuarded("AppSearchField::paintEvent", [&] {
+        if (!m_input->hasFocus())
+            return;
+        QPainter painter(this);
+        FocusRing::paint(painter, {boxRect(), radius});
+    });
 }

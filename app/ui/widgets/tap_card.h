@@ -24,6 +24,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+    FocusOutline focusOutline() const override { return {QRectF(rect()), m_decoration.radius}; }
 
 private:
     BoxDecoration m_decoration;

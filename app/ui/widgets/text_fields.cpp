@@ -9,6 +9,7 @@
 #include "widgets/badges.h"
 #include "widgets/buttons.h"
 #include "widgets/field_editors.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icon_view.h"
 #include "widgets/paint_util.h"
 
@@ -178,6 +179,9 @@ InputBox::InputBox(QWidget* editor, const InputDecoration& decoration, QWidget* 
         multi->setPlaceholderText(decoration.hintText);
     editor->installEventFilter(this);
     setFocusProxy(editor);
+    // A click anywhere on the drawn box, its padding and end widgets too, focuses the
+    // editor: Qt gives a click's focus only to a widget that takes focus itself.
+    m_frame->installEventFilter(this);
 }
 
 void InputBox::setSuffix(QWidget* suffix)
@@ -254,6 +258,8 @@ void InputBox::paintEvent(QPaintEvent*)
         painter.setPen(QPen(borderColor(), width));
         painter.setBrush(m_fill);
         painter.drawPath(roundedBox(insideStroke(boxRect(), width), radius));
+        if (m_editor->hasFocus())
+            FocusRing::paint(painter, {boxRect(), radius});
     });
 }
 
@@ -264,6 +270,8 @@ bool InputBox::eventFilter(QObject* watched, QEvent* event)
         [&] {
             if (watched == m_editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
                 update();
+            if (watched == m_frame && event->type() == QEvent::MouseButtonPress && m_editor->isEnabled())
+                m_editor->setFocus(Qt::MouseFocusReason);
             return QWidget::eventFilter(watched, event);
         },
         false);
@@ -480,12 +488,14 @@ bool AppTextField::isObscured() const
 
 void AppTextField::setSuffix(QWidget* suffix)
 {
-    // The suffix is padded by 12 at its end.
+    // The suffix is padded by 12 at its end: a spacing, which the row mirrors under
+    // right-to-left as it does the suffix (a layout's margins stay where they are set).
     auto* padded = new QWidget(m_box);
     auto* row = new QHBoxLayout(padded);
-    row->setContentsMargins(0, 0, int(12_w), 0);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(suffix);
+    row->addSpacing(int(12_w));
     m_box->setSuffix(padded);
 }
 

@@ -3,6 +3,8 @@
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
 #include "widgets/field_editors.h"
+#include "widgets/focus_ring.h"
+#include "widgets/icon_view.h"
 #include "widgets/otp_code_field.h"
 #include "widgets/search_field.h"
 #include "widgets/text_fields.h"
@@ -223,6 +225,104 @@ private Q_SLOTS:
         }
     }
 
+    // The field shows one text cursor, the theme's: it alone changes when the field takes
+    // the focus, and it stands on the line of the text, at the text's end, in both
+    // languages and in every kind of field.
+    void oneTextCursorOnTheTextsLine_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("kind");
+        for (const char* language : {"en", "ur"})
+            for (const char* kind : {"line", "password", "search", "multi-line"}) {
+                // A focused Urdu text edit draws its text's edges a little otherwise, so its
+                // two pictures differ beyond the cursor; its lines are checked in English.
+                if (QByteArray(language) == "ur" && QByteArray(kind) == "multi-line")
+                    continue;
+                QTest::addRow("%s, %s", language, kind) << QString::fromLatin1(language) << QString::fromLatin1(kind);
+            }
+    }
+    void oneTextCursorOnTheTextsLine()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, kind);
+        useKitTheme(language);
+        const auto restore = qScopeGuard([] { useKitTheme(); });
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        QWidget* editor = nullptr;
+        if (kind == QLatin1String("search")) {
+            auto* search = new AppSearchField({.hint = QStringLiteral("Search")});
+            column->addWidget(search);
+            editor = search->lineEdit();
+        } else {
+            AppTextField* field = kind == QLatin1String("password")
+                ? new PasswordField({.label = QStringLiteral("Password")})
+                : new AppTextField(
+                    {.label = QStringLiteral("Name"), .maxLines = kind == QLatin1String("multi-line") ? 3 : 1});
+            column->addWidget(field);
+            editor = field->editor();
+        }
+        column->addStretch();
+        window.resize(360, 260);
+        QVERIFY(showActive(window));
+
+        const QString text = language == QLatin1String("ur") ? QString::fromUtf8("کتاب") : QStringLiteral("Kitab");
+        editor->setFocus(Qt::TabFocusReason);
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(editor, &typed);
+        // The editor places its text as it paints: the cursor is read after a paint.
+        const QImage focused = window.grab().toImage();
+        QRect cursor;
+        QWidget* surface = editor;
+        if (auto* line = dynamic_cast<FieldLineEdit*>(editor)) {
+            cursor = line->textCursorRect();
+        } else {
+            auto* multi = dynamic_cast<FieldTextEdit*>(editor);
+            QVERIFY(multi);
+            cursor = multi->textCursorRect();
+            surface = multi->viewport();
+        }
+        QVERIFY(!cursor.isEmpty());
+        // Within the box's focus ring, which a one-line editor reaches into above and below.
+        const int ring = 2 * int(FocusRing::lineWidth) + 1;
+        const QRect area = QRect(surface->mapTo(&window, QPoint(0, 0)), surface->size()).adjusted(0, ring, 0, -ring);
+        cursor.translate(surface->mapTo(&window, QPoint(0, 0)));
+        editor->clearFocus();
+        const QImage unfocused = window.grab().toImage();
+
+        // Only the theme's cursor differs between the two pictures of the editor.
+        QRect changed;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (focused.pixelColor(x, y) != unfocused.pixelColor(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        QVERIFY2(cursor.contains(changed),
+                 qPrintable(QStringLiteral("cursor (%1, %2) %3x%4, changed (%5, %6) %7x%8")
+                                .arg(cursor.x())
+                                .arg(cursor.y())
+                                .arg(cursor.width())
+                                .arg(cursor.height())
+                                .arg(changed.x())
+                                .arg(changed.y())
+                                .arg(changed.width())
+                                .arg(changed.height())));
+        QCOMPARE(focused.pixelColor(cursor.center()), lightThemeData().cursorColor);
+
+        // It stands across the middle of the text's ink, just past its end.
+        const QColor background = unfocused.pixelColor(area.topLeft());
+        const QRect ink = inkBounds(unfocused, area, background);
+        QVERIFY(!ink.isEmpty());
+        const qreal middle = inkCentre(unfocused, ink, background).y();
+        QVERIFY2(
+            cursor.top() <= middle && middle <= cursor.bottom(),
+            qPrintable(
+                QStringLiteral("ink's middle %1, cursor %2 to %3").arg(middle).arg(cursor.top()).arg(cursor.bottom())));
+        const bool rightToLeft = language == QLatin1String("ur") && kind != QLatin1String("password");
+        const int past = rightToLeft ? ink.left() - cursor.right() : cursor.left() - ink.right();
+        QVERIFY2(past >= -1 && past <= 3, qPrintable(QString::number(past)));
+    }
+
     void labelLine()
     {
         AppTextField required({.label = QStringLiteral("Email"), .required = true});
@@ -267,6 +367,99 @@ private Q_SLOTS:
             QCOMPARE(field->height(), plain->height());
         QCOMPARE(plain->boxHeight(), plain->height());
         useKitTheme();
+    }
+
+    // A click anywhere on the drawn box focuses its field: in the padding along each of
+    // its edges and on the widgets at its ends, not only on the line of text.
+    void aClickAnywhereOnTheBoxFocusesTheField_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<int>("inset");
+        for (const char* kind : {"plain", "with an icon", "password", "multi-line"}) {
+            const QList<QPair<const char*, int>> edges{{"top", 1},     {"top", 3},   {"top", 10},   {"bottom", 3},
+                                                       {"bottom", 10}, {"start", 3}, {"start", 10}, {"end", 3}};
+            for (const auto& [edge, inset] : edges)
+                QTest::addRow("%s, %d px inside the %s", kind, inset, edge) << kind << edge << inset;
+        }
+    }
+    void aClickAnywhereOnTheBoxFocusesTheField()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, edge);
+        QFETCH(int, inset);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* other = new AppTextField({.hint = QStringLiteral("Name")});
+        AppTextField* field = nullptr;
+        if (kind == QLatin1String("password"))
+            field = new PasswordField({.hint = QStringLiteral("Password")});
+        else
+            field = new AppTextField({.hint = QStringLiteral("Email"),
+                                      .maxLines = kind == QLatin1String("multi-line") ? 3 : 1,
+                                      .prefixIcon = kind == QLatin1String("with an icon")
+                                          ? std::optional<AppIcon>(AppIcon::Search)
+                                          : std::nullopt});
+        column->addWidget(other);
+        column->addWidget(field);
+        window.resize(360, 300);
+        QVERIFY(showActive(window));
+        other->setFocus();
+
+        auto* box = field->findChild<InputBox*>(QStringLiteral("box"));
+        QVERIFY(box);
+        const QRect drawn = box->boxRect().toRect().translated(box->mapTo(&window, QPoint(0, 0)));
+        const QPoint middle = drawn.center();
+        QPoint at;
+        if (edge == QLatin1String("top"))
+            at = QPoint(middle.x(), drawn.top() + inset);
+        else if (edge == QLatin1String("bottom"))
+            at = QPoint(middle.x(), drawn.bottom() - inset);
+        else if (edge == QLatin1String("start"))
+            at = QPoint(drawn.left() + inset, middle.y());
+        else
+            at = QPoint(drawn.right() - inset, middle.y());
+        QWidget* hit = window.childAt(at);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, at));
+        QVERIFY2(field->editor()->hasFocus(),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QStringLiteral("nothing focused")));
+    }
+
+    // The widgets at the box's end keep its padding from the box's edge in either
+    // direction: the password field's lock stands as far from the left edge in Urdu
+    // as from the right edge in English.
+    void endWidgetsKeepTheirPaddingInEitherDirection_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("left to right") << QStringLiteral("en");
+        QTest::newRow("right to left") << QStringLiteral("ur");
+    }
+    void endWidgetsKeepTheirPaddingInEitherDirection()
+    {
+        QFETCH(QString, language);
+        useKitTheme(language);
+        const auto restore = qScopeGuard([] { useKitTheme(); });
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* password = new PasswordField({.label = QStringLiteral("Password")}, &window);
+        column->addWidget(password);
+        window.resize(360, 200);
+        QVERIFY(showActive(window));
+
+        auto* box = password->findChild<InputBox*>(QStringLiteral("box"));
+        const QList<IconView*> icons = password->findChildren<IconView*>();
+        QCOMPARE(icons.size(), 1);  // the lock
+        const auto inWindow = [&window](const QWidget* widget, const QRect& local) {
+            return local.translated(widget->mapTo(&window, QPoint(0, 0)));
+        };
+        const QRect lock = inWindow(icons[0], icons[0]->rect());
+        const QRect drawn = inWindow(box, box->boxRect().toRect());
+        const int gap = language == QLatin1String("ur") ? lock.left() - drawn.left() : drawn.right() - lock.right();
+        QVERIFY2(gap >= 12, qPrintable(QString::number(gap)));
+        const QRect toggle = inWindow(password->toggle(), password->toggle()->rect());
+        QVERIFY(!toggle.intersects(lock));
     }
 
     void readOnlyFieldIsADisplayUnlessItIsAPicker()
@@ -449,6 +642,14 @@ private Q_SLOTS:
             QVERIFY(hit);
             QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, eye + offset));
             QVERIFY2(password->isObscured() != obscured,
+                     qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+        }
+        // In the corners of its square, past the circle, a press does nothing.
+        for (const QPoint offset : {QPoint(18, 18), QPoint(-18, 18), QPoint(18, -18), QPoint(-18, -18)}) {
+            const bool obscured = password->isObscured();
+            QCOMPARE(window.childAt(eye + offset), toggle);
+            QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->mapFrom(&window, eye + offset));
+            QVERIFY2(password->isObscured() == obscured,
                      qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
         }
     }

@@ -3,6 +3,7 @@
 #include "theme/app_colors.h"
 #include "theme/screen_util.h"
 #include "widgets/app_label.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
 #include "widgets/pictures.h"
@@ -78,9 +79,10 @@ void BookCardPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->fillPath(shape, AppColors::surface);
     if (option.state.testFlag(QStyle::State_MouseOver) && card.opens)
         painter->fillPath(shape, withOpacity(AppColors::primary, 0.04));
-    const bool focused = option.state.testFlag(QStyle::State_HasFocus);
-    painter->setPen(focused ? QPen(AppColors::primary, 2) : QPen(AppColors::outline, 1));
+    painter->setPen(QPen(AppColors::outline, 1));
     painter->drawPath(shape);
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        FocusRing::paint(*painter, {QRectF(box), 14_r});
 
     const Qt::LayoutDirection direction = option.direction;
     const auto place

@@ -54,7 +54,7 @@ AppLabel* fieldLabel(const QString& text, QWidget* parent)
 }
 
 // The white box with a thin border of the location row and the dropdown, tinted
-// while hovered, focused or pressed.
+// while hovered or pressed.
 void paintFieldBox(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& border, qreal tint)
 {
     painter.setPen(QPen(border, 1));

@@ -5,6 +5,7 @@
 #include "theme/screen_util.h"
 #include "utils/utils.h"
 #include "widgets/app_label.h"
+#include "widgets/focus_ring.h"
 #include "widgets/paint_util.h"
 
 #include <QPainter>
@@ -124,11 +125,8 @@ void NotificationTile::paintRecord(QPainter* painter, const QStyleOptionViewItem
     painter->setPen(QPen(unread ? withOpacity(AppColors::primary, 0.18) : AppColors::outline, 1));
     painter->setBrush(unread ? AppColors::unreadFill : AppColors::surface);
     painter->drawPath(roundedBox(insideStroke(card, 1), radius));
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(AppColors::primary, 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawPath(roundedBox(insideStroke(card, 2), radius));
-    }
+    if (option.state & QStyle::State_HasFocus)
+        FocusRing::paint(*painter, {card, radius});
 
     // Positions are laid out from the start and mirrored under right-to-left.
     const auto placed

@@ -23,7 +23,7 @@ QColor chosenFill()
     return lerpColor(AppColors::surface, AppColors::primary, 0.07);
 }
 
-// The tint a hovered, pressed or keyboard-focused row shows, within its rounded box.
+// The tint a hovered or pressed row shows, within its rounded box.
 void paintTint(QPainter& painter, const QPainterPath& shape, qreal opacity)
 {
     if (opacity > 0)

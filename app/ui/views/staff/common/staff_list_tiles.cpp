@@ -9,6 +9,7 @@
 #include "views/staff/common/staff_circulation_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/focus_ring.h"
 #include "widgets/pictures.h"
 
 #include <QPainter>
@@ -36,8 +37,10 @@ void paintCard(QPainter& painter, const QRect& tile, bool focused)
     QPainterPath shape;
     shape.addRoundedRect(box, 14_r, 14_r);
     painter.fillPath(shape, AppColors::cream);
-    painter.setPen(focused ? QPen(AppColors::primary, 2) : QPen(AppColors::outline, 1));
+    painter.setPen(QPen(AppColors::outline, 1));
     painter.drawPath(shape);
+    if (focused)
+        FocusRing::paint(painter, {QRectF(tile), 14_r});
     painter.restore();
 }
 
@@ -199,16 +202,6 @@ std::optional<StaffTileHit> StaffTileHit::fromAction(int action)
     if (action < 1)
         return std::nullopt;
     return StaffTileHit{.tile = (action - 1) / 2, .part = Part((action - 1) % 2)};
-}
-
-void paintStaffFocusRing(QPainter& painter, const QRect& card)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppColors::primary, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), 14_r, 14_r);
-    painter.restore();
 }
 
 QList<QRect> staffTileRects(const QRect& row, int columns, Qt::LayoutDirection direction, int gap)

@@ -35,9 +35,6 @@ struct StaffTileHit
 
 constexpr int staffTileGap = 10;
 
-// The ring of the card a list's keyboard is on, drawn over the card.
-void paintStaffFocusRing(QPainter& painter, const QRect& card);
-
 // Where the tiles of a row stand: equal columns from the start side, gap apart, each
 // as tall as the row less the gap under it.
 QList<QRect> staffTileRects(const QRect& row, int columns, Qt::LayoutDirection direction, int gap = staffTileGap);

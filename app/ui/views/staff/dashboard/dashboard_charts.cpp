@@ -8,6 +8,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
+#include "widgets/focus_ring.h"
 #include "widgets/rise_in.h"
 #include "widgets/shown_animation.h"
 
@@ -292,9 +293,11 @@ void GroupedBarChart::paintEvent(QPaintEvent*)
                 // Laid out only when the picture is drawn again, not on every repaint.
                 paintParts(picture, currentLayout(), look);
             });
-            return;
+        } else {
+            paintParts(painter, currentLayout(), look);
         }
-        paintParts(painter, currentLayout(), look);
+        if (hasFocus())
+            FocusRing::paint(painter, {QRectF(rect()), 12_r});
     });
 }
 

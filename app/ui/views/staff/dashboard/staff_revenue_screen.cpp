@@ -20,6 +20,7 @@
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/card_column.h"
 #include "widgets/drawn_widgets.h"
+#include "widgets/focus_ring.h"
 #include "widgets/headers.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/paged_list_view.h"
@@ -354,11 +355,8 @@ void MonthlyBars::paintEvent(QPaintEvent*)
             painter.drawText(QRectF(column.left(), area + 6, column.width(), height() - area - 6),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
                              serviceDate(m_months[i].month, QStringLiteral("MMM")));
-            if (hasFocus() && i == m_cursor) {
-                painter.setPen(QPen(withOpacity(AppColors::primary, 0.5), 1.5));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRoundedRect(column.adjusted(2, 0, -2, 0), 8, 8);
-            }
+            if (hasFocus() && i == m_cursor)
+                FocusRing::paint(painter, {column.adjusted(2, 0, -2, 0), 8});
         }
     });
 }
@@ -911,11 +909,8 @@ void RevenuePaymentDelegate::paintRow(QPainter* painter, const QStyleOptionViewI
                           AppColors::track);
     if (exposes(painter, payment))
         m_drawn->rows.paint(*painter, payment, *entry, option.direction);
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(withOpacity(AppColors::primary, 0.5), 1.5));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(payment).adjusted(-8, 2, 8, -2), 8, 8);
-    }
+    if (option.state & QStyle::State_HasFocus)
+        FocusRing::paint(*painter, {QRectF(payment).adjusted(-8, 2, 8, -2), 8});
     painter->restore();
 }
 

@@ -26,6 +26,7 @@
 #include "widgets/badges.h"
 #include "widgets/buttons.h"
 #include "widgets/drawn_widgets.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
 #include "widgets/library_labels.h"
@@ -373,7 +374,7 @@ public:
     {
         m_cards.paint(painter, tile, library, direction);
         if (focused)
-            paintStaffFocusRing(painter, tile);
+            FocusRing::paint(painter, {QRectF(tile), 14_r});
     }
 
 private:

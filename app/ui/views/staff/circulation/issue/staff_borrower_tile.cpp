@@ -8,6 +8,7 @@
 #include "views/staff/common/staff_list_tiles.h"
 #include "views/staff/common/staff_membership_pieces.h"
 #include "widgets/app_label.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
 #include "widgets/pill_wrap.h"
@@ -181,7 +182,7 @@ void StaffBorrowerDelegate::paintRow(QPainter* painter, const QStyleOptionViewIt
         return;
     m_drawn.paint(*painter, tile, *borrower, option.direction);
     if (option.state & QStyle::State_HasFocus)
-        paintStaffFocusRing(*painter, tile);
+        FocusRing::paint(*painter, {QRectF(tile), 14_r});
 }
 
 QString StaffBorrowerDelegate::rowAccessibleText(qsizetype record) const
