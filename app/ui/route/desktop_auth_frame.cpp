@@ -75,6 +75,7 @@ DesktopAuthFrame::DesktopAuthFrame(std::unique_ptr<QWidget> child, QWidget* pare
 {
     setObjectName(QStringLiteral("desktopAuthFrame"));
     m_scroll->setObjectName(QStringLiteral("authFrameScroll"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);

@@ -1,5 +1,6 @@
 #include "toolkit/navigator.h"
 
+#include "toolkit/focus_ring.h"
 #include "toolkit/overlay_host.h"
 
 #include <QLabel>
@@ -44,6 +45,11 @@ void Navigator::removeEntry(size_t index, const QVariant& result)
 {
     std::unique_ptr<Entry> entry = std::move(m_entries[index]);
     m_entries.erase(m_entries.begin() + qsizetype(index));
+    retire(std::move(entry), result);
+}
+
+void Navigator::retire(std::unique_ptr<Entry> entry, const QVariant& result)
+{
     if (entry->page) {
         // Its sheets close first: a paste or a key on its way to one of them then
         // reaches a closed sheet, never one whose page is going.
@@ -54,6 +60,15 @@ void Navigator::removeEntry(size_t index, const QVariant& result)
         entry->page->deleteLater();
     }
     entry->result.complete(result);
+}
+
+bool Navigator::focusNextPrevChild(bool next)
+{
+    // An inner stack's pages share the round with what stands beside the stack.
+    for (const QWidget* above = parentWidget(); above; above = above->parentWidget())
+        if (qobject_cast<const Navigator*>(above))
+            return QWidget::focusNextPrevChild(next);
+    return moveFocusAround(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void Navigator::showTop()
@@ -128,8 +143,13 @@ void Navigator::pop(const QVariant& result)
 {
     if (m_entries.empty())
         return;
-    removeEntry(m_entries.size() - 1, result);
+    // The page below shows and takes the keyboard before the awaiting code hears the
+    // result (it may open a sheet, which gives the focus back where it found it), and
+    // before the leaving page hides: a hidden focus would go on to the window's start.
+    std::unique_ptr<Entry> entry = std::move(m_entries.back());
+    m_entries.pop_back();
     showTop();
+    retire(std::move(entry), result);
 }
 
 bool Navigator::maybePop(const QVariant& result)

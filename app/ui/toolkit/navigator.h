@@ -94,6 +94,10 @@ public:
 Q_SIGNALS:
     void currentChanged();
 
+protected:
+    // The outermost stack takes Tab round the window's controls in reading order.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     struct Entry
     {
@@ -105,6 +109,8 @@ private:
     Entry& addPage(const RouteSettings& settings);
     std::optional<size_t> indexOfPage(const QWidget* widget) const;
     void removeEntry(size_t index, const QVariant& result);
+    // Takes the page away and completes its result.
+    void retire(std::unique_ptr<Entry> entry, const QVariant& result);
     void showTop();
 
     PageFactory m_factory;

@@ -1,6 +1,7 @@
 #include "toolkit/overlay_host.h"
 
 #include "theme/app_colors.h"
+#include "toolkit/focus_ring.h"
 #include "toolkit/uncaught_errors.h"
 
 #include <QApplication>
@@ -76,7 +77,8 @@ QCoro::Task<QVariant> OverlayHost::show(std::unique_ptr<QWidget> content, Overla
 {
     auto overlay = std::make_unique<Overlay>();
     overlay->options = options;
-    overlay->previousFocus = QApplication::focusWidget();
+    for (QWidget* held = QApplication::focusWidget(); held && !held->isWindow(); held = held->parentWidget())
+        overlay->previousFocus << held;
     content->setParent(this);
     overlay->content = content.release();
     auto result = overlay->result;
@@ -128,9 +130,28 @@ void OverlayHost::closeAt(size_t index, const QVariant& result)
     updateVisibility();
     if (QWidget* top = topOverlay())
         top->setFocus(Qt::PopupFocusReason);
-    else if (overlay->previousFocus)
-        overlay->previousFocus->setFocus(Qt::PopupFocusReason);
+    else
+        restoreFocus(*overlay);
     overlay->result.complete(result);
+}
+
+void OverlayHost::restoreFocus(const Overlay& overlay)
+{
+    // The control that opened it may have gone meanwhile (the page showed its record
+    // anew): the page around it takes the focus as it does when shown, or its first control.
+    for (const QPointer<QWidget>& held : overlay.previousFocus) {
+        if (!held || !held->isVisible() || !held->isEnabled())
+            continue;
+        const bool opener = held == overlay.previousFocus.first() && held->focusPolicy() != Qt::NoFocus;
+        if (opener || held->focusProxy()) {
+            held->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+        if (QWidget* first = nextFocusStop(held, held, true)) {
+            first->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
 }
 
 bool OverlayHost::hasOpenDialog() const
@@ -288,4 +309,13 @@ void OverlayHost::keyPressEvent(QKeyEvent* event)
         }
         QWidget::keyPressEvent(event);
     });
+}
+
+bool OverlayHost::focusNextPrevChild(bool next)
+{
+    if (QWidget* top = topOverlay()) {
+        moveFocusAround(top, next);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }

@@ -4,6 +4,7 @@
 // Each one is awaited for its result; none runs a nested event loop.
 #include "toolkit/async.h"
 
+#include <QList>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -62,6 +63,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab goes round the top overlay's controls and never leaves it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     explicit OverlayHost(QWidget* window);
@@ -72,7 +75,9 @@ private:
         QPointer<QWidget> content;
         OverlayOptions options;
         Completer<QVariant> result;
-        QPointer<QWidget> previousFocus;
+        // The focus before it opened, then what held it, nearest first: the keyboard
+        // goes back to the first of them still shown.
+        QList<QPointer<QWidget>> previousFocus;
     };
 
     void relayout();
@@ -80,6 +85,7 @@ private:
     void placeContent(const Overlay& overlay);
     void updateVisibility();
     void closeAt(size_t index, const QVariant& result);
+    static void restoreFocus(const Overlay& overlay);
 
     std::vector<std::unique_ptr<Overlay>> m_overlays;
     QPointer<QWidget> m_toast;

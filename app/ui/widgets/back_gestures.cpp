@@ -20,12 +20,17 @@ bool isBackGesture(QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->isAutoRepeat())
         return false;
-    // Windows' keyboard scheme counts Backspace as Back too; in a field it deletes.
-    return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
-        || (key->matches(QKeySequence::Back) && key->key() != Qt::Key_Backspace);
+    return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) || isBackKey(key);
 }
 
 }  // namespace
+
+bool isBackKey(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier)
+        || (key->key() == Qt::Key_Back && modifiers == Qt::NoModifier);
+}
 
 BackGestures::BackGestures(QWidget* page, QAbstractButton* back) : BackGestures(page, std::function<void()>())
 {

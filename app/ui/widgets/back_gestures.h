@@ -7,7 +7,12 @@
 
 class QAbstractButton;
 class QEvent;
+class QKeyEvent;
 class QWidget;
+
+// The keys that go back: Alt+Left and a keyboard's Back key. Never Backspace, which
+// Windows' key scheme counts as Back too: a stray one outside a field would lose a page.
+bool isBackKey(const QKeyEvent* key);
 
 // Lets a page answer the desktop's back gestures as its header's back button does:
 // Escape, Alt+Left (the platform's Back key) and the mouse's back button, aimed at the

@@ -171,6 +171,7 @@ QWidget* readableColumn(QWidget* column, int maxWidth)
 ScrollingPage::ScrollingPage(QWidget* parent) : QWidget(parent), m_scroll(new QScrollArea(this))
 {
     m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

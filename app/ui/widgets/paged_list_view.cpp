@@ -5,6 +5,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/app_theme.h"
+#include "toolkit/focus_ring.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
@@ -275,6 +276,8 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
         this);
     m_footer = new QWidget(viewport());
     m_footer->setObjectName(QStringLiteral("pagedListFooter"));
+    // Its "Load more" and "Try again" lie under the rows: the keyboard reaches them after.
+    takeTurnAfterHolder(m_footer);
     auto* footerLayout = new QVBoxLayout(m_footer);
     footerLayout->setContentsMargins(0, 0, 0, 0);
     m_loadingFooter = new QWidget(m_footer);
@@ -478,6 +481,10 @@ void PagedListView::rebuildFooter(PagedListFooter footer)
 {
     // The spinner stays for the next page; the other states are made when they come.
     // The old content may be the button whose click got here: it goes on the next turn.
+    // The keyboard on it ("Load more" reached by Tab, which scrolls to the end and so
+    // loads) stays with the list rather than going on to the window's next control.
+    if (m_footer->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     for (QWidget* old : m_footer->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (old == m_loadingFooter)
             continue;

@@ -14,6 +14,7 @@
 #include "widgets/paint_util.h"
 
 #include <QTextBoundaryFinder>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
@@ -377,8 +378,12 @@ QWidget* AppTextField::buildEditor()
         connect(m_line, &QLineEdit::textEdited, this, &AppTextField::textChanged);
         connect(m_line, &QLineEdit::returnPressed, this, guarded("AppTextField submit", [this] {
                     Q_EMIT submitted(m_line->text());
-                    if (m_options.textInputAction == TextInputAction::Next)
+                    if (m_options.textInputAction == TextInputAction::Next) {
                         focusNextChild();
+                        // Past the field's own controls (a password's eye toggle) to the next field.
+                        if (QWidget* now = QApplication::focusWidget(); now && isAncestorOf(now) && now != m_line)
+                            focusNextChild();
+                    }
                 }));
         editor = m_line;
     }

@@ -333,7 +333,10 @@ private Q_SLOTS:
     {
         open();
         QCOMPARE(QApplication::focusWidget(), current()->lineEdit());
-        for (QWidget* next : {fresh()->editor(), confirmation()->editor(), static_cast<QWidget*>(update())}) {
+        // Each field's eye toggle sits in it: the keyboard reaches it before the next field.
+        for (QWidget* next : {static_cast<QWidget*>(current()->toggle()), fresh()->editor(),
+                              static_cast<QWidget*>(fresh()->toggle()), confirmation()->editor(),
+                              static_cast<QWidget*>(confirmation()->toggle()), static_cast<QWidget*>(update())}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }

@@ -620,14 +620,19 @@ private Q_SLOTS:
         QCOMPARE(app->routes(), QStringList{QStringLiteral("/staff_home")});
     }
 
+    // In the order the form reads: the password's "Show password" sits in its field,
+    // "Forgot Password?" under it.
     void keyboardGoesFieldFieldButton()
     {
         openLogin();
         QCOMPARE(QApplication::focusWidget(), email()->lineEdit());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), password()->lineEdit());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("signInButton")));
+        for (QWidget* next :
+             {static_cast<QWidget*>(password()->lineEdit()), static_cast<QWidget*>(password()->toggle()),
+              static_cast<QWidget*>(button(QStringLiteral("forgotPasswordButton"))),
+              static_cast<QWidget*>(button(QStringLiteral("signInButton")))}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
     }
 
     void everyControlIsNamed()

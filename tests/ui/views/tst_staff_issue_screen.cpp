@@ -679,8 +679,14 @@ private Q_SLOTS:
         QCOMPARE(done->findChild<AppLabel*>(QStringLiteral("staffDoneTitle"))->text(),
                  QStringLiteral("Issued to Sara Khan"));
         QCOMPARE(app->pageRoutes().constLast(), QStringLiteral("/staff_copy"));
-        done->doneButton()->click();
-        settle();
+        done->doneButton()->setFocus(Qt::TabFocusReason);
+        keys->press(Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return !overlays()->hasOpenOverlay(); }));
+        // The keyboard is back on the page's action, never at the window's start.
+        QVERIFY(waitUntil([&] {
+            auto* copyPage = app->top<StaffCopyScreen>();
+            return copyPage && copyPage->primaryButton() && copyPage->primaryButton()->hasFocus();
+        }));
     }
 };
 

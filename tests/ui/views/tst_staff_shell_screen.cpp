@@ -18,6 +18,7 @@
 #include "views/staff/shell/staff_sidebar.h"
 #include "views/staff/shell/staff_tabs.h"
 #include "widgets/app_bottom_nav_bar.h"
+#include "widgets/headers.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/text_fields.h"
 
@@ -214,6 +215,51 @@ private Q_SLOTS:
         pages()->pushNamed(QStringLiteral("/staff_members"));
         QTest::keyClick(pages()->currentPage(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(pageRoutes(), QStringList{"/"});
+    }
+
+    // Alt+Left and the Back key go back. Backspace never does, which Windows' key scheme
+    // (and the offscreen platform's) counts as Back: a stray one outside a field would
+    // close the page, or leave a tab for the Dashboard.
+    void onlyTheBackKeysGoBack_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("onTheArea");
+        QTest::addColumn<bool>("goesBack");
+        QTest::newRow("Backspace on the area") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << true << false;
+        QTest::newRow("Backspace on the page's button")
+            << int(Qt::Key_Backspace) << int(Qt::NoModifier) << false << false;
+        QTest::newRow("Shift+Backspace on the area")
+            << int(Qt::Key_Backspace) << int(Qt::ShiftModifier) << true << false;
+        QTest::newRow("Alt+Left on the area") << int(Qt::Key_Left) << int(Qt::AltModifier) << true << true;
+        QTest::newRow("Alt+Left on the page's button") << int(Qt::Key_Left) << int(Qt::AltModifier) << false << true;
+        QTest::newRow("the Back key on the area") << int(Qt::Key_Back) << int(Qt::NoModifier) << true << true;
+    }
+
+    void onlyTheBackKeysGoBack()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, onTheArea);
+        QFETCH(bool, goesBack);
+        open(1280);
+        app->container.set(staffNavigationIndexProvider, 2);
+        pages()->pushNamed(QStringLiteral("/staff_members"));
+        settle();
+        QWidget* target = onTheArea ? static_cast<QWidget*>(shell())
+                                    : pages()->currentPage()->findChild<SubPageHeader*>()->backButton();
+        target->setFocus(Qt::OtherFocusReason);
+        QVERIFY(waitUntil([&] { return target->hasFocus(); }));
+
+        // The keys the platform itself calls Back: Backspace among them under Windows'
+        // scheme, which the offscreen platform uses too.
+        const QKeyEvent asTyped(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        if (key == Qt::Key_Backspace && modifiers == Qt::NoModifier)
+            QVERIFY(asTyped.matches(QKeySequence::Back));
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        settle();
+        QCOMPARE(pageRoutes(), goesBack ? QStringList{"/"} : (QStringList{"/", "/staff_members"}));
+        QCOMPARE(tab(), goesBack ? 0 : 2);
     }
 
     // The keyboard on the area itself, outside the page (where a busy overlay gives it

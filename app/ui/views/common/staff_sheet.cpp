@@ -80,6 +80,7 @@ StaffSheetFrame::StaffSheetFrame(QWidget* content, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     inner->installEventFilter(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The sheet's cream runs under its scrolling content.
     QPalette cream = m_scroll->palette();

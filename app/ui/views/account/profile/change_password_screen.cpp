@@ -109,14 +109,6 @@ void ChangePasswordScreen::buildForm(QVBoxLayout* column)
     column->addWidget(m_update);
     column->addStretch(1);
 
-    // The keyboard goes through the three fields to the button; the show toggles follow.
-    setTabOrder(m_current->editor(), m_new->editor());
-    setTabOrder(m_new->editor(), m_confirm->editor());
-    setTabOrder(m_confirm->editor(), m_update);
-    setTabOrder(m_update, m_current->toggle());
-    setTabOrder(m_current->toggle(), m_new->toggle());
-    setTabOrder(m_new->toggle(), m_confirm->toggle());
-
     // An edit of either field forgets the service's verdict; what shows stays until the next check.
     const auto forgetFailure = guarded("ChangePasswordScreen edit", [this] { m_form.clearServerErrors(); });
     connect(m_current, &AppTextField::textChanged, this, forgetFailure);

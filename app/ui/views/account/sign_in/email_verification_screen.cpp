@@ -138,8 +138,6 @@ void EmailVerificationScreen::buildRows()
     column->addStretch(1);
 
     setFocusProxy(m_code);
-    setTabOrder(m_code->input(), m_verify);
-    setTabOrder(m_verify, m_resend);
 
     connect(m_code, &OtpCodeField::changed, this, guarded("EmailVerificationScreen code", [this] { codeChanged(); }));
     // Six digits typed or pasted send the check at once.

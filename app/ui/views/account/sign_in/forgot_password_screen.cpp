@@ -79,9 +79,6 @@ void ForgotPasswordScreen::buildRows()
     column->addWidget(note);
     column->addStretch(1);
 
-    setTabOrder(m_email->editor(), m_send);
-    setTabOrder(m_send, m_back);
-
     connect(m_email, &AppTextField::textChanged, this,
             guarded("ForgotPasswordScreen email", [this] { emailEdited(); }));
     connect(m_email, &AppTextField::submitted, this, guarded("ForgotPasswordScreen submit", [this] { submit(); }));

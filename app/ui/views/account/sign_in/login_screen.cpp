@@ -212,12 +212,6 @@ QWidget* LoginScreen::buildForm(QWidget* parent)
     m_signIn->setObjectName(QStringLiteral("signInButton"));
     column->addWidget(m_signIn);
 
-    // The keyboard goes field, field, button; the other controls follow.
-    setTabOrder(m_email->editor(), m_password->editor());
-    setTabOrder(m_password->editor(), m_signIn);
-    setTabOrder(m_signIn, m_forgotPassword);
-    setTabOrder(m_forgotPassword, m_password->toggle());
-
     connect(m_email, &AppTextField::textChanged, this, guarded("LoginScreen email", [this](const QString& text) {
                 m_container.set(emailLoginProvider, text);
                 fieldEdited(m_email);

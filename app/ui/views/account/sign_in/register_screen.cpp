@@ -434,19 +434,6 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
         m_form.add(field);
     showPhoneRules();
 
-    // The keyboard follows the form down; the show toggles come last.
-    setTabOrder(m_name->editor(), m_email->editor());
-    setTabOrder(m_email->editor(), m_countryField->editor());
-    setTabOrder(m_countryField->editor(), m_cityField->editor());
-    setTabOrder(m_cityField->editor(), m_phone->editor());
-    setTabOrder(m_phone->editor(), m_password->editor());
-    setTabOrder(m_password->editor(), m_confirm->editor());
-    setTabOrder(m_confirm->editor(), m_agreement->box());
-    setTabOrder(m_agreement->box(), m_agreement->sentence());
-    setTabOrder(m_agreement->sentence(), m_create);
-    setTabOrder(m_create, m_password->toggle());
-    setTabOrder(m_password->toggle(), m_confirm->toggle());
-
     connectEdits(m_name, "name");
     connectEdits(m_email, "email");
     connectEdits(m_phone, "phone");

@@ -82,12 +82,6 @@ void ResetPasswordScreen::buildRows()
     column->addWidget(note);
     column->addStretch(1);
 
-    // The keyboard goes field, field, button; the show toggles follow.
-    setTabOrder(m_password->editor(), m_confirm->editor());
-    setTabOrder(m_confirm->editor(), m_reset);
-    setTabOrder(m_reset, m_password->toggle());
-    setTabOrder(m_password->toggle(), m_confirm->toggle());
-
     connect(m_password, &AppTextField::textChanged, this,
             guarded("ResetPasswordScreen password", [this] { fieldEdited(m_password); }));
     connect(m_confirm, &AppTextField::textChanged, this,

@@ -5,6 +5,7 @@
 #include "route/route_names.h"
 #include "theme/screen_util.h"
 #include "toolkit/async.h"
+#include "toolkit/focus_ring.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/common/staff_circulation_controls.h"
 #include "views/staff/circulation/staff_copy_actions.h"
@@ -227,7 +228,7 @@ void StaffLoansTab::currentMoved()
     }
     if (m_confirm->parentWidget() != view->viewport()) {
         m_confirm->setParent(view->viewport());
-        setTabOrder(view, m_confirm);
+        takeTurnAfterHolder(m_confirm);
     }
     const qsizetype row = view->listModel()->recordOf(view->currentIndex().row());
     const int tile = view->currentItem();

@@ -15,9 +15,11 @@
 #include "widgets/paint_util.h"
 #include "widgets/progress_spinner.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVariantAnimation>
 
@@ -275,6 +277,14 @@ void StaffDashboardScreen::rebuild()
     const bool hasLibraries = profile && !profile->libraries.isEmpty();
     const DashboardView view = chooseDashboardView(shown.has_value(), state.state, hasLibraries);
     m_hero->showFor(shown, profile);
+    // The period picker the keyboard chose with may give way to its twin on the card
+    // that stands in while the period loads, or back: the focus goes along.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool pickerHadFocus = focus && qobject_cast<DashboardPeriodPicker*>(focus->parentWidget());
+    // Held by the screen meanwhile: a segment that hid with the focus would hand it on,
+    // and the page would scroll to wherever it landed.
+    if (pickerHadFocus)
+        setFocus(Qt::OtherFocusReason);
 
     // Figures of this library for another period: the way back to that period stays open.
     // The page keeps its height and the cards their places, blank, so the picker stays
@@ -318,4 +328,8 @@ void StaffDashboardScreen::rebuild()
     m_body->setReloading(state.state == States::Loading);
     placePeriodCard();
     m_view = view;
+    if (pickerHadFocus && !(focus && focus->isVisible()))
+        for (DashboardPeriodPicker* picker : findChildren<DashboardPeriodPicker*>())
+            if (picker->isVisible() && picker->selected() >= 0)
+                picker->segments().at(picker->selected())->setFocus(Qt::OtherFocusReason);
 }

@@ -239,7 +239,7 @@ void StaffShellScreen::mousePressEvent(QMouseEvent* event)
 void StaffShellScreen::keyPressEvent(QKeyEvent* event)
 {
     runGuarded("StaffShellScreen::keyPressEvent", [&] {
-        if (event->matches(QKeySequence::Back)) {
+        if (isBackKey(event)) {
             goBack();
             event->accept();
             return;

@@ -6,6 +6,7 @@
 #include "repository/staff_repository.h"
 #include "theme/app_colors.h"
 #include "toolkit/async.h"
+#include "toolkit/focus_ring.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/crash_reporter.h"
 #include "utils/utils.h"
@@ -401,15 +402,8 @@ void StaffMembersScreen::placeLiveCard()
             m_loader, record, busy, [this, record](StaffMembershipAction action) { act(record, action); },
             m_list->viewport());
         m_live->setObjectName(QStringLiteral("staffLiveMembershipCard"));
-        QWidget* previous = m_list;
-        if (m_live->proofTile()) {
-            setTabOrder(previous, m_live->proofTile());
-            previous = m_live->proofTile();
-        }
-        for (AppButton* button : m_live->actionButtons()) {
-            setTabOrder(previous, button);
-            previous = button;
-        }
+        // The current row's controls take their turn after the list.
+        takeTurnAfterHolder(m_live);
         if (hadFocus)
             m_list->setFocus();
     }
