@@ -1,6 +1,6 @@
 #include "toolkit/navigator.h"
 
-#include "toolkit/focus_ring.h"
+#include "toolkit/tab_round.h"
 #include "toolkit/overlay_host.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "toolkit/overlay_host.h"
 
 #include "theme/app_colors.h"
-#include "toolkit/focus_ring.h"
+#include "toolkit/tab_round.h"
 #include "toolkit/uncaught_errors.h"
 
 #include <QApplication>

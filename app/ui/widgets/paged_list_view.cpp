@@ -5,7 +5,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_text_style.h"
 #include "theme/app_theme.h"
-#include "toolkit/focus_ring.h"
+#include "toolkit/tab_round.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"

@@ -5,7 +5,7 @@
 #include "route/route_names.h"
 #include "theme/screen_util.h"
 #include "toolkit/async.h"
-#include "toolkit/focus_ring.h"
+#include "toolkit/tab_round.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/common/staff_circulation_controls.h"
 #include "views/staff/circulation/staff_copy_actions.h"

@@ -6,7 +6,7 @@
 #include "repository/staff_repository.h"
 #include "theme/app_colors.h"
 #include "toolkit/async.h"
-#include "toolkit/focus_ring.h"
+#include "toolkit/tab_round.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/crash_reporter.h"
 #include "utils/utils.h"

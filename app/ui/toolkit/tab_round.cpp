@@ -1,4 +1,4 @@
-#include "toolkit/focus_ring.h"
+#include "toolkit/tab_round.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
