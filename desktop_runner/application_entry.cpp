@@ -8,8 +8,11 @@
 #include "startup_probe.h"
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
+#include "toolkit/overlay_host.h"
 #include "toolkit/uncaught_errors.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -49,21 +52,62 @@ struct RegisteredServices
     ~RegisteredServices() { PlatformServices::clear(); }
 };
 
-// For the start-up probe: every change of the root route, with the texts the new page
-// shows once laid out, so that a check outside can see what a person would read.
+// For the start-up probe: the texts a person reads in a widget once it is laid out.
+void printTextsOf(QWidget& widget)
+{
+    QTimer::singleShot(0, &widget, [widget = QPointer<QWidget>(&widget)] {
+        if (!widget)
+            return;
+        for (const QLabel* label : widget->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                StartupProbe::print("shows", label->text());
+    });
+}
+
+// For the start-up probe: every page a stack within the window shows ("page", its
+// route) and every sheet, dialog or toast over the window ("overlay"), each with its
+// texts, so that a check outside can follow the staff area's work as a person does.
+class ShownPartsPrinter : public QObject
+{
+public:
+    // Goes with the root stack, and the application with it.
+    explicit ShownPartsPrinter(Navigator& root) : QObject(&root), m_root(&root) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* shown = static_cast<QWidget*>(watched);
+        QWidget* holder = shown->parentWidget();
+        if (auto* stack = qobject_cast<Navigator*>(holder); stack && stack != m_root) {
+            // The stack names its new page once the push is through.
+            QTimer::singleShot(0, stack, [stack = QPointer<Navigator>(stack)] {
+                if (stack)
+                    StartupProbe::print("page", stack->currentRoute().name);
+            });
+            printTextsOf(*shown);
+        } else if (qobject_cast<OverlayHost*>(holder)) {
+            StartupProbe::print("overlay");
+            printTextsOf(*shown);
+        }
+        return false;
+    }
+
+private:
+    const Navigator* m_root;
+};
+
+// For the start-up probe: every change of the root route, with the texts the window
+// shows then, and the parts shown within it (ShownPartsPrinter).
 void printRoutes(QWidget& window, Navigator& navigator)
 {
     StartupProbe::print("route", navigator.currentRoute().name);
     QObject::connect(&navigator, &Navigator::currentChanged, &navigator, [&navigator, &window] {
         StartupProbe::print("route", navigator.currentRoute().name);
-        QTimer::singleShot(0, &window, [window = QPointer<QWidget>(&window)] {
-            if (!window)
-                return;
-            for (const QLabel* label : window->findChildren<QLabel*>())
-                if (label->isVisible() && !label->text().isEmpty())
-                    StartupProbe::print("shows", label->text());
-        });
+        printTextsOf(window);
     });
+    new ShownPartsPrinter(navigator);
 }
 
 class ProgramApplication final : public StartedApplication

@@ -7,7 +7,9 @@ on loan until it is returned), shows that copy and records its return, and answe
 every other request with 404.
 
 With --request-log FILE every request line ("GET /api/v1/auth/me HTTP/1.1") is appended
-to FILE, so a check can count the program's requests.
+to FILE, so a check can count the program's requests; a request with a body has it after
+the line, on the same line, with the values of its secrets ("password", "token" fields)
+left out.
 
 With --with-library the librarian works at "Central Library" (id 7) (with
 --two-libraries also at "East Wing", id 8, so the library switches show), and the answers
@@ -166,8 +168,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         if REQUEST_LOG[0] and getattr(self, "requestline", ""):
+            body = logged_body(getattr(self, "_body", b""))
             with REQUEST_LOG_LOCK, open(REQUEST_LOG[0], "a", encoding="utf-8") as log:
-                log.write(self.requestline + "\n")
+                log.write(self.requestline + (" " + body if body else "") + "\n")
+
+
+SECRET_FIELDS = re.compile(r"password|token", re.IGNORECASE)
+
+
+def logged_body(body):
+    """The body for the request log, on one line; a secret's value is never written."""
+    if not body:
+        return ""
+    try:
+        value = json.loads(body)
+    except ValueError:
+        return "(%d bytes, not JSON)" % len(body)
+
+    def hidden(item):
+        if isinstance(item, dict):
+            return {key: "(hidden)" if SECRET_FIELDS.search(key) else hidden(field) for key, field in item.items()}
+        if isinstance(item, list):
+            return [hidden(field) for field in item]
+        return item
+
+    return json.dumps(hidden(value), ensure_ascii=False, sort_keys=True, separators=(",", ":"))
 
 
 if __name__ == "__main__":

@@ -15,8 +15,12 @@ HICON programIconAt(int widthMetric, int heightMetric)
 void Win32::useProgramIcon(HWND window)
 {
     // A program file without its icon keeps the class's own.
-    if (HICON largeIcon = programIconAt(SM_CXICON, SM_CYICON))
+    if (HICON largeIcon = programIconAt(SM_CXICON, SM_CYICON)) {
         SetClassLongPtrW(window, GCLP_HICON, reinterpret_cast<LONG_PTR>(largeIcon));
-    if (HICON smallIcon = programIconAt(SM_CXSMICON, SM_CYSMICON))
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon));
+    }
+    if (HICON smallIcon = programIconAt(SM_CXSMICON, SM_CYSMICON)) {
         SetClassLongPtrW(window, GCLP_HICONSM, reinterpret_cast<LONG_PTR>(smallIcon));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    }
 }

@@ -363,20 +363,24 @@ void windowClassTakesTheProgramIcon()
     {
         const char* name;
         int index;
+        WPARAM kind;
         int widthMetric;
         int heightMetric;
     } rows[] = {
-        {"large", GCLP_HICON, SM_CXICON, SM_CYICON},
-        {"small", GCLP_HICONSM, SM_CXSMICON, SM_CYSMICON},
+        {"large", GCLP_HICON, ICON_BIG, SM_CXICON, SM_CYICON},
+        {"small", GCLP_HICONSM, ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
     };
     for (const auto& row : rows) {
         const auto classIcon = reinterpret_cast<HICON>(GetClassLongPtrW(window, row.index));
+        const auto windowIcon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, row.kind, 0));
         const auto programIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(101), IMAGE_ICON,
                                                                GetSystemMetrics(row.widthMetric),
                                                                GetSystemMetrics(row.heightMetric), LR_SHARED));
         const std::string what = std::string("the class's ") + row.name + " icon";
         expect(classIcon != nullptr && classIcon != generic, what + " is not the generic one");
         expect(classIcon == programIcon, what + " is icon group 101");
+        expect(windowIcon == programIcon,
+               std::string("the window's own ") + row.name + " icon, made before, is icon group 101");
         expectEqual(std::to_string(iconWidth(classIcon)), std::to_string(GetSystemMetrics(row.widthMetric)),
                     what + ": its width");
     }
