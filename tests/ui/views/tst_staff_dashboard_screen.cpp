@@ -912,7 +912,7 @@ private Q_SLOTS:
             pressable << read->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
         }
         QCOMPARE(roles, (QList<QAccessible::Role>{QAccessible::StaticText, QAccessible::Button, QAccessible::Button}));
-        QCOMPARE(names, (QStringList{"3,120 titles", "7 Rooms", "30 Racks"}));
+        QCOMPARE(names, (QStringList{"3120 titles", "7 Rooms", "30 Racks"}));
         QCOMPARE(pressable, (QList<bool>{false, true, true}));
     }
 

@@ -581,12 +581,14 @@ private Q_SLOTS:
         answer(centralRooms, Json::array({roomJson(3, "Reading room", 4, 12), roomJson(5, "Archive")}));
         openPage();
         QVERIFY(waitUntil([&] { return page()->shownRoomIds().size() == 2; }));
+        // Each room's edit button reads with the room it edits; the tooltip stays short.
+        StaffPlaceCard* archive = roomCard(5);
+        QVERIFY(archive);
+        QCOMPARE(archive->editButton()->accessibleName(), QStringLiteral("Edit Room: Archive"));
         StaffPlaceCard* reading = roomCard(3);
         QVERIFY(reading);
         QCOMPARE(reading->dismissKey(), QStringLiteral("room-3"));
-        // Each room's edit button reads with the room it edits; the tooltip stays short.
         QCOMPARE(reading->editButton()->accessibleName(), QStringLiteral("Edit Room: Reading room"));
-        QCOMPARE(page()->roomCards().last()->editButton()->accessibleName(), QStringLiteral("Edit Room: Archive"));
         QCOMPARE(reading->editButton()->toolTip(), QStringLiteral("Edit Room"));
         QCOMPARE(reading->findChild<StaffCountChips*>()->labels(), (QStringList{"4 Racks", "12 Books"}));
 
