@@ -6,13 +6,13 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/overlay_host.h"
+#include "toolkit/scanner_keys.h"
 #include "toolkit/uncaught_errors.h"
-#include "views/staff/common/staff_barcode_listener.h"
-#include "views/staff/common/staff_layout.h"
 #include "widgets/app_label.h"
 #include "widgets/custom_toast.h"
 #include "widgets/icon_view.h"
 #include "widgets/kit_interaction.h"
+#include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ bool StaffScanEnterGuard::eventFilter(QObject* watched, QEvent* event)
         return false;
     const qint64 gap = scanned.timestampMs - *m_lastPrintableAt;
     m_lastPrintableAt.reset();
-    return gap >= 0 && gap <= StaffBarcodeListener::holdMs;
+    return gap >= 0 && gap <= scannerHoldMs;
 }
 
 // --- StaffSheetFrame
