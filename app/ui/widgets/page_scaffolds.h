@@ -28,6 +28,16 @@ constexpr int pageColumnWidth(PageKind kind)
     return kind == PageKind::Readable ? readableColumnWidth : listColumnWidth;
 }
 
+// The staff area has two layouts: wide (a sidebar beside the pages) from a window
+// width of 900 logical pixels, narrow (a bottom bar under them) below; its sheets
+// follow the same line.
+constexpr qreal staffWideBreakpoint = 900;
+
+inline bool isStaffWideWidth(qreal windowWidth)
+{
+    return windowWidth >= staffWideBreakpoint;
+}
+
 // A page's rows begin this far inside its column, where its header's back arrow is
 // drawn (the header's margin and the round target's own, 12 + 8), so that the arrow
 // and the rows share one edge. The page's scroll bar, thinner than

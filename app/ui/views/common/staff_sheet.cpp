@@ -6,14 +6,13 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/overlay_host.h"
+#include "toolkit/scanner_keys.h"
 #include "toolkit/uncaught_errors.h"
-#include "views/staff/common/staff_circulation_controls.h"
-#include "views/staff/common/staff_barcode_listener.h"
-#include "views/staff/common/staff_layout.h"
 #include "widgets/app_label.h"
 #include "widgets/custom_toast.h"
 #include "widgets/icon_view.h"
 #include "widgets/kit_interaction.h"
+#include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
 
 #include <QApplication>
@@ -59,7 +58,7 @@ bool StaffScanEnterGuard::eventFilter(QObject* watched, QEvent* event)
         return false;
     const qint64 gap = scanned.timestampMs - *m_lastPrintableAt;
     m_lastPrintableAt.reset();
-    return gap >= 0 && gap <= StaffBarcodeListener::holdMs;
+    return gap >= 0 && gap <= scannerHoldMs;
 }
 
 // --- StaffSheetFrame
@@ -144,6 +143,25 @@ void StaffSheetFrame::paintEvent(QPaintEvent*)
         painter.setBrush(AppColors::outline);
         painter.drawRoundedRect(handle, 2, 2);
     });
+}
+
+// --- StaffSheetHeader
+
+StaffSheetHeader::StaffSheetHeader(const QString& title, const QString& subtitle, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* titleLabel = new AppLabel(title, displayTextStyle(TypeScale::detailTitle), this);
+    titleLabel->setObjectName(QStringLiteral("staffSheetTitle"));
+    column->addWidget(titleLabel);
+    if (!subtitle.isEmpty()) {
+        m_subtitle = new AppLabel(subtitle, appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), this);
+        m_subtitle->setObjectName(QStringLiteral("staffSheetSubtitle"));
+        m_subtitle->setWordWrap(true);
+        column->addWidget(m_subtitle);
+    }
+    column->addSpacing(14);
 }
 
 QCoro::Task<QVariant> showStaffSheet(QWidget* context, std::unique_ptr<QWidget> content)

@@ -1,6 +1,7 @@
 #pragma once
 
-// The bottom sheet of every circulation change, and the photo picker that uses it.
+// The bottom sheet of every circulation change, its header, and the photo picker that
+// uses it.
 #include "platform/image_picker.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AppLabel;
 class QScrollArea;
 
 // Swallows an Enter that comes within the scanner's hold of a printable key inside a
@@ -58,6 +60,20 @@ protected:
 private:
     QWidget* m_content;
     QScrollArea* m_scroll;
+};
+
+// The large title of a sheet and, when not empty, a grey line under it.
+class StaffSheetHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StaffSheetHeader(const QString& title, const QString& subtitle = {}, QWidget* parent = nullptr);
+
+    AppLabel* subtitleLabel() const { return m_subtitle; }  // null without a subtitle
+
+private:
+    AppLabel* m_subtitle = nullptr;
 };
 
 // Shows content in a staff sheet at the bottom of the window that holds context;

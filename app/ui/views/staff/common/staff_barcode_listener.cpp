@@ -3,8 +3,8 @@
 #include "toolkit/desktop_requests.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
+#include "toolkit/scanner_keys.h"
 #include "toolkit/uncaught_errors.h"
-#include "utils/us_key_positions.h"
 #include "widgets/loading_widget.h"
 
 #include <QAbstractSpinBox>
@@ -18,20 +18,6 @@
 #include <QWindow>
 
 namespace {
-
-// The character at the key's position on a US keyboard, if it is in the main block.
-std::optional<QChar> usCharacterOf(const QKeyEvent& event)
-{
-    if (event.nativeScanCode() == 0)
-        return std::nullopt;
-    return usLayoutCharacter(nativeScanCodeSet(), event.nativeScanCode(),
-                             event.modifiers().testFlag(Qt::ShiftModifier));
-}
-
-bool isEnterKey(const QKeyEvent& event)
-{
-    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-}
 
 // The letter key of a Control shortcut, by position: under another layout the key
 // marked R types another letter.
@@ -100,22 +86,6 @@ QWidget* focusedTextField()
 }
 
 }  // namespace
-
-ScannerKey scannerKeyOf(const QKeyEvent& event)
-{
-    ScannerKey key;
-    if (event.type() == QEvent::KeyRelease)
-        key.kind = ScannerKey::Kind::Up;
-    else
-        key.kind = event.isAutoRepeat() ? ScannerKey::Kind::Repeat : ScannerKey::Kind::Down;
-    key.isEnter = isEnterKey(event);
-    key.timestampMs = qint64(event.timestamp());
-    if (const std::optional<QChar> at = usCharacterOf(event))
-        key.text = QString(*at);
-    else if (!key.isEnter)
-        key.text = event.text();
-    return key;
-}
 
 StaffBarcodeListener::StaffBarcodeListener(QWidget* area, const LoadingWidget* busy)
     : QObject(area),

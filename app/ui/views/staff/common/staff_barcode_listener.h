@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/scanner_keys.h"
 #include "utils/scanner_key_buffer.h"
 
 #include <QElapsedTimer>
@@ -17,11 +18,6 @@ class LoadingWidget;
 class QKeyEvent;
 class QTimer;
 class QWindow;
-
-// The key as a scanner protocol reads it: its kind, Enter or not, its time, and the
-// character a US keyboard types at its position (the event's own text only for keys
-// outside that keyboard's main block).
-ScannerKey scannerKeyOf(const QKeyEvent& event);
 
 // Watches every key of the application while the wide staff layout is on screen:
 // a keyboard-wedge scanner's burst ended by Enter becomes a code for onScan, with no
@@ -57,9 +53,8 @@ public:
     void setActive(bool active);
     bool isActive() const { return m_active; }
 
-    // How long a held key waits for the next one, on the program's own clock: the
-    // longest gap of a burst and some room for the keys' way to the program.
-    static constexpr int holdMs = int(ScannerKeyBuffer::maxGapMs) + 25;
+    // How long a held key waits for the next one.
+    static constexpr int holdMs = scannerHoldMs;
     // Whether keys are held back, waiting to be judged.
     bool holdsKeys() const { return !m_held.empty(); }
 

@@ -9,15 +9,6 @@
 #include <functional>
 #include <optional>
 
-// The staff area has two layouts: wide (a sidebar beside the pages) from a window
-// width of 900 logical pixels, narrow (a bottom bar under them) below.
-constexpr qreal staffWideBreakpoint = 900;
-
-inline bool isStaffWideWidth(qreal windowWidth)
-{
-    return windowWidth >= staffWideBreakpoint;
-}
-
 // Whether the window that holds widget is in the wide staff layout now.
 bool isStaffWideLayout(const QWidget* widget);
 

@@ -6,7 +6,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/staff_names.h"
-#include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/common/staff_list_controls.h"
 #include "views/staff/common/staff_search_field.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_layout.h"

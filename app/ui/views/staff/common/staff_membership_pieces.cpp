@@ -6,7 +6,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
-#include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/common/staff_copy_badges.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
 #include "widgets/icon_view.h"

@@ -6,6 +6,7 @@
 #include "toolkit/desktop_requests.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
+#include "toolkit/scanner_keys.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/shown_animation.h"
 #include "utils/scanner_key_buffer.h"

@@ -11,7 +11,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
-#include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/common/staff_rows.h"
 #include "views/staff/library/staff_library_parts.h"
 #include "views/staff/library/staff_place_form_screen.h"
 #include "views/staff/common/staff_place_controls.h"

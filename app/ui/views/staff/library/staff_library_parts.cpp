@@ -1,8 +1,8 @@
 #include "views/staff/library/staff_library_parts.h"
 
 #include "theme/app_colors.h"
-#include "views/staff/common/staff_circulation_controls.h"
 #include "views/staff/common/staff_place_controls.h"
+#include "views/staff/common/staff_rows.h"
 #include "widgets/badges.h"
 #include "widgets/library_labels.h"
 

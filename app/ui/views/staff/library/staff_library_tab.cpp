@@ -16,6 +16,7 @@
 #include "views/staff/common/staff_list_tab.h"
 #include "views/staff/common/staff_list_tiles.h"
 #include "views/staff/common/staff_membership_pieces.h"
+#include "views/staff/common/staff_rows.h"
 #include "views/staff/common/staff_search_field.h"
 #include "views/staff/library/staff_library_parts.h"
 #include "views/staff/common/staff_place_controls.h"

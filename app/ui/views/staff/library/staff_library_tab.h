@@ -4,7 +4,7 @@
 #include "theme/app_icons.h"
 #include "toolkit/async_value.h"
 #include "toolkit/provider.h"
-#include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/common/staff_card.h"
 #include "widgets/buttons.h"
 
 #include <QList>

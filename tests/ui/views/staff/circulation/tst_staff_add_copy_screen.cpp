@@ -14,7 +14,7 @@
 #include "views/staff/circulation/add_copy/staff_add_copy_screen.h"
 #include "views/staff/circulation/staff_copy_screen.h"
 #include "views/staff/circulation/staff_scan_screen.h"
-#include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/common/staff_card.h"
 #include "views/staff/shell/staff_shell_screen.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"

@@ -10,7 +10,7 @@
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
-#include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/common/staff_card.h"
 #include "views/staff/circulation/staff_copy_sheets.h"
 #include "views/common/staff_sheet.h"
 #include "views/staff/shell/staff_shell_screen.h"

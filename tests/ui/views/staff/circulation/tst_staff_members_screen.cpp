@@ -21,7 +21,6 @@
 #include "views/staff/circulation/members/staff_membership_card.h"
 #include "views/staff/circulation/members/staff_membership_dialogs.h"
 #include "views/staff/circulation/members/staff_membership_looks.h"
-#include "views/staff/common/staff_circulation_controls.h"
 #include "views/staff/common/staff_membership_pieces.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"

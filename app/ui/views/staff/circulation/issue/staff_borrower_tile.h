@@ -1,8 +1,9 @@
 #pragma once
 
 #include "models/staff/staff_borrower.h"
-#include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/common/staff_card.h"
 #include "views/staff/common/staff_list_feed.h"
+#include "widgets/badges.h"
 #include "widgets/drawn_widgets.h"
 #include "widgets/paged_list_delegate.h"
 

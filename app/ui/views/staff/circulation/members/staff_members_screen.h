@@ -6,6 +6,7 @@
 // again from their cards.
 #include "providers/staff_lists.h"
 #include "views/staff/circulation/members/staff_membership_card.h"
+#include "views/staff/common/staff_list_controls.h"
 #include "views/staff/common/staff_list_feed.h"
 #include "widgets/paged_list_delegate.h"
 
@@ -23,7 +24,6 @@
 
 class ImageLoader;
 class PagedListView;
-class StaffFilterChipRow;
 class StaffSearchField;
 class QVBoxLayout;
 

@@ -6,7 +6,7 @@
 // whether the membership is busy, belong to the screen.
 #include "models/staff/staff_membership.h"
 #include "views/staff/circulation/members/staff_membership_looks.h"
-#include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/common/staff_card.h"
 
 #include <QList>
 #include <QPair>

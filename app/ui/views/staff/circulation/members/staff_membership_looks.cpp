@@ -4,7 +4,7 @@
 #include "theme/app_colors.h"
 #include "toolkit/clock.h"
 #include "utils/utils.h"
-#include "views/staff/common/staff_circulation_controls.h"
+#include "views/staff/common/staff_texts.h"
 
 #include <cmath>
 
