@@ -20,9 +20,9 @@ constexpr qreal chipPaddingY = 7_h;
 constexpr qreal chipIconGap = 4_w;
 constexpr qreal chipIconSize = 14_r;
 
-TextStyle chipTextStyle(const QColor& color)
+TextStyle chipTextStyle(const QColor& color, qreal size = TypeScale::note)
 {
-    return appTextStyle(TypeScale::note, {.color = color, .fontWeight = QFont::DemiBold});
+    return appTextStyle(size, {.color = color, .fontWeight = QFont::DemiBold});
 }
 
 }  // namespace
@@ -213,9 +213,18 @@ void AppChoiceChip::paintEvent(QPaintEvent*)
         if (opacity > 0)
             painter.fillPath(roundedBox(box, radius), withOpacity(foreground, opacity));
 
-        TextBlock label(text(), chipTextStyle(foreground), {.wrap = false, .direction = layoutDirection()});
         const qreal icon = m_options.trailingIcon ? chipIconGap + chipIconSize : 0;
         const qreal room = width() - 2 * chipPaddingX - icon;
+        // A chip given less than it asked for (a row short of room, a platform that sets
+        // text wider) sets its label smaller before it cuts it: a cut line of Urdu may
+        // stand taller and wider than the whole word the chip was measured by.
+        const TextBlock::Options options{.wrap = false, .direction = layoutDirection()};
+        const auto styleAt = [&](qreal size) { return chipTextStyle(foreground, size); };
+        TextBlock label(
+            text(),
+            styleAt(largestSizeThatFits(text(), room, {TypeScale::note, TypeScale::caption, TypeScale::footnote},
+                                        styleAt, options)),
+            options);
         label.layout(room);
         label.draw(painter, QPointF(visualX(this, chipPaddingX, room), (height() - label.size().height()) / 2));
         if (m_options.trailingIcon) {

@@ -1,6 +1,7 @@
 #include "support/accessibility_events.h"
 #include "support/widget_test_helpers.h"
 #include "views/reader/events/event_card.h"
+#include "theme/app_colors.h"
 #include "theme/app_fonts.h"
 #include "theme/app_text_style.h"
 #include "toolkit/navigator.h"
@@ -590,6 +591,62 @@ private Q_SLOTS:
         TextBlock drawn(text, styleAt(chosen), {.wrap = false});
         drawn.layout(room);
         QCOMPARE(drawn.lineTexts().join(QString()), text);
+    }
+
+    // A chip's label keeps inside its drawn box, also when the chip gets less than it
+    // asked for (Windows sets text a little wider than the chip was measured by): the
+    // label steps down rather than run into the border.
+    void aChipsLabelStaysInsideItsBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("shortBy");  // pixels less than the chip asked for
+        QTest::addColumn<bool>("pill");  // a compact pill badge, not a choice chip
+        for (const int narrower : {0, 4, 10}) {
+            QTest::addRow("chip Lost, %d px short", narrower)
+                << "ur" << QString::fromUtf8("گم شدہ") << narrower << false;
+            QTest::addRow("chip Damaged, %d px short", narrower)
+                << "ur" << QString::fromUtf8("خراب") << narrower << false;
+            QTest::addRow("chip English, %d px short", narrower)
+                << "en" << QStringLiteral("Damaged") << narrower << false;
+            QTest::addRow("pill waiting, %d px short", narrower)
+                << "ur" << QString::fromUtf8("1 دن سے منتظر") << narrower << true;
+            QTest::addRow("pill English, %d px short", narrower)
+                << "en" << QStringLiteral("Waiting 1 day") << narrower << true;
+        }
+    }
+    void aChipsLabelStaysInsideItsBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(int, shortBy);
+        QFETCH(bool, pill);
+        useKitTheme(language);
+        QWidget window;
+        // Dark, a pill is filled like a selected chip.
+        QWidget* chip = pill ? static_cast<QWidget*>(new PillBadge(text, PillTone::Dark, {.compact = true}, &window))
+                             : new AppChoiceChip(text, true, &window);
+        chip->setFocusPolicy(Qt::NoFocus);  // no state layer over its fill
+        const QSize asked = chip->sizeHint();
+        chip->setFixedSize(asked.width() - shortBy, asked.height());
+        QVERIFY(showActive(window));
+        // Selected, the chip is filled with its border's colour: what differs is its label.
+        QImage picture(chip->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(AppColors::primary);
+        chip->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        useKitTheme();
+        const QRect ink = inkBounds(picture, picture.rect(), AppColors::primary);
+        QVERIFY(!ink.isEmpty());
+        // Clear of the border by a pixel, and of its rounded ends.
+        const QRect inside = picture.rect().adjusted(pill ? 3 : 6, 2, pill ? -3 : -6, -2);
+        QVERIFY2(inside.contains(ink),
+                 qPrintable(QStringLiteral("ink %1,%2 %3x%4 in a chip of %5x%6")
+                                .arg(ink.x())
+                                .arg(ink.y())
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(picture.width())
+                                .arg(picture.height())));
     }
 
     // A name in a column of fixed width breaks between words only, and takes a smaller
