@@ -17,6 +17,7 @@ constexpr qreal checkboxEdge = 22_r;
 constexpr qreal checkboxTarget = 2 * 20_r;
 constexpr qreal chipPaddingX = 13_w;
 constexpr qreal chipPaddingY = 7_h;
+constexpr qreal chipInkAir = 2_h;
 constexpr qreal chipIconGap = 4_w;
 constexpr qreal chipIconSize = 14_r;
 
@@ -189,7 +190,10 @@ QSize AppChoiceChip::sizeHint() const
     label.layout(-1);
     const qreal icon = m_options.trailingIcon ? chipIconGap + chipIconSize : 0;
     const qreal content = qMax(label.size().height(), m_options.trailingIcon ? chipIconSize : 0.0);
-    const qreal height = content + 2 * oneLinePadding(chipPaddingY, content, chipTextStyle(AppColors::bodyText));
+    // Urdu's tall strokes may take the padding, but not all of it: inside the border
+    // they keep air, as Windows sets them a little taller than they measure here.
+    const qreal padding = qMax(chipInkAir, oneLinePadding(chipPaddingY, content, chipTextStyle(AppColors::bodyText)));
+    const qreal height = content + 2 * padding;
     return QSize(int(std::ceil(2 * chipPaddingX + label.size().width() + icon)), int(std::ceil(height)));
 }
 

@@ -637,8 +637,11 @@ private Q_SLOTS:
         useKitTheme();
         const QRect ink = inkBounds(picture, picture.rect(), AppColors::primary);
         QVERIFY(!ink.isEmpty());
-        // Clear of the border by a pixel, and of its rounded ends.
-        const QRect inside = picture.rect().adjusted(pill ? 3 : 6, 2, pill ? -3 : -6, -2);
+        // A chip's clear of its border and a pixel more (Windows sets Nastaliq's tall
+        // strokes a little taller); a pill, without a border, of its edge. Both clear of
+        // their rounded ends.
+        const int air = pill ? 2 : 3;
+        const QRect inside = picture.rect().adjusted(pill ? 3 : 6, air, pill ? -3 : -6, -air);
         QVERIFY2(inside.contains(ink),
                  qPrintable(QStringLiteral("ink %1,%2 %3x%4 in a chip of %5x%6")
                                 .arg(ink.x())
