@@ -521,6 +521,19 @@ void AppLabel::setEvenBaseline(bool even)
     update();
 }
 
+void AppLabel::fitToColumn(int width, std::initializer_list<qreal> sizes,
+                           const std::function<TextStyle(qreal)>& styleAt)
+{
+    setFixedWidth(width);
+    m_wholeWords = true;
+    const QMargins margins = contentsMargins();
+    m_style = styleAt(
+        largestSizeThatFits(text(), width - margins.left() - margins.right(), sizes, styleAt, blockOptions()));
+    setFont(m_style.font);
+    updateGeometry();
+    update();
+}
+
 TextBlock::Options AppLabel::blockOptions() const
 {
     TextBlock::Options options;
@@ -531,6 +544,7 @@ TextBlock::Options AppLabel::blockOptions() const
     options.trailingText = m_trailingText;
     options.trailingColor = m_trailingColor;
     options.evenBaseline = m_evenBaseline;
+    options.wholeWords = m_wholeWords;
     return options;
 }
 

@@ -153,6 +153,13 @@ public:
     // See TextBlock::Options::evenBaseline.
     void setEvenBaseline(bool even);
     QString trailingText() const { return m_trailingText; }
+    // See TextBlock::Options::wholeWords.
+    bool wholeWords() const { return m_wholeWords; }
+    // A label in a column of fixed width (a row's name beside its value): it takes that
+    // width and the largest of `sizes` (largest first, see largestSizeThatFits) that
+    // shows its text whole there, and its lines break between words only.
+    void fitToColumn(int width, std::initializer_list<qreal> sizes, const std::function<TextStyle(qreal)>& styleAt);
+    qreal fontSize() const { return m_style.fontSize; }
 
     // The lines the label shows at its current width.
     QStringList visibleLines() const;
@@ -184,4 +191,5 @@ private:
     QString m_trailingText;
     QColor m_trailingColor;
     bool m_evenBaseline = false;
+    bool m_wholeWords = false;
 };

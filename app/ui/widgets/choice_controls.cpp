@@ -17,12 +17,13 @@ constexpr qreal checkboxEdge = 22_r;
 constexpr qreal checkboxTarget = 2 * 20_r;
 constexpr qreal chipPaddingX = 13_w;
 constexpr qreal chipPaddingY = 7_h;
+constexpr qreal chipInkAir = 2_h;
 constexpr qreal chipIconGap = 4_w;
 constexpr qreal chipIconSize = 14_r;
 
-TextStyle chipTextStyle(const QColor& color)
+TextStyle chipTextStyle(const QColor& color, qreal size = TypeScale::note)
 {
-    return appTextStyle(TypeScale::note, {.color = color, .fontWeight = QFont::DemiBold});
+    return appTextStyle(size, {.color = color, .fontWeight = QFont::DemiBold});
 }
 
 }  // namespace
@@ -189,7 +190,10 @@ QSize AppChoiceChip::sizeHint() const
     label.layout(-1);
     const qreal icon = m_options.trailingIcon ? chipIconGap + chipIconSize : 0;
     const qreal content = qMax(label.size().height(), m_options.trailingIcon ? chipIconSize : 0.0);
-    const qreal height = content + 2 * oneLinePadding(chipPaddingY, content, chipTextStyle(AppColors::bodyText));
+    // Urdu's tall strokes may take the padding, but not all of it: inside the border
+    // they keep air, as Windows sets them a little taller than they measure here.
+    const qreal padding = qMax(chipInkAir, oneLinePadding(chipPaddingY, content, chipTextStyle(AppColors::bodyText)));
+    const qreal height = content + 2 * padding;
     return QSize(int(std::ceil(2 * chipPaddingX + label.size().width() + icon)), int(std::ceil(height)));
 }
 
@@ -213,9 +217,18 @@ void AppChoiceChip::paintEvent(QPaintEvent*)
         if (opacity > 0)
             painter.fillPath(roundedBox(box, radius), withOpacity(foreground, opacity));
 
-        TextBlock label(text(), chipTextStyle(foreground), {.wrap = false, .direction = layoutDirection()});
         const qreal icon = m_options.trailingIcon ? chipIconGap + chipIconSize : 0;
         const qreal room = width() - 2 * chipPaddingX - icon;
+        // A chip given less than it asked for (a row short of room, a platform that sets
+        // text wider) sets its label smaller before it cuts it: a cut line of Urdu may
+        // stand taller and wider than the whole word the chip was measured by.
+        const TextBlock::Options options{.wrap = false, .direction = layoutDirection()};
+        const auto styleAt = [&](qreal size) { return chipTextStyle(foreground, size); };
+        TextBlock label(
+            text(),
+            styleAt(largestSizeThatFits(text(), room, {TypeScale::note, TypeScale::caption, TypeScale::footnote},
+                                        styleAt, options)),
+            options);
         label.layout(room);
         label.draw(painter, QPointF(visualX(this, chipPaddingX, room), (height() - label.size().height()) / 2));
         if (m_options.trailingIcon) {

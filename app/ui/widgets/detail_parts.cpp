@@ -58,10 +58,11 @@ DetailRow::DetailRow(const QString& label, const std::optional<QString>& value, 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(4_w), int(6_h), int(4_w), int(6_h));
     row->setSpacing(int(12_w));
-    auto* name = new AppLabel(label, appTextStyle(TypeScale::label, {.color = AppColors::muted}), this);
+    const auto nameStyle = [](qreal size) { return appTextStyle(size, {.color = AppColors::muted}); };
+    auto* name = new AppLabel(label, nameStyle(TypeScale::label), this);
     name->setObjectName(QStringLiteral("label"));
     name->setWordWrap(true);
-    name->setFixedWidth(int(118_w));
+    name->fitToColumn(int(118_w), {TypeScale::label, TypeScale::caption, TypeScale::footnote}, nameStyle);
     name->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     row->addWidget(name, 0, Qt::AlignTop);
     // Service data, shown as plain text.

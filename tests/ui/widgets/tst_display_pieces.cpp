@@ -1,5 +1,7 @@
 #include "support/accessibility_events.h"
 #include "support/widget_test_helpers.h"
+#include "views/reader/events/event_card.h"
+#include "theme/app_colors.h"
 #include "theme/app_fonts.h"
 #include "theme/app_text_style.h"
 #include "toolkit/navigator.h"
@@ -8,6 +10,7 @@
 #include "widgets/book_loader.h"
 #include "widgets/card_column.h"
 #include "widgets/choice_controls.h"
+#include "widgets/detail_parts.h"
 #include "widgets/headers.h"
 #include "widgets/icon_view.h"
 #include "widgets/message_state_view.h"
@@ -588,6 +591,139 @@ private Q_SLOTS:
         TextBlock drawn(text, styleAt(chosen), {.wrap = false});
         drawn.layout(room);
         QCOMPARE(drawn.lineTexts().join(QString()), text);
+    }
+
+    // A chip's label keeps inside its drawn box, also when the chip gets less than it
+    // asked for (Windows sets text a little wider than the chip was measured by): the
+    // label steps down rather than run into the border.
+    void aChipsLabelStaysInsideItsBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("shortBy");  // pixels less than the chip asked for
+        QTest::addColumn<bool>("pill");  // a compact pill badge, not a choice chip
+        for (const int narrower : {0, 4, 10}) {
+            QTest::addRow("chip Lost, %d px short", narrower)
+                << "ur" << QString::fromUtf8("گم شدہ") << narrower << false;
+            QTest::addRow("chip Damaged, %d px short", narrower)
+                << "ur" << QString::fromUtf8("خراب") << narrower << false;
+            QTest::addRow("chip English, %d px short", narrower)
+                << "en" << QStringLiteral("Damaged") << narrower << false;
+            QTest::addRow("pill waiting, %d px short", narrower)
+                << "ur" << QString::fromUtf8("1 دن سے منتظر") << narrower << true;
+            QTest::addRow("pill English, %d px short", narrower)
+                << "en" << QStringLiteral("Waiting 1 day") << narrower << true;
+        }
+    }
+    void aChipsLabelStaysInsideItsBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(int, shortBy);
+        QFETCH(bool, pill);
+        useKitTheme(language);
+        QWidget window;
+        // Dark, a pill is filled like a selected chip.
+        QWidget* chip = pill ? static_cast<QWidget*>(new PillBadge(text, PillTone::Dark, {.compact = true}, &window))
+                             : new AppChoiceChip(text, true, &window);
+        chip->setFocusPolicy(Qt::NoFocus);  // no state layer over its fill
+        const QSize asked = chip->sizeHint();
+        chip->setFixedSize(asked.width() - shortBy, asked.height());
+        QVERIFY(showActive(window));
+        // Selected, the chip is filled with its border's colour: what differs is its label.
+        QImage picture(chip->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(AppColors::primary);
+        chip->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        useKitTheme();
+        const QRect ink = inkBounds(picture, picture.rect(), AppColors::primary);
+        QVERIFY(!ink.isEmpty());
+        // A chip's clear of its border and a pixel more (Windows sets Nastaliq's tall
+        // strokes a little taller); a pill, without a border, of its edge. Both clear of
+        // their rounded ends.
+        const int air = pill ? 2 : 3;
+        const QRect inside = picture.rect().adjusted(pill ? 3 : 6, air, pill ? -3 : -6, -air);
+        QVERIFY2(inside.contains(ink),
+                 qPrintable(QStringLiteral("ink %1,%2 %3x%4 in a chip of %5x%6")
+                                .arg(ink.x())
+                                .arg(ink.y())
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(picture.width())
+                                .arg(picture.height())));
+    }
+
+    // A name in a column of fixed width breaks between words only, and takes a smaller
+    // size before it is cut: Windows sets text wider, and half a word on each line reads
+    // as two words.
+    void aNameInAFixedColumnKeepsItsWordsWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("piece");  // "detail" (a detail row's name), "month" (an event's date)
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");  // shown whole (smaller, where it must be)
+        QTest::newRow("detail, a word a little past the room")
+            << "en"
+            << "detail" << QStringLiteral("Internationalisations") << true;
+        QTest::newRow("detail, a word far past the room")
+            << "en"
+            << "detail" << QStringLiteral("Pneumonoultramicroscopic silicovolcanoconiosis") << false;
+        QTest::newRow("detail, words") << "en"
+                                       << "detail" << QStringLiteral("Responsibilities held") << true;
+        QTest::newRow("detail, two words") << "en"
+                                           << "detail" << QStringLiteral("Registration number") << true;
+        QTest::newRow("detail, Urdu") << "ur"
+                                      << "detail" << QString::fromUtf8("رجسٹریشن نمبر") << true;
+        QTest::newRow("detail, Urdu, long") << "ur"
+                                            << "detail" << QString::fromUtf8("اکاؤنٹ ٹائٹل برائے ادائیگی") << true;
+        // An event's month, by its number: the locale names it.
+        for (const int month : {2, 9, 10, 12}) {
+            QTest::addRow("month %d, Urdu", month) << "ur"
+                                                   << "month" << QString::number(month) << true;
+            QTest::addRow("month %d, English", month) << "en"
+                                                      << "month" << QString::number(month) << true;
+        }
+    }
+    void aNameInAFixedColumnKeepsItsWordsWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, piece);
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        useKitTheme(language);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        AppLabel* label = nullptr;
+        if (piece == QLatin1String("detail")) {
+            auto* row = new DetailRow(text, QStringLiteral("value"), {}, &window);
+            column->addWidget(row);
+            label = row->findChild<AppLabel*>(QStringLiteral("label"));
+        } else {
+            auto* block = new EventDateBlock(QDateTime(QDate(2026, text.toInt(), 1), QTime(10, 0)), &window);
+            column->addWidget(block);
+            label = block->findChild<AppLabel*>(QStringLiteral("eventMonth"));
+        }
+        QVERIFY(label);
+        text = label->text();
+        QVERIFY(showActive(window));
+        const QStringList lines = label->visibleLines();
+        useKitTheme();
+        QVERIFY(label->wholeWords());
+        const QChar ellipsis(0x2026);
+        const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        qsizetype next = 0;
+        for (const QString& line : lines) {
+            const bool cut = line.endsWith(ellipsis);
+            const QStringList shown = QString(cut ? line.chopped(1) : line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                // Only a cut line's last word may be a part of one.
+                const bool part = cut && i == shown.size() - 1;
+                QVERIFY2(next < words.size() && (shown[i] == words[next] || (part && words[next].startsWith(shown[i]))),
+                         qPrintable(lines.join(QLatin1Char('|'))));
+                ++next;
+            }
+        }
+        if (whole)
+            QCOMPARE(lines.join(QLatin1Char(' ')), text);
     }
 
     // The note's icon stands level with the first line of its text, in either script.

@@ -128,6 +128,11 @@ EventDateBlock::EventDateBlock(const QDateTime& start, QWidget* parent)
     m_month->setAlignment(Qt::AlignHCenter);
     m_day->setAlignment(Qt::AlignHCenter);
     m_month->setMaxLines(1);
+    // The column is narrow and a month's name in Urdu is long: it steps down before it
+    // is cut.
+    m_month->fitToColumn(
+        int(52_w - 2 * 4_w), {TypeScale::footnote, TypeScale::badge, TypeScale::badgeSmall},
+        [](qreal size) { return appTextStyle(size, {.color = AppColors::primary, .fontWeight = QFont::Bold}); });
     column->addWidget(m_month);
     column->addWidget(m_day);
 }

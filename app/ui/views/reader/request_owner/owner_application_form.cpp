@@ -288,8 +288,11 @@ void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(int(8_w));
-        auto* label = new AppLabel(row.label, appTextStyle(TypeScale::label, {.color = AppColors::muted}), line);
-        label->setFixedWidth(int(110_w));
+        const auto labelStyle = [](qreal size) { return appTextStyle(size, {.color = AppColors::muted}); };
+        auto* label = new AppLabel(row.label, labelStyle(TypeScale::label), line);
+        label->setObjectName(QStringLiteral("accountLabel"));
+        label->setWordWrap(true);
+        label->fitToColumn(int(110_w), {TypeScale::label, TypeScale::caption, TypeScale::footnote}, labelStyle);
         auto* shown = new AppLabel(
             value, appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), line);
         shown->setObjectName(QStringLiteral("accountValue"));
