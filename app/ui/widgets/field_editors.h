@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
 #include <QTextOption>
 
 #include <type_traits>
@@ -63,6 +65,16 @@ public:
         // A line edit's rectangle is wider than its cursor, with the cursor's place in
         // its middle; a text edit's starts at the cursor.
         const int left = std::is_base_of_v<QLineEdit, Editor> ? stock.center().x() : stock.left();
+        if constexpr (std::is_base_of_v<QLineEdit, Editor>) {
+            // An empty editor's line has only its own font's height, while its hint is
+            // centred on that line at the height of the fonts that draw it: a Nastaliq
+            // hint stands taller. The cursor stands across the hint's line.
+            if (this->text().isEmpty() && !this->placeholderText().isEmpty()) {
+                const int hint = hintLineHeight();
+                if (hint > stock.height())
+                    return QRect(left, stock.center().y() - hint / 2, 2, hint);
+            }
+        }
         return QRect(left, stock.top(), 2, stock.height());
     }
 
@@ -133,6 +145,16 @@ protected:
     }
 
 private:
+    // The height of the hint's line as the editor's fonts lay it out.
+    int hintLineHeight() const
+    {
+        QTextLayout layout(this->placeholderText(), this->font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        return line.isValid() ? qCeil(line.height()) : 0;
+    }
+
     // A line edit lays its text out by the text's own direction; a text edit would take
     // the widget's, so English typed on an Urdu page had its full stop at its start.
     // Each paragraph now follows its first strong letter, as a line edit's text does.

@@ -323,6 +323,48 @@ private Q_SLOTS:
         QVERIFY2(past >= -1 && past <= 3, qPrintable(QString::number(past)));
     }
 
+    // An empty field shows its hint, and the cursor stands across the hint's line: in
+    // Urdu the Nastaliq hint stands lower and taller than the editor's own font.
+    void anEmptyFieldsCursorStandsAcrossItsHint_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("Urdu") << "ur";
+    }
+    void anEmptyFieldsCursorStandsAcrossItsHint()
+    {
+        QFETCH(QString, language);
+        useKitTheme(language);
+        const auto restore = qScopeGuard([] { useKitTheme(); });
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        const QString hint = language == QLatin1String("ur") ? QString::fromUtf8("اپنا پاس ورڈ درج کریں")
+                                                             : QStringLiteral("Enter your password");
+        auto* field = new AppTextField({.label = QStringLiteral("Name"), .hint = hint});
+        column->addWidget(field);
+        column->addStretch();
+        window.resize(360, 200);
+        QVERIFY(showActive(window));
+        auto* editor = dynamic_cast<FieldLineEdit*>(field->editor());
+        QVERIFY(editor);
+        const int ring = 2 * int(FocusRing::lineWidth) + 1;
+        const QRect area = QRect(editor->mapTo(&window, QPoint(0, 0)), editor->size()).adjusted(0, ring, 0, -ring);
+        const QImage unfocused = window.grab().toImage();
+        const QColor background = unfocused.pixelColor(area.topLeft());
+        const QRect ink = inkBounds(unfocused, area, background);
+        QVERIFY(!ink.isEmpty());
+        const qreal middle = inkCentre(unfocused, ink, background).y();
+        editor->setFocus(Qt::TabFocusReason);
+        window.grab();
+        QRect cursor = editor->textCursorRect();
+        QVERIFY(!cursor.isEmpty());
+        cursor.translate(editor->mapTo(&window, QPoint(0, 0)));
+        QVERIFY2(
+            cursor.top() <= middle && middle <= cursor.bottom(),
+            qPrintable(
+                QStringLiteral("hint's middle %1, cursor %2 to %3").arg(middle).arg(cursor.top()).arg(cursor.bottom())));
+    }
+
     void labelLine()
     {
         AppTextField required({.label = QStringLiteral("Email"), .required = true});
