@@ -18,6 +18,7 @@
 #include "views/reader/home/nearby_library_card.h"
 #include "widgets/app_label.h"
 #include "widgets/app_top_bar.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/search_field.h"
@@ -71,8 +72,7 @@ public:
                   step();
           })
     {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* layout = bareColumn(this);
         home = new HomeScreen(container, this);
         layout->addWidget(home);
     }
@@ -99,8 +99,7 @@ class HomeWindow : public ServiceFixture
 public:
     explicit HomeWindow(int width = 480) : generator(container)
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* layout = bareColumn(&window);
         const Navigator::PageFactory table = generator.pageFactory();
         navigator = new Navigator(
             [this, table](const RouteSettings& route) -> NavigatorPage {

@@ -11,6 +11,7 @@
 #include "views/staff/common/staff_barcode_listener.h"
 #include "views/staff/common/staff_layout.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/custom_toast.h"
 #include "widgets/icon_view.h"
 #include "widgets/kit_interaction.h"
@@ -218,9 +219,7 @@ QCoro::Task<std::optional<QString>> pickStaffPhoto(QWidget* context, QString tit
     const std::shared_ptr<ImagePicker> picker = PlatformServices::imagePicker();
 
     auto sheet = std::make_unique<QWidget>();
-    auto* column = new QVBoxLayout(sheet.get());
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = bareColumn(sheet.get(), 10);
     column->addWidget(new StaffSheetHeader(title, hint));
     if (picker->hasCamera())
         column->addWidget(new CoverSourceTile(

@@ -15,6 +15,7 @@
 #include "views/common/service_text.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/detail_parts.h"
@@ -224,9 +225,7 @@ BookDetailBody::BookDetailBody(ProviderContainer& container, const BookDetail& d
         column->addWidget(serviceTextSection(QStringLiteral("About this book"), about));
     if (!detail.holdings.isEmpty()) {
         auto* rows = new QWidget;
-        auto* list = new QVBoxLayout(rows);
-        list->setContentsMargins(0, 0, 0, 0);
-        list->setSpacing(int(2_h));
+        auto* list = bareColumn(rows, int(2_h));
         for (const BookHolding& holding : detail.holdings) {
             auto* row = new BookHoldingRow(holding, rows);
             connect(row, &QAbstractButton::clicked, this, guarded("holding", [this, id = holding.libraryId] {
@@ -313,9 +312,7 @@ BookDetailScreen::BookDetailScreen(ProviderContainer& container, const QString& 
       m_bookId(bookId)
 {
     setObjectName(QStringLiteral("bookDetailScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     auto* header = new SubPageHeader(QStringLiteral("Book details"));
     header->takeBackKeysOf(this);
     page->addWidget(header);

@@ -23,6 +23,7 @@
 #include "views/reader/home/reader_page_parts.h"
 #include "widgets/app_label.h"
 #include "widgets/app_top_bar.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/image_loader.h"
@@ -354,9 +355,7 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
       })
 {
     setObjectName(QStringLiteral("homeScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     m_topBar = new ReaderTopBar(container, this);
     column->addWidget(m_topBar);
@@ -393,8 +392,7 @@ QWidget* HomeScreen::buildMapArea()
 
     auto* controls = new QWidget;
     controls->setObjectName(QStringLiteral("homeFloatingControls"));
-    auto* column = new QVBoxLayout(controls);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(controls);
     // The search box's shadow room is the gap above and below it.
     column->setSpacing(0);
 

@@ -8,6 +8,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/icon_view.h"
@@ -30,7 +31,7 @@ namespace {
 QWidget* iconLine(AppIcon icon, const QString& text, const TextStyle& style, int maxLines = 1)
 {
     auto* line = new QWidget;
-    auto* row = staffRow(line);
+    auto* row = bareRow(line);
     row->setSpacing(6);
     auto* label = new AppLabel(text, style, line);
     label->setMaxLines(maxLines);
@@ -42,20 +43,6 @@ QWidget* iconLine(AppIcon icon, const QString& text, const TextStyle& style, int
 }
 
 }  // namespace
-
-QHBoxLayout* staffRow(QWidget* parent)
-{
-    auto* row = new QHBoxLayout(parent);
-    row->setContentsMargins(0, 0, 0, 0);
-    return row;
-}
-
-QVBoxLayout* staffColumn(QWidget* parent)
-{
-    auto* column = new QVBoxLayout(parent);
-    column->setContentsMargins(0, 0, 0, 0);
-    return column;
-}
 
 QString staffDate(const std::optional<QDateTime>& date)
 {
@@ -137,7 +124,7 @@ StaffCard::StaffCard(QWidget* content, std::function<void()> onTap, qreal paddin
                         m_onTap();
                 }));
     }
-    auto* layout = staffColumn(this);
+    auto* layout = bareColumn(this);
     const int inset = qRound(padding);
     layout->setContentsMargins(inset, inset, inset, inset);
     if (content)
@@ -193,7 +180,7 @@ StaffInfoRow::StaffInfoRow(AppIcon icon, const QString& label, const QString& va
       m_value(value)
 {
     setObjectName(QStringLiteral("staffInfoRow"));
-    auto* row = staffRow(this);
+    auto* row = bareRow(this);
     row->setSpacing(10);
     if (value.trimmed().isEmpty()) {
         setVisible(false);
@@ -217,7 +204,7 @@ StaffInfoRow::StaffInfoRow(AppIcon icon, const QString& label, const QString& va
 
 StaffSheetHeader::StaffSheetHeader(const QString& title, const QString& subtitle, QWidget* parent) : QWidget(parent)
 {
-    auto* column = staffColumn(this);
+    auto* column = bareColumn(this);
     column->setSpacing(4);
     auto* titleLabel = new AppLabel(title, displayTextStyle(TypeScale::detailTitle), this);
     titleLabel->setObjectName(QStringLiteral("staffSheetTitle"));
@@ -242,7 +229,7 @@ StaffJacket::StaffJacket(std::shared_ptr<ImageLoader> loader, const std::optiona
                     .author
                     = authors.isEmpty() ? std::nullopt : std::optional<QString>(authors.join(QStringLiteral(", "))),
                     .coverUrl = coverUrl};
-    auto* row = staffRow(this);
+    auto* row = bareRow(this);
     row->addWidget(new BookCover(std::move(loader), book, ScreenUtil::w(width), ScreenUtil::w(height), this));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -431,10 +418,10 @@ namespace {
 QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const StaffCopy& copy)
 {
     auto* content = new QWidget;
-    auto* row = staffRow(content);
+    auto* row = bareRow(content);
     row->setSpacing(12);
     row->addWidget(new StaffJacket(loader, copy.title, copy.authors, copy.coverUrl, 54, 78, content), 0, Qt::AlignTop);
-    auto* column = staffColumn();
+    auto* column = bareColumn();
     column->setSpacing(4);
     auto* title = new AppLabel(copy.title.value_or(QString()),
                                appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
@@ -448,7 +435,7 @@ QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
         authors->setMaxLines(1);
         column->addWidget(authors);
     }
-    auto* badges = staffRow();
+    auto* badges = bareRow();
     badges->setSpacing(6);
     badges->addWidget(new StaffCopyStatusPill(copy, content));
     if (!copy.barcode.value_or(QString()).isEmpty())
@@ -502,19 +489,19 @@ namespace {
 QWidget* loanTileContent(const std::shared_ptr<ImageLoader>& loader, const StaffLoan& loan, AppButton* confirm)
 {
     auto* content = new QWidget;
-    auto* column = staffColumn(content);
+    auto* column = bareColumn(content);
     column->setSpacing(10);
-    auto* row = staffRow();
+    auto* row = bareRow();
     row->setSpacing(12);
     row->addWidget(new StaffJacket(loader, loan.title, loan.authors, loan.coverUrl, 44, 62, content), 0, Qt::AlignTop);
-    auto* text = staffColumn();
+    auto* text = bareColumn();
     text->setSpacing(5);
     auto* title = new AppLabel(loan.title.value_or(QString()),
                                appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
                                content);
     title->setMaxLines(2);
     text->addWidget(title);
-    auto* borrower = staffRow();
+    auto* borrower = bareRow();
     borrower->setSpacing(6);
     borrower->addWidget(new StaffAvatar(loader, loan.borrower, 22, content));
     auto* name = new AppLabel(loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),
@@ -575,7 +562,7 @@ StaffFilterChipRow::StaffFilterChipRow(const QStringList& labels, std::optional<
 {
     setObjectName(QStringLiteral("staffFilterChips"));
     auto* strip = new QWidget;
-    auto* row = staffRow(strip);
+    auto* row = bareRow(strip);
     row->setSpacing(8);
     for (int i = 0; i < labels.size(); ++i) {
         auto* chip = new AppChoiceChip(labels[i], selected == i, strip);
@@ -600,7 +587,7 @@ StaffFilterChipRow::StaffFilterChipRow(const QStringList& labels, std::optional<
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
     strip->setAutoFillBackground(false);
-    auto* layout = staffRow(this);
+    auto* layout = bareRow(this);
     layout->addWidget(m_scroll);
     setFixedHeight(strip->sizeHint().height());
 }
@@ -612,7 +599,7 @@ StaffLoadMoreFooter::StaffLoadMoreFooter(qint64 page, qint64 lastPage, bool load
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("staffLoadMoreFooter"));
-    auto* row = staffRow(this);
+    auto* row = bareRow(this);
     row->setContentsMargins(0, 8, 0, 8);
     if (loadingMore) {
         m_shows = Shows::Spinner;

@@ -25,14 +25,8 @@ class AppButton;
 class AppChoiceChip;
 class AppLabel;
 class ImageLoader;
-class QHBoxLayout;
 class QPainter;
 class QScrollArea;
-class QVBoxLayout;
-
-// Rows and columns of the circulation screens: no margins of their own.
-QHBoxLayout* staffRow(QWidget* parent = nullptr);
-QVBoxLayout* staffColumn(QWidget* parent = nullptr);
 
 // A date of a circulation record in the active language ("Jul 10, 1996", Urdu
 // "10 جولائی، 1996"), on the local calendar; "" without one.
