@@ -11,6 +11,7 @@
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
+#include "theme/screen_util.h"
 #include "toolkit/after_first_frame.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
@@ -347,6 +348,28 @@ private Q_SLOTS:
         app->container.set(selectedAreaProvider, AreaFilter{.area = Area{.id = QStringLiteral("city:9"), .cityId = 9}});
         QTRY_COMPARE(app->toastText(), QStringLiteral("Service busy"));
         QCOMPARE(home->cards().size(), 3);
+    }
+
+    // The sheet's title starts at its inset and "View all" ends at its own, on
+    // whichever side the page starts.
+    void sheetHeaderFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Urdu") << QStringLiteral("ur");
+    }
+    void sheetHeaderFollowsTheLanguage()
+    {
+        QFETCH(QString, locale);
+        useKitTheme(locale);
+        HomeScreen* home = openWithAnswer(1);
+        QVERIFY(home);
+        QWidget* sheet = home->sheet();
+        auto* title = sheet->findChild<QWidget*>(QStringLiteral("nearbySheetTitle"));
+        auto* viewAll = sheet->findChild<QWidget*>(QStringLiteral("nearbyViewAllButton"));
+        QCOMPARE(sheet->isRightToLeft(), locale == QStringLiteral("ur"));
+        QCOMPARE(insetFromStart(title), int(16_w));
+        QCOMPARE(insetFromEnd(viewAll), int(8_w));
     }
 
     void sheetBeforeAndAfterAnEmptyAnswer()

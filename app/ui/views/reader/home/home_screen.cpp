@@ -247,8 +247,9 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
 
     // The grab handle is painted; room for it.
     column->addSpacing(int(10_h));
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(int(16_w), 0, int(8_w), 0);
+    // Its insets are spacings, which follow the page's direction (margins do not).
+    auto* header = bareRow();
+    header->addSpacing(int(16_w));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(int(2_h));
     auto* title = new AppLabel(
@@ -269,6 +270,7 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
                               this);
     m_viewAll->setObjectName(QStringLiteral("nearbyViewAllButton"));
     header->addWidget(m_viewAll, 0, Qt::AlignTop);
+    header->addSpacing(int(8_w));
     column->addLayout(header);
     column->addSpacing(int(8_h));
     column->addStretch(1);

@@ -286,10 +286,13 @@ void SubscribeScreen::showMethods()
             Qt::AlignAbsolute | Qt::AlignTop
             | (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         applyTextStyle(details, appTextStyle(TypeScale::bodySmall, {.color = AppColors::bodyText}));
-        // Under the name, past the mark (the layout mirrors the indent under Urdu).
-        auto* indented = new QHBoxLayout;
-        indented->setContentsMargins(int(38_w), 0, int(6_w), int(6_h));
+        // Under the name, past the mark: the side insets are spacings, which follow the
+        // page's direction under Urdu (margins do not).
+        auto* indented = bareRow(nullptr, 0);
+        indented->setContentsMargins(0, 0, 0, int(6_h));
+        indented->addSpacing(int(38_w));
         indented->addWidget(details, 1);
+        indented->addSpacing(int(6_w));
         pair->addLayout(indented);
         m_methodDetails << details;
     }

@@ -163,8 +163,9 @@ StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWid
     column->setContentsMargins(int(sidePadding), int(20_h), int(sidePadding), int(16_h));
     column->setSpacing(int(4_h));
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(int(6_w), 0, 0, 0);
+    // Past the padding on the side the page starts from (a margin would stay on the left).
+    auto* header = bareRow();
+    header->addSpacing(int(6_w));
     header->addWidget(new WhiteLogo(34, content), 0, Qt::AlignVCenter);
     header->addStretch(1);
     auto* refresh
