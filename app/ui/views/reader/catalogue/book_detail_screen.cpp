@@ -89,9 +89,7 @@ BookHoldingRow::BookHoldingRow(const BookHolding& holding, QWidget* parent)
     setObjectName(QStringLiteral("bookHolding"));
     setLabelText(summary());
     auto* column = new QVBoxLayout(this);
-    const int start = int(rowPadding + holdingIcon + 12);
-    const int end = int(rowPadding + holdingChevron + 8);
-    column->setContentsMargins(start, int(rowPadding), end, int(rowPadding));
+    placeText();
     column->setSpacing(int(2_h));
     column->addWidget(
         textLine(QStringLiteral("holdingName"), nonEmpty(holding.libraryName),
@@ -111,6 +109,23 @@ BookHoldingRow::BookHoldingRow(const BookHolding& holding, QWidget* parent)
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     // A holding without a library has no page to open.
     setEnabled(holding.libraryId.has_value());
+}
+
+// The text clears the icon at the start and the chevron at the end. A layout's margins
+// stay put when the direction changes, so they are set for each direction.
+void BookHoldingRow::placeText()
+{
+    const int start = int(rowPadding + holdingIcon + 12);
+    const int end = int(rowPadding + holdingChevron + 8);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    layout()->setContentsMargins(rtl ? end : start, int(rowPadding), rtl ? start : end, int(rowPadding));
+}
+
+void BookHoldingRow::changeEvent(QEvent* event)
+{
+    KitInteraction<QAbstractButton>::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeText();
 }
 
 QString BookHoldingRow::summary() const
