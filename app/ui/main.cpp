@@ -12,6 +12,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/crash_reporter.h"
 #include "utils/logger.h"
+#include "widgets/bare_layout.h"
 #include "widgets/custom_toast.h"
 #include "widgets/dialog_builder.h"
 
@@ -38,8 +39,7 @@ ZarvoApplication::ZarvoApplication(const QString& initialRoute, QWidget* window)
     m_navigator = navigator.get();
     // One gate above the whole stack refreshes the account on start and on return.
     auto* gate = new AccountSyncGate(*m_container, std::move(navigator), m_window);
-    auto* layout = new QVBoxLayout(m_window);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(m_window);
     layout->addWidget(gate);
 
     Navigator::setRoot(m_navigator);

@@ -2,6 +2,7 @@
 
 #include "providers/sign_in_state.h"
 #include "route/account_sync.h"
+#include "widgets/bare_layout.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>
@@ -11,8 +12,7 @@ AccountSyncGate::AccountSyncGate(ProviderContainer& container, std::unique_ptr<Q
       m_container(&container),
       m_child(child.get())
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(child.release());  // the layout's widget owns it now
 
     m_started = container.listen(appStartedProvider, this, [this](const bool*, const bool& started) {

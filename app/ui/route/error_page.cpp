@@ -2,6 +2,7 @@
 
 #include "theme/app_text_style.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/headers.h"
 
 #include <QVBoxLayout>
@@ -9,8 +10,7 @@
 ErrorPage::ErrorPage(const QString& text, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("errorPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     auto* header = new SubPageHeader(QStringLiteral("Error"));
     layout->addWidget(header);
     auto* message = new AppLabel(text, appTextStyle(TypeScale::bodyLarge));

@@ -4,6 +4,7 @@
 #include "providers/sign_in_state.h"
 #include "route/route_names.h"
 #include "toolkit/navigator.h"
+#include "widgets/bare_layout.h"
 
 #include <QVBoxLayout>
 
@@ -17,8 +18,7 @@ ResetLinkScreen::ResetLinkScreen(ProviderContainer& container, AuthArgs args, Re
       m_firstFrame([this] { afterFirstFrame(); })
 {
     setObjectName(QStringLiteral("resetLinkScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    bareColumn(this);
     if (!m_held)
         showResetPage();
 }

@@ -16,6 +16,7 @@
 #include "utils/staff_names.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/brand_marks.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
@@ -59,8 +60,7 @@ void replaceContent(QWidget* holder, QWidget* fresh)
 QWidget* makeHolder(QWidget* parent)
 {
     auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
+    bareColumn(holder);
     return holder;
 }
 
@@ -205,9 +205,7 @@ AppDrawer::AppDrawer(ProviderContainer& container, QWidget* parent)
     connect(m_close, &QAbstractButton::clicked, this, guarded("AppDrawer close", [this] { close(); }));
     setFocusProxy(m_close);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     // The header's band is drawn by the drawer itself, behind this part.
     auto* header = new QWidget(this);
@@ -215,8 +213,7 @@ AppDrawer::AppDrawer(ProviderContainer& container, QWidget* parent)
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(int(sidePadding + 4_w), int(18_h), int(sidePadding - 4_w), int(20_h + goldRule));
     headerColumn->setSpacing(int(16_h));
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
+    auto* top = bareRow();
     top->addWidget(new WhiteLogo(30, header), 0, Qt::AlignVCenter);
     top->addStretch(1);
     top->addWidget(m_close, 0, Qt::AlignVCenter);
@@ -280,9 +277,7 @@ QWidget* AppDrawer::buildIdentity(const std::optional<User>& user)
 {
     auto* identity = new QWidget;
     if (!user) {
-        auto* column = new QVBoxLayout(identity);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(int(6_h));
+        auto* column = bareColumn(identity, int(6_h));
         // The guest introduction has no Urdu form: it reads as English in both languages.
         const QString introText = QStringLiteral("Sign in to borrow books, join libraries and track your loans.");
         identity->setLayoutDirection(naturalDirection(introText));
@@ -314,16 +309,12 @@ QWidget* AppDrawer::buildIdentity(const std::optional<User>& user)
         return identity;
     }
 
-    auto* row = new QHBoxLayout(identity);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(14_w));
+    auto* row = bareRow(identity, int(14_w));
     m_avatar = new DrawerAvatar(m_loader, *user, identity);
     m_avatar->setObjectName(QStringLiteral("drawerAvatar"));
     row->addWidget(m_avatar, 0, Qt::AlignVCenter);
 
-    auto* who = new QVBoxLayout;
-    who->setContentsMargins(0, 0, 0, 0);
-    who->setSpacing(int(3_h));
+    auto* who = bareColumn(nullptr, int(3_h));
     // Names and addresses are shown as they are: one line each, cut with an ellipsis.
     auto* name = new AppLabel(
         user->name.value_or(QString()),

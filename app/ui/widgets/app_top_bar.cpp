@@ -111,9 +111,11 @@ AppTopBar::AppTopBar(const QString& initials, bool hasUnread, QWidget* parent)
     m_menu->setObjectName(QStringLiteral("topBarMenuButton"));
     m_notifications->setObjectName(QStringLiteral("topBarNotificationsButton"));
 
+    // The ends are spacings, which follow the page's direction (margins do not).
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(int(8_w), int(8_h), int(16_w), int(8_h));
+    row->setContentsMargins(0, int(8_h), 0, int(8_h));
     row->setSpacing(int(4_w));
+    row->addSpacing(int(8_w));
     row->addWidget(m_menu, 0, Qt::AlignVCenter);
     row->addSpacing(int(4_w));
     row->addWidget(m_wordmark, 0, Qt::AlignVCenter);
@@ -121,6 +123,7 @@ AppTopBar::AppTopBar(const QString& initials, bool hasUnread, QWidget* parent)
     row->addWidget(m_notifications, 0, Qt::AlignVCenter);
     row->addSpacing(int(6_w));
     row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    row->addSpacing(int(16_w));
 
     connect(m_menu, &QAbstractButton::clicked, this, guarded("AppTopBar menu", [this] { Q_EMIT menuPressed(); }));
     connect(m_notifications, &QAbstractButton::clicked, this,

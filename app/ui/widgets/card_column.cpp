@@ -1,11 +1,10 @@
+#include "widgets/bare_layout.h"
 #include "widgets/card_column.h"
 
 #include <QBoxLayout>
 
-CardColumn::CardColumn(int spacing, QWidget* parent) : QWidget(parent), m_column(new QVBoxLayout(this))
+CardColumn::CardColumn(int spacing, QWidget* parent) : QWidget(parent), m_column(bareColumn(this, spacing))
 {
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(spacing);
     setVisible(false);
 }
 

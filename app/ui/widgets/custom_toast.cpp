@@ -5,6 +5,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/overlay_host.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
@@ -35,8 +36,7 @@ ToastMessage::ToastMessage(const QString& text, bool isError, QWidget* parent)
     m_label->setObjectName(QStringLiteral("toastText"));
     m_label->setLayoutDirection(naturalDirection(text));
     m_label->setWordWrap(true);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(this);
     column->addWidget(m_label);
 }
 

@@ -7,6 +7,7 @@
 #include "toolkit/overlay_host.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_card.h"
 #include "widgets/icon_view.h"
@@ -44,9 +45,7 @@ DialogParts makeDialog(const DialogTexts& texts)
     card->setObjectName(texts.objectName);
     card->setAccessibleName(texts.title);
     card->setAccessibleDescription(texts.message);
-    auto* column = new QVBoxLayout(card.get());
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(card.get(), 0);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(padding, padding, padding, padding);

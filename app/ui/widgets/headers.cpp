@@ -7,6 +7,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/back_gestures.h"
+#include "widgets/bare_layout.h"
 #include "widgets/page_scaffolds.h"
 #include "toolkit/navigator.h"
 
@@ -62,8 +63,7 @@ SubPageHeader::SubPageHeader(const QString& title, const SubPageHeaderOptions& o
         row->addWidget(m_title, 1);
         QWidget* end = spaceOf(38_r, this);
         if (options.trailing) {
-            auto* endRow = new QHBoxLayout(end);
-            endRow->setContentsMargins(0, 0, 0, 0);
+            auto* endRow = bareRow(end);
             endRow->addWidget(options.trailing, 0, Qt::AlignCenter);
         }
         row->addWidget(end);

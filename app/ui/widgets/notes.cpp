@@ -5,6 +5,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/icon_view.h"
 #include "widgets/kit_accessible.h"
 
@@ -22,9 +23,7 @@ BoxDecoration noteBox(bool outlined)
 
 QHBoxLayout* iconRow(QWidget* owner)
 {
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(10_w));
+    auto* row = bareRow(owner, int(10_w));
     return row;
 }
 
@@ -72,8 +71,7 @@ FormCard::FormCard(QWidget* form, QWidget* parent)
                    QMarginsF(20_w, 20_h, 20_w, 22_h), parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(this);
     column->addWidget(form);
 }
 

@@ -5,6 +5,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/focus_ring.h"
 #include "widgets/kit_interaction.h"
 #include "widgets/paint_util.h"
@@ -35,9 +36,7 @@ OtpCodeField::OtpCodeField(const OtpCodeFieldOptions& options, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A code is not text: its boxes fill from left to right in every language.
     setLayoutDirection(Qt::LeftToRight);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     // The real input covers the boxes, fully transparent: clicks, typing and pasting
     // reach it while the boxes show its text.

@@ -1,5 +1,6 @@
 #include "widgets/page_scaffolds.h"
 
+#include "widgets/bare_layout.h"
 #include "widgets/paged_list_view.h"
 
 #include "theme/app_colors.h"
@@ -177,8 +178,7 @@ ScrollingPage::ScrollingPage(QWidget* parent) : QWidget(parent), m_scroll(new QS
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(m_scroll);
 }
 
@@ -297,9 +297,7 @@ FormPage::FormPage(QWidget* header, const QMargins& padding, QWidget* parent)
     sand.setColor(QPalette::Window, AppColors::sand);
     setPalette(sand);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = bareColumn(this, 0);
     if (header)
         layout->addWidget(header);
     layout->addWidget(m_body, 1);

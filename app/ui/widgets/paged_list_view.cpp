@@ -9,6 +9,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/bare_layout.h"
 #include "widgets/kit_accessible.h"
 #include "widgets/message_state_view.h"
 #include "widgets/paged_list_delegate.h"
@@ -278,8 +279,7 @@ PagedListView::PagedListView(PagedListControllerBase* controller, PagedListDeleg
     m_footer->setObjectName(QStringLiteral("pagedListFooter"));
     // Its "Load more" and "Try again" lie under the rows: the keyboard reaches them after.
     takeTurnAfterHolder(m_footer);
-    auto* footerLayout = new QVBoxLayout(m_footer);
-    footerLayout->setContentsMargins(0, 0, 0, 0);
+    auto* footerLayout = bareColumn(m_footer);
     m_loadingFooter = new QWidget(m_footer);
     m_loadingFooter->setObjectName(QStringLiteral("pagedListLoading"));
     auto* spinnerBox = new QVBoxLayout(m_loadingFooter);

@@ -4,6 +4,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/overlay_host.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
@@ -30,8 +31,7 @@ PlainSnackBar::PlainSnackBar(const QString& text, QWidget* parent)
     m_label->setObjectName(QStringLiteral("plainSnackBarText"));
     m_label->setWordWrap(true);
     readInOwnDirection(m_label);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(this);
     column->addWidget(m_label);
 }
 

@@ -5,6 +5,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/field_editors.h"
 #include "widgets/focus_ring.h"
@@ -40,9 +41,7 @@ AppSearchField::AppSearchField(const AppSearchFieldOptions& options, QWidget* pa
       m_endGap(new QWidget(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = bareRow(this, 0);
     row->addSpacing(int(12_w));
     row->addWidget(new IconView(AppIcon::Search, 20_r, AppColors::bodyText, this));
     row->addSpacing(int(8_w));

@@ -7,6 +7,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/staff_view.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/message_state_view.h"
 #include "widgets/page_scaffolds.h"
 
@@ -54,8 +55,7 @@ StaffReaderNotice::StaffReaderNotice(ProviderContainer& container, const QString
     page->setContent(column);
 
     // Nothing is kept clear at the bottom edge: a desktop window has no system bars.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     outer->addWidget(page);
 }
 

@@ -7,6 +7,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/field_editors.h"
 #include "widgets/focus_ring.h"
@@ -134,9 +135,7 @@ InputBox::InputBox(QWidget* editor, const InputDecoration& decoration, QWidget* 
       m_error(new AppLabel(QString(), errorStyle(), this)),
       m_fill(decoration.filled)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(m_frame);
 
     // The error text sits under the box, level with the text inside it.
@@ -281,9 +280,7 @@ bool InputBox::eventFilter(QObject* watched, QEvent* event)
 AppTextField::AppTextField(const AppTextFieldOptions& options, QWidget* parent) : QWidget(parent), m_options(options)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     if (!options.label.isEmpty()) {
         auto* labelRow = new QHBoxLayout;
@@ -496,9 +493,7 @@ void AppTextField::setSuffix(QWidget* suffix)
     // The suffix is padded by 12 at its end: a spacing, which the row mirrors under
     // right-to-left as it does the suffix (a layout's margins stay where they are set).
     auto* padded = new QWidget(m_box);
-    auto* row = new QHBoxLayout(padded);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = bareRow(padded, 0);
     row->addWidget(suffix);
     row->addSpacing(int(12_w));
     m_box->setSuffix(padded);
@@ -553,9 +548,7 @@ PasswordField::PasswordField(const PasswordFieldOptions& options, QWidget* paren
     m_toggleSlot->setObjectName(QStringLiteral("passwordToggleSlot"));
     m_toggleSlot->setFixedSize(int(20_r + 2 * 4_r), int(20_r + 2 * 4_r));
     auto* suffix = new QWidget(this);
-    auto* row = new QHBoxLayout(suffix);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(6_w));
+    auto* row = bareRow(suffix, int(6_w));
     row->addWidget(m_toggleSlot);
     row->addWidget(new IconView(AppIcon::Lock, 20_r, AppColors::primary, suffix));
     setSuffix(suffix);

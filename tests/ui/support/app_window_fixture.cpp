@@ -4,6 +4,7 @@
 #include "support/navigator_test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/overlay_host.h"
+#include "widgets/bare_layout.h"
 #include "widgets/custom_toast.h"
 #include "widgets/text_fields.h"
 
@@ -14,8 +15,7 @@
 
 AppWindowFixture::AppWindowFixture() : m_routes(container)
 {
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(&window);
     navigator = new Navigator(m_routes.pageFactory(), &window);
     navigator->setObjectName(QStringLiteral("rootNavigator"));
     layout->addWidget(navigator);

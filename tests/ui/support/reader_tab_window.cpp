@@ -5,22 +5,21 @@
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
 #include "toolkit/overlay_host.h"
+#include "widgets/bare_layout.h"
 #include "widgets/custom_toast.h"
 
 #include <QVBoxLayout>
 
 ReaderTabWindow::ReaderTabWindow(TabMaker makeTab, int width) : m_makeTab(std::move(makeTab)), m_routes(container)
 {
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(&window);
     const Navigator::PageFactory table = m_routes.pageFactory();
     navigator = new Navigator(
         [this, table](const RouteSettings& route) -> NavigatorPage {
             if (route.name != tabRoute)
                 return table(route);
             auto page = std::make_unique<QWidget>();
-            auto* column = new QVBoxLayout(page.get());
-            column->setContentsMargins(0, 0, 0, 0);
+            auto* column = bareColumn(page.get());
             column->addWidget(m_makeTab(container));
             return NavigatorPage{route, std::move(page)};
         },

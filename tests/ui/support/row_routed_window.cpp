@@ -3,6 +3,7 @@
 #include "route/root_coordinator.h"
 #include "route/route_table.h"
 #include "support/widget_test_helpers.h"
+#include "widgets/bare_layout.h"
 
 #include <QVBoxLayout>
 
@@ -10,8 +11,7 @@
 
 RowRoutedWindow::RowRoutedWindow(const QString& routeName) : generator(container)
 {
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(&window);
     const Navigator::PageFactory tableFactory = generator.pageFactory();
     navigator = new Navigator(
         [this, tableFactory, routeName](const RouteSettings& route) -> NavigatorPage {

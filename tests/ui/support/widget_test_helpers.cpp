@@ -87,3 +87,17 @@ QPointF inkCentre(const QImage& picture, const QRect& area, const QColor& backgr
         }
     return weight > 0 ? sum / weight : QPointF(within.center());
 }
+
+int insetFromStart(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    const QRect box = widget->geometry();
+    return parent->isRightToLeft() ? parent->width() - 1 - box.right() : box.left();
+}
+
+int insetFromEnd(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    const QRect box = widget->geometry();
+    return parent->isRightToLeft() ? box.left() : parent->width() - 1 - box.right();
+}

@@ -11,6 +11,11 @@ class QWidget;
 // Gives widget tests the application's theme and fonts and a known language.
 void useKitTheme(const QString& localeName = QStringLiteral("en"));
 
+// How far a widget stands inside its parent from the edge where the parent's lines
+// start (left in English, right in Urdu), and from the edge where they end.
+int insetFromStart(const QWidget* widget);
+int insetFromEnd(const QWidget* widget);
+
 // Shows a top-level widget and makes it the active window, so focus and keyboard
 // events reach its children. Returns false when the window did not become active.
 bool showActive(QWidget& window);

@@ -7,6 +7,7 @@
 #include "toolkit/navigator.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/book_loader.h"
 #include "widgets/card_column.h"
 #include "widgets/choice_controls.h"
@@ -137,9 +138,7 @@ private Q_SLOTS:
     void aCardColumnReplacesItsCardsAndTakesNoRoomWhenEmpty()
     {
         QWidget page;
-        auto* rows = new QVBoxLayout(&page);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(10);
+        auto* rows = bareColumn(&page, 10);
         auto* above = new QLabel(QStringLiteral("above"), &page);
         auto* column = new CardColumn(4, &page);
         auto* below = new QLabel(QStringLiteral("below"), &page);

@@ -5,6 +5,7 @@
 #include "support/navigator_test_helpers.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
+#include "theme/screen_util.h"
 #include "toolkit/navigator.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_top_bar.h"
@@ -199,6 +200,24 @@ private Q_SLOTS:
         QTest::mouseClick(bar->notificationsButton(), Qt::LeftButton);
         QTest::mouseClick(bar->avatar(), Qt::LeftButton);
         QCOMPARE(pressed, (QStringList{"menu", "notifications", "profile"}));
+    }
+
+    // The menu button stands 8 from the edge where the page starts, the avatar 16 from
+    // the other, in either direction.
+    void topBarEndsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Urdu") << QStringLiteral("ur");
+    }
+    void topBarEndsFollowTheLanguage()
+    {
+        QFETCH(QString, locale);
+        useKitTheme(locale);
+        auto* bar = place(new AppTopBar());
+        QCOMPARE(bar->isRightToLeft(), locale == QStringLiteral("ur"));
+        QCOMPARE(insetFromStart(bar->menuButton()), int(8_w));
+        QCOMPARE(insetFromEnd(bar->avatar()), int(16_w));
     }
 };
 

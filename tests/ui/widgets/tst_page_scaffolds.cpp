@@ -1,5 +1,6 @@
 #include "support/widget_test_helpers.h"
 #include "theme/app_theme.h"
+#include "widgets/bare_layout.h"
 #include "widgets/headers.h"
 #include "widgets/page_scaffolds.h"
 
@@ -17,9 +18,7 @@ struct GivingContent
     explicit GivingContent(ScrollingPage& page)
     {
         auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto* column = bareColumn(content, 0);
         for (int i = 0; i < 2; ++i) {
             auto* block = new QWidget(content);
             block->setFixedHeight(100);
@@ -99,9 +98,7 @@ private Q_SLOTS:
         // 20 only as a last resort.
         ScrollingPage page;
         auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto* column = bareColumn(content, 0);
         QList<QWidget*> blocks;
         for (int i = 0; i < 3; ++i) {
             blocks << new QWidget(content);

@@ -6,6 +6,7 @@
 #include "support/widget_test_helpers.h"
 #include "l10n/app_localizations.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/message_state_view.h"
 #include "widgets/paged_list_delegate.h"
@@ -103,8 +104,7 @@ struct ListFixture
         }
         view = new PagedListView(
             controller, sideBySide ? new SideBySideDelegate(controller) : new NumberDelegate(controller), options);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* layout = bareColumn(&window);
         layout->addWidget(view);
         window.resize(400, 600);
     }

@@ -4,6 +4,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/icon_view.h"
 
 #include <QBoxLayout>
@@ -17,9 +18,7 @@ IconLine::IconLine(AppIcon icon, const QString& text, bool emphasised, QWidget* 
                           this)),
       m_emphasised(emphasised)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(6_w));
+    auto* row = bareRow(this, int(6_w));
     auto* glyph = new IconView(icon, 15_r, AppColors::primary, this);
     m_text->setObjectName(QStringLiteral("lineText"));
     m_text->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "theme/app_text_style.h"
 #include "theme/screen_util.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/detail_parts.h"
 
 #include <QBoxLayout>
@@ -18,9 +19,7 @@ DetailSection* serviceTextSection(const QString& title, const QString& text)
 DetailSection* detailRowsSection(const QString& title, const QList<DetailRow*>& rows)
 {
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(8_h));
+    auto* column = bareColumn(content, int(8_h));
     for (DetailRow* row : rows)
         column->addWidget(row);
     return new DetailSection(title, content);

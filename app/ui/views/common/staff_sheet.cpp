@@ -9,6 +9,7 @@
 #include "toolkit/scanner_keys.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/custom_toast.h"
 #include "widgets/icon_view.h"
 #include "widgets/kit_interaction.h"
@@ -149,9 +150,7 @@ void StaffSheetFrame::paintEvent(QPaintEvent*)
 
 StaffSheetHeader::StaffSheetHeader(const QString& title, const QString& subtitle, QWidget* parent) : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = bareColumn(this, 4);
     auto* titleLabel = new AppLabel(title, displayTextStyle(TypeScale::detailTitle), this);
     titleLabel->setObjectName(QStringLiteral("staffSheetTitle"));
     column->addWidget(titleLabel);
@@ -236,9 +235,7 @@ QCoro::Task<std::optional<QString>> pickStaffPhoto(QWidget* context, QString tit
     const std::shared_ptr<ImagePicker> picker = PlatformServices::imagePicker();
 
     auto sheet = std::make_unique<QWidget>();
-    auto* column = new QVBoxLayout(sheet.get());
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = bareColumn(sheet.get(), 10);
     column->addWidget(new StaffSheetHeader(title, hint));
     if (picker->hasCamera())
         column->addWidget(new CoverSourceTile(

@@ -8,6 +8,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/app_identity.h"
 #include "views/splash/splash_view.h"
+#include "widgets/bare_layout.h"
 
 #include <QVBoxLayout>
 
@@ -21,8 +22,7 @@ SplashScreen::SplashScreen(ProviderContainer& container, std::optional<AuthArgs>
       m_firstFrame([this] { spawn(start(), QStringLiteral("SplashScreen start")); })
 {
     setObjectName(QStringLiteral("splashScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(m_view);
     spawn(showVersion(), QStringLiteral("SplashScreen version"));
 }

@@ -9,6 +9,7 @@
 #include "utils/utils.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/bare_layout.h"
 #include "widgets/custom_toast.h"
 #include "widgets/icon_view.h"
 #include "widgets/page_scaffolds.h"
@@ -74,9 +75,7 @@ class BulletLine : public QWidget
 public:
     BulletLine(AppLabel* text, QWidget* parent) : QWidget(parent), m_text(text)
     {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto* row = bareRow(this, 0);
         row->addSpacing(int(dotSize + gap));
         row->addWidget(text, 1);
     }
@@ -230,9 +229,7 @@ QString DatePill::text() const
 ContentIntro::ContentIntro(const QList<ContentBlock>& blocks, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("contentIntro"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     for (const ContentBlock& block : blocks) {
         if (isDateStamp(block.text)) {
             auto* pill = new DatePill(block.text, this);
@@ -466,9 +463,7 @@ ContentBody::ContentBody(const ContentDocument& document, bool helpPage, std::sh
     column->setMaximumWidth(maxColumnWidth);
     band->addWidget(column, 1);
     band->addStretch(0);
-    auto* rows = new QVBoxLayout(column);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = bareColumn(column, 0);
 
     // A service's document reads in its own direction (an English text stays left to
     // right on an Urdu page); the contact card is the program's and follows the language.
@@ -504,8 +499,7 @@ ContentBody::ContentBody(const ContentDocument& document, bool helpPage, std::sh
     rows->addStretch(1);
     m_page->setContent(content);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(m_page);
     m_refresh = new AppRefreshIndicator(m_page->scrollArea(), std::move(onRefresh));
 }

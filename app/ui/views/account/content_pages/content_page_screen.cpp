@@ -8,6 +8,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/external_links.h"
 #include "views/account/content_pages/content_page_parts.h"
+#include "widgets/bare_layout.h"
 #include "widgets/headers.h"
 #include "widgets/message_state_view.h"
 #include "widgets/progress_spinner.h"
@@ -59,11 +60,8 @@ ContentPageScreen::ContentPageScreen(ProviderContainer& container, ContentPageTy
     sand.setColor(QPalette::Window, AppColors::sand);
     setPalette(sand);
 
-    auto* holder = new QVBoxLayout(m_bodyHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    bareColumn(m_bodyHolder);
+    auto* column = bareColumn(this, 0);
     column->addWidget(m_header);
     column->addWidget(m_bodyHolder, 1);
 

@@ -13,6 +13,7 @@
 #include "utils/device_text.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/custom_toast.h"
@@ -152,9 +153,7 @@ void RatingStar::paintEvent(QPaintEvent*)
 FeedbackStars::FeedbackStars(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("feedbackStars"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(14_w));
+    auto* row = bareRow(this, int(14_w));
     auto* box = new DecoratedBox({.fill = AppColors::surface, .border = AppColors::outline, .radius = 14_r},
                                  QMarginsF(8_w, 4_h, 8_w, 4_h), this);
     auto* stars = new QHBoxLayout(box);
@@ -202,9 +201,7 @@ FeedbackScreen::FeedbackScreen(ProviderContainer& container, const FeedbackArgs&
       m_request(this, [this](bool busy) { setSending(busy); })
 {
     setObjectName(QStringLiteral("feedbackScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     auto* header = new SubPageHeader(
         aboutLibrary() ? tr2(QStringLiteral("Share feedback"), QStringLiteral("رائے دیں"))
                        : tr2(QStringLiteral("Help us improve"), QStringLiteral("بہتری میں ہماری مدد کریں")));

@@ -10,6 +10,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/headers.h"
@@ -48,8 +49,7 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, QWidget
     auto* page = new FormPage(header, QMargins(int(20_w), int(12_h), int(20_w), int(24_h)), this);
     buildForm(page->column());
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(page);
     // Typing can start as soon as the page shows.
     setFocusProxy(m_current);

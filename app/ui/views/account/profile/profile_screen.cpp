@@ -21,6 +21,7 @@
 #include "views/common/request_state.h"
 #include "views/common/staff_sheet.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/brand_marks.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
@@ -213,8 +214,7 @@ QWidget* ProfileScreen::buildForm()
     page->setObjectName(QStringLiteral("profileFormPage"));
     // The form's column, as wide as the page: an area's frame gives the page its width.
     auto* content = new QWidget;
-    auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(0, 0, 0, 0);
+    auto* centring = bareRow(content);
     auto* form = new QWidget(content);
     centring->addWidget(form, 1);
     auto* column = new QVBoxLayout(form);
@@ -522,9 +522,7 @@ QCoro::Task<void> ProfileScreen::changePhoto()
     const bool hasPhoto = m_lastAnswer && !m_lastAnswer->data.profileImageUrl.value_or(QString()).isEmpty();
     auto sheet = std::make_unique<QWidget>();
     sheet->setObjectName(QStringLiteral("profilePhotoSheet"));
-    auto* column = new QVBoxLayout(sheet.get());
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = bareColumn(sheet.get(), 4);
     column->addWidget(photoChoiceTile(AppIcon::PhotoCamera, QStringLiteral("Choose a photo"), PhotoChoice::Choose,
                                       false, sheet.get()));
     if (hasPhoto)

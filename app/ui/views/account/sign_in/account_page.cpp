@@ -7,6 +7,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/headers.h"
 #include "widgets/buttons.h"
 #include "widgets/message_state_view.h"
@@ -42,8 +43,7 @@ AccountPage::AccountPage(const Texts& texts, QWidget* parent)
     column->addWidget(intro);
     addGivingGap(int(24_h), int(12_h), int(4_h));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(m_page);
 }
 

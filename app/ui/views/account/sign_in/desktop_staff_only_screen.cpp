@@ -10,6 +10,7 @@
 #include "utils/crash_reporter.h"
 #include "utils/external_links.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/message_state_view.h"
 #include "widgets/page_scaffolds.h"
@@ -56,9 +57,7 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
     auto* content = new QWidget(m_page);
     auto* column = new QWidget(content);
     column->setMaximumWidth(columnMaxWidth);
-    auto* items = new QVBoxLayout(column);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(0);
+    auto* items = bareColumn(column, 0);
     items->addWidget(tile, 0, Qt::AlignHCenter);
     items->addSpacing(int(22_h));
     items->addWidget(m_title);
@@ -76,8 +75,7 @@ DesktopStaffOnlyScreen::DesktopStaffOnlyScreen(ProviderContainer& container, QWi
     outer->addWidget(column, 0, Qt::AlignHCenter);
     outer->addStretch();
     m_page->setContent(content);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(m_page);
 
     connect(m_signIn, &QAbstractButton::clicked, this, guarded("DesktopStaffOnlyScreen sign-in", [this] {

@@ -6,6 +6,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "widgets/bare_layout.h"
 #include "widgets/rise_in.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
@@ -36,9 +37,7 @@ QWidget* secureAccessPill(QWidget* parent)
                            QMarginsF(), parent);
     pill->setObjectName(QStringLiteral("securePill"));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(pill);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(6_w));
+    auto* row = bareRow(pill, int(6_w));
     row->addWidget(new IconView(AppIcon::VerifiedUser, 16_r, AppColors::onPrimary, pill), 0, Qt::AlignVCenter);
     const TextStyle style = appTextStyle(TypeScale::note, {.color = AppColors::onPrimary, .fontWeight = QFont::Medium});
     auto* text

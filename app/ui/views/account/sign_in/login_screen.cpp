@@ -11,6 +11,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/common/busy_overlay.h"
 #include "views/account/sign_in/login_hero.h"
+#include "widgets/bare_layout.h"
 #include "widgets/rise_in.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
@@ -80,8 +81,7 @@ LoginScreen::LoginScreen(ProviderContainer& container, AuthArgs args, QWidget* p
       m_args(std::move(args))
 {
     setObjectName(QStringLiteral("loginScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(buildPage());
     // Made before the listener below, so the page is usable again when it hears an end.
     addBusyOverlay(container, this);
@@ -102,9 +102,7 @@ QWidget* LoginScreen::buildPage()
     m_scroll->setObjectName(QStringLiteral("loginScroll"));
 
     auto* page = new LoginPage(m_scroll);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(page, 0);
     m_hero = new LoginHero(*m_scroll, page);
     page->setHero(m_hero);
     column->addWidget(m_hero);
@@ -112,9 +110,7 @@ QWidget* LoginScreen::buildPage()
     // The card reaches the page's sides with the room it keeps for its shadow; the
     // banner and the footer line up with the card's box.
     auto* formColumn = new QWidget(page);
-    auto* formLayout = new QVBoxLayout(formColumn);
-    formLayout->setContentsMargins(0, 0, 0, 0);
-    formLayout->setSpacing(0);
+    auto* formLayout = bareColumn(formColumn, 0);
 
     m_bannerRow = new QWidget(formColumn);
     auto* bannerLayout = new QVBoxLayout(m_bannerRow);
@@ -158,9 +154,7 @@ int LoginScreen::heightForWidth(int width) const
 QWidget* LoginScreen::buildForm(QWidget* parent)
 {
     auto* form = new QWidget(parent);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(form, 0);
 
     auto* title
         = new AppLabel(tr2(QStringLiteral("Sign In"), QStringLiteral("سائن اِن")),

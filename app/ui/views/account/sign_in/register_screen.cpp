@@ -18,6 +18,7 @@
 #include "views/account/sign_in/account_page.h"
 #include "views/common/busy_overlay.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/brand_marks.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -70,9 +71,7 @@ public:
         // A calling code reads left to right, so a right-to-left page does not show "92+".
         m_code->setLayoutDirection(Qt::LeftToRight);
         m_divider->setFixedSize(1, int(22_h));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(int(10_w));
+        auto* row = bareRow(this, int(10_w));
         row->addWidget(m_icon);
         row->addWidget(m_code);
         row->addWidget(m_divider);
@@ -137,9 +136,7 @@ public:
         m_sentence->setPalette(palette);
         m_sentence->installEventFilter(this);
 
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(int(10_w));
+        auto* row = bareRow(this, int(10_w));
         row->addWidget(m_box, 0, Qt::AlignVCenter);
         row->addWidget(m_sentence, 1);
 
@@ -264,8 +261,7 @@ RegisterScreen::RegisterScreen(ProviderContainer& container, AuthArgs args, QWid
     column->addWidget(buildSignInLine(rows), 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(m_page);
     // Made before the listener below, so the page is usable again when it hears an end.
     addBusyOverlay(container, this);
@@ -295,9 +291,7 @@ AppTextField* RegisterScreen::addField(QLayout* column, const char* name, const 
 QWidget* RegisterScreen::buildForm(QWidget* parent)
 {
     auto* form = new QWidget(parent);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(14_h));
+    auto* column = bareColumn(form, int(14_h));
 
     m_name = addField(column, "nameField",
                       {.label = tr2(QStringLiteral("Full name"), QStringLiteral("پورا نام")),
@@ -326,8 +320,7 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
 
     // The country ends in a spinner while the lists load, else in an arrow.
     auto* countryEnd = new QWidget;
-    auto* countryEndLayout = new QHBoxLayout(countryEnd);
-    countryEndLayout->setContentsMargins(0, 0, 0, 0);
+    auto* countryEndLayout = bareRow(countryEnd);
     m_countrySpinner = new ProgressSpinner(AppColors::primary, countryEnd);
     m_countrySpinner->setObjectName(QStringLiteral("countrySpinner"));
     m_countrySpinner->setFixedSize(int(18_r), int(18_r));
@@ -460,9 +453,7 @@ QWidget* RegisterScreen::buildForm(QWidget* parent)
 QWidget* RegisterScreen::buildSignInLine(QWidget* parent)
 {
     auto* line = new QWidget(parent);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(4_w));
+    auto* row = bareRow(line, int(4_w));
     auto* question = new AppLabel(tr2(QStringLiteral("Already have an account?"), QStringLiteral("پہلے سے اکاؤنٹ ہے؟")),
                                   appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), line);
     auto* signIn = new AppButton(

@@ -15,6 +15,7 @@
 #include "views/common/service_text.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/detail_parts.h"
@@ -88,9 +89,7 @@ BookHoldingRow::BookHoldingRow(const BookHolding& holding, QWidget* parent)
     setObjectName(QStringLiteral("bookHolding"));
     setLabelText(summary());
     auto* column = new QVBoxLayout(this);
-    const int start = int(rowPadding + holdingIcon + 12);
-    const int end = int(rowPadding + holdingChevron + 8);
-    column->setContentsMargins(start, int(rowPadding), end, int(rowPadding));
+    placeText();
     column->setSpacing(int(2_h));
     column->addWidget(
         textLine(QStringLiteral("holdingName"), nonEmpty(holding.libraryName),
@@ -110,6 +109,23 @@ BookHoldingRow::BookHoldingRow(const BookHolding& holding, QWidget* parent)
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     // A holding without a library has no page to open.
     setEnabled(holding.libraryId.has_value());
+}
+
+// The text clears the icon at the start and the chevron at the end. A layout's margins
+// stay put when the direction changes, so they are set for each direction.
+void BookHoldingRow::placeText()
+{
+    const int start = int(rowPadding + holdingIcon + 12);
+    const int end = int(rowPadding + holdingChevron + 8);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    layout()->setContentsMargins(rtl ? end : start, int(rowPadding), rtl ? start : end, int(rowPadding));
+}
+
+void BookHoldingRow::changeEvent(QEvent* event)
+{
+    KitInteraction<QAbstractButton>::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeText();
 }
 
 QString BookHoldingRow::summary() const
@@ -224,9 +240,7 @@ BookDetailBody::BookDetailBody(ProviderContainer& container, const BookDetail& d
         column->addWidget(serviceTextSection(QStringLiteral("About this book"), about));
     if (!detail.holdings.isEmpty()) {
         auto* rows = new QWidget;
-        auto* list = new QVBoxLayout(rows);
-        list->setContentsMargins(0, 0, 0, 0);
-        list->setSpacing(int(2_h));
+        auto* list = bareColumn(rows, int(2_h));
         for (const BookHolding& holding : detail.holdings) {
             auto* row = new BookHoldingRow(holding, rows);
             connect(row, &QAbstractButton::clicked, this, guarded("holding", [this, id = holding.libraryId] {
@@ -313,9 +327,7 @@ BookDetailScreen::BookDetailScreen(ProviderContainer& container, const QString& 
       m_bookId(bookId)
 {
     setObjectName(QStringLiteral("bookDetailScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     auto* header = new SubPageHeader(QStringLiteral("Book details"));
     header->takeBackKeysOf(this);
     page->addWidget(header);

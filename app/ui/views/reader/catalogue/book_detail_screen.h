@@ -27,9 +27,12 @@ public:
     QString summary() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void placeText();
+
     BookHolding m_holding;
 };
 

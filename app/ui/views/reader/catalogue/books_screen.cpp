@@ -12,6 +12,7 @@
 #include "views/common/filter_picker.h"
 #include "views/common/service_text.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/headers.h"
@@ -126,9 +127,7 @@ BooksScreen::BooksScreen(ProviderContainer& container, const BooksArgs& args, QW
             guarded("books open", [this](qsizetype record, int) { open(record); }));
     connect(m_books, &PagedListControllerBase::changed, this, guarded("books count", [this] { showCount(); }));
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     auto* header = new SubPageHeader(QStringLiteral("Books"));
     header->takeBackKeysOf(this);
     page->addWidget(header);

@@ -10,6 +10,7 @@
 #include "views/common/icon_line.h"
 #include "views/common/reader_page.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
 #include "widgets/pictures.h"
@@ -115,12 +116,9 @@ EventDateBlock::EventDateBlock(const QDateTime& start, QWidget* parent)
     setFixedWidth(int(52_w));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* box = new DecoratedBox({.fill = AppColors::sage, .radius = 12_r}, QMarginsF(4_w, 8_h, 4_w, 8_h), this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     outer->addWidget(box);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(box, 0);
     m_month->setParent(box);
     m_day->setParent(box);
     m_month->setObjectName(QStringLiteral("eventMonth"));

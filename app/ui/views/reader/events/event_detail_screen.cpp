@@ -23,6 +23,7 @@
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/detail_parts.h"
@@ -106,9 +107,7 @@ EventDetailBody::EventDetailBody(ProviderContainer& container, const Event& even
 QWidget* EventDetailBody::buildFacts(ProviderContainer& container, const Event& event)
 {
     auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(10_h));
+    auto* column = bareColumn(box, int(10_h));
     const bool allDay = event.isAllDay == true;
     std::function<void()> openLibrary;
     if (const std::optional<qint64> libraryId = wholeNumberOf(event.libraryId)) {
@@ -172,9 +171,7 @@ EventDetailScreen::EventDetailScreen(ProviderContainer& container, qint64 eventI
                                  this))
 {
     setObjectName(QStringLiteral("eventDetailScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     page->addWidget(m_header);
     m_body->setObjectName(QStringLiteral("eventBody"));
     page->addWidget(m_body, 1);

@@ -8,6 +8,7 @@
 #include "views/reader/events/event_card.h"
 #include "views/common/proof_preview.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/notes.h"
 
@@ -47,17 +48,14 @@ RegistrationCase registrationCaseOf(const Event& event, bool signedIn)
 EventRegistrationBlock::EventRegistrationBlock(const Event& event, bool signedIn, QWidget* parent)
     : QWidget(parent),
       m_case(registrationCaseOf(event, signedIn)),
-      m_column(new QVBoxLayout(this))
+      m_column(bareColumn(this, int(10_h)))
 {
     setObjectName(QStringLiteral("eventRegistration"));
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(int(10_h));
 
     const auto addPill = [this](const QString& text, PillTone tone) {
         m_pill = new PillBadge(ownReadingOrder(text), tone, this);
         m_pill->setObjectName(QStringLiteral("registrationPill"));
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
+        auto* row = bareRow();
         row->addWidget(m_pill);
         row->addStretch(1);
         m_column->addLayout(row);
@@ -103,9 +101,7 @@ void EventRegistrationBlock::buildForm(const Event& event)
     if (!event.freeEntry) {
         auto* proof = new QWidget(this);
         proof->setObjectName(QStringLiteral("paymentProof"));
-        auto* column = new QVBoxLayout(proof);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(int(8_h));
+        auto* column = bareColumn(proof, int(8_h));
         column->addWidget(
             line(QStringLiteral("Payment proof"),
                  appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
@@ -114,8 +110,7 @@ void EventRegistrationBlock::buildForm(const Event& event)
                                    .arg(EventCardTexts::price(event)),
                                appTextStyle(TypeScale::bodySmall, {.color = AppColors::muted}), "paymentProofHint",
                                proof));
-        m_previewSlot = new QVBoxLayout;
-        m_previewSlot->setContentsMargins(0, 0, 0, 0);
+        m_previewSlot = bareColumn();
         column->addLayout(m_previewSlot);
         m_choose = new AppButton(QStringLiteral("Choose image"), AppButtonStyle::Outline,
                                  {.icon = AppIcon::PhotoCamera}, proof);

@@ -19,6 +19,7 @@
 #include "views/reader/events/event_card.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/card_column.h"
 #include "widgets/choice_controls.h"
@@ -89,9 +90,7 @@ EventsScreen::EventsScreen(ProviderContainer& container, QWidget* parent)
       })
 {
     setObjectName(QStringLiteral("eventsScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     m_topBar = new ReaderTopBar(container, this);
     page->addWidget(m_topBar);
 

@@ -12,6 +12,7 @@
 #include "views/common/reader_page.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/bare_layout.h"
 #include "widgets/detail_parts.h"
 #include "widgets/headers.h"
 #include "widgets/message_state_view.h"
@@ -113,9 +114,7 @@ MyRegistrationsScreen::MyRegistrationsScreen(ProviderContainer& container, QWidg
                                  this))
 {
     setObjectName(QStringLiteral("myRegistrationsScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     page->addWidget(m_header);
     m_body->setObjectName(QStringLiteral("registrationsBody"));
     page->addWidget(m_body, 1);

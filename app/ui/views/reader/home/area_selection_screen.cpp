@@ -15,6 +15,7 @@
 #include "views/reader/home/reader_page_parts.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/custom_toast.h"
@@ -213,9 +214,7 @@ AreaSelectionScreen::AreaSelectionScreen(ProviderContainer& container, const std
         m_selectedArea = filter.area;
     m_distanceKm = filter.distanceKm;
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     auto* reset = new FilterIconButton;
     reset->setObjectName(QStringLiteral("areaResetButton"));
     m_reset = reset;
@@ -267,8 +266,7 @@ QWidget* AreaSelectionScreen::buildMapCard()
                                    .radius = 10_r,
                                    .shadow = BoxShadow{withOpacity(AppColors::ink, 0.12), QPointF(0, 2), 6}},
                                   QMarginsF(10_w, 6_h, 10_w, 6_h), overlay);
-    auto* chipRow = new QHBoxLayout(chip);
-    chipRow->setContentsMargins(0, 0, 0, 0);
+    auto* chipRow = bareRow(chip);
     m_areaChip = new AppLabel(
         QString(), appTextStyle(TypeScale::label, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}), chip);
     m_areaChip->setObjectName(QStringLiteral("areaChip"));
@@ -299,9 +297,7 @@ QWidget* AreaSelectionScreen::buildFiltersCard()
                                    .shadow = BoxShadow{withOpacity(AppColors::ink, 0.06), QPointF(0, 2), 8}},
                                   QMarginsF(16_w, 16_h, 16_w, 18_h));
     card->setObjectName(QStringLiteral("areaFiltersCard"));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(card, 0);
 
     auto* heading = new QHBoxLayout;
     auto* title = new AppLabel(

@@ -23,6 +23,7 @@
 #include "views/reader/home/reader_page_parts.h"
 #include "widgets/app_label.h"
 #include "widgets/app_top_bar.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/image_loader.h"
@@ -246,8 +247,9 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
 
     // The grab handle is painted; room for it.
     column->addSpacing(int(10_h));
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(int(16_w), 0, int(8_w), 0);
+    // Its insets are spacings, which follow the page's direction (margins do not).
+    auto* header = bareRow();
+    header->addSpacing(int(16_w));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(int(2_h));
     auto* title = new AppLabel(
@@ -268,6 +270,7 @@ NearbySheet::NearbySheet(QWidget* parent) : QWidget(parent)
                               this);
     m_viewAll->setObjectName(QStringLiteral("nearbyViewAllButton"));
     header->addWidget(m_viewAll, 0, Qt::AlignTop);
+    header->addSpacing(int(8_w));
     column->addLayout(header);
     column->addSpacing(int(8_h));
     column->addStretch(1);
@@ -354,9 +357,7 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
       })
 {
     setObjectName(QStringLiteral("homeScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     m_topBar = new ReaderTopBar(container, this);
     column->addWidget(m_topBar);
@@ -393,8 +394,7 @@ QWidget* HomeScreen::buildMapArea()
 
     auto* controls = new QWidget;
     controls->setObjectName(QStringLiteral("homeFloatingControls"));
-    auto* column = new QVBoxLayout(controls);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(controls);
     // The search box's shadow room is the gap above and below it.
     column->setSpacing(0);
 

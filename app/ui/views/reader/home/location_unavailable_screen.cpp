@@ -12,6 +12,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/reader/home/reader_page_parts.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/headers.h"
@@ -39,9 +40,7 @@ LocationUnavailableScreen::LocationUnavailableScreen(ProviderContainer& containe
       m_container(container)
 {
     setObjectName(QStringLiteral("locationUnavailableScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     auto* filter = new FilterIconButton;
     filter->setObjectName(QStringLiteral("locationChooseFilterButton"));
     m_filter = filter;

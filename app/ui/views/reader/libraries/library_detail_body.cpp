@@ -17,6 +17,7 @@
 #include "views/reader/events/event_card.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
 #include "widgets/detail_parts.h"
@@ -73,9 +74,7 @@ QString copiesAvailable(qint64 count)
 QWidget* stack(QWidget* parent, int spacing)
 {
     auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    bareColumn(box, spacing);
     return box;
 }
 
@@ -255,9 +254,7 @@ QWidget* LibraryDetailBody::buildPlanCard(const MembershipPlan& plan, bool tappa
     card->setTappable(tappable);
     const QString name = text(plan.name);
     card->setAccessibleName(name + QStringLiteral(", ") + planPriceText(plan));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(4_h));
+    auto* column = bareColumn(card, int(4_h));
     auto* top = new QHBoxLayout;
     top->setSpacing(int(8_w));
     top->addWidget(
@@ -322,9 +319,7 @@ QWidget* LibraryDetailBody::buildBookRow(const Book& book)
     row->setAccessibleName(title);
     const bool opens = book.id.has_value();
     row->setTappable(opens);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(int(12_w));
+    auto* line = bareRow(row, int(12_w));
     line->addWidget(new BookCover(m_loader, book, 44_r, 62_r, row));
     auto* words = new QVBoxLayout;
     words->setSpacing(int(2_h));
@@ -375,9 +370,7 @@ QWidget* LibraryDetailBody::buildFeedback(qint64 libraryId)
     auto* card = new DecoratedBox({.fill = AppColors::calloutFill, .border = AppColors::calloutBorder, .radius = 16_r},
                                   QMarginsF(24_w, 20_h, 24_w, 22_h));
     card->setObjectName(QStringLiteral("feedbackCallout"));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(8_h));
+    auto* column = bareColumn(card, int(8_h));
     auto* top = new QHBoxLayout;
     top->setSpacing(int(10_w));
     auto* title

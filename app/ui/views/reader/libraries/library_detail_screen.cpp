@@ -11,6 +11,7 @@
 #include "views/common/reader_page.h"
 #include "views/reader/libraries/library_detail_body.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/bare_layout.h"
 #include "widgets/detail_parts.h"
 #include "widgets/headers.h"
 #include "widgets/sign_in_gate.h"
@@ -31,9 +32,7 @@ LibraryDetailScreen::LibraryDetailScreen(ProviderContainer& container, qint64 li
                                  this))
 {
     setObjectName(QStringLiteral("libraryDetailScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     page->addWidget(m_header);
     page->addWidget(m_body, 1);
     m_header->takeBackKeysOf(this);

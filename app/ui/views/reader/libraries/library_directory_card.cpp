@@ -9,6 +9,7 @@
 #include "views/common/reader_page.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/decorated_box.h"
 #include "widgets/icon_view.h"
 #include "widgets/library_labels.h"
@@ -29,9 +30,7 @@ QWidget* footer(QWidget* parent)
 {
     auto* band = new DecoratedBox({.fill = AppColors::sage, .radius = 10_r}, QMarginsF(12_w, 8_h, 12_w, 8_h), parent);
     band->setObjectName(QStringLiteral("viewDetailsBand"));
-    auto* row = new QHBoxLayout(band);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(6_w));
+    auto* row = bareRow(band, int(6_w));
     auto* label = new AppLabel(
         tr2(QStringLiteral("View Details"), QStringLiteral("تفصیل دیکھیں")),
         appTextStyle(TypeScale::bodySmall, {.color = AppColors::primary, .fontWeight = QFont::DemiBold}), band);

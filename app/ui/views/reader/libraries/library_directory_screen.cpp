@@ -18,6 +18,7 @@
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/card_column.h"
 #include "widgets/choice_controls.h"
@@ -77,9 +78,7 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
       m_header(nullptr)
 {
     setObjectName(QStringLiteral("libraryDirectoryScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
 
     auto* filters = new FilterIconButton;
     connect(filters, &QAbstractButton::clicked, this,
@@ -98,9 +97,7 @@ LibraryDirectoryScreen::LibraryDirectoryScreen(ProviderContainer& container, QWi
     m_areaRow = new TapCard({.fill = AppColors::surface, .border = AppColors::outline, .radius = 12_r},
                             QMarginsF(12_w, 10_h, 12_w, 10_h), column);
     m_areaRow->setObjectName(QStringLiteral("areaRow"));
-    auto* areaLine = new QHBoxLayout(m_areaRow);
-    areaLine->setContentsMargins(0, 0, 0, 0);
-    areaLine->setSpacing(int(8_w));
+    auto* areaLine = bareRow(m_areaRow, int(8_w));
     areaLine->addWidget(new IconView(AppIcon::Place, 20_r, AppColors::primary, m_areaRow));
     m_area = new AppLabel(QString(),
                           appTextStyle(TypeScale::rowTitle, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),

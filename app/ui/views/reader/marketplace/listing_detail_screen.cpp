@@ -19,6 +19,7 @@
 #include "views/common/staff_sheet.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/detail_parts.h"
@@ -55,9 +56,7 @@ RequestToBuySheet::RequestToBuySheet(ProviderContainer& container, const Marketp
       m_request(this, [this](bool busy) { setSending(busy); })
 {
     setObjectName(QStringLiteral("requestToBuySheet"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     auto* heading = new AppLabel(QStringLiteral("Request to buy"), displayTextStyle(TypeScale::pageTitle), this);
     heading->setWordWrap(true);
     column->addWidget(heading);
@@ -229,9 +228,7 @@ ListingDetailScreen::ListingDetailScreen(ProviderContainer& container, qint64 li
       m_listingId(listingId)
 {
     setObjectName(QStringLiteral("listingDetailScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     auto* header = new SubPageHeader(QStringLiteral("Book for sale"));
     header->takeBackKeysOf(this);
     page->addWidget(header);

@@ -13,6 +13,7 @@
 #include "views/common/filter_picker.h"
 #include "views/common/service_text.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/choice_controls.h"
 #include "widgets/headers.h"
 #include "widgets/image_loader.h"
@@ -171,9 +172,7 @@ MarketplaceScreen::MarketplaceScreen(ProviderContainer& container, QWidget* pare
     connect(m_list, &PagedListView::recordActivated, this,
             guarded("marketplace listing", [this](qsizetype record, int) { open(record); }));
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     auto* header = new SubPageHeader(QStringLiteral("Marketplace"));
     header->takeBackKeysOf(this);
     page->addWidget(header);

@@ -8,6 +8,7 @@
 #include "views/common/reader_page.h"
 #include "widgets/app_label.h"
 #include "widgets/barcode_view.h"
+#include "widgets/bare_layout.h"
 #include "widgets/headers.h"
 #include "widgets/icon_view.h"
 #include "widgets/message_state_view.h"
@@ -107,9 +108,7 @@ MembershipCardScreen::MembershipCardScreen(ProviderContainer&, const MembershipC
       m_header(new SubPageHeader(QStringLiteral("Membership card"), this))
 {
     setObjectName(QStringLiteral("membershipCardScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     page->addWidget(m_header);
     m_header->takeBackKeysOf(this);
 
@@ -149,9 +148,7 @@ QWidget* MembershipCardScreen::buildCard(const MembershipCardArgs& args, const Q
     const Membership& membership = args.membership;
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("membershipCardFace"));
-    auto* halves = new QVBoxLayout(card);
-    halves->setContentsMargins(0, 0, 0, 0);
-    halves->setSpacing(0);
+    auto* halves = bareColumn(card, 0);
 
     auto* top = new CardPart(CardPart::Half::Top, card);
     auto* lines = new QVBoxLayout(top);

@@ -10,6 +10,7 @@
 #include "views/common/reader_page.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/paint_util.h"
 #include "widgets/pictures.h"
@@ -136,9 +137,7 @@ QWidget* LoanCard::buildBody(std::shared_ptr<ImageLoader> loader)
     row->addWidget(cover, 0, Qt::AlignTop);
 
     m_details = new QWidget(body);
-    auto* lines = new QVBoxLayout(m_details);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(int(3_h));
+    auto* lines = bareColumn(m_details, int(3_h));
     const Book book = m_loan.book.value_or(Book{});
     auto* title = new AppLabel(ownReadingOrder(text(book.title)),
                                appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),

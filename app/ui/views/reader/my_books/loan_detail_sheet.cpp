@@ -16,6 +16,7 @@
 #include "views/reader/my_books/loan_card.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/detail_parts.h"
 #include "widgets/notes.h"
@@ -173,9 +174,7 @@ QWidget* LoanDetailSheet::buildContent()
 QWidget* LoanDetailSheet::buildStatus()
 {
     auto* rows = new QWidget;
-    auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(10_h));
+    auto* column = bareColumn(rows, int(10_h));
     const auto addRow = [&](const QString& label, const QString& value) {
         auto* row = new DetailRow(ownReadingOrder(label), ownReadingOrder(value), {}, rows);
         row->setProperty("rowLabel", label);

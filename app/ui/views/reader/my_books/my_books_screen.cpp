@@ -22,6 +22,7 @@
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/app_top_bar.h"
+#include "widgets/bare_layout.h"
 #include "widgets/card_column.h"
 #include "widgets/image_loader.h"
 #include "widgets/message_state_view.h"
@@ -65,9 +66,7 @@ MyBooksScreen::MyBooksScreen(ProviderContainer& container, QWidget* parent)
       m_firstFrame([this] { spawn(load(), QStringLiteral("MyBooksScreen first load")); })
 {
     setObjectName(QStringLiteral("myBooksScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     m_topBar = new ReaderTopBar(container, this);
     column->addWidget(m_topBar);
 

@@ -8,6 +8,7 @@
 #include "utils/utils.h"
 #include "views/common/reader_page.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/library_labels.h"
 #include "widgets/pictures.h"
@@ -112,9 +113,7 @@ MembershipCard::MembershipCard(std::shared_ptr<ImageLoader> loader, const Member
     setObjectName(QStringLiteral("membershipCard"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const Library& library = membership.library;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(10_h));
+    auto* column = bareColumn(this, int(10_h));
 
     auto* picture = new AppImage(loader, library.imageUrl,
                                  {.height = 140_h, .radius = 12_r, .placeholderIcon = AppIcon::LocalLibrary}, this);
@@ -142,9 +141,7 @@ MembershipCard::MembershipCard(std::shared_ptr<ImageLoader> loader, const Member
 
     auto* panel = new DecoratedBox({.fill = AppColors::sage, .radius = 12_r}, QMarginsF(12_w, 10_h, 12_w, 10_h), this);
     panel->setObjectName(QStringLiteral("membershipPlanPanel"));
-    auto* panelRows = new QVBoxLayout(panel);
-    panelRows->setContentsMargins(0, 0, 0, 0);
-    panelRows->setSpacing(int(4_h));
+    auto* panelRows = bareColumn(panel, int(4_h));
     auto* planRow = new QHBoxLayout;
     planRow->setSpacing(int(8_w));
     m_plan = line(QStringLiteral("membershipPlan"), planTitle(membership.plan),

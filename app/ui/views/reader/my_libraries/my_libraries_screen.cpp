@@ -23,6 +23,7 @@
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/app_top_bar.h"
+#include "widgets/bare_layout.h"
 #include "widgets/card_column.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
@@ -45,9 +46,7 @@ TapCard* exploreMoreCard(QWidget* parent)
     card->setObjectName(QStringLiteral("exploreMoreLibraries"));
     const QString title = tr2(QStringLiteral("Explore more libraries"), QStringLiteral("مزید لائبریریاں دیکھیں"));
     card->setAccessibleName(title);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(12_w));
+    auto* row = bareRow(card, int(12_w));
     auto* badge = new IconTile(AppIcon::Search, 44_r, card);
     badge->setCircular(true);
     row->addWidget(badge);
@@ -76,9 +75,7 @@ MyLibrariesScreen::MyLibrariesScreen(ProviderContainer& container, QWidget* pare
       m_firstFrame([this] { spawn(load(), QStringLiteral("MyLibrariesScreen first load")); })
 {
     setObjectName(QStringLiteral("myLibrariesScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     m_topBar = new ReaderTopBar(container, this);
     column->addWidget(m_topBar);
     // In place before any page goes in, so no page is ever shown as a window of its own.

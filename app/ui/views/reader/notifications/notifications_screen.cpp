@@ -16,6 +16,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/reader/notifications/notification_tile.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/headers.h"
@@ -115,9 +116,7 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, QWidget* 
     m_body->addWidget(m_gate);
     m_body->addWidget(m_list);
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     page->addWidget(header);
     page->addWidget(m_body, 1);
 

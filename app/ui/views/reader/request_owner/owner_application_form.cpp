@@ -10,6 +10,7 @@
 #include "views/common/proof_image.h"
 #include "views/reader/request_owner/owner_status_card.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/card_column.h"
 #include "widgets/local_picture.h"
 #include "widgets/buttons.h"
@@ -242,8 +243,7 @@ void ProofThumbnail::paintEvent(QPaintEvent*)
 PlatformAccountCard::PlatformAccountCard(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("platformAccountCard"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     auto* box = new DecoratedBox({.fill = AppColors::surface, .border = AppColors::outline, .radius = 14_r},
                                  QMarginsF(16_w, 14_h, 12_w, 14_h), this);
     outer->addWidget(box);
@@ -285,9 +285,7 @@ void PlatformAccountCard::setDetails(const PlatformBankDetails& details)
         if (value.isEmpty())
             continue;
         auto* line = m_rows->add(new QWidget(m_rows));
-        auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(int(8_w));
+        auto* layout = bareRow(line, int(8_w));
         const auto labelStyle = [](qreal size) { return appTextStyle(size, {.color = AppColors::muted}); };
         auto* label = new AppLabel(row.label, labelStyle(TypeScale::label), line);
         label->setObjectName(QStringLiteral("accountLabel"));
@@ -343,8 +341,7 @@ OwnerApplicationForm::OwnerApplicationForm(QWidget* parent) : QWidget(parent)
     intro->setObjectName(QStringLiteral("ownerIntro"));
     intro->setWordWrap(true);
     column->addWidget(intro);
-    m_cardSlot = new QVBoxLayout;
-    m_cardSlot->setContentsMargins(0, 0, 0, 0);
+    m_cardSlot = bareColumn();
     column->addLayout(m_cardSlot);
 
     column->addWidget(sectionTitle(AppIcon::WorkspacePremium,
@@ -437,9 +434,7 @@ QWidget* OwnerApplicationForm::buildPayment()
 {
     m_payment = new QWidget(this);
     m_payment->setObjectName(QStringLiteral("paymentSection"));
-    auto* column = new QVBoxLayout(m_payment);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(m_payment, 0);
     column->addWidget(
         sectionTitle(AppIcon::Payments, tr2(QStringLiteral("Payment"), QStringLiteral("ادائیگی")), m_payment));
     m_paymentNote = new InfoNote(
@@ -452,9 +447,7 @@ QWidget* OwnerApplicationForm::buildPayment()
     column->addWidget(m_paymentNote);
 
     m_paymentFields = new QWidget(m_payment);
-    auto* fields = new QVBoxLayout(m_paymentFields);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(0);
+    auto* fields = bareColumn(m_paymentFields, 0);
     m_accountCard = new PlatformAccountCard(m_paymentFields);
     fields->addWidget(m_accountCard);
     fields->addSpacing(int(14_h));
@@ -507,9 +500,7 @@ QWidget* OwnerApplicationForm::buildPayment()
 QWidget* OwnerApplicationForm::buildLibrary()
 {
     auto* section = new QWidget(this);
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(section, 0);
     column->addWidget(sectionTitle(AppIcon::LocalLibrary,
                                    tr2(QStringLiteral("Your library"), QStringLiteral("آپ کی لائبریری")), section));
 
@@ -641,9 +632,7 @@ QWidget* OwnerApplicationForm::buildLibrary()
 QWidget* OwnerApplicationForm::buildBank()
 {
     auto* section = new QWidget(this);
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(section, 0);
     column->addWidget(sectionTitle(
         AppIcon::AccountBalance,
         tr2(QStringLiteral("Library bank details"), QStringLiteral("لائبریری کے بینک کی تفصیلات")), section));

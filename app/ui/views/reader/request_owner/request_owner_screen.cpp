@@ -10,6 +10,7 @@
 #include "views/common/request_state.h"
 #include "views/reader/request_owner/owner_application_form.h"
 #include "views/reader/request_owner/owner_status_card.h"
+#include "widgets/bare_layout.h"
 #include "widgets/custom_toast.h"
 #include "widgets/dialog_builder.h"
 #include "widgets/headers.h"
@@ -26,9 +27,7 @@ RequestOwnerScreen::RequestOwnerScreen(ProviderContainer& container, QWidget* pa
       m_container(container)
 {
     setObjectName(QStringLiteral("requestOwnerScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     auto* header = new SubPageHeader(tr2(QStringLiteral("Request as Owner"), QStringLiteral("مالک کے طور پر درخواست")),
                                      SubPageHeaderOptions{.centered = true});
     header->takeBackKeysOf(this);

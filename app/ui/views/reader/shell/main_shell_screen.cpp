@@ -20,6 +20,7 @@
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/icon_view.h"
 #include "widgets/staff_reader_notice.h"
 
@@ -111,9 +112,7 @@ MainShellScreen::MainShellScreen(ProviderContainer& container, QWidget* parent)
         m_tabs->addWidget(empty);
         m_content.append(nullptr);
     }
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(m_tabsHost, 1);
     column->addWidget(m_memberBar);
     column->addWidget(m_bottomBar);

@@ -14,6 +14,7 @@
 #include "views/common/reader_page.h"
 #include "views/reader/subscribe/subscribe_parts.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/card_column.h"
 #include "widgets/custom_toast.h"
@@ -83,9 +84,7 @@ SubscribeScreen::SubscribeScreen(ProviderContainer& container, const SubscribeAr
       m_request(this, [this](bool busy) { showSending(busy); })
 {
     setObjectName(QStringLiteral("subscribeScreen"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     auto* header = new SubPageHeader(QStringLiteral("Join library"), this);
     header->takeBackKeysOf(this);
     page->addWidget(header);
@@ -128,9 +127,7 @@ QWidget* SubscribeScreen::buildForm()
                                     form));
 
     auto* plans = new QWidget;
-    auto* planColumn = new QVBoxLayout(plans);
-    planColumn->setContentsMargins(0, 0, 0, 0);
-    planColumn->setSpacing(int(10_h));
+    auto* planColumn = bareColumn(plans, int(10_h));
     for (const MembershipPlan& plan : m_args.plans) {
         auto* option = new PlanOption(plan, m_plan && m_plan->id == plan.id, plans);
         connect(option, &QAbstractButton::clicked, this,
@@ -169,9 +166,7 @@ QWidget* SubscribeScreen::buildForm()
 QWidget* SubscribeScreen::buildPayment()
 {
     auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(10_h));
+    auto* column = bareColumn(box, int(10_h));
 
     m_payIntro = ownOrderLabel(QString(), bodyStyle(), "paymentIntro", box);
     column->addWidget(m_payIntro);
@@ -182,8 +177,7 @@ QWidget* SubscribeScreen::buildPayment()
     m_methodErrorLabel = ownOrderLabel(QString(), errorStyle(), "paymentMethodError", box);
     column->addWidget(m_methodErrorLabel);
 
-    m_previewSlot = new QVBoxLayout;
-    m_previewSlot->setContentsMargins(0, 0, 0, 0);
+    m_previewSlot = bareColumn();
     column->addLayout(m_previewSlot);
 
     m_receiptButton = new AppButton(QString(), AppButtonStyle::Outline,
@@ -275,9 +269,7 @@ void SubscribeScreen::showMethods()
     for (const PaymentMethod& method : m_methods.value_or(QList<PaymentMethod>())) {
         // A method's card: its option with its details under it.
         auto* entry = box->add(new QWidget(box));
-        auto* pair = new QVBoxLayout(entry);
-        pair->setContentsMargins(0, 0, 0, 0);
-        pair->setSpacing(int(4_h));
+        auto* pair = bareColumn(entry, int(4_h));
         auto* option = new PaymentMethodOption(method, false, entry);
         connect(option, &QAbstractButton::clicked, this,
                 guarded("SubscribeScreen payment method", [this, method] { chooseMethod(method); }));
@@ -294,10 +286,13 @@ void SubscribeScreen::showMethods()
             Qt::AlignAbsolute | Qt::AlignTop
             | (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         applyTextStyle(details, appTextStyle(TypeScale::bodySmall, {.color = AppColors::bodyText}));
-        // Under the name, past the mark (the layout mirrors the indent under Urdu).
-        auto* indented = new QHBoxLayout;
-        indented->setContentsMargins(int(38_w), 0, int(6_w), int(6_h));
+        // Under the name, past the mark: the side insets are spacings, which follow the
+        // page's direction under Urdu (margins do not).
+        auto* indented = bareRow(nullptr, 0);
+        indented->setContentsMargins(0, 0, 0, int(6_h));
+        indented->addSpacing(int(38_w));
         indented->addWidget(details, 1);
+        indented->addSpacing(int(6_w));
         pair->addLayout(indented);
         m_methodDetails << details;
     }

@@ -22,10 +22,10 @@
 #include "views/staff/common/staff_copy_badges.h"
 #include "views/staff/common/staff_pictures.h"
 #include "views/staff/common/staff_place_controls.h"
-#include "views/staff/common/staff_rows.h"
 #include "views/staff/common/staff_texts.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/headers.h"
@@ -85,10 +85,10 @@ StaffCopyScreen::StaffCopyScreen(ProviderContainer& container, const StaffCopyAr
       m_autoAction([this] { runAutoAction(); })
 {
     setObjectName(QStringLiteral("staffCopyScreen"));
-    auto* page = staffColumn(this);
+    auto* page = bareColumn(this);
     page->setSpacing(0);
     page->addWidget(new SubPageHeader(tr2(QStringLiteral("Book"), QStringLiteral("کتاب"))));
-    m_bodyLayout = staffColumn();
+    m_bodyLayout = bareColumn();
     page->addLayout(m_bodyLayout, 1);
     render();
 }
@@ -193,7 +193,7 @@ QWidget* StaffCopyScreen::buildContent(const StaffCopy& copy, const AsyncValue<S
 {
     auto* page = new ScrollingPage;
     auto* content = new QWidget;
-    auto* column = staffColumn(content);
+    auto* column = bareColumn(content);
     column->setContentsMargins(20, 12, 20, 28);
     column->setSpacing(14);
     column->addWidget(buildHeader(copy));
@@ -201,7 +201,7 @@ QWidget* StaffCopyScreen::buildContent(const StaffCopy& copy, const AsyncValue<S
         column->addWidget(buildLoanCard(copy));
     column->addWidget(buildPrimary(copy));
 
-    auto* secondary = staffRow();
+    auto* secondary = bareRow();
     secondary->setSpacing(12);
     m_edit = new AppButton(tr2(QStringLiteral("Edit details"), QStringLiteral("تفصیلات میں ترمیم")),
                            AppButtonStyle::Outline, AppButtonOptions{.icon = AppIcon::Edit, .height = 46_h});
@@ -234,11 +234,11 @@ QWidget* StaffCopyScreen::buildContent(const StaffCopy& copy, const AsyncValue<S
 QWidget* StaffCopyScreen::buildHeader(const StaffCopy& copy)
 {
     auto* header = new QWidget;
-    auto* row = staffRow(header);
+    auto* row = bareRow(header);
     row->setSpacing(16);
     row->addWidget(new StaffJacket(m_loader, copy.title, copy.authors, copy.coverUrl, 92, 132, header), 0,
                    Qt::AlignTop);
-    auto* column = staffColumn();
+    auto* column = bareColumn();
     column->setSpacing(6);
     auto* title = new AppLabel(copy.title.value_or(QString()), displayTextStyle(TypeScale::heading), header);
     title->setObjectName(QStringLiteral("staffCopyTitle"));
@@ -254,7 +254,7 @@ QWidget* StaffCopyScreen::buildHeader(const StaffCopy& copy)
     if (!publication.isEmpty())
         column->addWidget(new AppLabel(publication.join(QStringLiteral(" · ")),
                                        appTextStyle(TypeScale::label, {.color = AppColors::muted}), header));
-    auto* pill = staffRow();
+    auto* pill = bareRow();
     pill->addWidget(new StaffCopyStatusPill(copy, header));
     pill->addStretch();
     column->addLayout(pill);
@@ -276,7 +276,7 @@ QWidget* StaffCopyScreen::buildHeader(const StaffCopy& copy)
         connect(m_cover, &QAbstractButton::clicked, this, guarded("StaffCopyScreen cover", [this] {
                     spawn(addCover(), QStringLiteral("StaffCopyScreen cover"));
                 }));
-        auto* coverRow = staffRow();
+        auto* coverRow = bareRow();
         if (m_uploading) {
             auto* spinner = new ProgressSpinner(AppColors::primary, header);
             spinner->setFixedSize(16, 16);
@@ -295,10 +295,10 @@ QWidget* StaffCopyScreen::buildLoanCard(const StaffCopy& copy)
 {
     const StaffCopyLoan& loan = *copy.activeLoan;
     auto* content = new QWidget;
-    auto* row = staffRow(content);
+    auto* row = bareRow(content);
     row->setSpacing(12);
     row->addWidget(new StaffAvatar(m_loader, loan.borrower, 46, content), 0, Qt::AlignTop);
-    auto* column = staffColumn();
+    auto* column = bareColumn();
     column->setSpacing(3);
     column->addWidget(new AppLabel(tr2(QStringLiteral("On loan to"), QStringLiteral("جاری کی گئی")),
                                    appTextStyle(TypeScale::note, {.color = AppColors::muted}), content));
@@ -366,7 +366,7 @@ QWidget* StaffCopyScreen::buildPrimary(const StaffCopy& copy)
 QWidget* StaffCopyScreen::buildDetails(const StaffCopy& copy)
 {
     auto* content = new QWidget;
-    auto* column = staffColumn(content);
+    auto* column = bareColumn(content);
     column->setSpacing(10);
     const auto add = [&](AppIcon icon, const QString& label, const std::optional<QString>& value) {
         column->addWidget(new StaffInfoRow(icon, label, value.value_or(QString()), content));
@@ -391,7 +391,7 @@ QWidget* StaffCopyScreen::buildHistory(const AsyncValue<StaffCopyDetail>& value)
         return new StaffListLoading;
     auto* history = new QWidget;
     history->setObjectName(QStringLiteral("staffCopyHistory"));
-    auto* column = staffColumn(history);
+    auto* column = bareColumn(history);
     column->setSpacing(10);
     if (loans.isEmpty()) {
         column->addWidget(new AppLabel(tr2(QStringLiteral("No loans yet."), QStringLiteral("ابھی تک کوئی اجرا نہیں۔")),
@@ -399,10 +399,10 @@ QWidget* StaffCopyScreen::buildHistory(const AsyncValue<StaffCopyDetail>& value)
         return history;
     }
     for (const StaffLoan& loan : loans) {
-        auto* row = staffRow();
+        auto* row = bareRow();
         row->setSpacing(10);
         row->addWidget(new StaffAvatar(m_loader, loan.borrower, 32, history));
-        auto* text = staffColumn();
+        auto* text = bareColumn();
         text->setSpacing(2);
         text->addWidget(new AppLabel(
             loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),

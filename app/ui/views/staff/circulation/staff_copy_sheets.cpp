@@ -16,6 +16,7 @@
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_texts.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/icon_view.h"
@@ -66,9 +67,7 @@ AppButton* primaryButton(const QString& label, std::optional<AppIcon> icon, qrea
 
 QVBoxLayout* sheetColumn(QWidget* sheet)
 {
-    auto* column = new QVBoxLayout(sheet);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(sheet, 12);
     return column;
 }
 
@@ -99,9 +98,7 @@ QWidget* staffChoiceRow(const QStringList& values, const QString& selected, QLis
                         const std::function<void(const QString&)>& onChoose)
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = bareRow(row, 8);
     for (const QString& value : values) {
         const QString label = value == QLatin1String("available")
             ? tr2(QStringLiteral("Available"), QStringLiteral("دستیاب"))
@@ -196,8 +193,7 @@ StaffReturnSheet::StaffReturnSheet(ProviderContainer& container, const StaffCopy
     column->addWidget(m_lostNote);
     m_lostNote->hide();
     column->addWidget(m_fine);
-    auto* paidLayout = new QHBoxLayout(m_paidRow);
-    paidLayout->setContentsMargins(0, 0, 0, 0);
+    auto* paidLayout = bareRow(m_paidRow);
     paidLayout->addWidget(
         new AppLabel(tr2(QStringLiteral("Fine paid"), QStringLiteral("جرمانہ ادا ہو گیا")),
                      appTextStyle(TypeScale::body, {.color = AppColors::ink, .fontWeight = QFont::DemiBold}),
@@ -419,9 +415,7 @@ StaffMoveCopySheet::StaffMoveCopySheet(ProviderContainer& container, const Staff
     setObjectName(QStringLiteral("staffMoveCopySheet"));
     m_reason->setObjectName(QStringLiteral("staffMoveReason"));
     auto* cardContent = new QWidget;
-    auto* cardRow = new QHBoxLayout(cardContent);
-    cardRow->setContentsMargins(0, 0, 0, 0);
-    cardRow->setSpacing(10);
+    auto* cardRow = bareRow(cardContent, 10);
     cardRow->addWidget(new IconView(AppIcon::ViewAgenda, 22_r, AppColors::primary, cardContent));
     cardRow->addWidget(m_rackHint, 1);
     cardRow->addWidget(m_rackLabel, 1);

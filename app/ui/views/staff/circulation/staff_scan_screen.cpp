@@ -11,6 +11,7 @@
 #include "toolkit/async.h"
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
+#include "widgets/bare_layout.h"
 #include "widgets/shown_animation.h"
 #include "utils/crash_reporter.h"
 #include "utils/staff_isbn.h"
@@ -145,9 +146,7 @@ StaffScanScreen::StaffScanScreen(ProviderContainer& container, const StaffScanAr
     m_error->hide();
     m_progress->hide();
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     page->addWidget(new SubPageHeader(staffScanTitle(args)));
 
     auto* column = new QWidget;

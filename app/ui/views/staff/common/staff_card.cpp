@@ -4,7 +4,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/common/staff_card.h"
-#include "views/staff/common/staff_rows.h"
+#include "widgets/bare_layout.h"
 #include "views/staff/common/staff_texts.h"
 #include "widgets/app_label.h"
 #include "widgets/icon_view.h"
@@ -34,7 +34,7 @@ StaffCard::StaffCard(QWidget* content, std::function<void()> onTap, qreal paddin
                         m_onTap();
                 }));
     }
-    auto* layout = staffColumn(this);
+    auto* layout = bareColumn(this);
     const int inset = qRound(padding);
     layout->setContentsMargins(inset, inset, inset, inset);
     if (content)
@@ -90,7 +90,7 @@ StaffInfoRow::StaffInfoRow(AppIcon icon, const QString& label, const QString& va
       m_value(value)
 {
     setObjectName(QStringLiteral("staffInfoRow"));
-    auto* row = staffRow(this);
+    auto* row = bareRow(this);
     row->setSpacing(10);
     if (value.trimmed().isEmpty()) {
         setVisible(false);

@@ -1,6 +1,7 @@
 #include "views/staff/common/staff_layout.h"
 
 #include "toolkit/uncaught_errors.h"
+#include "widgets/bare_layout.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -66,8 +67,7 @@ StaffPageFrame::StaffPageFrame(QWidget* page, PageKind kind, QWidget* parent)
     setObjectName(QStringLiteral("staffPageFrame"));
     // The stack focuses the page it shows: the focus goes on to the page inside.
     setFocusProxy(page);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = bareRow(this);
     row->addWidget(page);
     // A page that changes what it holds (a loaded document in place of its spinner)
     // asks for a new layout: the new pieces keep to the column too.

@@ -7,7 +7,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
 #include "views/staff/common/staff_list_controls.h"
-#include "views/staff/common/staff_rows.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/progress_spinner.h"
@@ -30,7 +30,7 @@ StaffFilterChipRow::StaffFilterChipRow(const QStringList& labels, std::optional<
 {
     setObjectName(QStringLiteral("staffFilterChips"));
     auto* strip = new QWidget;
-    auto* row = staffRow(strip);
+    auto* row = bareRow(strip);
     row->setSpacing(8);
     for (int i = 0; i < labels.size(); ++i) {
         auto* chip = new AppChoiceChip(labels[i], selected == i, strip);
@@ -55,7 +55,7 @@ StaffFilterChipRow::StaffFilterChipRow(const QStringList& labels, std::optional<
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
     strip->setAutoFillBackground(false);
-    auto* layout = staffRow(this);
+    auto* layout = bareRow(this);
     layout->addWidget(m_scroll);
     setFixedHeight(strip->sizeHint().height());
 }
@@ -67,7 +67,7 @@ StaffLoadMoreFooter::StaffLoadMoreFooter(qint64 page, qint64 lastPage, bool load
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("staffLoadMoreFooter"));
-    auto* row = staffRow(this);
+    auto* row = bareRow(this);
     row->setContentsMargins(0, 8, 0, 8);
     if (loadingMore) {
         m_shows = Shows::Spinner;

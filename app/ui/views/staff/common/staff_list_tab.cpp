@@ -11,6 +11,7 @@
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_layout.h"
 #include "views/staff/common/staff_shared_controls.h"
+#include "widgets/bare_layout.h"
 #include "widgets/image_loader.h"
 #include "widgets/page_scaffolds.h"
 
@@ -23,9 +24,8 @@ StaffListTab::StaffListTab(ProviderContainer& container, const QString& title, c
       m_loader(container.read(imageLoaderProvider)),
       m_title(title),
       m_margins(margins),
-      m_body(new QVBoxLayout(this))
+      m_body(bareColumn(this))
 {
-    m_body->setContentsMargins(0, 0, 0, 0);
     setAutoFillBackground(true);
     QPalette sand = palette();
     sand.setColor(QPalette::Window, AppColors::sand);
@@ -63,9 +63,7 @@ void StaffListTab::build()
 
     auto* top = new QWidget;
     top->setObjectName(QStringLiteral("staffListTop"));
-    auto* rows = new QVBoxLayout(top);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = bareColumn(top, 0);
     rows->addWidget(new StaffTabHeader(m_title, staffRoleLabel(profile), top));
     rows->addSpacing(14);
 
@@ -181,8 +179,7 @@ void StaffListTab::refresh()
 void StaffListTab::addChipSlot(QVBoxLayout* rows)
 {
     m_chipSlot = new QWidget;
-    auto* slot = new QVBoxLayout(m_chipSlot);
-    slot->setContentsMargins(0, 0, 0, 0);
+    bareColumn(m_chipSlot);
     rows->addWidget(m_chipSlot);
 }
 

@@ -9,6 +9,7 @@
 #include "views/staff/common/staff_copy_badges.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/icon_view.h"
 #include "widgets/pictures.h"
 
@@ -244,8 +245,7 @@ StaffPlanPanel::StaffPlanPanel(const std::optional<QString>& planName, const std
 
     auto* glyph = new QWidget(this);
     glyph->setFixedSize(40, 40);
-    auto* glyphBox = new QVBoxLayout(glyph);
-    glyphBox->setContentsMargins(0, 0, 0, 0);
+    auto* glyphBox = bareColumn(glyph);
     glyph->setAutoFillBackground(true);
     QPalette creamBox = glyph->palette();
     creamBox.setColor(QPalette::Window, AppColors::amberPale);

@@ -6,7 +6,7 @@
 #include "theme/screen_util.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/common/staff_pictures.h"
-#include "views/staff/common/staff_rows.h"
+#include "widgets/bare_layout.h"
 #include "widgets/image_loader.h"
 #include "widgets/pictures.h"
 
@@ -25,7 +25,7 @@ StaffJacket::StaffJacket(std::shared_ptr<ImageLoader> loader, const std::optiona
                     .author
                     = authors.isEmpty() ? std::nullopt : std::optional<QString>(authors.join(QStringLiteral(", "))),
                     .coverUrl = coverUrl};
-    auto* row = staffRow(this);
+    auto* row = bareRow(this);
     row->addWidget(new BookCover(std::move(loader), book, ScreenUtil::w(width), ScreenUtil::w(height), this));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -10,6 +10,7 @@
 #include "utils/utils.h"
 #include "views/common/request_state.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/book_loader.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
@@ -135,8 +136,7 @@ StaffLoadError::StaffLoadError(ProviderContainer& container, std::exception_ptr 
                                   this);
     if (QAbstractButton* retry = m_view->actionButton())
         retry->setObjectName(QStringLiteral("tryAgainButton"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(m_view);
 }
 
@@ -162,8 +162,7 @@ StaffSectionHeader::StaffSectionHeader(const QString& title, const QString& acti
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("staffSectionHeader"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = bareRow(this);
     auto* label = new AppLabel(
         title, appTextStyle(TypeScale::sectionTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}), this);
     label->setObjectName(QStringLiteral("sectionTitle"));
@@ -210,9 +209,7 @@ QSize StaffStatusBadge::sizeFor(const QString& status, bool compact)
 StaffCountChips::StaffCountChips(std::optional<int> racks, int books, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("staffCountChips"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(6_w));
+    auto* row = bareRow(this, int(6_w));
     if (racks) {
         m_labels << staffRackCount(*racks);
         row->addWidget(new CountChip(AppIcon::ViewAgenda, m_labels.last(), false, this));

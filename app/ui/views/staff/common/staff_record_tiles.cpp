@@ -8,7 +8,7 @@
 #include "views/staff/common/staff_copy_badges.h"
 #include "views/staff/common/staff_pictures.h"
 #include "views/staff/common/staff_record_tiles.h"
-#include "views/staff/common/staff_rows.h"
+#include "widgets/bare_layout.h"
 #include "views/staff/common/staff_texts.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
@@ -22,7 +22,7 @@ namespace {
 QWidget* iconLine(AppIcon icon, const QString& text, const TextStyle& style, int maxLines = 1)
 {
     auto* line = new QWidget;
-    auto* row = staffRow(line);
+    auto* row = bareRow(line);
     row->setSpacing(6);
     auto* label = new AppLabel(text, style, line);
     label->setMaxLines(maxLines);
@@ -57,10 +57,10 @@ namespace {
 QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const StaffCopy& copy)
 {
     auto* content = new QWidget;
-    auto* row = staffRow(content);
+    auto* row = bareRow(content);
     row->setSpacing(12);
     row->addWidget(new StaffJacket(loader, copy.title, copy.authors, copy.coverUrl, 54, 78, content), 0, Qt::AlignTop);
-    auto* column = staffColumn();
+    auto* column = bareColumn();
     column->setSpacing(4);
     auto* title = new AppLabel(copy.title.value_or(QString()),
                                appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
@@ -74,7 +74,7 @@ QWidget* copyTileContent(const std::shared_ptr<ImageLoader>& loader, const Staff
         authors->setMaxLines(1);
         column->addWidget(authors);
     }
-    auto* badges = staffRow();
+    auto* badges = bareRow();
     badges->setSpacing(6);
     badges->addWidget(new StaffCopyStatusPill(copy, content));
     if (!copy.barcode.value_or(QString()).isEmpty())
@@ -128,19 +128,19 @@ namespace {
 QWidget* loanTileContent(const std::shared_ptr<ImageLoader>& loader, const StaffLoan& loan, AppButton* confirm)
 {
     auto* content = new QWidget;
-    auto* column = staffColumn(content);
+    auto* column = bareColumn(content);
     column->setSpacing(10);
-    auto* row = staffRow();
+    auto* row = bareRow();
     row->setSpacing(12);
     row->addWidget(new StaffJacket(loader, loan.title, loan.authors, loan.coverUrl, 44, 62, content), 0, Qt::AlignTop);
-    auto* text = staffColumn();
+    auto* text = bareColumn();
     text->setSpacing(5);
     auto* title = new AppLabel(loan.title.value_or(QString()),
                                appTextStyle(TypeScale::bodyLarge, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
                                content);
     title->setMaxLines(2);
     text->addWidget(title);
-    auto* borrower = staffRow();
+    auto* borrower = bareRow();
     borrower->setSpacing(6);
     borrower->addWidget(new StaffAvatar(loader, loan.borrower, 22, content));
     auto* name = new AppLabel(loan.borrower ? loan.borrower->name.value_or(QString()) : QString(),

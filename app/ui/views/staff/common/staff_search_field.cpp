@@ -8,6 +8,7 @@
 #include "toolkit/overlay_host.h"
 #include "toolkit/scanner_keys.h"
 #include "toolkit/uncaught_errors.h"
+#include "widgets/bare_layout.h"
 #include "widgets/shown_animation.h"
 #include "utils/scanner_key_buffer.h"
 #include "views/staff/common/staff_barcode_listener.h"
@@ -73,8 +74,7 @@ StaffSearchField::StaffSearchField(const QString& hint, const QString& initialTe
     m_field->lineEdit()->setObjectName(QStringLiteral("staffSearchInput"));
     m_field->lineEdit()->setAccessibleName(hint);
     m_field->setText(initialText);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(m_field);
     setFocusProxy(m_field);
 

@@ -11,6 +11,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/common/staff_layout.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/brand_marks.h"
 #include "widgets/buttons.h"
 #include "widgets/message_state_view.h"
@@ -52,8 +53,7 @@ StaffTabHeader::StaffTabHeader(const QString& title, const std::optional<QString
       m_wordmark(new ZarvoWordmark(TypeScale::heading, this))
 {
     setObjectName(QStringLiteral("staffTabHeader"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = bareRow(this);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(4_h));
     auto* titleLabel = new AppLabel(title, displayTextStyle(TypeScale::display), this);
@@ -256,8 +256,7 @@ StaffNoLibraryView::StaffNoLibraryView(ProviderContainer& container, QWidget* pa
                                       options, this);
     if (QAbstractButton* action = view->actionButton())
         action->setObjectName(QStringLiteral("createLibraryButton"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(view);
 }
 

@@ -13,6 +13,7 @@
 #include "views/staff/dashboard/dashboard_texts.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/card_column.h"
 #include "widgets/flow_layout.h"
 #include "widgets/kit_accessible.h"

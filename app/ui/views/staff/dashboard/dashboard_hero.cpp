@@ -15,6 +15,7 @@
 #include "views/staff/dashboard/revenue_sources.h"
 #include "views/staff/common/staff_shared_controls.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/paint_util.h"
 #include "theme/picture_cache.h"
 #include "widgets/rise_in.h"
@@ -355,9 +356,7 @@ DashboardAttention::DashboardAttention(ProviderContainer& container, QWidget* pa
 {
     setObjectName(QStringLiteral("dashboardAttention"));
     const QMargins room = dashboardCardShadowRoom();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8 - room.top() - room.bottom());
+    auto* column = bareColumn(this, 8 - room.top() - room.bottom());
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(room.left(), 0, room.right(), 8);

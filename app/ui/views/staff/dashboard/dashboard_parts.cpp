@@ -10,6 +10,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/paint_util.h"
 #include "theme/picture_cache.h"
 #include "widgets/rise_in.h"
@@ -82,25 +83,9 @@ void openStaffMembers(QWidget* from, ProviderContainer& container, const QString
         navigator->pushNamed(RouteNames::staffMembers);
 }
 
-QBoxLayout* bareColumn(QWidget* owner, int spacing)
-{
-    auto* column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
-QBoxLayout* bareRow(QWidget* owner, int spacing)
-{
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
-}
-
 void fillWith(QWidget* owner, QWidget* child)
 {
-    bareColumn(owner)->addWidget(child);
+    bareColumn(owner, 0)->addWidget(child);
 }
 
 AppLabel* oneLineLabel(const QString& text, const TextStyle& style, QWidget* parent)

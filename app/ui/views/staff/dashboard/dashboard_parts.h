@@ -15,7 +15,6 @@
 #include <functional>
 
 class AppLabel;
-class QBoxLayout;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -27,9 +26,6 @@ void openStaffLoans(ProviderContainer& container, const QString& status);
 // The members screen on a tab ("pending", "active"), on the stack that holds `from`.
 void openStaffMembers(QWidget* from, ProviderContainer& container, const QString& tab);
 
-// A column or row laid out in `owner` without margins, `spacing` apart.
-QBoxLayout* bareColumn(QWidget* owner, int spacing = 0);
-QBoxLayout* bareRow(QWidget* owner, int spacing = 0);
 // Makes `child` fill `owner`.
 void fillWith(QWidget* owner, QWidget* child);
 // A label that fills its width and cuts its one line with an ellipsis.

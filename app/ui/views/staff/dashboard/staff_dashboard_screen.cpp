@@ -10,6 +10,7 @@
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_shared_controls.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/bare_layout.h"
 #include "widgets/message_state_view.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/paint_util.h"
@@ -88,11 +89,9 @@ DashboardBody::DashboardBody(ProviderContainer& container, QWidget* parent)
 {
     setObjectName(QStringLiteral("dashboardBody"));
     const QMargins room = dashboardCardShadowRoom();
-    auto* column = new QVBoxLayout(this);
     // Cards keep room for their shadows (the page's margin gives it back): the gaps
     // between their boxes stay 16.
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16 - room.top() - room.bottom());
+    auto* column = bareColumn(this, 16 - room.top() - room.bottom());
     for (QWidget* card : std::initializer_list<QWidget*>{m_attention, m_teaser, m_quickActions, m_activity,
                                                          m_collection, m_rooms, m_popular, m_people})
         column->addWidget(card);
@@ -183,7 +182,7 @@ StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget
     // under the period picker, laid over the activity card's place: the way back stays
     // open and nothing on the page moves.
     m_periodContent = new QWidget;
-    bareColumn(m_periodContent);
+    bareColumn(m_periodContent, 0);
     m_periodCard = new DashboardCard(activityCardTitle(), QString(), new DashboardPeriodPicker(container),
                                      m_periodContent, m_host);
     m_periodCard->setObjectName(QStringLiteral("dashboardPeriodCard"));

@@ -18,6 +18,7 @@
 #include "views/staff/common/staff_shared_controls.h"
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
+#include "widgets/bare_layout.h"
 #include "widgets/card_column.h"
 #include "widgets/drawn_widgets.h"
 #include "widgets/focus_ring.h"
@@ -516,9 +517,7 @@ RevenueReport::RevenueReport(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("revenueReport"));
     const QMargins room = dashboardCardShadowRoom();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14 - room.top() - room.bottom());
+    auto* column = bareColumn(this, 14 - room.top() - room.bottom());
 
     auto* totalCard = new ReportCard(AppColors::primary, this);
     totalCard->setObjectName(QStringLiteral("revenueTotalCard"));
@@ -934,9 +933,7 @@ StaffRevenueScreen::StaffRevenueScreen(ProviderContainer& container, QWidget* pa
     column->addWidget(new SubPageHeader(tr2(QStringLiteral("Revenue"), QStringLiteral("آمدنی"))));
 
     auto* content = new QWidget;
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(14);
+    auto* body = bareColumn(content, 14);
     // The report's cards keep room for their shadows; the controls above line up
     // with their boxes.
     const QMargins room = dashboardCardShadowRoom();

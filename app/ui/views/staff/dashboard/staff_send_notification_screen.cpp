@@ -13,6 +13,7 @@
 #include "views/staff/dashboard/dashboard_texts.h"
 #include "views/staff/common/staff_shared_controls.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/headers.h"

@@ -11,12 +11,12 @@
 #include "toolkit/navigator.h"
 #include "toolkit/uncaught_errors.h"
 #include "utils/utils.h"
-#include "views/staff/common/staff_rows.h"
 #include "views/staff/library/staff_library_parts.h"
 #include "views/staff/library/staff_place_form_screen.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_place_list.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
 #include "widgets/headers.h"
@@ -50,7 +50,7 @@ QWidget* heroStat(qint64 value, const QString& label, QWidget* parent)
     auto* stat = new QWidget(parent);
     stat->setObjectName(QStringLiteral("heroStat"));
     stat->setAccessibleName(label + QStringLiteral(": ") + Utils::formatCount(value));
-    auto* column = staffColumn(stat);
+    auto* column = bareColumn(stat);
     column->setSpacing(int(2_h));
     auto* number = new AppLabel(
         Utils::formatCount(value),
@@ -71,10 +71,10 @@ QWidget* contactRow(AppIcon icon, const QString& value, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("contactRow"));
-    auto* line = staffRow(row);
+    auto* line = bareRow(row);
     line->setSpacing(int(12_w));
     auto* tile = new DecoratedBox({.fill = AppColors::sage, .radius = 9_r}, QMarginsF(7, 7, 7, 7), row);
-    auto* tileLayout = staffColumn(tile);
+    auto* tileLayout = bareColumn(tile);
     tileLayout->addWidget(new IconView(icon, 18_r, AppColors::primary, tile));
     line->addWidget(tile, 0, Qt::AlignTop);
     auto* label = new AppLabel(value, appTextStyle(TypeScale::body, {.color = AppColors::bodyText}), row);
@@ -105,14 +105,14 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
 {
     setObjectName(QStringLiteral("libraryHero"));
     const QString name = library.name.value_or(QString());
-    auto* column = staffColumn(this);
+    auto* column = bareColumn(this);
     column->setContentsMargins(int(18_w), int(18_h), int(18_w), int(16_h));
     column->setSpacing(int(14_h));
 
-    auto* top = staffRow();
+    auto* top = bareRow();
     top->setSpacing(int(14_w));
     top->addWidget(new LibraryLogo(std::move(loader), name, library.imageUrl, 60_r, true, this), 0, Qt::AlignTop);
-    auto* who = staffColumn();
+    auto* who = bareColumn();
     who->setSpacing(int(8_h));
     auto* title = new AppLabel(name, displayTextStyle(TypeScale::heading, AppColors::onPrimary), this);
     title->setObjectName(QStringLiteral("heroName"));
@@ -120,7 +120,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
     title->setMaxLines(2);
     readInOwnDirection(title);
     who->addWidget(title);
-    auto* tags = staffRow();
+    auto* tags = bareRow();
     tags->setSpacing(6);
     // The library's type in warm amber on the hero.
     auto* type = new PillBadge(LibraryLabels::type(library.type), PillTone::Amber,
@@ -136,7 +136,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
 
     const QString description = library.description.value_or(QString()).trimmed();
     if (!description.isEmpty()) {
-        auto* row = staffRow();
+        auto* row = bareRow();
         row->setSpacing(int(10_w));
         row->addWidget(new ThinRule(Qt::Vertical, this, AppColors::gold, 3));
         auto* about = new AppLabel(
@@ -149,7 +149,7 @@ StaffLibraryHero::StaffLibraryHero(std::shared_ptr<ImageLoader> loader, const St
         column->addLayout(row);
     }
 
-    auto* stats = staffRow();
+    auto* stats = bareRow();
     stats->setSpacing(int(8_w));
     const QColor rule = withOpacity(AppColors::onPrimary, 0.25);
     stats->addWidget(heroStat(library.roomsCount, tr2("Rooms", "کمرے"), this), 1);
@@ -181,7 +181,7 @@ StaffLibraryDetailsCard::StaffLibraryDetailsCard(std::shared_ptr<ImageLoader> lo
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("libraryDetailsCard"));
-    auto* column = staffColumn(this);
+    auto* column = bareColumn(this);
     column->setSpacing(int(14_h));
     column->addWidget(new StaffLibraryHero(std::move(loader), library, this));
 
@@ -198,7 +198,7 @@ StaffLibraryDetailsCard::StaffLibraryDetailsCard(std::shared_ptr<ImageLoader> lo
         auto* box = new DecoratedBox({.fill = AppColors::surface, .border = AppColors::outline, .radius = 16_r},
                                      QMarginsF(14, 14, 14, 14), this);
         box->setObjectName(QStringLiteral("contactBox"));
-        auto* lines = staffColumn(box);
+        auto* lines = bareColumn(box);
         lines->setSpacing(int(10_h));
         for (const auto& row : rows) {
             if (!row.second.isEmpty())
@@ -236,11 +236,11 @@ StaffLibraryDetailScreen::StaffLibraryDetailScreen(ProviderContainer& container,
       m_header(new SubPageHeader(libraryTitle()))
 {
     setObjectName(QStringLiteral("staffLibraryDetail"));
-    auto* page = staffColumn(this);
+    auto* page = bareColumn(this);
     page->addWidget(m_header);
     // The library and the rooms' title scroll with the rooms.
     auto* top = new QWidget;
-    m_column = staffColumn(top);
+    m_column = bareColumn(top);
     m_column->setContentsMargins(0, 0, 0, int(12_h));
     m_column->setSpacing(int(16_h));
     m_roomRows = new StaffPlaceRows([this] { return refresh(); });
@@ -378,7 +378,7 @@ void StaffLibraryDetailScreen::showRooms()
     if (!m_roomsSection) {
         auto* section = new QWidget;
         section->setObjectName(QStringLiteral("roomsSection"));
-        staffColumn(section)->addWidget(new StaffSectionHeader(
+        bareColumn(section)->addWidget(new StaffSectionHeader(
             tr2("Rooms", "کمرے"), tr2("Add Room", "کمرہ شامل کریں"), [this] { openRoomForm(); }, section));
         m_column->addWidget(section);
         m_roomsSection = section;

@@ -15,7 +15,7 @@
 #include "views/common/staff_sheet.h"
 #include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
-#include "views/staff/common/staff_rows.h"
+#include "widgets/bare_layout.h"
 #include "widgets/local_picture.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
@@ -173,10 +173,10 @@ std::optional<QString> validateLibraryPhone(const QString& phone)
 LibraryPhotoBlock::LibraryPhotoBlock(std::shared_ptr<ImageLoader> loader, QWidget* parent)
     : QWidget(parent),
       m_loader(std::move(loader)),
-      m_frameSlot(staffColumn())
+      m_frameSlot(bareColumn())
 {
     setObjectName(QStringLiteral("libraryPhoto"));
-    auto* column = staffColumn(this);
+    auto* column = bareColumn(this);
     column->setSpacing(int(8_h));
     column->addWidget(sectionLabel(photoTitle(), this));
     column->addLayout(m_frameSlot);
@@ -186,7 +186,7 @@ LibraryPhotoBlock::LibraryPhotoBlock(std::shared_ptr<ImageLoader> loader, QWidge
     m_error->hide();
     column->addWidget(m_error);
 
-    auto* buttons = staffRow();
+    auto* buttons = bareRow();
     buttons->setSpacing(8);
     m_pick = new AppButton(tr2("Add photo", "تصویر شامل کریں"), AppButtonStyle::Plain,
                            {.icon = AppIcon::PhotoCamera,
@@ -267,7 +267,7 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
     auto* page = new FormPage(
         new SubPageHeader(isNew() ? tr2("New library", "نئی لائبریری") : tr2("Edit library", "لائبریری میں ترمیم")),
         QMargins(20, 8, 20, 28), this);
-    auto* layout = staffColumn(this);
+    auto* layout = bareColumn(this);
     layout->addWidget(page);
     QVBoxLayout* column = page->column();
     column->setSpacing(int(16_h));
@@ -282,10 +282,10 @@ StaffLibraryFormScreen::StaffLibraryFormScreen(ProviderContainer& container,
                       {QStringLiteral("name")});
 
     auto* typeBlock = new QWidget;
-    auto* typeColumn = staffColumn(typeBlock);
+    auto* typeColumn = bareColumn(typeBlock);
     typeColumn->setSpacing(int(8_h));
     typeColumn->addWidget(sectionLabel(tr2("Library type", "لائبریری کی قسم"), typeBlock));
-    auto* chips = staffRow();
+    auto* chips = bareRow();
     chips->setSpacing(8);
     for (const auto& [value, label] : {std::pair{QStringLiteral("public"), tr2("Public", "عوامی")},
                                        std::pair{QStringLiteral("private"), tr2("Private", "نجی")}}) {

@@ -2,8 +2,8 @@
 
 #include "theme/app_colors.h"
 #include "views/staff/common/staff_place_controls.h"
-#include "views/staff/common/staff_rows.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/library_labels.h"
 
 #include "toolkit/uncaught_errors.h"
@@ -31,7 +31,7 @@ PillBadgeOptions typeBadgeOptions(const StaffManagedLibrary& library)
 
 QHBoxLayout* libraryBadgeRow(const StaffManagedLibrary& library, QWidget* parent)
 {
-    auto* row = staffRow();
+    auto* row = bareRow();
     row->setSpacing(6);
     const bool isPublic = library.type == QStringLiteral("public");
     auto* type = new PillBadge(LibraryLabels::type(library.type), isPublic ? PillTone::Sage : PillTone::Outline,

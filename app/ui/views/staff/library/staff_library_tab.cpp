@@ -16,7 +16,6 @@
 #include "views/staff/common/staff_list_tab.h"
 #include "views/staff/common/staff_list_tiles.h"
 #include "views/staff/common/staff_membership_pieces.h"
-#include "views/staff/common/staff_rows.h"
 #include "views/staff/common/staff_search_field.h"
 #include "views/staff/library/staff_library_parts.h"
 #include "views/staff/common/staff_place_controls.h"
@@ -25,6 +24,7 @@
 #include "widgets/app_label.h"
 #include "widgets/app_refresh_indicator.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/drawn_widgets.h"
 #include "widgets/focus_ring.h"
@@ -125,9 +125,9 @@ StaffLibraryStat::StaffLibraryStat(AppIcon icon, qint64 value, const QString& ca
 {
     setObjectName(QStringLiteral("libraryStat"));
     setAccessibleName(caption + QStringLiteral(": ") + m_valueText);
-    auto* column = staffColumn(this);
+    auto* column = bareColumn(this);
     column->setSpacing(int(2_h));
-    auto* line = staffRow();
+    auto* line = bareRow();
     line->setSpacing(int(5_w));
     line->addStretch(1);
     line->addWidget(new IconView(icon, ScreenUtil::r(statIconSize), m_ink, this), 0, Qt::AlignVCenter);
@@ -155,14 +155,14 @@ StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const St
     setAccessibleName(name);
 
     auto* body = new QWidget(this);
-    auto* column = staffColumn(body);
-    auto* top = staffRow();
+    auto* column = bareColumn(body);
+    auto* top = bareRow();
     top->setContentsMargins(topMargins());
     top->setSpacing(int(12_w));
     top->addWidget(new LibraryLogo(std::move(loader), name, library.imageUrl, ScreenUtil::r(logoSize), false, body), 0,
                    Qt::AlignTop);
 
-    auto* middle = staffColumn();
+    auto* middle = bareColumn();
     middle->setSpacing(int(6_h));
     auto* title = new AppLabel(name, nameStyle(), body);
     title->setObjectName(QStringLiteral("libraryName"));
@@ -173,7 +173,7 @@ StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const St
     middle->addLayout(libraryBadgeRow(library, body));
     const QString address = staffLibraryCardAddress(library);
     if (!address.isEmpty()) {
-        auto* row = staffRow();
+        auto* row = bareRow();
         row->setSpacing(int(4_w));
         m_address = new AppLabel(address, addressStyle(), body);
         m_address->setObjectName(QStringLiteral("libraryAddress"));
@@ -193,7 +193,7 @@ StaffLibraryCard::StaffLibraryCard(std::shared_ptr<ImageLoader> loader, const St
     column->addLayout(top, 1);
 
     column->addWidget(new ThinRule(Qt::Horizontal, body));
-    auto* stats = staffRow();
+    auto* stats = bareRow();
     stats->setContentsMargins(statsMargins());
     stats->setSpacing(int(6_w));
     const QStringList captions = statCaptions();
@@ -411,8 +411,7 @@ StaffLibraryTab::StaffLibraryTab(ProviderContainer& container, QWidget* parent)
     QPalette sand = palette();
     sand.setColor(QPalette::Window, AppColors::sand);
     setPalette(sand);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    bareColumn(this);
 
     m_rows->setColumns(isStaffWideLayout(this) ? 2 : 1);
     new StaffLayoutWatch(this, [this](bool wide) { m_rows->setColumns(wide ? 2 : 1); });
@@ -444,7 +443,7 @@ void StaffLibraryTab::rebuild()
     }
     m_create = nullptr;
     auto* header = new QWidget;
-    auto* rows = staffColumn(header);
+    auto* rows = bareColumn(header);
     rows->setSpacing(0);
     rows->addWidget(new StaffTabHeader(tr2("Your libraries", "آپ کی لائبریریاں"),
                                        staffRoleLabel(m_container.read(staffProfileProvider)), header));
@@ -504,7 +503,7 @@ QWidget* StaffLibraryTab::makeFooter(int state, QWidget* parent)
     }
     // After the cards, for staff who may: "Create library".
     auto* end = new QWidget(parent);
-    auto* column = staffColumn(end);
+    auto* column = bareColumn(end);
     const std::optional<StaffProfile> profile = m_container.read(staffProfileProvider);
     if (m_rows->itemCount() > 0 && profile && profile->permissions.canCreateLibrary) {
         m_create = new AppButton(tr2("Create library", "لائبریری بنائیں"), AppButtonStyle::Outline,

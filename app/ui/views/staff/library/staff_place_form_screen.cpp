@@ -12,6 +12,7 @@
 #include "utils/utils.h"
 #include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/dialog_builder.h"
@@ -384,8 +385,7 @@ StaffPlaceFormScreen::StaffPlaceFormScreen(ProviderContainer& container, const S
                 m_description->setServerError(std::nullopt);
             }));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(page);
     setFocusProxy(m_name);
     updateButtons();

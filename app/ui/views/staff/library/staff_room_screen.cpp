@@ -11,9 +11,9 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_place_list.h"
-#include "views/staff/common/staff_rows.h"
 #include "views/staff/library/staff_place_form_screen.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/headers.h"
 #include "widgets/message_state_view.h"
 
@@ -39,14 +39,14 @@ StaffRoomScreen::StaffRoomScreen(ProviderContainer& container, const StaffRoomAr
       m_args(args)
 {
     setObjectName(QStringLiteral("staffRoomScreen"));
-    m_page = staffColumn(this);
+    m_page = bareColumn(this);
     m_page->setSpacing(0);
     m_header = new SubPageHeader(roomText());
     m_page->addWidget(m_header);
 
     // The description and the racks' title scroll with the racks.
     auto* top = new QWidget;
-    auto* column = staffColumn(top);
+    auto* column = bareColumn(top);
     column->setContentsMargins(0, 0, 0, int(12_h));
     column->setSpacing(int(12_h));
     m_description = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = AppColors::bodyText}), top);

@@ -20,6 +20,7 @@
 #include "widgets/app_drawer.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
 #include "widgets/image_loader.h"
@@ -116,7 +117,7 @@ StaffProfileCard::StaffProfileCard(ProviderContainer& container, QWidget* parent
       m_name(new AppLabel(
           QString(), appTextStyle(TypeScale::sectionTitle, {.color = AppColors::onPrimary, .fontWeight = QFont::Bold}),
           this)),
-      m_roleSlot(new QVBoxLayout),
+      m_roleSlot(bareColumn()),
       m_email(new AppLabel(QString(),
                            appTextStyle(TypeScale::label, {.color = withOpacity(AppColors::onPrimary, 0.82)}), this)),
       m_edit(new PlainIconButton(AppIcon::Edit, tr2("Edit profile", "پروفائل میں ترمیم"),
@@ -132,15 +133,11 @@ StaffProfileCard::StaffProfileCard(ProviderContainer& container, QWidget* parent
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(18_w), int(18_h), int(10_w), int(18_h));
     row->setSpacing(int(14_w));
-    auto* avatarLayout = new QVBoxLayout(m_avatarHolder);
-    avatarLayout->setContentsMargins(0, 0, 0, 0);
+    bareColumn(m_avatarHolder);
     row->addWidget(m_avatarHolder, 0, Qt::AlignVCenter);
 
-    auto* who = new QVBoxLayout;
-    who->setContentsMargins(0, 0, 0, 0);
-    who->setSpacing(int(4_h));
+    auto* who = bareColumn(nullptr, int(4_h));
     who->addWidget(m_name);
-    m_roleSlot->setContentsMargins(0, 0, 0, 0);
     who->addLayout(m_roleSlot);
     who->addWidget(m_email);
     row->addLayout(who, 1);
@@ -238,8 +235,7 @@ StaffMoreTab::StaffMoreTab(ProviderContainer& container, QWidget* parent)
     column->addWidget(m_card);
     connect(m_card, &StaffProfileCard::editRequested, this,
             guarded("StaffMoreTab edit profile", [this] { openPage(RouteNames::staffProfile); }));
-    auto* holderLayout = new QVBoxLayout(m_groupsHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
+    bareColumn(m_groupsHolder);
     m_groupsHolder->setParent(content);
     column->addWidget(m_groupsHolder);
     column->addSpacing(int(26_h));
@@ -257,8 +253,7 @@ StaffMoreTab::StaffMoreTab(ProviderContainer& container, QWidget* parent)
     column->addStretch(1);
     page->setContent(content);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(page);
 
     m_profile = container.watch(staffProfileProvider, this, [this](const auto&) { rebuild(); });
@@ -281,9 +276,7 @@ void StaffMoreTab::rebuild()
 
     auto* groups = new QWidget(m_groupsHolder);
     groups->setObjectName(QStringLiteral("moreGroups"));
-    auto* column = new QVBoxLayout(groups);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(groups, 0);
     for (const StaffMoreGroup& group : staffMoreGroups(hasLibraries, wide)) {
         column->addSpacing(int(22_h));
         // Spaced capitals in English; Urdu letters join, so they are not spaced.

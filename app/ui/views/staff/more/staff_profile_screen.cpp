@@ -4,6 +4,7 @@
 #include "theme/app_colors.h"
 #include "theme/screen_util.h"
 #include "views/account/profile/profile_screen.h"
+#include "widgets/bare_layout.h"
 #include "widgets/headers.h"
 
 #include <QBoxLayout>
@@ -20,9 +21,7 @@ StaffProfileScreen::StaffProfileScreen(ProviderContainer& container, QWidget* pa
     sand.setColor(QPalette::Window, AppColors::sand);
     setPalette(sand);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     // The header holds the page's one title; the staff area's frame gives the header and
     // the form their one column.
     m_profile->showHeading(false);

@@ -16,6 +16,7 @@
 #include "views/staff/shell/staff_tabs.h"
 #include "widgets/app_bottom_nav_bar.h"
 #include "widgets/back_gestures.h"
+#include "widgets/bare_layout.h"
 #include "widgets/loading_widget.h"
 
 #include <QBoxLayout>
@@ -67,14 +68,10 @@ StaffShellScreen::StaffShellScreen(ProviderContainer& container, QWidget* parent
     m_pages->setObjectName(QStringLiteral("staffPages"));
 
     // Left to right: under Urdu the row mirrors and the sidebar stands at the right.
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = bareRow(this, 0);
     row->addWidget(m_sidebar);
     row->addWidget(m_content, 1);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(m_content, 0);
     auto* centre = new QHBoxLayout;
     centre->addStretch(0);
     centre->addWidget(m_pages, 1);

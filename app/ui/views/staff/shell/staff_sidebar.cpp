@@ -12,6 +12,7 @@
 #include "toolkit/uncaught_errors.h"
 #include "utils/staff_names.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/brand_marks.h"
 #include "widgets/buttons.h"
 #include "widgets/decorated_box.h"
@@ -154,8 +155,7 @@ StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWid
 {
     setObjectName(QStringLiteral("staffSidebar"));
     setFixedWidth(fixedWidth);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     outer->addWidget(m_page);
 
     auto* content = new QWidget;
@@ -163,8 +163,9 @@ StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWid
     column->setContentsMargins(int(sidePadding), int(20_h), int(sidePadding), int(16_h));
     column->setSpacing(int(4_h));
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(int(6_w), 0, 0, 0);
+    // Past the padding on the side the page starts from (a margin would stay on the left).
+    auto* header = bareRow();
+    header->addSpacing(int(6_w));
     header->addWidget(new WhiteLogo(34, content), 0, Qt::AlignVCenter);
     header->addStretch(1);
     auto* refresh
@@ -219,8 +220,7 @@ StaffSidebar::StaffSidebar(ProviderContainer& container, int selectedIndex, QWid
     auto* circle = new DecoratedBox({withOpacity(white, 0.16), withOpacity(white, 0.3), 1, 20_r}, QMarginsF(), content);
     circle->setObjectName(QStringLiteral("sidebarAvatar"));
     circle->setFixedSize(int(40_r), int(40_r));
-    auto* circleLayout = new QVBoxLayout(circle);
-    circleLayout->setContentsMargins(0, 0, 0, 0);
+    auto* circleLayout = bareColumn(circle);
     m_initials
         = new AppLabel(QString(), appTextStyle(TypeScale::body, {.color = white, .fontWeight = QFont::Bold}), circle);
     m_initials->setObjectName(QStringLiteral("sidebarInitials"));

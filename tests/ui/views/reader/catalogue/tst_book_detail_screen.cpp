@@ -318,6 +318,11 @@ private Q_SLOTS:
         QCOMPARE(wishlist()->label(), QStringLiteral("Add to wishlist"));
         QCOMPARE(body()->findChildren<BookHoldingRow*>().at(1)->summary(),
                  QStringLiteral("Reading Room, مستعار · 0 نسخے"));
+        // A holding's text clears the library icon at the start and the chevron at the end.
+        const auto* name
+            = body()->findChildren<BookHoldingRow*>().at(0)->findChild<QWidget*>(QStringLiteral("holdingName"));
+        QCOMPARE(insetFromStart(name), 10 + 22 + 12);
+        QCOMPARE(insetFromEnd(name), 10 + 20 + 8);
     }
 };
 

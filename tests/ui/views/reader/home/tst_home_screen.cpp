@@ -11,6 +11,7 @@
 #include "support/session_fixture.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
+#include "theme/screen_util.h"
 #include "toolkit/after_first_frame.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
@@ -18,6 +19,7 @@
 #include "views/reader/home/nearby_library_card.h"
 #include "widgets/app_label.h"
 #include "widgets/app_top_bar.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/search_field.h"
@@ -71,8 +73,7 @@ public:
                   step();
           })
     {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* layout = bareColumn(this);
         home = new HomeScreen(container, this);
         layout->addWidget(home);
     }
@@ -99,8 +100,7 @@ class HomeWindow : public ServiceFixture
 public:
     explicit HomeWindow(int width = 480) : generator(container)
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* layout = bareColumn(&window);
         const Navigator::PageFactory table = generator.pageFactory();
         navigator = new Navigator(
             [this, table](const RouteSettings& route) -> NavigatorPage {
@@ -348,6 +348,28 @@ private Q_SLOTS:
         app->container.set(selectedAreaProvider, AreaFilter{.area = Area{.id = QStringLiteral("city:9"), .cityId = 9}});
         QTRY_COMPARE(app->toastText(), QStringLiteral("Service busy"));
         QCOMPARE(home->cards().size(), 3);
+    }
+
+    // The sheet's title starts at its inset and "View all" ends at its own, on
+    // whichever side the page starts.
+    void sheetHeaderFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Urdu") << QStringLiteral("ur");
+    }
+    void sheetHeaderFollowsTheLanguage()
+    {
+        QFETCH(QString, locale);
+        useKitTheme(locale);
+        HomeScreen* home = openWithAnswer(1);
+        QVERIFY(home);
+        QWidget* sheet = home->sheet();
+        auto* title = sheet->findChild<QWidget*>(QStringLiteral("nearbySheetTitle"));
+        auto* viewAll = sheet->findChild<QWidget*>(QStringLiteral("nearbyViewAllButton"));
+        QCOMPARE(sheet->isRightToLeft(), locale == QStringLiteral("ur"));
+        QCOMPARE(insetFromStart(title), int(16_w));
+        QCOMPARE(insetFromEnd(viewAll), int(8_w));
     }
 
     void sheetBeforeAndAfterAnEmptyAnswer()

@@ -22,6 +22,7 @@
 #include "views/reader/my_libraries/membership_card.h"
 #include "views/reader/my_libraries/my_libraries_screen.h"
 #include "widgets/app_top_bar.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/message_state_view.h"
@@ -76,8 +77,7 @@ class MyLibrariesWindow : public ServiceFixture
 public:
     MyLibrariesWindow() : generator(container)
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* layout = bareColumn(&window);
         const Navigator::PageFactory table = generator.pageFactory();
         navigator = new Navigator(
             [this, table](const RouteSettings& route) -> NavigatorPage {

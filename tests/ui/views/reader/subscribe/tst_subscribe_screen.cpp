@@ -9,6 +9,7 @@
 #include "support/test_helpers.h"
 #include "support/test_image_picker.h"
 #include "support/widget_test_helpers.h"
+#include "theme/screen_util.h"
 #include "views/reader/libraries/library_detail_body.h"
 #include "views/reader/libraries/library_detail_screen.h"
 #include "views/reader/subscribe/subscribe_parts.h"
@@ -494,6 +495,31 @@ private Q_SLOTS:
         QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("paymentIntro"))->text(),
                  QStringLiteral("Pay PKR 500 to the library using one of these methods, then add a photo or screenshot "
                                 "of the receipt."));
+    }
+
+    // A method's details start past its mark and keep their inset at the far edge, on
+    // whichever side the page starts.
+    void methodDetailsStartPastTheMark_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Urdu") << QStringLiteral("ur");
+    }
+    void methodDetailsStartPastTheMark()
+    {
+        QFETCH(QString, locale);
+        useKitTheme(locale);
+        open(argsFor({monthly()}));
+        chooseMethod(0);
+        settle();
+        PaymentMethodOption* option = screen()->methodOptions().first();
+        auto* details = screen()->findChild<QLabel*>(QStringLiteral("paymentMethodDetails"));
+        QVERIFY(details->isVisible());
+        const QRect mark = option->geometry();
+        const QRect text = details->geometry();
+        const bool rtl = locale == QStringLiteral("ur");
+        QCOMPARE(rtl ? mark.right() - text.right() : text.left() - mark.left(), int(38_w));
+        QCOMPARE(rtl ? text.left() - mark.left() : mark.right() - text.right(), int(6_w));
     }
 
     // The methods load at once, even for a free plan; a failure shows "Try again" only

@@ -9,6 +9,7 @@
 #include "support/staff_dashboard_answers.h"
 #include "support/test_helpers.h"
 #include "support/widget_test_helpers.h"
+#include "theme/screen_util.h"
 #include "toolkit/navigator.h"
 #include "views/staff/dashboard/staff_dashboard_screen.h"
 #include "views/staff/more/staff_more_tab.h"
@@ -18,6 +19,7 @@
 #include "views/staff/shell/staff_sidebar.h"
 #include "views/staff/shell/staff_tabs.h"
 #include "widgets/app_bottom_nav_bar.h"
+#include "widgets/brand_marks.h"
 #include "widgets/headers.h"
 #include "widgets/page_scaffolds.h"
 #include "widgets/text_fields.h"
@@ -106,6 +108,28 @@ private Q_SLOTS:
         QCOMPARE(shell()->bottomBar()->isVisible(), !wide);
         QCOMPARE(shell()->scanner()->isActive(), wide);
         QCOMPARE(shell()->sidebar()->width(), wide ? StaffSidebar::fixedWidth : shell()->sidebar()->width());
+    }
+
+    // The logo sits a little past the sidebar's padding and the refresh button at the
+    // far end, on whichever side the page starts.
+    void sidebarHeaderFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Urdu") << QStringLiteral("ur");
+    }
+    void sidebarHeaderFollowsTheLanguage()
+    {
+        QFETCH(QString, locale);
+        useKitTheme(locale);
+        open(1280);
+        StaffSidebar* sidebar = shell()->sidebar();
+        auto* logo = sidebar->findChild<WhiteLogo*>();
+        auto* refresh = sidebar->findChild<QWidget*>(QStringLiteral("sidebarRefreshButton"));
+        QVERIFY(logo && refresh);
+        QCOMPARE(logo->parentWidget()->isRightToLeft(), locale == QStringLiteral("ur"));
+        QCOMPARE(insetFromStart(logo), int(14_w) + int(6_w));
+        QCOMPARE(insetFromEnd(refresh), int(14_w));
     }
 
     void theTabsAreMadeWhenFirstSelected()

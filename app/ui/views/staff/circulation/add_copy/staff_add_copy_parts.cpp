@@ -9,7 +9,7 @@
 #include "utils/utils.h"
 #include "views/staff/common/staff_card.h"
 #include "views/staff/common/staff_pictures.h"
-#include "views/staff/common/staff_rows.h"
+#include "widgets/bare_layout.h"
 #include "widgets/local_picture.h"
 #include "widgets/app_label.h"
 #include "widgets/buttons.h"
@@ -70,11 +70,11 @@ StaffCatalogMatch::StaffCatalogMatch(std::shared_ptr<ImageLoader> loader, const 
 {
     setObjectName(QStringLiteral("staffCatalogMatch"));
     auto* content = new QWidget;
-    auto* row = staffRow(content);
+    auto* row = bareRow(content);
     row->setSpacing(12);
     row->addWidget(new StaffJacket(std::move(loader), title.title, title.authors, title.coverUrl, 48, 68, content), 0,
                    Qt::AlignTop);
-    auto* text = staffColumn();
+    auto* text = bareColumn();
     text->setSpacing(3);
     auto* known = new AppLabel(
         tr2(QStringLiteral("Already in the ZARVO catalog"), QStringLiteral("ZARVO کیٹلاگ میں پہلے سے موجود")),
@@ -111,7 +111,7 @@ StaffCatalogMatch::StaffCatalogMatch(std::shared_ptr<ImageLoader> loader, const 
 
     auto* card = new StaffCard(content, {}, StaffCard::defaultPadding, AppColors::sage);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* layout = staffColumn(this);
+    auto* layout = bareColumn(this);
     layout->addWidget(card);
 }
 
@@ -162,7 +162,7 @@ StaffCoverPicker::StaffCoverPicker(std::shared_ptr<ImageLoader> loader, const St
     setObjectName(QStringLiteral("staffCoverPicker"));
     const bool online = options.onlineCover && !options.onlineCover->isEmpty();
     auto* content = new QWidget;
-    auto* row = staffRow(content);
+    auto* row = bareRow(content);
     row->setSpacing(14);
     QWidget* preview = nullptr;
     if (options.ownPhoto)
@@ -173,7 +173,7 @@ StaffCoverPicker::StaffCoverPicker(std::shared_ptr<ImageLoader> loader, const St
     preview->setObjectName(QStringLiteral("staffCoverPreview"));
     row->addWidget(preview, 0, Qt::AlignTop);
 
-    auto* text = staffColumn();
+    auto* text = bareColumn();
     text->setSpacing(6);
     QString note;
     if (options.ownPhoto)
@@ -196,7 +196,7 @@ StaffCoverPicker::StaffCoverPicker(std::shared_ptr<ImageLoader> loader, const St
         m_error->setWordWrap(true);
         text->addWidget(m_error);
     }
-    auto* buttons = staffRow();
+    auto* buttons = bareRow();
     buttons->setSpacing(4);
     m_pick = options.ownPhoto
         ? textButton(tr2(QStringLiteral("Change photo"), QStringLiteral("تصویر تبدیل کریں")), AppIcon::PhotoCamera,
@@ -221,7 +221,7 @@ StaffCoverPicker::StaffCoverPicker(std::shared_ptr<ImageLoader> loader, const St
 
     auto* card = new StaffCard(content);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* layout = staffColumn(this);
+    auto* layout = bareColumn(this);
     layout->addWidget(card);
 }
 
@@ -245,7 +245,7 @@ StaffCountStepper::StaffCountStepper(int value, std::function<void(int)> onChang
     m_number->setAlignment(Qt::AlignCenter);
     // Two digits at most: the row keeps its width as the number changes.
     m_number->setMinimumWidth(qCeil(44_r));
-    auto* row = staffRow(this);
+    auto* row = bareRow(this);
     row->setSpacing(4);
     row->addWidget(m_minus);
     row->addWidget(m_number);

@@ -15,12 +15,12 @@
 #include "views/staff/circulation/add_copy/staff_add_copy_parts.h"
 #include "views/staff/circulation/staff_copy_sheets.h"
 #include "views/staff/common/staff_card.h"
-#include "views/staff/common/staff_rows.h"
 #include "views/staff/common/staff_search_field.h"
 #include "views/common/staff_sheet.h"
 #include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/custom_toast.h"
 #include "widgets/headers.h"
@@ -80,7 +80,7 @@ QWidget* section(const QString& title, const QString& objectName, QVBoxLayout*& 
 {
     auto* box = new QWidget;
     box->setObjectName(objectName);
-    rows = staffColumn(box);
+    rows = bareColumn(box);
     rows->setSpacing(10);
     rows->addWidget(new StaffSectionHeader(title, {}, {}, box));
     return box;
@@ -116,18 +116,18 @@ StaffAddCopyScreen::StaffAddCopyScreen(ProviderContainer& container, QWidget* pa
       m_page(new ScrollingPage)
 {
     setObjectName(QStringLiteral("staffAddCopyScreen"));
-    auto* column = staffColumn(this);
+    auto* column = bareColumn(this);
     column->setSpacing(0);
     column->addWidget(new SubPageHeader(tr2(QStringLiteral("Add book"), QStringLiteral("کتاب شامل کریں"))));
 
     // The staff area already gives a pushed page its readable width: the form fills
     // it, its edges in line with the header's back button.
     auto* content = new QWidget;
-    auto* centre = staffRow(content);
+    auto* centre = bareRow(content);
     auto* form = new QWidget(content);
     form->setObjectName(QStringLiteral("staffAddCopyForm"));
     centre->addWidget(form, 1);
-    auto* body = staffColumn(form);
+    auto* body = bareColumn(form);
     body->setContentsMargins(pageRowInset, 12, pageRowInset, 28);
     body->setSpacing(18);
     body->addWidget(buildIsbnCard());
@@ -162,7 +162,7 @@ StaffAddCopyScreen::StaffAddCopyScreen(ProviderContainer& container, QWidget* pa
 QWidget* StaffAddCopyScreen::buildIsbnCard()
 {
     auto* content = new QWidget;
-    auto* column = staffColumn(content);
+    auto* column = bareColumn(content);
     column->setSpacing(8);
     column->addWidget(
         heading(tr2(QStringLiteral("Start with the ISBN"), QStringLiteral("آئی ایس بی این سے شروع کریں"))));
@@ -212,16 +212,15 @@ QWidget* StaffAddCopyScreen::buildIsbnCard()
     m_lookUpSpinner = new ProgressSpinner(AppColors::onPrimary, m_lookUp);
     m_lookUpSpinner->setFixedSize(qCeil(22_r), qCeil(22_r));
     m_lookUpSpinner->hide();
-    auto* spinnerPlace = new QHBoxLayout(m_lookUp);
-    spinnerPlace->setContentsMargins(0, 0, 0, 0);
+    auto* spinnerPlace = bareRow(m_lookUp);
     spinnerPlace->addWidget(m_lookUpSpinner, 0, Qt::AlignCenter);
 
-    auto* row = staffRow();
+    auto* row = bareRow();
     row->setSpacing(10);
     row->addWidget(m_isbn, 1, Qt::AlignTop);
     row->addWidget(m_lookUp, 0, Qt::AlignTop);
     column->addLayout(row);
-    m_lookupSlot = staffColumn();
+    m_lookupSlot = bareColumn();
     column->addLayout(m_lookupSlot);
 
     auto* card = new StaffCard(content);
@@ -293,7 +292,7 @@ QWidget* StaffAddCopyScreen::buildDetails()
         box);
     m_year->setObjectName(QStringLiteral("staffAddCopyYear"));
     connectEdits(m_year);
-    auto* pair = staffRow();
+    auto* pair = bareRow();
     pair->setSpacing(12);
     pair->addWidget(m_publisher, 3, Qt::AlignTop);
     pair->addWidget(m_year, 2, Qt::AlignTop);
@@ -326,10 +325,10 @@ QWidget* StaffAddCopyScreen::buildPlacement()
     rows->setSpacing(10);
     auto* rackContent = new QWidget;
     rackContent->setMinimumHeight(qCeil(28_r));
-    auto* rackRow = staffRow(rackContent);
+    auto* rackRow = bareRow(rackContent);
     rackRow->setSpacing(10);
     rackRow->addWidget(new IconView(AppIcon::Place, 20_r, AppColors::primary, rackContent), 0, Qt::AlignVCenter);
-    m_rackTextSlot = staffColumn();
+    m_rackTextSlot = bareColumn();
     rackRow->addLayout(m_rackTextSlot, 1);
     rackRow->addWidget(new IconView(AppIcon::KeyboardArrowDown, 22_r, AppColors::muted, rackContent), 0,
                        Qt::AlignVCenter);
@@ -345,7 +344,7 @@ QWidget* StaffAddCopyScreen::buildPlacement()
     m_rackError->hide();
     rows->addWidget(m_rackError);
 
-    auto* countRow = staffRow();
+    auto* countRow = bareRow();
     countRow->setSpacing(10);
     countRow->addWidget(heading(tr2(QStringLiteral("How many"), QStringLiteral("تعداد"))), 1, Qt::AlignVCenter);
     m_stepper = new StaffCountStepper(
@@ -355,7 +354,7 @@ QWidget* StaffAddCopyScreen::buildPlacement()
     rows->addLayout(countRow);
 
     m_accessionRow = new QWidget(box);
-    auto* accessionRows = staffColumn(m_accessionRow);
+    auto* accessionRows = bareColumn(m_accessionRow);
     m_accession = new AppTextField(
         AppTextFieldOptions{.label = tr2(QStringLiteral("Accession no."), QStringLiteral("ایکسیشن نمبر")),
                             .badge = optionalBadge()},

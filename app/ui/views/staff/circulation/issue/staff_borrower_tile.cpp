@@ -8,9 +8,9 @@
 #include "views/staff/common/staff_list_tiles.h"
 #include "views/staff/common/staff_membership_pieces.h"
 #include "views/staff/common/staff_pictures.h"
-#include "views/staff/common/staff_rows.h"
 #include "views/staff/common/staff_texts.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/focus_ring.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
@@ -43,10 +43,10 @@ QWidget* tileContent(const std::shared_ptr<ImageLoader>& loader, const StaffBorr
 {
     const StaffPerson& member = borrower.member;
     auto* content = new QWidget;
-    auto* row = staffRow(content);
+    auto* row = bareRow(content);
     row->setSpacing(12);
     row->addWidget(new StaffAvatar(loader, member, 44, content), 0, Qt::AlignTop);
-    auto* column = staffColumn();
+    auto* column = bareColumn();
     column->setSpacing(4);
     auto* name = new AppLabel(member.name.value_or(QString()), nameStyle(), content);
     name->setObjectName(QStringLiteral("staffBorrowerName"));

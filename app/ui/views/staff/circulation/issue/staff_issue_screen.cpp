@@ -19,12 +19,12 @@
 #include "views/staff/common/staff_card.h"
 #include "views/staff/common/staff_list_tab.h"
 #include "views/staff/common/staff_pictures.h"
-#include "views/staff/common/staff_rows.h"
 #include "views/staff/common/staff_search_field.h"
 #include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_texts.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/headers.h"
 #include "widgets/icon_view.h"
@@ -113,15 +113,15 @@ StaffIssueScreen::StaffIssueScreen(ProviderContainer& container, const StaffCopy
 {
     setObjectName(QStringLiteral("staffIssueScreen"));
     setFocusPolicy(Qt::ClickFocus);
-    auto* column = staffColumn(this);
+    auto* column = bareColumn(this);
     column->setSpacing(0);
     column->addWidget(new SubPageHeader(issueLabel()));
     auto* content = new QWidget;
-    auto* body = staffColumn(content);
+    auto* body = bareColumn(content);
     body->setContentsMargins(20, 12, 20, 28);
     body->setSpacing(16);
     body->addWidget(buildCopyCard());
-    m_panelSlot = staffColumn();
+    m_panelSlot = bareColumn();
     body->addLayout(m_panelSlot);
     body->addStretch();
     m_page->setContent(content);
@@ -157,11 +157,11 @@ void StaffIssueScreen::showEvent(QShowEvent* event)
 QWidget* StaffIssueScreen::buildCopyCard()
 {
     auto* content = new QWidget;
-    auto* row = staffRow(content);
+    auto* row = bareRow(content);
     row->setSpacing(12);
     row->addWidget(new StaffJacket(m_loader, m_copy.title, m_copy.authors, m_copy.coverUrl, 44, 62, content), 0,
                    Qt::AlignTop);
-    auto* text = staffColumn();
+    auto* text = bareColumn();
     text->setSpacing(4);
     auto* title = new AppLabel(m_copy.title.value_or(QString()),
                                appTextStyle(TypeScale::cardTitle, {.color = AppColors::ink, .fontWeight = QFont::Bold}),
@@ -261,7 +261,7 @@ QWidget* StaffIssueScreen::buildPicker()
     // The copy, the search and the card line scroll with the members.
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("staffIssuePicker"));
-    auto* column = staffColumn(panel);
+    auto* column = bareColumn(panel);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(12);
     column->addWidget(buildCopyCard());
@@ -353,10 +353,10 @@ QWidget* StaffIssueScreen::buildConfirm()
 {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("staffIssueConfirm"));
-    auto* column = staffColumn(panel);
+    auto* column = bareColumn(panel);
     column->setSpacing(12);
     column->addWidget(heading(tr2(QStringLiteral("Issue to"), QStringLiteral("جاری کریں"))));
-    m_chosenSlot = staffColumn();
+    m_chosenSlot = bareColumn();
     column->addLayout(m_chosenSlot);
     m_limitBanner = new FormErrorBanner(
         tr2(QStringLiteral("Borrowing limit reached"), QStringLiteral("حد پوری ہو گئی")),
@@ -367,7 +367,7 @@ QWidget* StaffIssueScreen::buildConfirm()
     column->addWidget(m_limitBanner);
     column->addSpacing(4);
     column->addWidget(heading(tr2(QStringLiteral("Due date"), QStringLiteral("واپسی کی تاریخ"))));
-    m_dueSlot = staffColumn();
+    m_dueSlot = bareColumn();
     column->addLayout(m_dueSlot);
     m_note = new AppTextField(AppTextFieldOptions{.label = tr2(QStringLiteral("Note"), QStringLiteral("نوٹ")),
                                                   .badge = tr2(QStringLiteral("Optional"), QStringLiteral("اختیاری")),
@@ -412,7 +412,7 @@ void StaffIssueScreen::renderDue()
     auto* content = new QWidget;
     // As tall with the clear button as with the chevron: the card keeps its height.
     content->setMinimumHeight(qCeil(32_r));
-    auto* row = staffRow(content);
+    auto* row = bareRow(content);
     row->setSpacing(10);
     row->addWidget(new IconView(AppIcon::CalendarToday, 20_r, AppColors::primary, content), 0, Qt::AlignVCenter);
     const QString text = m_due ? staffDate(QDateTime(*m_due, QTime(12, 0))) : loanPeriodText();

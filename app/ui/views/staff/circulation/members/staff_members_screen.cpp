@@ -16,6 +16,7 @@
 #include "views/common/request_state.h"
 #include "views/staff/common/staff_place_controls.h"
 #include "views/staff/common/staff_shared_controls.h"
+#include "widgets/bare_layout.h"
 #include "widgets/custom_toast.h"
 #include "widgets/dialog_builder.h"
 #include "widgets/headers.h"
@@ -228,13 +229,10 @@ StaffMembersScreen::StaffMembersScreen(ProviderContainer& container, QWidget* pa
     rows->addWidget(m_search);
     rows->addSpacing(12);
     m_chipSlot = new QWidget(top);
-    auto* slot = new QVBoxLayout(m_chipSlot);
-    slot->setContentsMargins(0, 0, 0, 0);
+    bareColumn(m_chipSlot);
     rows->addWidget(m_chipSlot);
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     page->addWidget(new SubPageHeader(tr2(QStringLiteral("Members"), QStringLiteral("ممبر"))));
     m_page = page;
     m_top = top;

@@ -7,10 +7,10 @@
 #include "toolkit/uncaught_errors.h"
 #include "views/staff/common/staff_membership_pieces.h"
 #include "views/staff/common/staff_pictures.h"
-#include "views/staff/common/staff_rows.h"
 #include "views/staff/common/staff_texts.h"
 #include "widgets/app_label.h"
 #include "widgets/badges.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/icon_view.h"
 #include "widgets/image_loader.h"
@@ -95,7 +95,7 @@ public:
 QWidget* iconAndText(AppIcon icon, const QColor& iconColour, AppLabel* label)
 {
     auto* line = new QWidget;
-    auto* row = staffRow(line);
+    auto* row = bareRow(line);
     row->setSpacing(glyphGap);
     auto* glyph = new IconView(icon, glyphSize, iconColour, line);
     glyph->centreOnFirstLineOf(label);
@@ -204,7 +204,7 @@ StaffMembershipCard::StaffMembershipCard(std::shared_ptr<ImageLoader> loader, co
 {
     setObjectName(QStringLiteral("staffMembershipCard"));
     auto* content = new CardBody(this);
-    auto* column = staffColumn(content);
+    auto* column = bareColumn(content);
     column->setContentsMargins(cardInset, cardTop, cardInset, cardInset);
     column->setSpacing(pieceGap);
     buildHeader(column);
@@ -218,11 +218,11 @@ StaffMembershipCard::StaffMembershipCard(std::shared_ptr<ImageLoader> loader, co
 
 void StaffMembershipCard::buildHeader(QBoxLayout* column)
 {
-    auto* header = staffRow();
+    auto* header = bareRow();
     header->setSpacing(12);
     header->addWidget(new MemberAvatar(m_loader, m_membership.member, m_look.dimAvatar ? 0.75 : 1.0, this), 0,
                       Qt::AlignTop);
-    auto* lines = staffColumn();
+    auto* lines = bareColumn();
     lines->setSpacing(nameGap);
     const std::optional<StaffPerson>& member = m_membership.member;
     auto* name = new AppLabel(member ? member->name.value_or(QString()) : QString(), nameStyle(), this);
@@ -276,7 +276,7 @@ void StaffMembershipCard::buildRequest(QBoxLayout* column)
         column->addWidget(iconAndText(AppIcon::LocalLibrary, AppColors::muted, m_libraryLine));
     }
 
-    auto* bar = staffRow();
+    auto* bar = bareRow();
     bar->setSpacing(10);
     bar->addWidget(
         addButton(StaffMembershipAction::Reject,
@@ -300,7 +300,7 @@ void StaffMembershipCard::buildMember(QBoxLayout* column)
     const QString number = m_membership.membershipNumber.value_or(QString()).trimmed();
     const QString library = m_membership.libraryName.value_or(QString()).trimmed();
     if (!number.isEmpty() || !library.isEmpty()) {
-        auto* row = staffRow();
+        auto* row = bareRow();
         row->setSpacing(10);
         if (!number.isEmpty()) {
             m_number = new StaffCardNumber(number, this);
@@ -326,7 +326,7 @@ void StaffMembershipCard::buildMember(QBoxLayout* column)
     }
 
     if (m_membership.canDeactivate) {
-        auto* bar = staffRow();
+        auto* bar = bareRow();
         bar->addStretch();
         bar->addWidget(addButton(
             StaffMembershipAction::Deactivate,

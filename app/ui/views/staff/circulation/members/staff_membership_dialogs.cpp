@@ -7,8 +7,8 @@
 #include "toolkit/overlay_host.h"
 #include "toolkit/uncaught_errors.h"
 #include "views/common/staff_sheet.h"
-#include "views/staff/common/staff_rows.h"
 #include "widgets/app_label.h"
+#include "widgets/bare_layout.h"
 #include "widgets/buttons.h"
 #include "widgets/icon_view.h"
 #include "widgets/pictures.h"
@@ -26,7 +26,7 @@ namespace {
 
 QVBoxLayout* sheetColumn(QWidget* sheet)
 {
-    auto* column = staffColumn(sheet);
+    auto* column = bareColumn(sheet);
     column->setSpacing(14);
     return column;
 }
@@ -49,7 +49,7 @@ class AmberNotice : public QWidget
 public:
     AmberNotice(AppIcon icon, const QString& text, QWidget* parent = nullptr) : QWidget(parent)
     {
-        auto* row = staffRow(this);
+        auto* row = bareRow(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(10);
         auto* label = new AppLabel(
@@ -244,10 +244,10 @@ StaffProofDialog::StaffProofDialog(std::shared_ptr<ImageLoader> loader, const QS
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("staffProofDialog"));
-    auto* column = staffColumn(this);
+    auto* column = bareColumn(this);
     column->setContentsMargins(18, 12, 12, 18);
     column->setSpacing(10);
-    auto* header = staffRow();
+    auto* header = bareRow();
     auto* title = new AppLabel(tr2(QStringLiteral("Payment proof"), QStringLiteral("ادائیگی کا ثبوت")),
                                displayTextStyle(TypeScale::headerTitle), this);
     header->addWidget(title, 1, Qt::AlignVCenter);

@@ -1,0 +1,27 @@
+#include "widgets/bare_layout.h"
+
+#include <QBoxLayout>
+
+namespace {
+
+template <class Layout>
+Layout* bare(QWidget* owner, int spacing)
+{
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (spacing >= 0)
+        layout->setSpacing(spacing);
+    return layout;
+}
+
+}  // namespace
+
+QHBoxLayout* bareRow(QWidget* owner, int spacing)
+{
+    return bare<QHBoxLayout>(owner, spacing);
+}
+
+QVBoxLayout* bareColumn(QWidget* owner, int spacing)
+{
+    return bare<QVBoxLayout>(owner, spacing);
+}
