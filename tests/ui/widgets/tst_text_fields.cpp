@@ -359,10 +359,11 @@ private Q_SLOTS:
         QRect cursor = editor->textCursorRect();
         QVERIFY(!cursor.isEmpty());
         cursor.translate(editor->mapTo(&window, QPoint(0, 0)));
-        QVERIFY2(
-            cursor.top() <= middle && middle <= cursor.bottom(),
-            qPrintable(
-                QStringLiteral("hint's middle %1, cursor %2 to %3").arg(middle).arg(cursor.top()).arg(cursor.bottom())));
+        QVERIFY2(cursor.top() <= middle && middle <= cursor.bottom(),
+                 qPrintable(QStringLiteral("hint's middle %1, cursor %2 to %3")
+                                .arg(middle)
+                                .arg(cursor.top())
+                                .arg(cursor.bottom())));
     }
 
     void labelLine()
