@@ -126,6 +126,8 @@ private Q_SLOTS:
     // the first read moves it to the store's own key, and the earlier entry goes.
     void earlierEntryMovesToTheOwnKeyOnFirstRead()
     {
+        if (KeychainCredentialStore::platformFiling == KeychainCredentialStore::Filing::ByKeyAlone)
+            QSKIP("Where the keychain files entries by key alone, no earlier entry is ever moved");
         const QString service = uniqueService();
         const QString former = service + QStringLiteral("-former");
         const QString key = runKey();
@@ -147,6 +149,8 @@ private Q_SLOTS:
     // earlier one must not come back on the next read.
     void ownEntryWinsAndRemoveForgetsTheEarlierOneToo()
     {
+        if (KeychainCredentialStore::platformFiling == KeychainCredentialStore::Filing::ByKeyAlone)
+            QSKIP("Where the keychain files entries by key alone, no earlier entry is ever moved");
         const QString service = uniqueService();
         const QString former = service + QStringLiteral("-former");
         const QString key = runKey();
